@@ -3,7 +3,7 @@
 
 #include "FuzzSupport.h"
 #include "engine/core/io/MemFile.h"
-#include "game/fish/managers/MaterialMap.h"
+#include "game/play/fish/managers/MaterialMap.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

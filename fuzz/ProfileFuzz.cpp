@@ -9,16 +9,16 @@
 
 #include "FuzzSupport.h"
 #include "engine/core/io/ByteStream.h"
-#include "game/core/GameSettings.h"
-#include "game/core/MenuManager.h"
-#include "game/core/StrFuncs.h"
-#include "game/data/BaitItem.h"
-#include "game/data/GameData.h"
-#include "game/data/GameDataManager.h"
-#include "game/data/GameState.h"
-#include "game/data/LineItem.h"
-#include "game/data/RodItem.h"
-#include "game/profile/ProfileManager.h"
+#include "game/base/core/GameSettings.h"
+#include "game/module/menu/MenuManager.h"
+#include "game/base/core/StrFuncs.h"
+#include "game/base/data/BaitItem.h"
+#include "game/base/data/GameData.h"
+#include "game/base/data/GameDataManager.h"
+#include "game/base/data/GameState.h"
+#include "game/base/data/LineItem.h"
+#include "game/base/data/RodItem.h"
+#include "game/module/profile/ProfileManager.h"
 
 namespace {
 

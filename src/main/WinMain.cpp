@@ -4,8 +4,8 @@
 
 #include "common/CommonDll.h"
 #include "engine/app/Main.h"
-#include "game/GameDll.h"
-#include "game/GameReplicators.h"
+#include "game/module/GameDll.h"
+#include "game/module/GameReplicators.h"
 #include "interface/InterfaceDll.h"
 
 namespace {

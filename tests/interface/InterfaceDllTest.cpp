@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "engine/modules/ModuleTables.h"
-#include "game/module/InterfaceHooks.h"
+#include "game/base/module/InterfaceHooks.h"
 #include "support/LogCapture.h"
 
 TEST(InterfaceDll, TheTableFillsEverySlotTheEngineCalls)

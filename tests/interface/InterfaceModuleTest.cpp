@@ -12,15 +12,15 @@
 #include "engine/core/io/FileManager.h"
 #include "engine/core/system/CmdLine.h"
 #include "engine/core/system/Registry.h"
-#include "game/data/GameData.h"
-#include "game/data/GameState.h"
-#include "game/module/MapName.h"
+#include "game/base/data/GameData.h"
+#include "game/base/data/GameState.h"
+#include "game/base/module/MapName.h"
 #include "interface/menu/MenuHooks.h"
 #include "interface/menu/MenuManager.h"
 #include "interface/menu/SceneManager.h"
 #include "support/InterfaceFakes.h"
 #include "support/LogCapture.h"
-#include "game/core/GameSettings.h"
+#include "game/base/core/GameSettings.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // the level's bushes.
 
 #include "engine/core/math/OOBB.h"
-#include "game/client/GameClient.h"
+#include "game/module/client/GameClient.h"
 
 namespace test {
 

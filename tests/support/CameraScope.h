@@ -12,11 +12,11 @@
 #include "engine/core/console/Console.h"
 #include "engine/modules/ModuleTables.h"
 #include "engine/object/ObjEntity.h"
-#include "game/camera/BaitCamera.h"
-#include "game/camera/CameraManager.h"
+#include "game/module/camera/BaitCamera.h"
+#include "game/module/camera/CameraManager.h"
 #include "game/module/GameModule.h"
-#include "game/module/InterfaceHooks.h"
-#include "game/server/GameServer.h"
+#include "game/base/module/InterfaceHooks.h"
+#include "game/module/server/GameServer.h"
 
 namespace test {
 

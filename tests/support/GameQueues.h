@@ -7,8 +7,8 @@
 
 #include "engine/core/io/ByteStream.h"
 #include "engine/modules/ModuleTables.h"
-#include "game/client/GameClient.h"
-#include "game/server/GameServer.h"
+#include "game/module/client/GameClient.h"
+#include "game/module/server/GameServer.h"
 
 namespace test {
 

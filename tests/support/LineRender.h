@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/shader/ShaderManager.h"
-#include "game/tackle/Reel.h"
+#include "game/play/tackle/Reel.h"
 #include "support/RecordingRender.h"
 
 namespace test {

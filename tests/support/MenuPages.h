@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "game/core/MenuManager.h"
-#include "game/core/MenuPageBase.h"
+#include "game/module/menu/MenuManager.h"
+#include "game/module/menu/MenuPageBase.h"
 
 namespace test {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/FontMod.h"
+#include "game/base/core/FontMod.h"
 #include "support/RecordingMenus.h"
 
 namespace test {

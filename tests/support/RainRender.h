@@ -4,8 +4,8 @@
 // rain and the camera effects need. Everything is put back at the end.
 
 #include "engine/render/null/RenderParticleTankNULL.h"
-#include "game/camera/CameraManager.h"
-#include "game/server/GameServer.h"
+#include "game/module/camera/CameraManager.h"
+#include "game/module/server/GameServer.h"
 #include "support/RecordingRender.h"
 
 namespace test {

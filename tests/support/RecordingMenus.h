@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/MenuManager.h"
+#include "game/module/menu/MenuManager.h"
 
 namespace test {
 

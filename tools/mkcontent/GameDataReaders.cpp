@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "game/GameDll.h"
-#include "game/data/GameData.h"
+#include "game/module/GameDll.h"
+#include "game/base/data/GameData.h"
 
 namespace mkcontent {
 

@@ -19,7 +19,7 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/script/classes/ClassManager.h"
-#include "game/GameReplicators.h"
+#include "game/module/GameReplicators.h"
 #include "tools/mkcontent/Content.h"
 #include "tools/mkcontent/EngineLog.h"
 #include "tools/mkcontent/SampleModels.h"

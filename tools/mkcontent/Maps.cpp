@@ -44,7 +44,7 @@
 #include "engine/world/BspChunk.h"
 #include "engine/world/BspRain.h"
 #include "engine/world/BspTree.h"
-#include "game/fish/managers/MaterialMap.h"
+#include "game/play/fish/managers/MaterialMap.h"
 #include "tools/levelbuilder/AreaPathBuilder.h"
 #include "tools/levelbuilder/LevelBuilder.h"
 #include "tools/levelbuilder/PathGridBuilder.h"

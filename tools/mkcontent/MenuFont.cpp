@@ -6,7 +6,7 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/render/texture/Texture.h"
-#include "game/core/FontMod.h"
+#include "game/base/core/FontMod.h"
 #include "tools/mkcontent/Scratch.h"
 #include "tools/mkcontent/Sources.h"
 #include "tools/mkcontent/Tree.h"

@@ -4,8 +4,8 @@
 
 #include "engine/modules/ModuleTables.h"
 #include "engine/sound/SndManager.h"
-#include "game/core/FontMod.h"
-#include "game/core/MenuManager.h"
+#include "game/base/core/FontMod.h"
+#include "game/module/menu/MenuManager.h"
 #include "interface/menu/MenuPage.h"
 #include "interface/menu/items/MenuBaseItem.h"
 #include "interface/menu/items/MIScrollItems.h"

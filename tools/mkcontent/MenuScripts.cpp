@@ -1,6 +1,6 @@
 #include "tools/mkcontent/MenuScripts.h"
 
-#include "game/core/MenuManager.h"
+#include "game/module/menu/MenuManager.h"
 #include "tools/mkcontent/ScriptProject.h"
 
 namespace fs = std::filesystem;

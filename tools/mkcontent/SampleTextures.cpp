@@ -8,7 +8,7 @@
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/renderdx/TextureDX.h"
 #include "engine/render/texture/Texture.h"
-#include "game/world/LensFlare.h"
+#include "game/play/world/LensFlare.h"
 #include "platform/gfx/GfxImage.h"
 #include "tools/mkcontent/HudAtlas.h"
 #include "tools/mkcontent/SampleFonts.h"

@@ -5,10 +5,10 @@
 #include <strings.h>
 
 #include "engine/core/debug/DebugSystem.h"
-#include "game/core/ModChannels.h"
-#include "game/core/StrFuncs.h"
-#include "game/data/GameData.h"
-#include "game/data/GameItem.h"
+#include "game/base/core/ModChannels.h"
+#include "game/base/core/StrFuncs.h"
+#include "game/base/data/GameData.h"
+#include "game/base/data/GameItem.h"
 #include "game/module/DataScripts.h"
 #include "game/module/ScriptArgs.h"
 

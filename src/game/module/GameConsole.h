@@ -7,7 +7,7 @@
 //   already under the name is written into it. No game entry carries a console flag.
 // - "dof_blur" alone has a range, 25 to 49.
 
-#include "game/module/GameConsoleVars.h"
+#include "game/base/module/GameConsoleVars.h"
 
 // "LineMass" sets g_afLineMass and gives the masses to the line of client 0's rod at once;
 // it changes nothing while there is no rod.

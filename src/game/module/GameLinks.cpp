@@ -3,17 +3,17 @@
 // module's global as it stands, so a manager made or replaced later (a test's
 // double, say) is found at once.
 
-#include "game/camera/BaseCamera.h"
-#include "game/camera/CameraManager.h"
-#include "game/camera/FishingCamera.h"
-#include "game/client/ClientCamera.h"
-#include "game/client/ClientInput.h"
-#include "game/client/GameClient.h"
-#include "game/core/MenuManager.h"
-#include "game/core/Offered.h"
-#include "game/host/CameraLink.h"
-#include "game/host/LocalInput.h"
-#include "game/server/GameServer.h"
+#include "game/module/camera/BaseCamera.h"
+#include "game/module/camera/CameraManager.h"
+#include "game/module/camera/FishingCamera.h"
+#include "game/module/client/ClientCamera.h"
+#include "game/module/client/ClientInput.h"
+#include "game/module/client/GameClient.h"
+#include "game/module/menu/MenuManager.h"
+#include "game/base/core/Offered.h"
+#include "game/play/host/CameraLink.h"
+#include "game/play/host/LocalInput.h"
+#include "game/module/server/GameServer.h"
 
 namespace {
 

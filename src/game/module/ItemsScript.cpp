@@ -2,12 +2,12 @@
 // finished (its models, sizes and colours, or types) before the next begins.
 
 #include "engine/core/debug/DebugSystem.h"
-#include "game/core/ModChannels.h"
-#include "game/core/StrFuncs.h"
-#include "game/data/BaitItem.h"
-#include "game/data/GameData.h"
-#include "game/data/LineItem.h"
-#include "game/data/RodItem.h"
+#include "game/base/core/ModChannels.h"
+#include "game/base/core/StrFuncs.h"
+#include "game/base/data/BaitItem.h"
+#include "game/base/data/GameData.h"
+#include "game/base/data/LineItem.h"
+#include "game/base/data/RodItem.h"
 #include "game/module/DataScripts.h"
 #include "game/module/ScriptArgs.h"
 

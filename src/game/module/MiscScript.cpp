@@ -1,10 +1,10 @@
 // "scripts/misc.lua": the built-in angler profiles.
 
 #include "engine/core/debug/DebugSystem.h"
-#include "game/core/ModChannels.h"
-#include "game/core/StrFuncs.h"
-#include "game/data/GameData.h"
-#include "game/data/GameState.h"
+#include "game/base/core/ModChannels.h"
+#include "game/base/core/StrFuncs.h"
+#include "game/base/data/GameData.h"
+#include "game/base/data/GameState.h"
 #include "game/module/DataScripts.h"
 #include "game/module/ScriptArgs.h"
 

@@ -3,8 +3,8 @@
 #include "engine/core/math/Matrix.h"
 #include "engine/core/math/Vector.h"
 #include "engine/render/front/Render.h"
-#include "game/core/FontMod.h"
-#include "game/module/ModHelpers.h"
+#include "game/base/core/FontMod.h"
+#include "game/base/module/ModHelpers.h"
 
 namespace {
 

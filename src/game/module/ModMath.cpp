@@ -6,7 +6,7 @@
 #include "engine/core/system/Random.h"
 #include "engine/world/BspTree.h"
 #include "engine/core/math/OOBB.h"
-#include "game/module/ModHelpers.h"
+#include "game/base/module/ModHelpers.h"
 
 namespace {
 

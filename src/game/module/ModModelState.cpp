@@ -8,8 +8,8 @@
 #include "engine/model/Model.h"
 #include "engine/modules/ModuleTables.h"
 #include "engine/object/ObjEntity.h"
-#include "game/core/EntFuncs.h"
-#include "game/module/ModHelpers.h"
+#include "game/base/core/EntFuncs.h"
+#include "game/base/module/ModHelpers.h"
 
 void SetModelState(cModel* model, const char* state, int killLatent, int resetPart)
 {

@@ -7,8 +7,8 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/lua/LuaApi.h"
-#include "game/data/GameData.h"
-#include "game/core/StrFuncs.h"
+#include "game/base/data/GameData.h"
+#include "game/base/core/StrFuncs.h"
 
 namespace script_args {
 

@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include "engine/core/debug/DebugSystem.h"
-#include "game/core/ModChannels.h"
-#include "game/core/StrFuncs.h"
-#include "game/data/GameData.h"
+#include "game/base/core/ModChannels.h"
+#include "game/base/core/StrFuncs.h"
+#include "game/base/data/GameData.h"
 #include "game/module/DataScripts.h"
 #include "game/module/ScriptArgs.h"
 

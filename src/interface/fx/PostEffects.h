@@ -8,7 +8,7 @@
 // - Depth of field is the renderer's "RenderDOF" pipeline, drawn with the
 //   "dof_focus", "dof_range" and "dof_blur" settings while "mod_dof" is on and no
 //   menu is open. Motion blur draws nothing (ScreenModules.h). The lens flare
-//   (game/world/LensFlare.h) loads the class the time of day chose, or "cLensFlarePC",
+//   (game/play/world/LensFlare.h) loads the class the time of day chose, or "cLensFlarePC",
 //   and follows the time controller's sun. Create makes an effect only where none
 //   exists; Delete deletes it and clears its pointer.
 

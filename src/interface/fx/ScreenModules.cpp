@@ -1,9 +1,9 @@
 #include "interface/fx/ScreenModules.h"
 
 #include "engine/render/front/Render.h"
-#include "game/module/ModHelpers.h"
-#include "game/server/GameServer.h"
-#include "game/world/ScrGameWorld.h"
+#include "game/base/module/ModHelpers.h"
+#include "game/module/server/GameServer.h"
+#include "game/module/world/ScrGameWorld.h"
 
 namespace {
 

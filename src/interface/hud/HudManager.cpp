@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "game/core/MenuManager.h"
-#include "game/data/GameState.h"
-#include "game/module/ModHelpers.h"
+#include "game/module/menu/MenuManager.h"
+#include "game/base/data/GameState.h"
+#include "game/base/module/ModHelpers.h"
 #include "interface/hud/HudItems.h"
 #include "interface/menu/MenuHooks.h"
 

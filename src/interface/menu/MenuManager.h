@@ -2,5 +2,5 @@
 // The menu system's manager: the menu stack, its pages and the scripts that fill
 // them. The game reads it too, so it lives with the game's managers.
 
-#include "game/core/MenuManager.h"
+#include "game/module/menu/MenuManager.h"
 #include "interface/menu/items/MenuReplicators.h"

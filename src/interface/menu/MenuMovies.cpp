@@ -3,8 +3,8 @@
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/FileManager.h"
 #include "engine/modules/ModuleTables.h"
-#include "game/data/GameData.h"
-#include "game/data/GameDataManager.h"
+#include "game/base/data/GameData.h"
+#include "game/base/data/GameDataManager.h"
 
 tMenuMovies g_MenuMovies;
 

@@ -5,12 +5,12 @@
 #include "engine/core/io/FileManager.h"
 #include "engine/model/ModelManager.h"
 #include "engine/shader/ShaderManager.h"
-#include "game/core/ModChannels.h"
-#include "game/data/GameData.h"
-#include "game/data/GameDataManager.h"
-#include "game/data/GameItem.h"
-#include "game/module/ModHelpers.h"
-#include "game/profile/MenuPictures.h"
+#include "game/base/core/ModChannels.h"
+#include "game/base/data/GameData.h"
+#include "game/base/data/GameDataManager.h"
+#include "game/base/data/GameItem.h"
+#include "game/base/module/ModHelpers.h"
+#include "game/module/profile/MenuPictures.h"
 #include "interface/menu/MenuHooks.h"
 
 namespace {

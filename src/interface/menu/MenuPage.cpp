@@ -6,10 +6,10 @@
 #include <map>
 
 #include "engine/core/debug/DebugSystem.h"
-#include "game/core/MenuManager.h"
-#include "game/core/ModChannels.h"
-#include "game/core/StrFuncs.h"
-#include "game/module/ModHelpers.h"
+#include "game/module/menu/MenuManager.h"
+#include "game/base/core/ModChannels.h"
+#include "game/base/core/StrFuncs.h"
+#include "game/base/module/ModHelpers.h"
 #include "interface/menu/MenuLua.h"
 #include "interface/menu/items/MIScrollItems.h"
 #include "interface/menu/items/MenuItemString.h"

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "engine/core/RootObject.h"
-#include "game/core/MenuPageBase.h"
+#include "game/module/menu/MenuPageBase.h"
 #include "interface/menu/items/MenuBaseItem.h"
 
 enum eMenuCommand : int

@@ -16,7 +16,7 @@
 #include <cstdint>
 
 #include "engine/core/math/Vector.h"
-#include "game/core/BaseManager.h"
+#include "game/base/core/BaseManager.h"
 
 class cObjEntity;
 class cRenderCamera;

@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "game/core/GeomFuncs.h"
-#include "game/core/StrFuncs.h"
-#include "game/data/BaitItem.h"
-#include "game/data/GameData.h"
-#include "game/data/GameDataManager.h"
-#include "game/data/GameItem.h"
-#include "game/data/LineItem.h"
-#include "game/data/LureColors.h"
-#include "game/data/RodItem.h"
-#include "game/profile/ProfileManager.h"
+#include "game/base/core/GeomFuncs.h"
+#include "game/base/core/StrFuncs.h"
+#include "game/base/data/BaitItem.h"
+#include "game/base/data/GameData.h"
+#include "game/base/data/GameDataManager.h"
+#include "game/base/data/GameItem.h"
+#include "game/base/data/LineItem.h"
+#include "game/base/data/LureColors.h"
+#include "game/base/data/RodItem.h"
+#include "game/module/profile/ProfileManager.h"
 #include "interface/menudata/RegionLinks.h"
 
 namespace {

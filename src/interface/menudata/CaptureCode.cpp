@@ -4,12 +4,12 @@
 #include <cstring>
 
 #include "engine/core/io/ByteStream.h"
-#include "game/data/BaitItem.h"
-#include "game/data/GameData.h"
-#include "game/data/GameDataManager.h"
-#include "game/data/GameItem.h"
-#include "game/data/GameState.h"
-#include "game/profile/ProfileManager.h"
+#include "game/base/data/BaitItem.h"
+#include "game/base/data/GameData.h"
+#include "game/base/data/GameDataManager.h"
+#include "game/base/data/GameItem.h"
+#include "game/base/data/GameState.h"
+#include "game/module/profile/ProfileManager.h"
 #include "interface/menudata/BlowFish.h"
 #include "interface/menudata/RegionLinks.h"
 

@@ -7,9 +7,9 @@
 #include "engine/core/console/Console.h"
 #include "engine/render/front/Render.h"
 #include "engine/render/probe/RenderItemDesc.h"
-#include "game/core/GameSettings.h"
-#include "game/data/GameState.h"
-#include "game/profile/ProfileManager.h"
+#include "game/base/core/GameSettings.h"
+#include "game/base/data/GameState.h"
+#include "game/module/profile/ProfileManager.h"
 #include "interface/menudata/OptionLinks.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <strings.h>
 
-#include "game/core/GameSettings.h"
-#include "game/data/GameData.h"
-#include "game/data/GameState.h"
+#include "game/base/core/GameSettings.h"
+#include "game/base/data/GameData.h"
+#include "game/base/data/GameState.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "game/core/GameSettings.h"
-#include "game/data/GameData.h"
-#include "game/data/GameDataManager.h"
-#include "game/data/GameItem.h"
-#include "game/profile/ProfileManager.h"
+#include "game/base/core/GameSettings.h"
+#include "game/base/data/GameData.h"
+#include "game/base/data/GameDataManager.h"
+#include "game/base/data/GameItem.h"
+#include "game/module/profile/ProfileManager.h"
 #include "interface/menudata/RegionLinks.h"
 
 namespace {

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <strings.h>
 
-#include "game/core/MenuManager.h"
-#include "game/data/GameData.h"
-#include "game/data/GameDataManager.h"
-#include "game/profile/ProfileManager.h"
+#include "game/module/menu/MenuManager.h"
+#include "game/base/data/GameData.h"
+#include "game/base/data/GameDataManager.h"
+#include "game/module/profile/ProfileManager.h"
 #include "interface/menudata/RegionLinks.h"
 
 namespace {

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "game/data/BaitItem.h"
-#include "game/data/GameData.h"
-#include "game/data/GameDataManager.h"
-#include "game/data/LineItem.h"
-#include "game/data/LureColors.h"
-#include "game/data/RodItem.h"
+#include "game/base/data/BaitItem.h"
+#include "game/base/data/GameData.h"
+#include "game/base/data/GameDataManager.h"
+#include "game/base/data/LineItem.h"
+#include "game/base/data/LureColors.h"
+#include "game/base/data/RodItem.h"
 
 uint32_t g_bRodListOpened = 0;
 uint32_t g_bLureListOpened = 0;

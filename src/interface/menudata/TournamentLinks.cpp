@@ -5,14 +5,14 @@
 #include <ctime>
 
 #include "engine/core/debug/DebugSystem.h"
-#include "game/core/GameSettings.h"
-#include "game/core/MenuManager.h"
-#include "game/core/ModChannels.h"
-#include "game/data/GameData.h"
-#include "game/data/GameDataManager.h"
-#include "game/data/GameState.h"
-#include "game/profile/ProfileManager.h"
-#include "game/server/GameServer.h"
+#include "game/base/core/GameSettings.h"
+#include "game/module/menu/MenuManager.h"
+#include "game/base/core/ModChannels.h"
+#include "game/base/data/GameData.h"
+#include "game/base/data/GameDataManager.h"
+#include "game/base/data/GameState.h"
+#include "game/module/profile/ProfileManager.h"
+#include "game/module/server/GameServer.h"
 #include "interface/menudata/RegionLinks.h"
 
 namespace {

@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "game/data/BaitItem.h"
-#include "game/data/GameDataManager.h"
-#include "game/data/GameState.h"
-#include "game/data/LineItem.h"
-#include "game/data/RodItem.h"
-#include "game/module/ModHelpers.h"
+#include "game/base/data/BaitItem.h"
+#include "game/base/data/GameDataManager.h"
+#include "game/base/data/GameState.h"
+#include "game/base/data/LineItem.h"
+#include "game/base/data/RodItem.h"
+#include "game/base/module/ModHelpers.h"
 #include "support/GameDataWorld.h"
 
 namespace {

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "engine/core/console/Console.h"
-#include "game/core/GameSettings.h"
-#include "game/data/GameData.h"
-#include "game/fish/managers/AiManager.h"
-#include "game/module/InterfaceHooks.h"
-#include "game/server/GameServer.h"
-#include "game/data/ItemsFixture.h"
+#include "game/base/core/GameSettings.h"
+#include "game/base/data/GameData.h"
+#include "game/play/fish/managers/AiManager.h"
+#include "game/base/module/InterfaceHooks.h"
+#include "game/module/server/GameServer.h"
+#include "game/base/data/ItemsFixture.h"
 
 namespace {
 

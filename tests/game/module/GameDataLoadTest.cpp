@@ -6,10 +6,10 @@
 #include <string>
 
 #include "engine/modules/ModuleTables.h"
-#include "game/GameDll.h"
-#include "game/data/BaitItem.h"
-#include "game/data/GameState.h"
-#include "game/data/GameDataManager.h"
+#include "game/module/GameDll.h"
+#include "game/base/data/BaitItem.h"
+#include "game/base/data/GameState.h"
+#include "game/base/data/GameDataManager.h"
 #include "support/GameDataWorld.h"
 
 namespace {

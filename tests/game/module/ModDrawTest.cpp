@@ -1,4 +1,4 @@
-#include "game/module/ModHelpers.h"
+#include "game/base/module/ModHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "engine/core/math/Matrix.h"
 #include "engine/core/math/Vector.h"
 #include "engine/render/front/RenderCamera.h"
-#include "game/core/FontMod.h"
+#include "game/base/core/FontMod.h"
 #include "support/RecordingRender.h"
 
 namespace {

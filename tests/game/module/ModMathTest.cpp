@@ -1,4 +1,4 @@
-#include "game/module/ModHelpers.h"
+#include "game/base/module/ModHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "game/fish/managers/AiManager.h"
-#include "game/world/LensFlare.h"
-#include "game/world/ObjTimeController.h"
+#include "game/play/fish/managers/AiManager.h"
+#include "game/play/world/LensFlare.h"
+#include "game/play/world/ObjTimeController.h"
 #include "interface/fx/PostEffects.h"
 #include "support/Files.h"
 #include "support/RenderDXPixels.h"

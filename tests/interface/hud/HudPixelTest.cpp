@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/core/debug/DebugSystem.h"
-#include "game/core/FontMod.h"
+#include "game/base/core/FontMod.h"
 #include "game/module/GameModule.h"
 #include "engine/shader/ShaderManager.h"
 #include "interface/hud/HudItems.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/data/GameState.h"
+#include "game/base/data/GameState.h"
 #include "interface/menu/MenuHooks.h"
 #include "support/HudDraws.h"
 #include "support/LogCapture.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "game/client/GameClient.h"
-#include "game/data/GameState.h"
-#include "game/tackle/ObjFishingRod.h"
+#include "game/module/client/GameClient.h"
+#include "game/base/data/GameState.h"
+#include "game/play/tackle/ObjFishingRod.h"
 #include "interface/hud/HudItems.h"
 #include "support/ObjectFakes.h"
 #include "support/RecordingRender.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/io/FileManager.h"
-#include "game/core/MenuManager.h"
+#include "game/module/menu/MenuManager.h"
 #include "interface/menu/items/MenuItemString.h"
 #include "support/Files.h"
 #include "support/LogCapture.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/core/io/FileManager.h"
-#include "game/core/MenuManager.h"
+#include "game/module/menu/MenuManager.h"
 #include "interface/menu/MenuPage.h"
 #include "support/Files.h"
 #include "support/LogCapture.h"

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "engine/core/debug/DebugSystem.h"
-#include "game/data/GameDataManager.h"
-#include "game/data/ItemsFixture.h"
-#include "game/data/LureColors.h"
-#include "game/profile/ProfileFixture.h"
+#include "game/base/data/GameDataManager.h"
+#include "game/base/data/ItemsFixture.h"
+#include "game/base/data/LureColors.h"
+#include "game/module/profile/ProfileFixture.h"
 #include "support/LinkAnswers.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string>
 
-#include "game/data/GameState.h"
-#include "game/data/ItemsFixture.h"
-#include "game/profile/ProfileFixture.h"
+#include "game/base/data/GameState.h"
+#include "game/base/data/ItemsFixture.h"
+#include "game/module/profile/ProfileFixture.h"
 #include "interface/menudata/BlowFish.h"
 
 namespace {

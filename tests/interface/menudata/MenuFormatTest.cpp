@@ -6,9 +6,9 @@
 
 #include "engine/core/math/AABB.h"
 #include "engine/model/Model.h"
-#include "game/data/BaitItem.h"
-#include "game/data/GameDataManager.h"
-#include "game/data/ItemsFixture.h"
+#include "game/base/data/BaitItem.h"
+#include "game/base/data/GameDataManager.h"
+#include "game/base/data/ItemsFixture.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "engine/core/debug/DebugSystem.h"
-#include "game/data/GameData.h"
-#include "game/data/GameState.h"
-#include "game/fish/FishExtraInfo.h"
-#include "game/profile/ProfileManager.h"
+#include "game/base/data/GameData.h"
+#include "game/base/data/GameState.h"
+#include "game/play/fish/FishExtraInfo.h"
+#include "game/module/profile/ProfileManager.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "game/core/GameSettings.h"
-#include "game/core/StrFuncs.h"
-#include "game/data/GameData.h"
-#include "game/data/GameState.h"
+#include "game/base/core/GameSettings.h"
+#include "game/base/core/StrFuncs.h"
+#include "game/base/data/GameData.h"
+#include "game/base/data/GameState.h"
 #include "interface/menu/items/MIScrollItems.h"
 #include "interface/menu/items/MenuItemString.h"
 #include "interface/menudata/MenuLinks.h"

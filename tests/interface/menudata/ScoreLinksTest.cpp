@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "engine/core/debug/DebugSystem.h"
-#include "game/core/GameSettings.h"
-#include "game/data/GameData.h"
-#include "game/profile/ProfileManager.h"
-#include "game/profile/ProfileRecords.h"
+#include "game/base/core/GameSettings.h"
+#include "game/base/data/GameData.h"
+#include "game/module/profile/ProfileManager.h"
+#include "game/module/profile/ProfileRecords.h"
 #include "support/GameDataWorld.h"
 #include "support/LinkAnswers.h"
 

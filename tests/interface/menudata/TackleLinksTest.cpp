@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/core/debug/DebugSystem.h"
-#include "game/data/ItemsFixture.h"
-#include "game/data/LureColors.h"
+#include "game/base/data/ItemsFixture.h"
+#include "game/base/data/LureColors.h"
 #include "interface/menu/widgets/MenuCustomList2.h"
 
 namespace {

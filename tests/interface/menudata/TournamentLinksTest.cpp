@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "engine/core/debug/DebugSystem.h"
-#include "game/core/GameSettings.h"
-#include "game/core/MenuManager.h"
-#include "game/core/StrFuncs.h"
-#include "game/data/GameData.h"
-#include "game/data/GameState.h"
-#include "game/profile/ProfileFixture.h"
+#include "game/base/core/GameSettings.h"
+#include "game/module/menu/MenuManager.h"
+#include "game/base/core/StrFuncs.h"
+#include "game/base/data/GameData.h"
+#include "game/base/data/GameState.h"
+#include "game/module/profile/ProfileFixture.h"
 #include "support/LinkAnswers.h"
 #include "support/Files.h"
 #include "support/GameDataWorld.h"

@@ -11,7 +11,7 @@
 
 #include "engine/core/io/ByteStream.h"
 #include "engine/modules/ModuleTables.h"
-#include "game/net/GameMessages.h"
+#include "game/base/net/GameMessages.h"
 
 namespace test {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/core/io/MemFile.h"
-#include "game/fish/managers/MaterialMap.h"
+#include "game/play/fish/managers/MaterialMap.h"
 
 namespace test {
 

@@ -2,7 +2,7 @@
 // A spawn manager whose default bottom attracts the first ten species fully, for
 // the fish tests that place and route fish without a level's spawn script.
 
-#include "game/fish/managers/SpawnManager.h"
+#include "game/play/fish/managers/SpawnManager.h"
 
 namespace test {
 

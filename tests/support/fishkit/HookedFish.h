@@ -7,11 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/modules/ModuleTables.h"
-#include "game/fish/managers/AiManager.h"
-#include "game/fish/managers/SpawnManager.h"
-#include "game/fish/tasks/AiTasks.h"
-#include "game/tackle/ObjFishingBait.h"
-#include "game/tackle/ObjFishingRod.h"
+#include "game/play/fish/managers/AiManager.h"
+#include "game/play/fish/managers/SpawnManager.h"
+#include "game/play/fish/tasks/AiTasks.h"
+#include "game/play/tackle/ObjFishingBait.h"
+#include "game/play/tackle/ObjFishingRod.h"
 #include "support/RandomDraws.h"
 #include "support/angler/ClientMessages.h"
 #include "support/fishkit/FishKit.h"

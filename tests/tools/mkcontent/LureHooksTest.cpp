@@ -23,7 +23,7 @@
 #include "engine/model/ModelMesh.h"
 #include "engine/model/ModelUtil.h"
 #include "engine/physics/pointmass/PhysMov.h"
-#include "game/tackle/ObjFishingBait.h"
+#include "game/play/tackle/ObjFishingBait.h"
 #include "support/BridgeScope.h"
 #include "support/Files.h"
 

@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "engine/core/debug/DebugSystem.h"
-#include "game/core/DrawFuncs.h"
-#include "game/core/MenuManager.h"
+#include "game/base/core/DrawFuncs.h"
+#include "game/module/menu/MenuManager.h"
 #include "interface/menu/items/MenuReplicators.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/FontMod.h"
+#include "game/base/core/FontMod.h"
 #include "interface/menu/items/MenuItemString.h"
 
 enum eScrollType : int32_t

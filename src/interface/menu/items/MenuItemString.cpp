@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "engine/core/debug/DebugSystem.h"
-#include "game/core/DrawFuncs.h"
-#include "game/core/ModChannels.h"
-#include "game/core/StrFuncs.h"
-#include "game/module/ModHelpers.h"
+#include "game/base/core/DrawFuncs.h"
+#include "game/base/core/ModChannels.h"
+#include "game/base/core/StrFuncs.h"
+#include "game/base/module/ModHelpers.h"
 #include "interface/menu/items/MenuReplicators.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "engine/core/debug/DebugSystem.h"
-#include "game/core/ModChannels.h"
+#include "game/base/core/ModChannels.h"
 
 cMenuAnim::cMenuAnim() : m_Keys(16, 16) {}
 

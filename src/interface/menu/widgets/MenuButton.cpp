@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "game/core/DrawFuncs.h"
-#include "game/core/MenuManager.h"
+#include "game/base/core/DrawFuncs.h"
+#include "game/module/menu/MenuManager.h"
 #include "interface/menu/MenuPage.h"
 #include "interface/menu/items/MenuReplicators.h"
 #include "interface/menu/widgets/MenuAnim.h"

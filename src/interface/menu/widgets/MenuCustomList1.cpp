@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "game/core/DrawFuncs.h"
-#include "game/core/GeomFuncs.h"
-#include "game/core/MenuManager.h"
-#include "game/core/MenuPageBase.h"
+#include "game/base/core/DrawFuncs.h"
+#include "game/base/core/GeomFuncs.h"
+#include "game/module/menu/MenuManager.h"
+#include "game/module/menu/MenuPageBase.h"
 #include "interface/menu/MenuPage.h"
 #include "interface/menu/items/MenuReplicators.h"
 

@@ -5,11 +5,11 @@
 #include <cstring>
 
 #include "engine/core/debug/DebugSystem.h"
-#include "game/core/DrawFuncs.h"
-#include "game/core/MenuManager.h"
-#include "game/core/MenuPageBase.h"
-#include "game/core/StrFuncs.h"
-#include "game/module/ModHelpers.h"
+#include "game/base/core/DrawFuncs.h"
+#include "game/module/menu/MenuManager.h"
+#include "game/module/menu/MenuPageBase.h"
+#include "game/base/core/StrFuncs.h"
+#include "game/base/module/ModHelpers.h"
 #include "interface/hud/HudManager.h"
 #include "interface/menu/MenuPage.h"
 #include "interface/menu/items/MenuReplicators.h"

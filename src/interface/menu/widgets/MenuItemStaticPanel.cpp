@@ -1,9 +1,9 @@
 #include "interface/menu/widgets/MenuItemStaticPanel.h"
 
 #include "engine/core/debug/DebugSystem.h"
-#include "game/core/DrawFuncs.h"
-#include "game/core/FontMod.h"
-#include "game/core/StrFuncs.h"
+#include "game/base/core/DrawFuncs.h"
+#include "game/base/core/FontMod.h"
+#include "game/base/core/StrFuncs.h"
 #include "interface/menu/MenuPage.h"
 #include "interface/menu/items/MenuReplicators.h"
 #include "interface/menudata/MenuLinks.h"

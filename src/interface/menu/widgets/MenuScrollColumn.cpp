@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "game/core/DrawFuncs.h"
-#include "game/core/StrFuncs.h"
+#include "game/base/core/DrawFuncs.h"
+#include "game/base/core/StrFuncs.h"
 #include "interface/menu/widgets/MenuCustomList1.h"
 #include "interface/menu/widgets/MenuList.h"
 

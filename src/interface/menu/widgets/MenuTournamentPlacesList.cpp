@@ -6,10 +6,10 @@
 #include <strings.h>
 
 #include "engine/core/debug/DebugSystem.h"
-#include "game/core/DrawFuncs.h"
-#include "game/core/MenuManager.h"
-#include "game/core/MenuPageBase.h"
-#include "game/data/GameData.h"
+#include "game/base/core/DrawFuncs.h"
+#include "game/module/menu/MenuManager.h"
+#include "game/module/menu/MenuPageBase.h"
+#include "game/base/data/GameData.h"
 #include "interface/menu/MenuPage.h"
 #include "interface/menu/items/MenuReplicators.h"
 #include "interface/menu/widgets/MenuCustomList1.h"

@@ -8,8 +8,8 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/shader/ShaderManager.h"
-#include "game/core/MenuManager.h"
-#include "game/core/StrFuncs.h"
+#include "game/module/menu/MenuManager.h"
+#include "game/base/core/StrFuncs.h"
 #include "interface/menu/MenuPage.h"
 #include "interface/menu/widgets/MenuAnim.h"
 #include "support/LogCapture.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/debug/DebugSystem.h"
-#include "game/core/MenuManager.h"
+#include "game/module/menu/MenuManager.h"
 #include "interface/menudata/MenuLinks.h"
 #include "support/LogCapture.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/model/Model.h"
-#include "game/core/StrFuncs.h"
+#include "game/base/core/StrFuncs.h"
 #include "interface/menu/MenuPage.h"
 #include "support/HudDraws.h"
 #include "support/MenuPrints.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/io/FileManager.h"
-#include "game/core/MenuManager.h"
+#include "game/module/menu/MenuManager.h"
 #include "interface/menu/MenuPage.h"
 #include "interface/menu/widgets/MenuAnim.h"
 #include "support/Files.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/MenuManager.h"
+#include "game/module/menu/MenuManager.h"
 #include "interface/menu/MenuPage.h"
 #include "support/RecordingMenus.h"
 #include "support/RecordingRender.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "game/data/GameData.h"
-#include "game/data/GameState.h"
-#include "game/profile/ProfileManager.h"
+#include "game/base/data/GameData.h"
+#include "game/base/data/GameState.h"
+#include "game/module/profile/ProfileManager.h"
 #include "interface/menu/MenuPage.h"
 #include "interface/menudata/MenuLinks.h"
 #include "support/HudDraws.h"

@@ -8,7 +8,7 @@
 #include "engine/anim/ModelPart.h"
 #include "engine/model/Model.h"
 #include "engine/model/ModelManager.h"
-#include "game/data/ItemsFixture.h"
+#include "game/base/data/ItemsFixture.h"
 #include "interface/menu/MenuPage.h"
 #include "interface/menudata/MenuLinks.h"
 #include "support/RecordingRender.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "game/core/GameSettings.h"
-#include "game/core/MenuManager.h"
+#include "game/base/core/GameSettings.h"
+#include "game/module/menu/MenuManager.h"
 #include "interface/menu/MenuPage.h"
 #include "support/RecordingMenus.h"
 

@@ -11,9 +11,9 @@
 
 #include "engine/input/Input.h"
 #include "engine/render/front/Render.h"
-#include "game/client/ClientInput.h"
-#include "game/core/StrFuncs.h"
-#include "game/data/GameState.h"
+#include "game/module/client/ClientInput.h"
+#include "game/base/core/StrFuncs.h"
+#include "game/base/data/GameState.h"
 #include "interface/menu/MenuPage.h"
 #include "support/FakeInput.h"
 #include "support/RecordingRender.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "game/data/GameData.h"
-#include "game/data/GameState.h"
+#include "game/base/data/GameData.h"
+#include "game/base/data/GameState.h"
 #include "interface/menu/MenuPage.h"
 #include "interface/menudata/MenuFormat.h"
 #include "support/HudDraws.h"

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/shader/ShaderManager.h"
-#include "game/core/FontMod.h"
-#include "game/core/MenuManager.h"
+#include "game/base/core/FontMod.h"
+#include "game/module/menu/MenuManager.h"
 #include "interface/menu/widgets/MenuButton.h"
 #include "interface/menu/widgets/MenuCustomList1.h"
 #include "interface/menu/widgets/MenuCustomList2.h"

@@ -1,7 +1,0 @@
-#include "game/GameReplicators.h"
-
-// The game's script classes come with the game module; until then there are none.
-int RegisterGameReplicators()
-{
-    return 0;
-}

@@ -1,0 +1,66 @@
+#include "game/base/module/MapName.h"
+
+#include <strings.h>
+
+#include <cctype>
+
+#include "engine/core/debug/DebugSystem.h"
+#include "game/base/core/ModChannels.h"
+#include "game/base/core/StrFuncs.h"
+
+namespace {
+
+int StoreMapName(char* buffer, const char* name, const char* setter)
+{
+    if (name && *name && !IsMapName(name)) {
+        Printf(CH_MOD_GAME, "%s: map name '%s' refused: a map name is 1 to %d letters, digits or underscores\n",
+               setter, name, MAP_NAME_MAX);
+        return 0;
+    }
+    Copy2StaticString(buffer, name, MAP_NAME_SIZE);
+    return 1;
+}
+
+} // namespace
+
+bool IsMapName(const char* name)
+{
+    if (!name || !*name)
+        return false;
+    int length = 0;
+    for (; name[length]; ++length) {
+        const unsigned char c = static_cast<unsigned char>(name[length]);
+        if (length == MAP_NAME_MAX || c >= 0x80 || !(isalnum(c) || c == '_'))
+            return false;
+    }
+    return true;
+}
+
+int SetMapName(const char* name)
+{
+    guard(SetMapName);
+    return StoreMapName(g_GameData.m_szMapName, name, "SetMapName");
+    unguard;
+}
+
+int SetLastMapName(const char* name)
+{
+    guard(SetLastMapName);
+    return StoreMapName(g_GameData.m_szLastMapName, name, "SetLastMapName");
+    unguard;
+}
+
+const char* GetMapName()
+{
+    return g_GameData.m_szMapName;
+}
+
+const char* GetLastMapName()
+{
+    return g_GameData.m_szLastMapName;
+}
+
+bool OnTutorialMap()
+{
+    return strcasecmp(GetMapName(), kTutorialMapName) == 0;
+}

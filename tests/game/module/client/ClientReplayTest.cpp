@@ -1,0 +1,157 @@
+#include "game/module/client/ClientReplay.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/core/debug/DebugSystem.h"
+#include "engine/core/io/FileManager.h"
+#include "engine/input/Input.h"
+#include "engine/server/ClientRecord.h"
+#include "game/module/camera/CameraManager.h"
+#include "game/module/client/ClientInput.h"
+#include "game/base/core/GameSettings.h"
+#include "game/base/core/ModChannels.h"
+#include "game/base/data/GameData.h"
+#include "game/base/data/GameState.h"
+#include "game/module/profile/ProfileManager.h"
+#include "support/FakeInput.h"
+#include "support/Files.h"
+#include "support/LogCapture.h"
+
+namespace {
+
+constexpr uint32_t kCastBit = 0x200;
+constexpr int kSysRq = 0xB7;
+
+// The client input in a loaded map, its replay files in a game directory of the test's.
+class ClientReplay : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        cDebugSystem::AddChannel(CH_MOD_GAME, "MOD_GAME");
+        ResetClientInput();
+        ZeroGameState();
+        ZeroGameData();
+        ZeroGameSettings();
+        g_GameState.m_dwFlags = GAME_STATE_MAP_LOADED;
+        g_pProfileManager = &m_Profile;
+        g_pCameraManager = &m_Camera;
+        g_pFileManager = new cFileManager(".zip", 2);
+        g_pFileManager->AddHomeDirectory(m_Home.Path().c_str(), 0);
+    }
+    void TearDown() override
+    {
+        StopReplay();
+        delete g_pFileManager;
+        g_pFileManager = nullptr;
+        g_pInput = nullptr;
+        g_pProfileManager = nullptr;
+        g_pCameraManager = nullptr;
+        ZeroGameState();
+        ResetClientInput();
+    }
+    void Write(const std::string& name, const std::string& text) { test::WriteFile(m_Home / name, text); }
+    static uint32_t TickButtons()
+    {
+        tUserCmd cmd = {};
+        ClGetClientInput(&cmd, 0.01f);
+        return uint32_t(cmd.m_anWords[3]);
+    }
+
+    test::cTempDir m_Home;
+    cProfileManager m_Profile;
+    cCameraManager m_Camera;
+    test::cLogCapture m_Log;
+};
+
+TEST_F(ClientReplay, AnActionIsHeldFromItsDownTickToItsUpTick)
+{
+    Write("road.txt", "2 cast down\n\n4 cast up\n");
+    ASSERT_TRUE(StartReplay("road.txt"));
+    std::vector<bool> cast;
+    for (int tick = 0; tick < 6; ++tick)
+        cast.push_back((TickButtons() & kCastBit) != 0);
+    EXPECT_EQ(cast, (std::vector<bool>{ false, false, true, true, false, false }));
+    EXPECT_FALSE(ReplayRunning());
+    EXPECT_NE(m_Log.Text().find("cl_replay: 'road.txt' played to its end at tick 5"), std::string::npos) << m_Log.Text();
+}
+
+TEST_F(ClientReplay, AKeyIsHeldWhereTheBindingsAndTheEngineReadIt)
+{
+    test::cFakeInput input;
+    g_pInput = &input;
+    // "w" drives forward; the engine reads the screenshot key itself.
+    Write("keys.txt", "0 w down\n0 SYSRQ down\n1 w up\n1 sysrq up\n");
+    ASSERT_TRUE(StartReplay("keys.txt"));
+    EXPECT_EQ(TickButtons() & 0x1, 0x1u);
+    EXPECT_EQ(input.m_aKeyState[kSysRq], 1);
+    EXPECT_EQ(TickButtons() & 0x1, 0u);
+    EXPECT_EQ(input.m_aKeyState[kSysRq], 0);
+}
+
+// At the fishing place the hand follows the mouse: a held direction moves it each
+// tick, and the hand word and the stick bit follow it as they would a real mouse.
+TEST_F(ClientReplay, AHeldMouseDirectionMovesTheHandAtTheFishingPlace)
+{
+    g_GameState.m_dwFlags |= GAME_STATE_FISHING;
+    Write("swing.txt", "0 Mouse y- down\n2 Mouse y- up\n2 Mouse y+ down\n3 Mouse y+ up\n");
+    ASSERT_TRUE(StartReplay("swing.txt"));
+    std::vector<float> hand;
+    std::vector<uint32_t> stick;
+    for (int tick = 0; tick < 4; ++tick) {
+        tUserCmd cmd = {};
+        ClGetClientInput(&cmd, 0.01f);
+        float word = 0.0f;
+        memcpy(&word, &cmd.m_anWords[7], sizeof word);
+        hand.push_back(word);
+        stick.push_back(uint32_t(cmd.m_anWords[3]) & 0x3);
+    }
+    const std::vector<float> expected{ 0.3f, 0.3f, -0.3f, 0.0f };
+    for (size_t tick = 0; tick < expected.size(); ++tick)
+        EXPECT_NEAR(hand[tick], expected[tick], 1e-6f) << "tick " << tick;
+    EXPECT_EQ(stick, (std::vector<uint32_t>{ 0x1, 0x1, 0x2, 0x0 }));
+}
+
+TEST_F(ClientReplay, ABadFileIsRefusedWholeWithTheNumberOfItsLine)
+{
+    std::string thousands;
+    for (int i = 0; i < 10001; ++i)
+        thousands += std::to_string(i) + " cast down\n";
+    const struct { const char* m_pszWhy; std::string m_Text; const char* m_pszLine; } cases[] = {
+        { "a line over 255 characters", "0 cast down\n1 " + std::string(260, 'x') + " up\n",
+          "line 2: the line is longer than 255 characters" },
+        { "an unknown name", "0 cast down\n1 fly down\n", "line 2: no key action or key has that name" },
+        { "a falling tick", "5 cast down\n\n4 cast up\n", "line 3: the tick falls" },
+        { "a state neither down nor up", "0 cast pressed\n", "line 1: the state is not down or up" },
+        { "a tick that is no number", "soon cast down\n", "line 1: the tick is not a number from 0" },
+        { "a line without a name", "0 down\n", "line 1: not \"<tick> <name> down|up\"" },
+        { "more than 10000 lines", thousands, "line 10001: the file holds more than 10000 lines" },
+    };
+    for (const auto& c : cases) {
+        m_Log.Text().clear();
+        Write("bad.txt", c.m_Text);
+        EXPECT_FALSE(StartReplay("bad.txt")) << c.m_pszWhy;
+        EXPECT_FALSE(ReplayRunning()) << c.m_pszWhy;
+        EXPECT_NE(m_Log.Text().find(std::string("cl_replay: 'bad.txt' ") + c.m_pszLine), std::string::npos)
+            << c.m_pszWhy << ": " << m_Log.Text();
+        EXPECT_EQ(TickButtons() & kCastBit, 0u) << c.m_pszWhy << ": nothing of a refused file is played";
+    }
+}
+
+TEST_F(ClientReplay, OnlyNamesInsideTheGameDirectoriesAreRead)
+{
+    Write("road.txt", "0 cast down\n");
+    for (const char* name : { "../road.txt", "/etc/hostname", "sub/../../road.txt", "c:road.txt" }) {
+        m_Log.Text().clear();
+        EXPECT_FALSE(StartReplay(name)) << name;
+        EXPECT_NE(m_Log.Text().find("the name is not inside the game directories"), std::string::npos) << name;
+    }
+    EXPECT_FALSE(StartReplay("missing.txt"));
+    EXPECT_NE(m_Log.Text().find("cl_replay: 'missing.txt' not found"), std::string::npos);
+}
+
+} // namespace

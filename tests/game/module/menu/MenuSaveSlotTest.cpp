@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "engine/core/io/ByteStream.h"
+#include "game/module/menu/MenuManager.h"
+#include "platform/system/FileSystem.h"
+#include "support/Files.h"
+
+namespace {
+
+ssize_t s_nWriteBudget = 0;
+
+// Writes until the budget is spent, then fails as a full disk does.
+ssize_t WriteWithinBudget(int handle, const void* bytes, size_t size)
+{
+    if (s_nWriteBudget <= 0)
+        return -1;
+    const ssize_t written = ::write(handle, bytes, std::min(size, size_t(s_nWriteBudget)));
+    if (written > 0)
+        s_nWriteBudget -= written;
+    return written;
+}
+
+class MenuSaveSlot : public ::testing::Test
+{
+protected:
+    MenuSaveSlot() { m_Menus.SetSaveDirectory((m_Home.Path() / "Saves").c_str()); }
+    ~MenuSaveSlot() override { g_pfnFsWrite = ::write; }
+    int Save(int slot, const std::string& bytes)
+    {
+        cByteStream stream;
+        stream.InternalWrite(int(bytes.size()), bytes.data());
+        return m_Menus.SavePC(slot, stream);
+    }
+    std::string Saved(const char* name) { return test::ReadFile(m_Home.Path() / "Saves" / name); }
+
+    test::cTempDir m_Home;
+    cMenuManager m_Menus;
+};
+
+TEST_F(MenuSaveSlot, ASaveReplacesTheSlotWholeOrNotAtAll)
+{
+    const std::string first(500, 'a');
+    ASSERT_EQ(Save(0, first), SAVE_CODE_SAVED);
+    EXPECT_EQ(Saved("QX_0"), first);
+    EXPECT_EQ(Saved("Lastsave.sav"), "QX_0") << "the bare name, no line end";
+
+    for (ssize_t budget : { 0, 100, 499 }) {
+        g_pfnFsWrite = WriteWithinBudget;
+        s_nWriteBudget = budget;
+        EXPECT_EQ(Save(0, std::string(600, 'b')), SAVE_CODE_SAVE_FAILED) << budget;
+        g_pfnFsWrite = ::write;
+        EXPECT_EQ(Saved("QX_0"), first) << "the old save stays whole after " << budget << " bytes";
+        EXPECT_EQ(Saved("Lastsave.sav"), "QX_0");
+        for (const auto& entry : std::filesystem::directory_iterator(m_Home.Path() / "Saves"))
+            EXPECT_NE(entry.path().extension(), ".tmp") << entry.path() << " is left behind";
+    }
+    ASSERT_EQ(Save(3, "c"), SAVE_CODE_SAVED);
+    EXPECT_EQ(Saved("Lastsave.sav"), "QX_3");
+}
+
+TEST_F(MenuSaveSlot, ALoadRefusesAFileTooLargeForASave)
+{
+    const struct { size_t size; int code; } cases[] = {
+        { 1u << 20, SAVE_CODE_LOADED }, { (1u << 20) + 1, SAVE_CODE_LOAD_FAILED }, { 0, SAVE_CODE_LOAD_EMPTY },
+    };
+    std::filesystem::create_directories(m_Home.Path() / "Saves");
+    for (const auto& c : cases) {
+        test::WriteFile(m_Home.Path() / "Saves/QX_1", std::string(c.size, 'x'));
+        cByteStream stream;
+        EXPECT_EQ(m_Menus.LoadPC(1, stream), c.code) << c.size;
+    }
+}
+
+} // namespace
+
+TEST(SaveMessages, EachStatusCodeHasItsText)
+{
+    char buffer[cMenuManager::kMenuTextSize];
+    const struct { int code; const char* text; } cases[] = {
+        { 313, "Save successful!" },       { 401, "No Tolvar save data." },
+        { 312, "Save error!" },            { 410, "Load failed! Data may be corrupt." },
+        { 2002, "Insufficient space." },   { 1004, "Overwrite successful!" },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(cMenuManager::GetSaveMessage(c.code, buffer, sizeof buffer, 0), buffer) << c.code;
+        EXPECT_STREQ(buffer, c.text) << c.code;
+    }
+    for (int code : { 303, 1005, 0, -1, 0xFFFF }) {
+        memset(buffer, 'z', sizeof buffer);
+        EXPECT_EQ(cMenuManager::GetSaveMessage(code, buffer, sizeof buffer, 0), nullptr) << code;
+        EXPECT_EQ(std::string(buffer, sizeof buffer), std::string(sizeof buffer, '\0')) << code;
+    }
+}
+
+TEST(SaveMessages, ThePlaceholderTakesTheNumberWithinTheBuffer)
+{
+    char buffer[cMenuManager::kMenuTextSize];
+    const struct { const char* text; int number; const char* composed; } cases[] = {
+        { "Free blocks: (x)", 12, "Free blocks: 12" }, { "Free blocks: (x)", -3, "Free blocks: -3" },
+        { "(x) of (x)", 4, "4 of 4" },                 { "No number", 4, "No number" },
+        { "(x", 4, "(x" },
+    };
+    for (const auto& c : cases) {
+        cMenuManager::ComposeSaveMessage(c.text, buffer, sizeof buffer, c.number);
+        EXPECT_STREQ(buffer, c.composed) << c.text;
+    }
+    // Many placeholders with a long number are cut to the buffer, never past it.
+    std::string text;
+    for (int i = 0; i < 100; ++i)
+        text += "(x)";
+    char small[16];
+    cMenuManager::ComposeSaveMessage(text.c_str(), small, sizeof small, -2147483647 - 1);
+    EXPECT_STREQ(small, "-2147483648-214");
+    cMenuManager::ComposeSaveMessage(text.c_str(), buffer, sizeof buffer, -2147483647 - 1);
+    EXPECT_EQ(strlen(buffer), sizeof buffer - 1);
+}
+
+TEST(SaveMessages, TheMenuTextShowsTheOverwriteForms)
+{
+    cMenuManager menus;
+    menus.SetSaveMessage(313);
+    EXPECT_STREQ(menus.GetMenuText(), "Save successful!");
+    menus.SetOverwrite(true);
+    menus.SetSaveMessage(313);
+    EXPECT_STREQ(menus.GetMenuText(), "Overwrite successful!");
+    menus.SetSaveMessage(308);
+    EXPECT_STREQ(menus.GetMenuText(), "") << "a failed overwrite has no text";
+}
