@@ -54,7 +54,8 @@ public:
     virtual int GetClientPos(int client, tVect3* out) const = 0;
     // The records, indexed 0 up.
     virtual int GetClientCount() const = 0;
-    // Moves the client's angler to the place (ePlayerPlace); 1 when it went.
+    // Moves the client's angler to the place (ePlayerPlace): 1 moved; 0 without its record,
+    // angler, boat or the boat's seats, or while the place may not change.
     virtual int ChangePlayerPos(int client, int place, int force) = 0;
 };
 
