@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -148,10 +149,10 @@ TEST_F(InterfaceConsole, RegistersTheCommandsInOrderWithTheirArgumentsAndRemoves
     const int before = g_pConsole->GetSlotCount();
     RegisterInterfaceHooks();
     GameAddConsoleCommands();
-    // The game's 64 entries, its replay and fish-box commands, the 85 commands, then the four
-    // saved options.
-    ASSERT_EQ(g_pConsole->GetSlotCount() - before, 66 + 85 + 4);
-    int index = before + 66;
+    // The game's 64 entries, its replay, fish-box and target-box commands, the 85 commands,
+    // then the four saved options.
+    ASSERT_EQ(g_pConsole->GetSlotCount() - before, 67 + 85 + 4);
+    int index = before + 67;
     for (const auto& c : commands) {
         const cConsoleSlot* slot = g_pConsole->GetSlot(index++);
         EXPECT_STREQ(slot->GetName(), c.name) << "registration order";
@@ -547,6 +548,39 @@ TEST_F(InterfaceConsole, AFadeInRunsItsLineOnceAfterTheWaitAndForceFadeBlinksBac
     EXPECT_FLOAT_EQ(g_Fade.m_fFadeTime, 1.0f);
     EXPECT_FLOAT_EQ(g_Fade.m_fWaitTime, 0.5f);
     InterfaceRemoveConsoleCommands();
+    GameRemoveConsoleCommands();
+    SetInterfaceHooks(nullptr);
+}
+
+TEST_F(InterfaceConsole, AFadeWaitsFromItsTrueEndAndTurnsBackInTheUpdateTheWaitPasses)
+{
+    RegisterInterfaceHooks();
+    GameAddConsoleCommands();
+    int32_t probe = 0;
+    g_pConsole->AddVar(0, "fadeProbe", CVAR_INT, nullptr, &probe);
+    // Two updates of 0.125 s into a 0.15 s fade to black: 0.1 s past its end.
+    const struct { const char* line; float wait; uint8_t state; float progress; int probe; } cases[] = {
+        { "hud_fadeIn hud_fadeOut", 0.0f, FADE_OUT, 0.1f / 0.15f, 0 },
+        { "hud_fadeIn hud_fadeOut", 0.05f, FADE_OUT, 0.05f / 0.15f, 0 },
+        { "hud_fadeIn hud_fadeOut", 0.5f, FADE_IN | FADE_END, 1.0f, 0 },
+        { "hud_fadeIn 'fadeProbe 7'", 0.0f, FADE_IN | FADE_END | FADE_CMD_RUN, 1.0f, 7 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.line << ", wait " << c.wait);
+        g_Fade = tFade{};
+        probe = 0;
+        Exec_hud_fadeTime(0.15f);
+        Exec_hud_fadeWaitTime(c.wait);
+        EXPECT_EQ(g_pConsole->RealExec(c.line), 1);
+        UpdateFade(0.125f);
+        UpdateFade(0.125f);
+        // A way back that went through the console would start over from black here.
+        g_pConsole->Update();
+        EXPECT_EQ(g_Fade.m_byState, c.state);
+        EXPECT_NEAR(std::min(g_Fade.m_fProgress, 1.0f), c.progress, 1e-4f);
+        EXPECT_EQ(probe, c.probe);
+    }
+    g_Fade = tFade{};
     GameRemoveConsoleCommands();
     SetInterfaceHooks(nullptr);
 }

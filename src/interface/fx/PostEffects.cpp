@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/core/console/Console.h"
 #include "engine/render/front/Render.h"
@@ -26,6 +27,7 @@ namespace {
 
 cRenderPipeline* s_pDOF = nullptr;
 constexpr float kDegToRad = 0.0174533f;
+constexpr const char* kFadeBack = "hud_fadeOut";
 
 } // namespace
 
@@ -77,19 +79,24 @@ void UpdateFade(float frameTime)
 {
     if (g_Fade.m_byState == 0)
         return;
+    float waited = frameTime;
     if (!(g_Fade.m_byState & FADE_END)) {
         if (g_Fade.m_fFadeTime < 0.0001f) {
             g_Fade.m_fProgress = 1.0f;
+            waited = 0.0f;
         } else {
             g_Fade.m_fProgress += frameTime / g_Fade.m_fFadeTime;
             if (g_Fade.m_fProgress < 1.0f)
                 return;
+            // The part of this update past the end is spent waiting already.
+            waited = (g_Fade.m_fProgress - 1.0f) * g_Fade.m_fFadeTime;
         }
         g_Fade.m_byState |= FADE_END;
         g_Fade.m_fWaitTimer = 0.0f;
-        return;
+        if (waited <= 0.0f)
+            return;
     }
-    g_Fade.m_fWaitTimer += frameTime;
+    g_Fade.m_fWaitTimer += waited;
     if (g_Fade.m_fWaitTimer <= g_Fade.m_fWaitTime)
         return;
     if (g_Fade.m_byState & FADE_CMD_RUN) {
@@ -97,6 +104,14 @@ void UpdateFade(float frameTime)
         return;
     }
     g_Fade.m_byState |= FADE_CMD_RUN;
+    if (strcmp(g_Fade.m_szCommand, kFadeBack) == 0) {
+        // Through the console the way back would start a frame later and hold the
+        // screen black meanwhile: it starts now, with the time past the wait.
+        const float past = g_Fade.m_fWaitTimer - g_Fade.m_fWaitTime;
+        Exec_hud_fadeOut();
+        g_Fade.m_fProgress = g_Fade.m_fFadeTime < 0.0001f ? 1.0f : past / g_Fade.m_fFadeTime;
+        return;
+    }
     if (g_Fade.m_szCommand[0] && g_pConsole)
         g_pConsole->Exec(g_Fade.m_szCommand, 0);
 }

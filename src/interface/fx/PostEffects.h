@@ -5,6 +5,9 @@
 // - The fade: UpdateFade moves it to its end over the fade time, holds the end for
 //   the wait time, queues its follow-up console line, and one update later is over
 //   (state 0); DrawFade lays the black overlay of its progress over the screen.
+//   The wait counts from the fade's true end, within the update that reaches it; a
+//   follow-up of "hud_fadeOut" alone starts the way back in the update the wait
+//   passes, so a dip to black and back holds no frame at full black.
 // - Depth of field is the renderer's "RenderDOF" pipeline, drawn with the
 //   "dof_focus", "dof_range" and "dof_blur" settings while "mod_dof" is on and no
 //   menu is open. Motion blur draws nothing (ScreenModules.h). The lens flare

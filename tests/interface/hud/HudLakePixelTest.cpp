@@ -229,20 +229,24 @@ protected:
         EXPECT_TRUE(NearColour(At(half, 40.0f, 170.0f), over(40.0f, 170.0f))) << std::hex << At(half, 40.0f, 170.0f);
         EXPECT_TRUE(NearColour(At(half, 200.0f, 170.0f), At(lake, 200.0f, 170.0f))) << "not yet in";
         const std::vector<uint32_t> whole = Frame();
-        for (const float x : { 10.0f, 120.0f, 230.0f })
+        // In full view the box stands 10 pixels clear of the left edge, both its ends rounded.
+        for (const float x : { 70.0f, 120.0f, 230.0f })
             for (const float y : { 150.0f, 230.0f })
                 EXPECT_TRUE(NearColour(At(whole, x, y), over(x, y))) << x << ", " << y << ": " << std::hex << At(whole, x, y);
-        EXPECT_TRUE(NearColour(At(whole, 265.0f, 165.0f), AtlasColour("text box corner")));
-        EXPECT_TRUE(NearColour(At(whole, 300.0f, 190.0f), At(lake, 300.0f, 190.0f))) << "right of the box";
+        for (const float x : { 45.0f, 275.0f })
+            EXPECT_TRUE(NearColour(At(whole, x, 165.0f), AtlasColour("text box corner"))) << x;
+        for (const float x : { 4.0f, 310.0f })
+            EXPECT_TRUE(NearColour(At(whole, x, 190.0f), At(lake, x, 190.0f))) << x << ": beside the box";
         // The white text, its edges blended with the navy, lies within its rectangle
-        // (60.3, 151.1)-(229.7, 228.9) of the box (0, 140)-(290, 240): every channel at
-        // least 0x80, which neither the box's colours nor the lake's reach there.
+        // (70.3, 151.1)-(239.7, 228.9) of the box (10, 140)-(300, 240): every channel at
+        // least 0x80, which neither the box's colours nor the lake's reach there (the lake
+        // left of the box does).
         int inside = 0, outside = 0;
         for (int y = 140; y < 240; ++y)
-            for (int x = 0; x < 290; ++x) {
+            for (int x = 10; x < 300; ++x) {
                 const uint32_t p = whole[size_t(y * 640 + x)];
                 if (((p >> 16) & 0xFF) >= 0x80 && ((p >> 8) & 0xFF) >= 0x80 && (p & 0xFF) >= 0x80)
-                    (x >= 60 && x <= 230 && y >= 151 && y <= 229 ? inside : outside) += 1;
+                    (x >= 70 && x <= 240 && y >= 151 && y <= 229 ? inside : outside) += 1;
             }
         EXPECT_GT(inside, 40) << "the text is printed";
         EXPECT_EQ(outside, 0);
