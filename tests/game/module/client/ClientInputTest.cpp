@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -428,7 +429,9 @@ TEST_F(KeyFile, TheReadmeListsTheKeysOfTheKeyFile)
 {
     SaveKeys();
     const std::string made = ControlsOfKeyFile(Lines());
-    std::ifstream in(std::filesystem::path(TOLVAR_SOURCE_DIR) / "README.md");
+    // The README check hands a copy to hold instead.
+    const char* path = std::getenv("TOLVAR_README");
+    std::ifstream in(path ? std::filesystem::path(path) : std::filesystem::path(TOLVAR_SOURCE_DIR) / "README.md");
     std::stringstream readme;
     readme << in.rdbuf();
     const std::string text = readme.str();
