@@ -409,6 +409,13 @@ lake)
     to_fishing_place
     shoot angler
     stop_game
+    # The statistics line's device counts a frame; once loaded nothing is handed to another
+    # thread, so the queue is not flushed (the second that spans the load left out).
+    stats=$(sed -n '/loading time : /,$p' debug.log | grep -F " draws=" | tail -n +2)
+    [ -n "$stats" ] || fail "no statistics line with draws= after the load"
+    grep -q -E " draws=[1-9][0-9]* states=[1-9][0-9]* flushes=[0-9]+$" <<<"$stats" || fail "no device counts: $stats"
+    flushes=$(grep -o "flushes=[0-9]*" <<<"$stats" | cut -d= -f2 | sort -n | tail -n 1)
+    [ "$flushes" -le 2 ] || fail "$flushes flushes a frame after the load"
     # Sky above the horizon, the lake's water below it, and the boat in front of the camera.
     sky=$("$probe" mean lake.tga 0 0 640 40)
     [ $((16#${sky:4:2})) -gt $((16#${sky:0:2})) ] || fail "the sky is not blue: $sky"

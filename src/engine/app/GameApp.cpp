@@ -2,6 +2,7 @@
 
 #include "engine/app/EngineExport.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -30,6 +31,7 @@
 #include "engine/sound/SndProperty.h"
 #include "engine/terrain/LightEngine.h"
 #include "engine/world/BspTree.h"
+#include "platform/gfx/GfxDevice.h"
 #include "platform/system/Clock.h"
 #include "platform/window/ConsoleKeys.h"
 
@@ -43,6 +45,9 @@ namespace {
 
 // The line typed at a dedicated server's text console.
 cConsoleLineEdit s_ConsoleLine;
+
+// The device's counts at the last statistics line.
+platform::gfx::tGfxCounters s_DeviceCounts;
 
 // The developer keys act once when they go down.
 struct tDevKey
@@ -391,11 +396,23 @@ void cGameApp::HostFrame(float frameDeltaMs)
     if (g_FrameStats.m_fSecond >= 1.0f) {
         // The terminal shows it only when asked: once a second it would cut through what is typed.
         auto print = m_pConShowStats && m_pConShowStats->GetNumber() != 0.0f ? Printf : LogPrintf;
+        // The device's work as an average frame of the second.
+        const platform::gfx::tGfxCounters device = platform::gfx::GfxCounters();
+        const auto perFrame = [](uint64_t now, uint64_t& before) {
+            const uint64_t frames = uint64_t(std::max(g_FrameStats.m_nFramesInSecond, 1));
+            const int average = int((now - before) / frames);
+            before = now;
+            return average;
+        };
+        const int draws = perFrame(device.m_qwDraws, s_DeviceCounts.m_qwDraws);
+        const int states = perFrame(device.m_qwStates, s_DeviceCounts.m_qwStates);
+        const int flushes = perFrame(device.m_qwFlushes, s_DeviceCounts.m_qwFlushes);
         print(CH_SYSTEM,
-              "fn=%d, fps=%d; tris=%8d, rend(%1.3f) game(%1.3f) wait(%1.3f) sound(%1.3f) input(%1.3f) time=%f\n",
+              "fn=%d, fps=%d; tris=%8d, rend(%1.3f) game(%1.3f) wait(%1.3f) sound(%1.3f) input(%1.3f) time=%f"
+              " draws=%d states=%d flushes=%d\n",
               g_FrameStats.m_nFrame, g_FrameStats.m_nFramesInSecond, g_FrameStats.m_nTriangles,
               g_FrameStats.m_fDraw, g_FrameStats.m_fGame, g_FrameStats.m_fWait, g_FrameStats.m_fSound,
-              g_FrameStats.m_fInput, g_FrameStats.m_fTotal);
+              g_FrameStats.m_fInput, g_FrameStats.m_fTotal, draws, states, flushes);
         g_FrameStats.m_nFramesInSecond = 0;
         g_FrameStats.m_nTriangles = 0;
         g_FrameStats.m_fDraw = g_FrameStats.m_fGame = g_FrameStats.m_fWait = 0.0f;

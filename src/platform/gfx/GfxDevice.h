@@ -458,4 +458,15 @@ public:
                                            const void* vertexData, uint32_t stride) = 0;
 };
 
+// What the GL devices have done since the program started, for the frame statistics:
+// draw calls, state changes (render and stage states, textures, programs, buffers and
+// targets set to something new) and flushes of the GL queue.
+struct tGfxCounters
+{
+    uint64_t m_qwDraws = 0;
+    uint64_t m_qwStates = 0;
+    uint64_t m_qwFlushes = 0;
+};
+tGfxCounters GfxCounters();
+
 } // namespace platform::gfx

@@ -94,6 +94,15 @@ public:
     std::string m_Error;
 };
 
+// The counts behind GfxCounters.
+extern std::atomic<uint64_t> g_qwDraws, g_qwStates, g_qwFlushes;
+inline void CountDraw() { g_qwDraws.fetch_add(1, std::memory_order_relaxed); }
+inline void CountState() { g_qwStates.fetch_add(1, std::memory_order_relaxed); }
+// Sends this thread's queued GL work on, where another context must see it.
+void FlushForOthers();
+// The thread-start hook of the devices: flushes the calling thread's current context.
+void FlushBeforeThreadStart();
+
 // The lock and a current context for one call; depth counts nested calls.
 class cGlScope
 {

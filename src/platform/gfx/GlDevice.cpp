@@ -13,6 +13,7 @@
 #include "platform/gfx/GlCore.h"
 #include "platform/gfx/GlLoader.h"
 #include "platform/gfx/GlProgram.h"
+#include "platform/system/Thread.h"
 #include "platform/system/UncountedScope.h"
 #include "platform/window/Window.h"
 
@@ -308,6 +309,7 @@ bool GlDevice::Open(void* window)
     if (!opened)
         return false;
     m_pCore->m_bAlive = true;
+    platform::SetThreadStartHook(&FlushBeforeThreadStart);
     const cGlScope scope(*m_pCore);
     if (!scope) {
         t_Error = "the GL context cannot be made current";
@@ -745,6 +747,7 @@ int32_t GlDevice::SetRenderTarget(Surface* target, Surface* depth)
     if (colour)
         Hold(&m_pTarget, colour);
     Hold(&m_pDepth, z);
+    CountState();
     m_State.m_Viewport = { 0, 0, m_pTarget->m_Desc.Width, m_pTarget->m_Desc.Height, 0.0f, 1.0f };
     ++m_State.m_dwTransformSerial;
     ++m_dwTargetSerial;
@@ -826,6 +829,8 @@ int32_t GlDevice::SetTexture(uint32_t stage, BaseTexture* texture)
     const GlTexture* gl = texture ? GlTextureOf(texture) : nullptr;
     if (stage >= kGlStages || (texture && (!gl || gl->m_ePool == D3DPOOL_SCRATCH)))
         return D3DERR_INVALIDCALL;
+    if (m_apTextures[stage] != texture)
+        CountState();
     Hold(&m_apTextures[stage], texture);
     return D3D_OK;
 }
@@ -854,6 +859,8 @@ int32_t GlDevice::SetStreamSource(uint32_t stream, VertexBuffer* buffer, uint32_
     const cGlScope scope(*m_pCore);
     if (stream != 0)
         return D3DERR_INVALIDCALL;
+    if (m_pStream != buffer)
+        CountState();
     Hold(&m_pStream, buffer);
     m_dwStride = stride;
     return D3D_OK;
@@ -862,6 +869,8 @@ int32_t GlDevice::SetStreamSource(uint32_t stream, VertexBuffer* buffer, uint32_
 int32_t GlDevice::SetIndices(IndexBuffer* buffer, uint32_t baseVertex)
 {
     const cGlScope scope(*m_pCore);
+    if (m_pIndices != buffer)
+        CountState();
     Hold(&m_pIndices, buffer);
     m_dwBaseVertex = baseVertex;
     return D3D_OK;
@@ -875,6 +884,7 @@ int32_t GlDevice::SetRenderState(eGfxRenderState state, uint32_t value)
     if (m_State.m_adwRender[state] != value) {
         m_State.m_adwRender[state] = value;
         ++m_State.m_dwRenderSerial;
+        CountState();
     }
     return D3D_OK;
 }
@@ -887,6 +897,7 @@ int32_t GlDevice::SetTextureStageState(uint32_t stage, eGfxTextureStageState sta
     if (m_State.m_adwStage[stage][state] != value) {
         m_State.m_adwStage[stage][state] = value;
         ++m_State.m_dwRenderSerial;
+        CountState();
     }
     return D3D_OK;
 }
@@ -992,6 +1003,8 @@ int32_t GlDevice::DeletePixelShader(uint32_t handle)
 int32_t GlDevice::SetVertexShader(uint32_t handle)
 {
     const cGlScope scope(*m_pCore);
+    if (m_dwVertexShader != handle)
+        CountState();
     m_dwVertexShader = handle;
     return D3D_OK;
 }
@@ -999,6 +1012,8 @@ int32_t GlDevice::SetVertexShader(uint32_t handle)
 int32_t GlDevice::SetPixelShader(uint32_t handle)
 {
     const cGlScope scope(*m_pCore);
+    if (m_dwPixelShader != handle)
+        CountState();
     m_dwPixelShader = handle;
     return D3D_OK;
 }
@@ -1070,6 +1085,7 @@ int32_t GlDevice::DrawPrimitive(eGfxPrimitiveType type, uint32_t startVertex, ui
     if (!PrepareDraw(0, m_dwStride, stream->m_Buffer.m_qwSerial))
         return D3DERR_INVALIDCALL;
     glDrawArrays(Mode(type), GLint(startVertex), GLsizei(count));
+    CountDraw();
     return D3D_OK;
 }
 
@@ -1097,6 +1113,7 @@ int32_t GlDevice::DrawIndexedPrimitive(eGfxPrimitiveType type, uint32_t, uint32_
                                  GLint(m_dwBaseVertex));
     else
         glDrawElements(Mode(type), GLsizei(count), size == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, first);
+    CountDraw();
     return D3D_OK;
 }
 
@@ -1113,6 +1130,7 @@ int32_t GlDevice::DrawPrimitiveUP(eGfxPrimitiveType type, uint32_t primitives, c
     if (!PrepareDraw(0, stride, 0))
         return D3DERR_INVALIDCALL;
     glDrawArrays(Mode(type), 0, GLsizei(count));
+    CountDraw();
     // The device API drops its stream source after a draw from memory.
     Hold(&m_pStream, static_cast<VertexBuffer*>(nullptr));
     return D3D_OK;
@@ -1136,6 +1154,7 @@ int32_t GlDevice::DrawIndexedPrimitiveUP(eGfxPrimitiveType type, uint32_t minInd
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_nStreamIndices);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(size_t(count) * size), indices, GL_STREAM_DRAW);
     glDrawElements(Mode(type), GLsizei(count), size == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, nullptr);
+    CountDraw();
     Hold(&m_pStream, static_cast<VertexBuffer*>(nullptr));
     Hold(&m_pIndices, static_cast<IndexBuffer*>(nullptr));
     return D3D_OK;

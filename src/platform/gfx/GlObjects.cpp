@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/system/Thread.h"
+
 namespace platform::gfx::gl {
 
 namespace {
@@ -175,7 +177,12 @@ bool cGlCore::MakeCurrent()
                                           EGL_NONE };
             made.m_pContext = eglCreateContext(m_pDisplay, EGL_NO_CONFIG_KHR, m_pMainContext, attributes);
         } else {
-            const auto spare = m_Contexts.find(std::thread::id());
+            // The spare, or the context of a thread beside the main one that has let go of
+            // it (they do after each call): a second loading screen needs one too.
+            auto spare = m_Contexts.find(std::thread::id());
+            if (spare == m_Contexts.end())
+                spare = std::find_if(m_Contexts.begin(), m_Contexts.end(),
+                                     [this](const auto& entry) { return entry.first != m_MainThread; });
             if (spare != m_Contexts.end()) {
                 made = spare->second;
                 m_Contexts.erase(spare);
@@ -226,6 +233,21 @@ void cGlCore::Shutdown()
     m_pMainContext = nullptr;
 }
 
+std::atomic<uint64_t> g_qwDraws{ 0 }, g_qwStates{ 0 }, g_qwFlushes{ 0 };
+
+void FlushForOthers()
+{
+    glFlush();
+    g_qwFlushes.fetch_add(1, std::memory_order_relaxed);
+}
+
+void FlushBeforeThreadStart()
+{
+    // What the starting thread made (the loading screen's pictures) must reach the new one.
+    if (SDL_GL_GetCurrentContext() || eglGetCurrentContext() != EGL_NO_CONTEXT)
+        FlushForOthers();
+}
+
 cGlScope::cGlScope(cGlCore& core) : m_Core(core), m_Guard(core.m_Lock), m_bOk(core.MakeCurrent())
 {
     ++m_Core.m_nDepth;
@@ -235,12 +257,16 @@ cGlScope::~cGlScope()
 {
     if (--m_Core.m_nDepth != 0 || !m_bOk || !m_Core.m_bAlive)
         return;
-    // What one thread's context did must reach the others before they draw with it.
-    if (m_Core.m_Contexts.size() > 1)
-        glFlush();
+    // What one thread's context did must reach the others before they draw with it: a
+    // thread beside the main one hands its work over after each call, and the main thread
+    // hands over while such a thread runs (the loading screen's). Flushing after every call
+    // otherwise would wake the rasteriser's threads a thousand times a frame.
+    const bool guest = std::this_thread::get_id() != m_Core.m_MainThread;
+    if (guest || (m_Core.m_Contexts.size() > 1 && platform::RunningThreads() > 0))
+        FlushForOthers();
     // Another thread lets go of its context after each call, so that the device can free
     // it whether or not that thread is still there.
-    if (std::this_thread::get_id() != m_Core.m_MainThread) {
+    if (guest) {
         if (m_Core.m_pDisplay)
             eglMakeCurrent(m_Core.m_pDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         else
@@ -718,3 +744,12 @@ int32_t CopySurface(cGlCore& core, GlSurface* from, GlSurface* to)
 }
 
 } // namespace platform::gfx::gl
+
+namespace platform::gfx {
+
+tGfxCounters GfxCounters()
+{
+    return { gl::g_qwDraws.load(), gl::g_qwStates.load(), gl::g_qwFlushes.load() };
+}
+
+} // namespace platform::gfx

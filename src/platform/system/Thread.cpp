@@ -20,6 +20,8 @@ struct tThreadImpl
 namespace {
 
 std::atomic<bool> s_bStartRefused{ false };
+std::atomic<int> s_nRunning{ 0 };
+std::atomic<void (*)()> s_pStartHook{ nullptr };
 
 } // namespace
 
@@ -30,9 +32,14 @@ tThread StartThread(tThreadBody body)
     tThread thread = new (std::nothrow) tThreadImpl;
     if (!thread)
         return nullptr;
+    if (void (*hook)() = s_pStartHook.load())
+        hook();
+    // Counted before it runs: the new thread may look at the count at once.
+    ++s_nRunning;
     try {
         thread->m_Thread = std::thread(body);
     } catch (const std::system_error&) {
+        --s_nRunning;
         delete thread;
         return nullptr;
     }
@@ -43,9 +50,21 @@ void JoinThread(tThread thread)
 {
     if (!thread)
         return;
-    if (thread->m_Thread.joinable())
+    if (thread->m_Thread.joinable()) {
         thread->m_Thread.join();
+        --s_nRunning;
+    }
     delete thread;
+}
+
+int RunningThreads()
+{
+    return s_nRunning.load();
+}
+
+void SetThreadStartHook(void (*hook)())
+{
+    s_pStartHook.store(hook);
 }
 
 void RaiseCurrentThreadPriority()

@@ -14,6 +14,12 @@ void JoinThread(tThread thread);
 // One step above normal priority for the calling thread, where the system allows it.
 void RaiseCurrentThreadPriority();
 
+// Threads started and not yet joined.
+int RunningThreads();
+// Called on the starting thread just before a new thread starts, so that what this
+// thread has queued for the GPU reaches the new one; one hook, null for none.
+void SetThreadStartHook(void (*hook)());
+
 // While set, StartThread refuses as a system out of threads would. Tests use it.
 void SetThreadStartRefused(bool refused);
 

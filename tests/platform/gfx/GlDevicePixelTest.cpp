@@ -10,6 +10,7 @@
 
 #include "platform/gfx/GfxSystem.h"
 #include "platform/gfx/GlCore.h"
+#include "platform/system/Thread.h"
 #include "support/HeadlessDevice.h"
 
 namespace {
@@ -246,6 +247,62 @@ TEST_F(GlDevicePixels, AnotherThreadDrawsThroughItsOwnContext)
     });
     loader.join();
     EXPECT_EQ(Front()[0], 0xFF0000FFu);
+}
+
+// The loading screen's hand-over: a thread started beside the main one fills a texture
+// and the main thread draws it. The GL queue is flushed while that thread runs, and no
+// more once it has ended.
+pg::Device* s_pSharedDevice = nullptr;
+pg::Texture* s_pFilled = nullptr;
+
+TEST_F(GlDevicePixels, ATextureAnotherThreadFillsIsDrawnByTheMainThread)
+{
+    s_pSharedDevice = m_pDevice;
+    s_pFilled = nullptr;
+    const uint64_t flushesBefore = pg::GfxCounters().m_qwFlushes;
+    platform::tThread thread = platform::StartThread([] {
+        pg::Texture* texture = nullptr;
+        if (s_pSharedDevice->CreateTexture(4, 4, 1, 0, pg::D3DFMT_A8R8G8B8, pg::D3DPOOL_MANAGED, &texture) != pg::D3D_OK)
+            return;
+        pg::tGfxLockedRect locked;
+        if (texture->LockRect(0, &locked, nullptr, 0) == pg::D3D_OK) {
+            for (int y = 0; y < 4; ++y)
+                for (int x = 0; x < 4; ++x) {
+                    const uint32_t green = 0xFF00FF00;
+                    memcpy(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch + x * 4, &green, 4);
+                }
+            texture->UnlockRect(0);
+        }
+        s_pFilled = texture;
+    });
+    ASSERT_NE(thread, nullptr);
+    platform::JoinThread(thread);
+    ASSERT_NE(s_pFilled, nullptr);
+    EXPECT_GT(pg::GfxCounters().m_qwFlushes, flushesBefore) << "the thread hands its work over";
+
+    PlainStates(true);
+    m_pDevice->SetTexture(0, s_pFilled);
+    const pg::tGfxCounters before = pg::GfxCounters();
+    Quad(0.0f, 0.0f, float(kWidth), float(kHeight), 0xFFFFFFFF);
+    const pg::tGfxCounters after = pg::GfxCounters();
+    EXPECT_EQ(after.m_qwDraws, before.m_qwDraws + 1);
+    EXPECT_EQ(after.m_qwFlushes, before.m_qwFlushes) << "nothing to hand over once the thread has ended";
+    EXPECT_EQ(Front()[size_t(kHeight / 2) * kWidth + kWidth / 2], 0xFF00FF00u);
+    m_pDevice->SetTexture(0, nullptr);
+    s_pFilled->Release();
+}
+
+// State changes count once, and only when they change something.
+TEST_F(GlDevicePixels, StateChangesAreCountedWhenTheyChangeSomething)
+{
+    m_pDevice->SetRenderState(pg::D3DRS_ZENABLE, 1);
+    const uint64_t before = pg::GfxCounters().m_qwStates;
+    m_pDevice->SetRenderState(pg::D3DRS_ZENABLE, 1);
+    EXPECT_EQ(pg::GfxCounters().m_qwStates, before) << "the same value again";
+    m_pDevice->SetRenderState(pg::D3DRS_ZENABLE, 0);
+    m_pDevice->SetTextureStageState(0, pg::D3DTSS_COLOROP, pg::D3DTOP_ADD);
+    m_pDevice->SetVertexShader(kScreenFvf + 1);
+    EXPECT_EQ(pg::GfxCounters().m_qwStates, before + 3);
 }
 
 TEST_F(GlDevicePixels, ObjectsOutliveTheDevice)
