@@ -4,13 +4,12 @@
 #include <cmath>
 
 #include "engine/core/debug/DebugSystem.h"
+#include "engine/dynamics/joints/JointFields.h"
 #include "engine/dynamics/joints/JointRows.h"
 #include "engine/dynamics/joints/PhysJointLimit.h"
 #include "engine/dynamics/world/PhysObject.h"
-#include "engine/dynamics/world/SaveBlock.h"
 
 using namespace physjoint;
-using namespace physblock;
 
 cPhysJointAngMot::cPhysJointAngMot()
 {
@@ -177,23 +176,32 @@ void cPhysJointAngMot::GetExtInfo(tPhysJointExtInfo* info)
     unguard;
 }
 
+namespace {
+
+// The motor's fields, after the joint's; its references and axes keep their fourth float.
+template <class Io, class J>
+void AngMotFields(Io& io, J& joint)
+{
+    io.Word(joint.m_nMode, 0xFFFFFFFFu);
+    io.Word(joint.m_nAxes, 0xFFFFFFFFu);
+    for (auto& frame : joint.m_aFrame)
+        io.Word(frame, 0);
+    io.Floats(joint.m_fAngle, 3);
+    io.Floats(joint.m_vRef1, 3);
+    io.Floats(joint.m_vRef2, 3);
+    for (auto& axis : joint.m_vAxis)
+        io.Floats(axis, 3);
+    for (auto* unit : joint.m_apLimit)
+        io.Limit(*unit);
+}
+
+} // namespace
+
 int cPhysJointAngMot::Save(cStream* stream)
 {
     guard(cPhysJointAngMot::Save);
-    int bytes = cPhysJoint::Save(stream);
-    PutWord(stream, static_cast<uint32_t>(m_nMode));
-    PutWord(stream, static_cast<uint32_t>(m_nAxes));
-    for (int32_t frame : m_aFrame)
-        PutWord(stream, static_cast<uint32_t>(frame));
-    PutFloats(stream, m_fAngle, 3);
-    PutFloats(stream, m_vRef1, 3);
-    PutFloats(stream, m_vRef2, 3);
-    for (const float* axis : m_vAxis)
-        PutFloats(stream, axis, 3);
-    bytes += 92;
-    for (const cPhysJointLimit* unit : m_apLimit)
-        bytes += unit->Save(stream);
-    return bytes;
+    const int base = cPhysJoint::Save(stream);
+    return base + SaveFields(stream, [this](auto& io) { AngMotFields(io, *this); });
     unguard;
 }
 
@@ -201,23 +209,12 @@ int cPhysJointAngMot::Load(cStream* stream)
 {
     guard(cPhysJointAngMot::Load);
     return LoadWhole(stream, SAVE_BYTES, [&] {
-        int bytes = cPhysJoint::Load(stream);
-        m_nMode = static_cast<int32_t>(GetWord(stream, 0xFFFFFFFFu));
-        m_nAxes = static_cast<int32_t>(GetWord(stream, 0xFFFFFFFFu));
+        const int base = cPhysJoint::Load(stream);
+        const int bytes = LoadFields(stream, [this](auto& io) { AngMotFields(io, *this); });
         // A count beyond the three units controls nothing.
         if (m_nAxes < 0 || m_nAxes > MAX_AXES)
             m_nAxes = 0;
-        for (int32_t& frame : m_aFrame)
-            frame = static_cast<int32_t>(GetWord(stream, 0));
-        GetFloats(stream, m_fAngle, 3);
-        GetFloats(stream, m_vRef1, 3);
-        GetFloats(stream, m_vRef2, 3);
-        for (float* axis : m_vAxis)
-            GetFloats(stream, axis, 3);
-        bytes += 92;
-        for (cPhysJointLimit* unit : m_apLimit)
-            bytes += unit->Load(stream);
-        return bytes;
+        return base + bytes;
     });
     unguard;
 }

@@ -3,14 +3,13 @@
 #include <cmath>
 
 #include "engine/core/debug/DebugSystem.h"
+#include "engine/dynamics/joints/JointFields.h"
 #include "engine/dynamics/joints/JointRows.h"
 #include "engine/dynamics/joints/PhysJointLimit.h"
 #include "engine/dynamics/solver/SolverGeometry.h"
 #include "engine/dynamics/world/PhysObject.h"
-#include "engine/dynamics/world/SaveBlock.h"
 
 using namespace physjoint;
-using namespace physblock;
 
 namespace {
 
@@ -115,24 +114,45 @@ void cPhysJointBS::Scale(float factor)
     }
 }
 
+namespace {
+
+// Each joint's own fields, after those of the joint it extends.
+template <class Io, class J>
+void BSFields(Io& io, J& joint)
+{
+    io.Vec3(joint.m_vAnchor1);
+    io.Vec3(joint.m_vAnchor2);
+}
+
+template <class Io, class J>
+void HingeFields(Io& io, J& joint)
+{
+    io.Vec3(joint.m_vAxis1);
+    io.Vec3(joint.m_vAxis2);
+    io.Floats(joint.m_qInitRelRot, 4);
+}
+
+template <class Io, class J>
+void UniversalFields(Io& io, J& joint)
+{
+    io.Vec3(joint.m_vAxis1);
+    io.Vec3(joint.m_vAxis2);
+}
+
+} // namespace
+
 int cPhysJointBS::Save(cStream* stream)
 {
     guard(cPhysJointBS::Save);
     const int base = cPhysJoint::Save(stream);
-    PutFloats(stream, m_vAnchor1, 3);
-    PutFloats(stream, m_vAnchor2, 3);
-    return base + 24;
+    return base + SaveFields(stream, [this](auto& io) { BSFields(io, *this); });
     unguard;
 }
 
 int cPhysJointBS::ReadFields(cStream* stream)
 {
     const int base = cPhysJoint::Load(stream);
-    GetFloats(stream, m_vAnchor1, 3);
-    GetFloats(stream, m_vAnchor2, 3);
-    m_vAnchor1[3] = 0.0f;
-    m_vAnchor2[3] = 0.0f;
-    return base + 24;
+    return base + LoadFields(stream, [this](auto& io) { BSFields(io, *this); });
 }
 
 int cPhysJointBS::Load(cStream* stream)
@@ -261,22 +281,14 @@ int cPhysJointHinge::Save(cStream* stream)
 {
     guard(cPhysJointHinge::Save);
     const int bs = cPhysJointBS::Save(stream);
-    PutFloats(stream, m_vAxis1, 3);
-    PutFloats(stream, m_vAxis2, 3);
-    PutFloats(stream, m_qInitRelRot, 4);
-    return bs + 40;
+    return bs + SaveFields(stream, [this](auto& io) { HingeFields(io, *this); });
     unguard;
 }
 
 int cPhysJointHinge::ReadFields(cStream* stream)
 {
     const int bs = cPhysJointBS::ReadFields(stream);
-    GetFloats(stream, m_vAxis1, 3);
-    GetFloats(stream, m_vAxis2, 3);
-    GetFloats(stream, m_qInitRelRot, 4);
-    m_vAxis1[3] = 0.0f;
-    m_vAxis2[3] = 0.0f;
-    return bs + 40;
+    return bs + LoadFields(stream, [this](auto& io) { HingeFields(io, *this); });
 }
 
 int cPhysJointHinge::Load(cStream* stream)
@@ -362,9 +374,7 @@ int cPhysJointUniversal::Save(cStream* stream)
 {
     guard(cPhysJointUniversal::Save);
     const int bs = cPhysJointBS::Save(stream);
-    PutFloats(stream, m_vAxis1, 3);
-    PutFloats(stream, m_vAxis2, 3);
-    return bs + 24;
+    return bs + SaveFields(stream, [this](auto& io) { UniversalFields(io, *this); });
     unguard;
 }
 
@@ -373,11 +383,7 @@ int cPhysJointUniversal::Load(cStream* stream)
     guard(cPhysJointUniversal::Load);
     return LoadWhole(stream, SAVE_BYTES, [&] {
         const int bs = ReadFields(stream);
-        GetFloats(stream, m_vAxis1, 3);
-        GetFloats(stream, m_vAxis2, 3);
-        m_vAxis1[3] = 0.0f;
-        m_vAxis2[3] = 0.0f;
-        return bs + 24;
+        return bs + LoadFields(stream, [this](auto& io) { UniversalFields(io, *this); });
     });
     unguard;
 }

@@ -3,14 +3,13 @@
 #include <cmath>
 
 #include "engine/core/debug/DebugSystem.h"
+#include "engine/dynamics/joints/JointFields.h"
 #include "engine/dynamics/joints/JointRows.h"
 #include "engine/dynamics/joints/PhysJointLimit.h"
 #include "engine/dynamics/solver/SolverGeometry.h"
 #include "engine/dynamics/world/PhysObject.h"
-#include "engine/dynamics/world/SaveBlock.h"
 
 using namespace physjoint;
-using namespace physblock;
 
 cPhysJointCarWheel::cPhysJointCarWheel()
     : m_pWheelLimit(new cPhysJointLimit(this))
@@ -188,15 +187,29 @@ void cPhysJointCarWheel::GetExtInfo(tPhysJointExtInfo* info)
     unguard;
 }
 
+namespace {
+
+// The wheel's fields, after the hinge's: the suspension, the steering's rest and
+// references, the wheel's own limit unit.
+template <class Io, class J>
+void CarWheelFields(Io& io, J& joint)
+{
+    io.Float(joint.m_fSuspensionErp);
+    io.Float(joint.m_fSuspensionCfm);
+    io.Float(joint.m_fRestCos);
+    io.Float(joint.m_fRestSin);
+    io.Vec3(joint.m_vSteerRef1);
+    io.Vec3(joint.m_vSteerRef2);
+    io.Limit(*joint.m_pWheelLimit);
+}
+
+} // namespace
+
 int cPhysJointCarWheel::Save(cStream* stream)
 {
     guard(cPhysJointCarWheel::Save);
     const int hinge = cPhysJointHinge::Save(stream);
-    const float values[4] = { m_fSuspensionErp, m_fSuspensionCfm, m_fRestCos, m_fRestSin };
-    PutFloats(stream, values, 4);
-    PutFloats(stream, m_vSteerRef1, 3);
-    PutFloats(stream, m_vSteerRef2, 3);
-    return hinge + 40 + m_pWheelLimit->Save(stream);
+    return hinge + SaveFields(stream, [this](auto& io) { CarWheelFields(io, *this); });
     unguard;
 }
 
@@ -205,13 +218,7 @@ int cPhysJointCarWheel::Load(cStream* stream)
     guard(cPhysJointCarWheel::Load);
     return LoadWhole(stream, SAVE_BYTES, [&] {
         const int hinge = cPhysJointHinge::ReadFields(stream);
-        float* const values[4] = { &m_fSuspensionErp, &m_fSuspensionCfm, &m_fRestCos, &m_fRestSin };
-        for (float* v : values)
-            *v = GetFloat(stream, *v);
-        GetFloats(stream, m_vSteerRef1, 3);
-        GetFloats(stream, m_vSteerRef2, 3);
-        m_vSteerRef1[3] = m_vSteerRef2[3] = 0.0f;
-        return hinge + 40 + m_pWheelLimit->Load(stream);
+        return hinge + LoadFields(stream, [this](auto& io) { CarWheelFields(io, *this); });
     });
     unguard;
 }

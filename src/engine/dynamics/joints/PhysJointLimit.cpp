@@ -1,9 +1,9 @@
 #include "engine/dynamics/joints/PhysJointLimit.h"
 
 #include "engine/core/debug/DebugSystem.h"
+#include "engine/dynamics/joints/JointFields.h"
 #include "engine/dynamics/joints/PhysJoint.h"
 #include "engine/dynamics/world/PhysObject.h"
-#include "engine/dynamics/world/SaveBlock.h"
 
 namespace {
 
@@ -167,23 +167,26 @@ int32_t cPhysJointLimit::Add(tPhysJointExtInfo* info, int32_t row, const float* 
     unguard;
 }
 
+namespace {
+
+template <class Io, class L>
+void LimitFields(Io& io, L& unit)
+{
+    for (auto* f : { &unit.m_fVel, &unit.m_fFMax, &unit.m_fLoStop, &unit.m_fHiStop, &unit.m_fFudge, &unit.m_fStopErp,
+                     &unit.m_fStopCfm, &unit.m_fBounce, &unit.m_fError })
+        io.Float(*f);
+    io.Word(unit.m_nState, 0xFFFFFFFFu);
+    io.Word(unit.m_nReserved, 0xFFFFFFFFu);
+}
+
+} // namespace
+
 int cPhysJointLimit::Save(cStream* stream) const
 {
-    using namespace physblock;
-    const float floats[9] = { m_fVel, m_fFMax, m_fLoStop, m_fHiStop, m_fFudge, m_fStopErp, m_fStopCfm, m_fBounce, m_fError };
-    PutFloats(stream, floats, 9);
-    PutWord(stream, static_cast<uint32_t>(m_nState));
-    PutWord(stream, static_cast<uint32_t>(m_nReserved));
-    return SAVE_BYTES;
+    return physjoint::SaveFields(stream, [this](auto& io) { LimitFields(io, *this); });
 }
 
 int cPhysJointLimit::Load(cStream* stream)
 {
-    using namespace physblock;
-    float* const floats[9] = { &m_fVel, &m_fFMax, &m_fLoStop, &m_fHiStop, &m_fFudge, &m_fStopErp, &m_fStopCfm, &m_fBounce, &m_fError };
-    for (float* f : floats)
-        *f = GetFloat(stream, *f);
-    m_nState = static_cast<int32_t>(GetWord(stream, 0xFFFFFFFFu));
-    m_nReserved = static_cast<int32_t>(GetWord(stream, 0xFFFFFFFFu));
-    return SAVE_BYTES;
+    return physjoint::LoadFields(stream, [this](auto& io) { LimitFields(io, *this); });
 }

@@ -1,14 +1,13 @@
 #include "engine/dynamics/joints/PhysJointLinear.h"
 
 #include "engine/core/debug/DebugSystem.h"
+#include "engine/dynamics/joints/JointFields.h"
 #include "engine/dynamics/joints/JointRows.h"
 #include "engine/dynamics/joints/PhysJointLimit.h"
 #include "engine/dynamics/solver/SolverGeometry.h"
 #include "engine/dynamics/world/PhysObject.h"
-#include "engine/dynamics/world/SaveBlock.h"
 
 using namespace physjoint;
-using namespace physblock;
 
 cPhysJointLinear::cPhysJointLinear()
 {
@@ -144,14 +143,24 @@ void cPhysJointLinear::GetExtInfo(tPhysJointExtInfo* info)
     unguard;
 }
 
+namespace {
+
+// The slider's fields, after the joint's.
+template <class Io, class J>
+void LinearFields(Io& io, J& joint)
+{
+    io.Vec3(joint.m_vAxis);
+    io.Floats(joint.m_qInitRelRot, 4);
+    io.Vec3(joint.m_vOffset);
+}
+
+} // namespace
+
 int cPhysJointLinear::Save(cStream* stream)
 {
     guard(cPhysJointLinear::Save);
     const int base = cPhysJoint::Save(stream);
-    PutFloats(stream, m_vAxis, 3);
-    PutFloats(stream, m_qInitRelRot, 4);
-    PutFloats(stream, m_vOffset, 3);
-    return base + 40;
+    return base + SaveFields(stream, [this](auto& io) { LinearFields(io, *this); });
     unguard;
 }
 
@@ -160,12 +169,7 @@ int cPhysJointLinear::Load(cStream* stream)
     guard(cPhysJointLinear::Load);
     return LoadWhole(stream, SAVE_BYTES, [&] {
         const int base = cPhysJoint::Load(stream);
-        GetFloats(stream, m_vAxis, 3);
-        GetFloats(stream, m_qInitRelRot, 4);
-        GetFloats(stream, m_vOffset, 3);
-        m_vAxis[3] = 0.0f;
-        m_vOffset[3] = 0.0f;
-        return base + 40;
+        return base + LoadFields(stream, [this](auto& io) { LinearFields(io, *this); });
     });
     unguard;
 }
