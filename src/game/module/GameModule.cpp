@@ -84,6 +84,31 @@ void DeleteOne(T*& manager)
     manager = nullptr;
 }
 
+// The ten in the order they go: not the creation order reversed, since the client goes
+// before the profile and the camera manager, made seventh, goes last.
+template <class F>
+void InTeardownOrder(F each)
+{
+    each(g_pFFManager);
+    each(g_pFishFxManager);
+    each(g_pMaterialMap);
+    each(g_pSpawnManager);
+    each(g_pAiManager);
+    each(g_pGameClient);
+    each(g_pProfileManager);
+    each(g_pGameServer);
+    each(g_pGameDataManager);
+    each(g_pCameraManager);
+}
+
+// The ten in that order, then the font and the materials.
+void DeleteManagers()
+{
+    InTeardownOrder([](auto*& manager) { DeleteOne(manager); });
+    DeleteOne(g_pFontMod);
+    CloseMaterials();
+}
+
 // The engine's channels of meshes and sound, on every output; quietly absent where a
 // program has not registered them.
 void OpenEngineChannel(int id)
@@ -130,18 +155,7 @@ void MOD_GameSaveData(cStream* stream)
             manager->DumpInstance(*stream);
     ReleaseGameData();
     // Deleted without their Release: the stream holds what they had.
-    DeleteOne(g_pFFManager);
-    DeleteOne(g_pFishFxManager);
-    DeleteOne(g_pMaterialMap);
-    DeleteOne(g_pSpawnManager);
-    DeleteOne(g_pAiManager);
-    DeleteOne(g_pGameClient);
-    DeleteOne(g_pProfileManager);
-    DeleteOne(g_pGameServer);
-    DeleteOne(g_pGameDataManager);
-    DeleteOne(g_pCameraManager);
-    DeleteOne(g_pFontMod);
-    CloseMaterials();
+    DeleteManagers();
     unguard;
 }
 
@@ -246,29 +260,8 @@ void InitManagers()
 void ReleaseManagers()
 {
     guard(ReleaseManagers);
-    // The camera manager, made seventh, goes last.
-    ReleaseOne(g_pFFManager);
-    ReleaseOne(g_pFishFxManager);
-    ReleaseOne(g_pMaterialMap);
-    ReleaseOne(g_pSpawnManager);
-    ReleaseOne(g_pAiManager);
-    ReleaseOne(g_pGameClient);
-    ReleaseOne(g_pProfileManager);
-    ReleaseOne(g_pGameServer);
-    ReleaseOne(g_pGameDataManager);
-    ReleaseOne(g_pCameraManager);
-    DeleteOne(g_pFFManager);
-    DeleteOne(g_pFishFxManager);
-    DeleteOne(g_pMaterialMap);
-    DeleteOne(g_pSpawnManager);
-    DeleteOne(g_pAiManager);
-    DeleteOne(g_pGameClient);
-    DeleteOne(g_pProfileManager);
-    DeleteOne(g_pGameServer);
-    DeleteOne(g_pGameDataManager);
-    DeleteOne(g_pCameraManager);
-    DeleteOne(g_pFontMod);
-    CloseMaterials();
+    InTeardownOrder([](auto* manager) { ReleaseOne(manager); });
+    DeleteManagers();
     unguard;
 }
 
