@@ -333,6 +333,27 @@ bool AddCellTriangles(const tVect3 corners[4], int parity, const tAABB& bound, c
     return true;
 }
 
+// The cell's two triangles, front to back, for the ray and the segment walk: each with its
+// corners, its unscaled normal m and the ends' distances from its plane (scaled by m);
+// true at the first the crossing rule takes.
+template <class Rule>
+bool CellCrossing(const tBlockView& b, const tVect3& cp, const tVect3& cq, int x, int z, Rule crosses)
+{
+    tVect3 corners[4];
+    b.Corners(x, z, corners);
+    const int parity = (x + z) & 1;
+    for (int t = 2 * parity; t < 2 * parity + 2; ++t) {
+        const tVect3& ta = corners[kTriangles[t][0]];
+        const tVect3& tb = corners[kTriangles[t][1]];
+        const tVect3& tc = corners[kTriangles[t][2]];
+        const tVect3 m = Cross(Sub(ta, tb), Sub(tb, tc));
+        const float dist = Dot(m, ta);
+        if (crosses(ta, tb, tc, m, Dot(m, cp) - dist, Dot(m, cq) - dist))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 const tTerrainBlock* cTerrain::BlockAt(int column, int row) const
@@ -485,26 +506,17 @@ int cTerrain::RayHitBlock(int column, int row, const tVect3& s, const tVect3& e,
     const tBlockView b = ViewOf(*this, int(block - m_Blocks.data()));
     // The first crossing from above, front to back: its point and unscaled normal.
     auto cell = [&](const tVect3& cp, const tVect3& cq, int x, int z) {
-        tVect3 corners[4];
-        b.Corners(x, z, corners);
-        const int parity = (x + z) & 1;
-        for (int t = 2 * parity; t < 2 * parity + 2; ++t) {
-            const tVect3& ta = corners[kTriangles[t][0]];
-            const tVect3& tb = corners[kTriangles[t][1]];
-            const tVect3& tc = corners[kTriangles[t][2]];
-            const tVect3 m = Cross(Sub(ta, tb), Sub(tb, tc));
-            const float dist = Dot(m, ta);
-            const float f0 = Dot(m, cp) - dist, f1 = Dot(m, cq) - dist;
-            if (f0 > 0.0f && f1 <= 0.0f) {
-                const tVect3 h = Lerp(cp, cq, f0 / (f0 - f1));
-                if (InsideTriangle(ta, tb, tc, h)) {
-                    hit->m_vPoint = h;
-                    hit->m_vNormal = m;
-                    return true;
-                }
-            }
-        }
-        return false;
+        return CellCrossing(b, cp, cq, x, z, [&](const tVect3& ta, const tVect3& tb, const tVect3& tc, const tVect3& m,
+                                                 float f0, float f1) {
+            if (!(f0 > 0.0f && f1 <= 0.0f))
+                return false;
+            const tVect3 h = Lerp(cp, cq, f0 / (f0 - f1));
+            if (!InsideTriangle(ta, tb, tc, h))
+                return false;
+            hit->m_vPoint = h;
+            hit->m_vNormal = m;
+            return true;
+        });
     };
     if (!WalkBlock(b, p, q, kChildOrder[quadrant], cell))
         return 0;
@@ -519,10 +531,7 @@ int cTerrain::RayHitBlock(int column, int row, const tVect3& s, const tVect3& e,
 
 int cTerrain::RayHit(const tVect3* start, const tVect3* end, tRayHit* hit)
 {
-    const tVect3 s((start->x - m_vOrigin.x) * m_vInvCellSize.x, (start->y - m_vOrigin.y) * m_vInvCellSize.y,
-                   (start->z - m_vOrigin.z) * m_vInvCellSize.z);
-    const tVect3 e((end->x - m_vOrigin.x) * m_vInvCellSize.x, (end->y - m_vOrigin.y) * m_vInvCellSize.y,
-                   (end->z - m_vOrigin.z) * m_vInvCellSize.z);
+    const tVect3 s = GridOf(*this, *start), e = GridOf(*this, *end);
     if (!Finite(s) || !Finite(e) || m_Nodes.empty())
         return 0;
     const tVect3 d = Sub(e, s);
@@ -560,31 +569,18 @@ int cTerrain::Point2PointBlock(int column, int row, const tVect3& s, const tVect
     const float ox = float(int64_t(column) << L), oz = float(int64_t(row) << L);
     const tBlockView b = ViewOf(*this, int(block - m_Blocks.data()));
     auto cell = [&](const tVect3& cp, const tVect3& cq, int x, int z) {
-        tVect3 corners[4];
-        b.Corners(x, z, corners);
-        const int parity = (x + z) & 1;
-        for (int t = 2 * parity; t < 2 * parity + 2; ++t) {
-            const tVect3& ta = corners[kTriangles[t][0]];
-            const tVect3& tb = corners[kTriangles[t][1]];
-            const tVect3& tc = corners[kTriangles[t][2]];
-            const tVect3 m = Cross(Sub(ta, tb), Sub(tb, tc));
-            const float dist = Dot(m, ta);
-            const float f0 = Dot(m, cp) - dist, f1 = Dot(m, cq) - dist;
+        return CellCrossing(b, cp, cq, x, z, [&](const tVect3& ta, const tVect3& tb, const tVect3& tc, const tVect3&,
+                                                 float f0, float f1) {
             // Either direction blocks, touching included; a segment lying in the plane has no crossing point.
-            if (f0 * f1 <= 0.0f && f0 != f1 && InsideTriangle(ta, tb, tc, Lerp(cp, cq, f0 / (f0 - f1))))
-                return true;
-        }
-        return false;
+            return f0 * f1 <= 0.0f && f0 != f1 && InsideTriangle(ta, tb, tc, Lerp(cp, cq, f0 / (f0 - f1)));
+        });
     };
     return WalkBlock(b, tVect3(s.x - ox, s.y, s.z - oz), tVect3(e.x - ox, e.y, e.z - oz), kChildOrder[0], cell) ? 0 : 1;
 }
 
 int cTerrain::Point2Point(const tVect3* p1, const tVect3* p2)
 {
-    const tVect3 s((p1->x - m_vOrigin.x) * m_vInvCellSize.x, (p1->y - m_vOrigin.y) * m_vInvCellSize.y,
-                   (p1->z - m_vOrigin.z) * m_vInvCellSize.z);
-    const tVect3 e((p2->x - m_vOrigin.x) * m_vInvCellSize.x, (p2->y - m_vOrigin.y) * m_vInvCellSize.y,
-                   (p2->z - m_vOrigin.z) * m_vInvCellSize.z);
+    const tVect3 s = GridOf(*this, *p1), e = GridOf(*this, *p2);
     if (!Finite(s) || !Finite(e) || m_Nodes.empty())
         return 1;
     const float inv = 1.0f / float(m_nBlockVerts - 1);
