@@ -125,38 +125,51 @@ bool cBspTree::PointInSurf(const tBspSurf& surf, const tVect3& p) const
 
 namespace {
 
+// The segment clipped to the convex volume of the planes planeOf(0 .. count - 1): 1 with
+// the entry point and the entering plane's index, -1 when the start lies inside, 0 for a miss.
+template <typename tPlaneOf>
+int ClipToPlanes(int count, tPlaneOf planeOf, const tVect3& start, const tVect3& end, tVect3* entry, int* entered)
+{
+    tVect3 s = start, e = end;
+    int entering = -1;
+    uint64_t leaving = 0;
+    for (int i = 0; i < count; ++i) {
+        const tBspPlane& plane = planeOf(i);
+        const float d1 = cBspTree::PlaneDist(plane, s), d2 = cBspTree::PlaneDist(plane, e);
+        if (d1 > EPSILON) {
+            if (d2 > -EPSILON)
+                return 0;
+            entering = i;
+            s = Along(s, e, d1 / (d1 - d2));
+        } else if (d1 < -EPSILON && d2 >= EPSILON) {
+            e = Along(s, e, d1 / (d1 - d2));
+        } else {
+            MarkLeaving(leaving, i, d1, d2);
+        }
+    }
+    if (entering < 0)
+        return -1;
+    if (leaving && EntryOutside(leaving, entering, s, planeOf))
+        return 0;
+    *entry = s;
+    *entered = entering;
+    return 1;
+}
+
 // The brush clip on the planes planeOf(i) gives for its sides, wherever they lie.
 template <typename tPlaneOf>
 int ClipBrush(const cBspTree& level, const tBspBrush& brush, tPlaneOf planeOf, const tVect3& start, const tVect3& end,
               tRayHit* hit)
 {
     if (!(brush.m_dwContents & 0x1)) {
-        tVect3 s = start, e = end;
-        int entering = -1;
-        uint64_t leaving = 0;
-        for (int i = 0; i < brush.m_nNumSides; ++i) {
-            const tBspPlane& plane = planeOf(i);
-            const float d1 = cBspTree::PlaneDist(plane, s), d2 = cBspTree::PlaneDist(plane, e);
-            if (d1 > EPSILON) {
-                if (d2 > -EPSILON)
-                    return 0;
-                entering = i;
-                s = Along(s, e, d1 / (d1 - d2));
-            } else if (d1 < -EPSILON && d2 >= EPSILON) {
-                e = Along(s, e, d1 / (d1 - d2));
-            } else {
-                MarkLeaving(leaving, i, d1, d2);
-            }
-        }
-        if (entering < 0)
-            return -1;
-        if (leaving && EntryOutside(leaving, entering, s, planeOf))
-            return 0;
-        if (hit) {
-            hit->m_vPoint = s;
+        tVect3 entry;
+        int entering = 0;
+        const int clipped = ClipToPlanes(brush.m_nNumSides, planeOf, start, end, &entry, &entering);
+        if (clipped == 1 && hit) {
+            hit->m_vPoint = entry;
             hit->m_nSide = brush.m_nFirstSide + entering;
         }
-        return 1;
+        return clipped;
     }
     // A single surface: only the first side's plane counts.
     if (brush.m_nNumSides < 1)
@@ -200,34 +213,16 @@ int cBspTree::ClipSegmentBrushPlanes(const tBspBrush& brush, const tBspRaySide* 
 
 int cBspTree::ClipSegmentInvBrush(const tVect3& start, const tVect3& end, const tBspInvBrush& brush, tRayHit* hit) const
 {
-    tVect3 s = start, e = end;
-    int entering = -1;
-    uint64_t leaving = 0;
-    for (int i = 0; i < brush.m_nNumPlanes; ++i) {
-        const tBspPlane& plane = m_Planes[brush.m_pPlanes[i]];
-        const float d1 = PlaneDist(plane, s), d2 = PlaneDist(plane, e);
-        if (d1 > EPSILON) {
-            if (d2 > -EPSILON)
-                return 0;
-            entering = i;
-            s = Along(s, e, d1 / (d1 - d2));
-        } else if (d1 < -EPSILON && d2 >= EPSILON) {
-            e = Along(s, e, d1 / (d1 - d2));
-        } else {
-            MarkLeaving(leaving, i, d1, d2);
-        }
-    }
-    if (entering < 0)
-        return -1;
-    if (leaving && EntryOutside(leaving, entering, s, [&](int i) -> const tBspPlane& {
-            return m_Planes[brush.m_pPlanes[i]];
-        }))
-        return 0;
-    if (hit) {
-        hit->m_vPoint = s;
+    tVect3 entry;
+    int entering = 0;
+    const int clipped = ClipToPlanes(brush.m_nNumPlanes, [&](int i) -> const tBspPlane& {
+        return m_Planes[brush.m_pPlanes[i]];
+    }, start, end, &entry, &entering);
+    if (clipped == 1 && hit) {
+        hit->m_vPoint = entry;
         hit->m_nSide = entering;
     }
-    return 1;
+    return clipped;
 }
 
 int cBspTree::ClipSegmentBezier(const tVect3& start, const tVect3& end, const tBspBezier& patch, tRayHit* hit,
