@@ -366,23 +366,7 @@ void cRenderDX::Close()
         for (int i = 0; i < m_pTargets->GetCount(); ++i)
             ReleaseTarget(m_pTargets->GetAt(i));
     }
-    // Tanks first: each gives its two buffers back through the buffer list.
-    if (m_pParticleTanks) {
-        for (int i = 0; i < m_pParticleTanks->GetCount(); ++i) {
-            cRenderParticleTank* tank = *m_pParticleTanks->GetAt(i);
-            *m_pParticleTanks->GetAt(i) = nullptr;
-            delete tank;
-        }
-    }
-    if (m_pBuffers) {
-        for (int i = 0; i < m_pBuffers->GetCount(); ++i) {
-            cRenderBuffer* buffer = *m_pBuffers->GetAt(i);
-            *m_pBuffers->GetAt(i) = nullptr;
-            delete buffer;
-        }
-    }
-    DeleteLists();
-    m_nBufferCount = m_nParticleTankCount = m_nZBufferCount = 0;
+    DeleteTanksAndBuffers();
     m_DefaultTarget = cRenderTarget();
     DeallocateManagedStages();
     if (s_pMovieSink && GetMovieSink() == s_pMovieSink.get())

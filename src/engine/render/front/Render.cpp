@@ -7,6 +7,8 @@
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/math/Matrix.h"
 #include "engine/render/pipeline/RenderPipelineParam.h"
+#include "engine/render/front/RenderBuffer.h"
+#include "engine/render/front/RenderParticleTank.h"
 #include "engine/render/front/RenderScreenShot.h"
 #include "engine/render/front/RenderScript.h"
 
@@ -94,6 +96,27 @@ void cRender::CreateLists()
     m_pParticleTanks = new cList<cRenderParticleTank*>(TANK_LIST_SIZE, TANK_LIST_GROW);
     m_pZBuffers = new cList<cRenderZBuffer>(ZBUFFER_LIST_SIZE, ZBUFFER_LIST_GROW);
     m_pTargets = new cList<cRenderTarget>(TARGET_LIST_SIZE, TARGET_LIST_GROW);
+}
+
+void cRender::DeleteTanksAndBuffers()
+{
+    // Tanks first: each gives its two buffers back through the buffer list.
+    if (m_pParticleTanks) {
+        for (int i = 0; i < m_pParticleTanks->GetCount(); ++i) {
+            cRenderParticleTank* tank = *m_pParticleTanks->GetAt(i);
+            *m_pParticleTanks->GetAt(i) = nullptr;
+            delete tank;
+        }
+    }
+    if (m_pBuffers) {
+        for (int i = 0; i < m_pBuffers->GetCount(); ++i) {
+            cRenderBuffer* buffer = *m_pBuffers->GetAt(i);
+            *m_pBuffers->GetAt(i) = nullptr;
+            delete buffer;
+        }
+    }
+    DeleteLists();
+    m_nBufferCount = m_nParticleTankCount = m_nZBufferCount = 0;
 }
 
 void cRender::DeleteLists()

@@ -385,6 +385,8 @@ protected:
     void CreateLists();
     // Drops the lists; what their entries point to is the caller's.
     void DeleteLists();
+    // A back end's teardown: the particle tanks, then the buffers, then the lists.
+    void DeleteTanksAndBuffers();
     void FlushLocked();
     // The queue's operations for a caller that holds the render lock; the vertices and
     // indices are the caller's to check.

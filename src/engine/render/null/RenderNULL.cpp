@@ -162,23 +162,7 @@ void cRenderNULL::Close()
             ReleaseSurface(m_pTargets->GetAt(i)->m_pDepthSurface);
         }
     }
-    // Tanks first: each gives its two buffers back through the buffer list.
-    if (m_pParticleTanks) {
-        for (int i = 0; i < m_pParticleTanks->GetCount(); ++i) {
-            cRenderParticleTank* tank = *m_pParticleTanks->GetAt(i);
-            *m_pParticleTanks->GetAt(i) = nullptr;
-            delete tank;
-        }
-    }
-    if (m_pBuffers) {
-        for (int i = 0; i < m_pBuffers->GetCount(); ++i) {
-            cRenderBuffer* buffer = *m_pBuffers->GetAt(i);
-            *m_pBuffers->GetAt(i) = nullptr;
-            delete buffer;
-        }
-    }
-    DeleteLists();
-    m_nBufferCount = m_nParticleTankCount = m_nZBufferCount = 0;
+    DeleteTanksAndBuffers();
 }
 
 void cRenderNULL::Flush()
