@@ -220,27 +220,11 @@ int WaveName(tCall& c)
     return 0;
 }
 
-int Loopable(tCall& c)
+// The keywords that set a flag of the sample.
+template <uint32_t kFlag>
+int FlagKeyword(tCall& c)
 {
-    Flag(c, cSound::cSoundSample::FLAG_LOOPABLE);
-    return 0;
-}
-
-int Use3D(tCall& c)
-{
-    Flag(c, cSound::cSoundSample::FLAG_3D);
-    return 0;
-}
-
-int Streaming(tCall& c)
-{
-    Flag(c, cSound::cSoundSample::FLAG_STREAMING);
-    return 0;
-}
-
-int Culling(tCall& c)
-{
-    Flag(c, cSound::cSoundSample::FLAG_CULLING);
+    Flag(c, kFlag);
     return 0;
 }
 
@@ -257,24 +241,12 @@ int Priority(tCall& c)
     return 0;
 }
 
-int Occlusion(tCall& c)
+// The keywords that set a number of the sample as given.
+template <float cSound::cSoundSample::*kField>
+int NumberKeyword(tCall& c)
 {
     cSound::cSoundSample* sample = Sample(c);
-    sample->m_fOcclusion = FirstNumber(c);
-    return 0;
-}
-
-int AutoStop(tCall& c)
-{
-    cSound::cSoundSample* sample = Sample(c);
-    sample->m_fAutoStop = FirstNumber(c);
-    return 0;
-}
-
-int PseudoStereo(tCall& c)
-{
-    cSound::cSoundSample* sample = Sample(c);
-    sample->m_fPseudoStereo = FirstNumber(c);
+    sample->*kField = FirstNumber(c);
     return 0;
 }
 
@@ -287,19 +259,6 @@ int ReverbGain(tCall& c)
     return 0;
 }
 
-int MinDistance(tCall& c)
-{
-    cSound::cSoundSample* sample = Sample(c);
-    sample->m_fMinDistance = FirstNumber(c);
-    return 0;
-}
-
-int MaxDistance(tCall& c)
-{
-    cSound::cSoundSample* sample = Sample(c);
-    sample->m_fMaxDistance = FirstNumber(c);
-    return 0;
-}
 
 // Up to two function specifications from argument 1 on; each is stored in its
 // slot as soon as it is made, so that an error later leaves nothing unowned.
@@ -625,20 +584,20 @@ constexpr tKeyword kKeywords[] = {
     { "NonPausable", NonPausable },
     { "BeginSample", BeginSample },
     { "WaveName", WaveName },
-    { "Loopable", Loopable },
-    { "Use3D", Use3D },
-    { "Streaming", Streaming },
+    { "Loopable", FlagKeyword<cSound::cSoundSample::FLAG_LOOPABLE> },
+    { "Use3D", FlagKeyword<cSound::cSoundSample::FLAG_3D> },
+    { "Streaming", FlagKeyword<cSound::cSoundSample::FLAG_STREAMING> },
     { "Gain", Gain },
     { "Pitch", Pitch },
     { "ReverbGain", ReverbGain },
     { "Priority", Priority },
-    { "Occlusion", Occlusion },
-    { "Culling", Culling },
-    { "MinDistance", MinDistance },
-    { "MaxDistance", MaxDistance },
-    { "AutoStop", AutoStop },
+    { "Occlusion", NumberKeyword<&cSound::cSoundSample::m_fOcclusion> },
+    { "Culling", FlagKeyword<cSound::cSoundSample::FLAG_CULLING> },
+    { "MinDistance", NumberKeyword<&cSound::cSoundSample::m_fMinDistance> },
+    { "MaxDistance", NumberKeyword<&cSound::cSoundSample::m_fMaxDistance> },
+    { "AutoStop", NumberKeyword<&cSound::cSoundSample::m_fAutoStop> },
     { "Hrtf", Hrtf },
-    { "PseudoStereo", PseudoStereo },
+    { "PseudoStereo", NumberKeyword<&cSound::cSoundSample::m_fPseudoStereo> },
     { "EndSample", EndSample },
     { "BeginPlayProcedure", BeginPlayProcedure },
     { "Play", Play },
