@@ -29,6 +29,18 @@ constexpr uint8_t kViewBait = 1;
 constexpr uint8_t kViewAngler = 2;
 constexpr uint8_t kViewBoat = 3;
 
+// A message of one value, a byte or a word.
+template <class M, class V>
+M ValueMessage(V value)
+{
+    M message;
+    if constexpr (requires { message.m_byValue; })
+        message.m_byValue = value;
+    else
+        message.m_nValue = value;
+    return message;
+}
+
 template <class M>
 M Read(cStream* stream)
 {
@@ -232,16 +244,12 @@ void cGameServer::SvSendPlayerPos(int client, uint8_t place)
 
 void cGameServer::SvSendLureInWater(int client, uint8_t inWater)
 {
-    tMsgSvLureInWater message;
-    message.m_byValue = inWater;
-    SvSend(client, message);
+    SvSend(client, ValueMessage<tMsgSvLureInWater>(inWater));
 }
 
 void cGameServer::SvSendFishBite(int client, int32_t bite)
 {
-    tMsgFishBite message;
-    message.m_nValue = bite;
-    SvSend(client, message);
+    SvSend(client, ValueMessage<tMsgFishBite>(bite));
 }
 
 void cGameServer::SvSendCatchInHand(int client, int32_t on)
@@ -312,9 +320,7 @@ void cGameServer::SvSendSetTimer(int client, float timeLeft, float displayTime, 
 
 void cGameServer::SvSendLoseItem(int client, int32_t item)
 {
-    tMsgLoseItem message;
-    message.m_nValue = item;
-    SvSend(client, message);
+    SvSend(client, ValueMessage<tMsgLoseItem>(item));
 }
 
 void cGameServer::SvSendHUDVoice(int client, const char* text, const char* voice, int position, float time, int icon,
@@ -348,23 +354,17 @@ void cGameServer::SvSendFishAttack(int client, cObjEntity* fish)
 
 void cGameServer::SvSendFishFight(int client, uint8_t fighting)
 {
-    tMsgFishFight message;
-    message.m_byValue = fighting;
-    SvSend(client, message);
+    SvSend(client, ValueMessage<tMsgFishFight>(fighting));
 }
 
 void cGameServer::SvSendFishJump(int client, uint8_t jumping)
 {
-    tMsgFishJump message;
-    message.m_byValue = jumping;
-    SvSend(client, message);
+    SvSend(client, ValueMessage<tMsgFishJump>(jumping));
 }
 
 void cGameServer::SvSendFishTask(int client, int32_t task)
 {
-    tMsgFishTask message;
-    message.m_nValue = task;
-    SvSend(client, message);
+    SvSend(client, ValueMessage<tMsgFishTask>(task));
 }
 
 bool cGameServer::SvSendGuideLine(const char* text, const char* name, int32_t time)
