@@ -98,6 +98,8 @@ TEST(SunShade, TheEngineReadsTheDirMapAsTheFactorsGiveIt)
     dirFile.Open(dir.data(), int64_t(dir.size()));
     ASSERT_EQ(terrain.Load(&groundFile, 0, 0), 1);
     ASSERT_EQ(terrain.LoadDirMap(&dirFile), 1);
+    const float middle = kOrigin[2] + 8.0f * kCell;
+    EXPECT_LT(terrain.GetDirMapFactor(X(6.0f), middle), terrain.GetDirMapFactor(X(10.0f), middle)) << "away from the sun, toward it";
     for (int gz : { 0, 7, 15 })
         for (int gx = 0; gx < 32; ++gx) {
             const float x = X(float(gx)), z = kOrigin[2] + float(gz) * kCell;
