@@ -247,6 +247,7 @@ const std::vector<tSampleTexture> kTextures = {
     { "Tolvar/textures/console.tga", 64, ConsolePanel },
     { "Tolvar/textures/caustics.tga", 64, Caustics },
     { "Tolvar/textures/sand_detail.tga", 64, SandDetail },
+    { "Tolvar/textures/crate.tga", 64, CratePlanks },
     { "Tolvar/textures/map_sl.tga", 128, LakeMap },
     { "Tolvar/textures/tour_cup1.tga", 128, Cup },
     { "Tolvar/textures/loading_menu1.tga", 128, [](int side) { return LoadingPicture(1, side); } },

@@ -44,8 +44,8 @@ std::vector<uint32_t> ConsolePanel(int side)
     std::vector<uint32_t> image(size_t(side) * size_t(side));
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x) {
-            const uint32_t grey = y >= side - 2 ? 0xC0 : 0x60 + Grain(x, y, 0xC0501Eu) / 32;
-            image[size_t(y) * size_t(side) + size_t(x)] = 0xB8000000u | grey << 16 | grey << 8 | grey;
+            const uint32_t grey = y >= side - 2 ? 0x90 : 0x30 + Grain(x, y, 0xC0501Eu) / 32;
+            image[size_t(y) * size_t(side) + size_t(x)] = 0xC8000000u | grey << 16 | grey << 8 | grey;
         }
     return image;
 }
@@ -111,6 +111,23 @@ std::vector<uint32_t> LakeMap(int side)
                 if (cx + dx >= 0 && cx + dx < side && cy + dy >= 0 && cy + dy < side)
                     image[size_t(cy + dy) * size_t(side) + size_t(cx + dx)] = kOpaque | kReed;
     }
+    return image;
+}
+
+std::vector<uint32_t> CratePlanks(int side)
+{
+    std::vector<uint32_t> image(size_t(side) * size_t(side));
+    const int plank = std::max(side / 4, 1);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const int row = y / plank;
+            const float u = float(x) / float(side);
+            const float grain = 0.85f + 0.1f * std::sin(kTwoPi * (3.0f * u + 0.3f * float(row)) + float(y % plank))
+                                + float(Grain(x, row, 0xC2A7Eu)) / 2550.0f;
+            const bool seam = y % plank == 0 || (x + row * side / 3) % side == 0;
+            image[size_t(y) * size_t(side) + size_t(x)] =
+                seam ? Rgb(60.0f, 40.0f, 22.0f) : Rgb(170.0f * grain, 120.0f * grain, 70.0f * grain);
+        }
     return image;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
-// The pictures the screens draw in place of the developers' checker: the console's
-// dark translucent panel, the lake's map and its cup for the menus, the loading
-// screens' lake views, and the sand detail and caustics of the lake's ground. Each
-// is made in code from fixed parameters, an entry of the sample textures.
+// The pictures the shipped scenes draw in place of the developers' checker: the
+// console's dark translucent panel, the lake's map and its cup for the menus, the
+// loading screens' lake views, the sand detail and caustics of the lake's ground and
+// the planks of the crate standing on it. Each is made in code from fixed
+// parameters, an entry of the sample textures.
 
 #include <cstdint>
 #include <vector>
@@ -18,6 +19,8 @@ std::vector<uint32_t> Caustics(int side);
 std::vector<uint32_t> SandDetail(int side);
 // The lake from above, coloured by the height of its ground: water, sand, grass, reeds.
 std::vector<uint32_t> LakeMap(int side);
+// Brown planks with dark seams and grain; they meet across the edges.
+std::vector<uint32_t> CratePlanks(int side);
 std::vector<uint32_t> Cup(int side);
 // A view over the lake at one of the times of day, 1 to kLoadingPictures.
 std::vector<uint32_t> LoadingPicture(int picture, int side);
