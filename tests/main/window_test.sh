@@ -263,9 +263,13 @@ mainmenu)
     stop_game
     [ "$(diff_in front.tga scene.tga 0 0 190 480 40)" -gt 40000 ] || fail "the page alone, no scene behind it"
     [ "$(near scene.tga 0 0 640 100 8cbef6 40)" -gt 30000 ] || fail "no sky above the page"
-    # The angler stands dark against the sky in the middle, above the items, the sky beside him.
+    # The angler stands lit against the sky in the middle, above the items, the sky beside
+    # him: his pixels are neither the sky's nor near black.
     [ "$(near scene.tga 200 115 280 170 8cbef6 40)" -gt 2000 ] || fail "no sky beside the angler"
-    [ "$(near scene.tga 290 120 350 170 000000 40)" -gt 1000 ] || fail "no angler in the middle of the scene"
+    dark=$(near scene.tga 290 120 350 170 000000 40)
+    lit=$((60 * 50 - $(near scene.tga 290 120 350 170 8cbef6 40) - dark))
+    [ "$lit" -gt 1000 ] || fail "no lit angler in the middle of the scene: $lit pixels, $dark near black"
+    [ $((dark * 10)) -lt "$lit" ] || fail "the angler is drawn dark: $dark of his pixels near black"
     [ "$(diff_in scene.tga later.tga 0 0 190 480 40)" -gt 100 ] || fail "the camera did not move"
     # The scene's map brings its bottom, sun mask and water dirt along.
     grep -E "not found|couldn't load" debug.log && fail "the menu scene misses a file"
