@@ -4,6 +4,8 @@
 //   shotprobe near <shot> <x0> <y0> <x1> <y1> <rrggbb> <tol>  pixels of that colour
 //   shotprobe diff <a> <b> <x0> <y0> <x1> <y1> <tol>          pixels that differ
 //   shotprobe mean <shot> <x0> <y0> <x1> <y1>                 mean colour as rrggbb
+//   shotprobe lit <a> <b> <x0> <y0> <x1> <y1> <tol>           of the pixels of a that differ from b:
+//                                                             count, mean luminance, count below 20
 // Rectangles are in pixels from the top left, x1 and y1 excluded, clipped to the shot.
 #include <cstdint>
 #include <cstdio>
@@ -104,7 +106,7 @@ int main(int argc, char** argv)
         printf("%ld\n", count);
         return 0;
     }
-    if (what == "diff" && argc == 9) {
+    if ((what == "diff" || what == "lit") && argc == 9) {
         tShot other;
         if (!Read(argv[3], other))
             return 1;
@@ -114,11 +116,22 @@ int main(int argc, char** argv)
         }
         const tRect r = Clip(shot, argv + 4);
         const int tolerance = atoi(argv[8]);
-        long count = 0;
+        long count = 0, dark = 0;
+        double luminance = 0.0;
         for (int y = r.m_nY0; y < r.m_nY1; ++y)
-            for (int x = r.m_nX0; x < r.m_nX1; ++x)
-                count += !Near(shot.At(x, y), other.At(x, y), tolerance);
-        printf("%ld\n", count);
+            for (int x = r.m_nX0; x < r.m_nX1; ++x) {
+                if (Near(shot.At(x, y), other.At(x, y), tolerance))
+                    continue;
+                const uint32_t p = shot.At(x, y);
+                const double l = 0.299 * double(p >> 16) + 0.587 * double((p >> 8) & 0xFF) + 0.114 * double(p & 0xFF);
+                ++count;
+                luminance += l;
+                dark += l < 20.0;
+            }
+        if (what == "lit")
+            printf("%ld %ld %ld\n", count, count ? long(luminance / double(count)) : 0L, dark);
+        else
+            printf("%ld\n", count);
         return 0;
     }
     if (what == "mean" && argc == 7) {

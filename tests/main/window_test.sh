@@ -45,10 +45,23 @@ wait_for() {
     return 1
 }
 
-# Starts the game with these arguments and gives its window the keyboard.
+# Starts the game with these arguments and gives its window the keyboard. With traced set
+# the game runs under strace, which notes the files it opens in opened.txt.
 start_game() {
-    "$work/bin/tolvar" "$@" >stdout.txt 2>&1 &
-    game=$!
+    if [ -n "${traced:-}" ]; then
+        strace -f -qq --seccomp-bpf -e trace=open,openat -o "$work/bin/opened.txt" "$work/bin/tolvar" "$@" >stdout.txt 2>&1 &
+        tracer=$!
+        game=
+        for _ in $(seq 100); do
+            game=$(pgrep -P $tracer | head -n 1)
+            [ -n "$game" ] && break
+            sleep 0.1
+        done
+        [ -n "$game" ] || fail "strace started no game"
+    else
+        "$work/bin/tolvar" "$@" >stdout.txt 2>&1 &
+        game=$!
+    fi
     wait_for "Entering main loop" || fail "the main loop did not start"
     for _ in $(seq 100); do
         window=$(xdotool search --pid $game 2>/dev/null | head -n 1)
@@ -202,8 +215,9 @@ settled() {
 # Ends the game through its window, as closing it would.
 stop_game() {
     kill -TERM $game
-    wait $game || fail "exit code $? after SIGTERM"
-    game=
+    # strace ends with the code of the game it ran.
+    wait ${tracer:-$game} || fail "exit code $? after SIGTERM"
+    game= tracer=
     [ "$(grep -c -F "Snap shoot" debug.log)" = "$shots" ] || fail "the log holds $(grep -c -F "Snap shoot" debug.log) shots, not $shots"
 }
 
@@ -249,9 +263,13 @@ mainmenu)
     stop_game
     [ "$(diff_in front.tga scene.tga 0 0 190 480 40)" -gt 40000 ] || fail "the page alone, no scene behind it"
     [ "$(near scene.tga 0 0 640 100 8cbef6 40)" -gt 30000 ] || fail "no sky above the page"
-    # The angler stands dark against the sky in the middle, above the items, the sky beside him.
+    # The angler stands lit against the sky in the middle, above the items, the sky beside
+    # him: his pixels are neither the sky's nor near black.
     [ "$(near scene.tga 200 115 280 170 8cbef6 40)" -gt 2000 ] || fail "no sky beside the angler"
-    [ "$(near scene.tga 290 120 350 170 000000 40)" -gt 1000 ] || fail "no angler in the middle of the scene"
+    dark=$(near scene.tga 290 120 350 170 000000 40)
+    lit=$((60 * 50 - $(near scene.tga 290 120 350 170 8cbef6 40) - dark))
+    [ "$lit" -gt 1000 ] || fail "no lit angler in the middle of the scene: $lit pixels, $dark near black"
+    [ $((dark * 10)) -lt "$lit" ] || fail "the angler is drawn dark: $dark of his pixels near black"
     [ "$(diff_in scene.tga later.tga 0 0 190 480 40)" -gt 100 ] || fail "the camera did not move"
     # The scene's map brings its bottom, sun mask and water dirt along.
     grep -E "not found|couldn't load" debug.log && fail "the menu scene misses a file"
@@ -424,6 +442,61 @@ lake)
     [ "$(near lake.tga 210 160 420 320 "$water" 12)" -lt 16000 ] || fail "no boat in front of the camera"
     [ "$(diff_in lake.tga angler.tga 0 0 640 480 24)" -gt 100000 ] || fail "the view did not move to the angler's camera"
     [ "$(near angler.tga 290 300 420 460 "$water" 12)" -lt 10400 ] || fail "no angler in front of the fishing camera"
+    ;;
+noon)
+    # Under the lake's noon sun and in the menu scene the models are lit: a shot, then one
+    # with the models hidden; the pixels that differ are the models, whose mean luminance
+    # is neither dark nor washed out and few of which are near black. The tree's debug
+    # checker is pure magenta: no shot of the lake, the scene or the open console shows it,
+    # and the game opens it nowhere here. Game time all but stops, so that nothing else moves.
+    checker="$work/Tolvar/textures/checker.tga"
+    { head -c 18 "$checker"; perl -e 'print "\xff\x00\xff\xff" x 4096'; } > magenta.tga && mv magenta.tga "$checker"
+    cp "$TOLVAR_CONTENT/Tolvar/Bsp/menu.bsp" "$work/Tolvar/Bsp/"
+    traced=1
+    # Shoots the place as it stands, the open console, and the place without its models.
+    hide_models() {
+        console_key
+        typed "frameTime 0.001"
+        answered
+        console_key
+        shoot "$1"
+        console_key
+        typed "rDrawModel 0"
+        answered
+        shoot "$1.console"
+        console_key
+        shoot "$1.bare"
+    }
+    # The lit pixels of the shot's models: count, mean luminance and near-black count.
+    models_lit() {
+        set -- "$1" $("$probe" lit "$1.tga" "$1.bare.tga" 0 0 640 480 24)
+        [ $# = 4 ] || fail "no measure of the models in $1"
+        [ "$2" -gt 500 ] || fail "$1: only $2 pixels of models"
+        [ "$3" -ge 70 ] && [ "$3" -le 220 ] || fail "$1: the models' mean luminance is $3 over $2 pixels"
+        [ $(($4 * 100)) -lt $(($2 * 3)) ] || fail "$1: $4 of the models' $2 pixels are near black"
+    }
+    start_game -nointro -developper -cheats -spmap sl
+    wait_for "loading time : " 600 || fail "the lake did not load"
+    sleep 3
+    hide_models lake
+    stop_game
+    mv opened.txt opened.lake.txt
+    rm -f debug.log
+    shots=0
+    start_game -nointro -developper -cheats
+    wait_for "map 'menu' loaded" || fail "the menu map did not load"
+    sleep 2
+    hide_models menu
+    stop_game
+    models_lit lake
+    models_lit menu
+    for shot in lake lake.console menu menu.console; do
+        [ "$(near $shot.tga 0 0 640 480 ff00ff 48)" = 0 ] || fail "magenta checker pixels in $shot"
+    done
+    for trace in opened.lake.txt opened.txt; do
+        grep -q -F "textures/console.tga" $trace || fail "$trace does not show the console's panel opened: no trace of the textures"
+        grep -i "checker" $trace && fail "the game opened the checker ($trace)"
+    done
     ;;
 arrow)
     # The arcade cast's aim: at the fishing seat, the cast held and the hand moved back and

@@ -54,6 +54,7 @@
 #include "tools/mkcontent/SampleSkins.h"
 #include "tools/mkcontent/SavedBytes.h"
 #include "tools/mkcontent/Sources.h"
+#include "tools/mkcontent/SunShade.h"
 #include "tools/mkcontent/Tree.h"
 #include "tools/mkcontent/Verify.h"
 #include "tools/modelbuilder/StaticBoxes.h"
@@ -66,15 +67,15 @@ namespace mkcontent {
 
 namespace {
 
-// The lake's lights: the sun first, a switchable lamp over the water's surface
+// The lake's lights: the noon sun first, a switchable lamp over the water's surface
 // (its lightmap variant bit 0) throbbing by style 3, and a spot looking down.
 std::vector<tools::tLightSpec> LakeLights()
 {
     tools::tLightSpec sun;
     sun.m_nKind = LIGHT_DIRECTIONAL;
     sun.m_vPos = tVect3(0.0f, 1500.0f, 0.0f);
-    sun.m_vDir = tVect3(0.6f, -0.8f, 0.0f);
-    sun.m_afColor[2] = 0.9f;
+    sun.m_vDir = tVect3(kLakeSunDir[0], kLakeSunDir[1], kLakeSunDir[2]);
+    std::copy(std::begin(kLakeSunColour), std::end(kLakeSunColour), sun.m_afColor);
     tools::tLightSpec lamp;
     lamp.m_vPos = tVect3(400.0f, 200.0f, 400.0f);
     lamp.m_fRange = 600.0f;
@@ -460,6 +461,9 @@ void CheckLakeTerrain(cVerify& verify, const std::string& path, const cBspTree& 
     if (!terrain->GetHeight(&middle, 0.0f, 0.0f) || std::fabs(middle - kLakeDeep * 0.01f) > 0.01f
         || !terrain->GetHeight(&border, -h + 0.01f, 0.0f) || std::fabs(border - kLakeShore * 0.01f) > 0.01f)
         verify.Fault(path, "its ground is not a bowl from 3 m below the water to 2 m above it");
+    // The boat's spawn point lies on open water, in full sun.
+    if (terrain->GetDirMapFactor(0.0f, 0.0f) < 0.9f)
+        verify.Fault(path, "its dir map shades the spawn point");
     CheckTerrainChunks(verify, path);
 }
 
@@ -517,6 +521,10 @@ void CheckLakeLights(cVerify& verify, const std::string& path, const cBspTree& l
         verify.Fault(path, "its light block does not hold the sun, the lamp and the spot");
         return;
     }
+    const auto* sun = dynamic_cast<const cDirectionalLight*>(engine.GetStaticLight(0));
+    if (!std::equal(std::begin(kLakeAmbient), std::end(kLakeAmbient), engine.m_afAmbient) || !sun
+        || sun->m_vDir.x != kLakeSunDir[0] || sun->m_vDir.y != kLakeSunDir[1] || sun->m_vDir.z != kLakeSunDir[2])
+        verify.Fault(path, "its light block does not hold the noon ambient and sun first");
     std::vector<uint8_t> saved(engine.GetSize());
     engine.Save(saved.data());
     if (saved != block)
@@ -1288,24 +1296,8 @@ tools::tTerrainPlan LakeTerrain()
 
 tools::tDirMapPlan LakeDirMap()
 {
-    // One dir-map cell a terrain cell, 4 x 4 tiles: full light, half light under the south
-    // shore, and two record tiles of shade rising across and down.
-    tools::tDirMapPlan map;
-    map.cellX = map.cellZ = kLakeCell;
-    map.tilesX = map.tilesZ = 4;
-    for (int z = 0; z < 4; ++z)
-        for (int x = 0; x < 4; ++x)
-            map.tiles.push_back(z == 3 ? uint16_t(2 << 14) : uint16_t(3 << 14));
-    map.tiles[1 * 4 + 1] = 0;
-    map.tiles[2 * 4 + 2] = 1;
-    std::array<uint32_t, 16> across{}, down{};
-    for (int r = 0; r < 16; ++r)
-        for (int k = 0; k < 16; ++k) {
-            across[size_t(r)] |= uint32_t(k / 4) << (2 * k);
-            down[size_t(r)] |= uint32_t(r / 4) << (2 * k);
-        }
-    map.records = { across, down };
-    return map;
+    const float toSun[3] = { -kLakeSunDir[0], -kLakeSunDir[1], -kLakeSunDir[2] };
+    return SunDirMap(LakeTerrain(), toSun, kLakeWater);
 }
 
 std::vector<uint8_t> LakeTerVisRows()
@@ -1354,7 +1346,7 @@ bool BuildLake(cBspTree& level, const std::string& entityText, std::string& why)
     if (!b.Terrain(tools::TerrainBlock(LakeTerrain()), tools::DirMapBlock(LakeDirMap()), kLakeTerVisLevel,
                    LakeTerVisRows(), why))
         return false;
-    level.m_LightBlock = tools::LightBlock({ 0.3f, 0.3f, 0.35f, 1.0f }, LakeLights());
+    level.m_LightBlock = tools::LightBlock(kLakeAmbient, LakeLights());
     // Grass 24 m around the camera in cells of 25 cm.
     level.m_pGrass = new cTerrainGrass;
     snprintf(level.m_pGrass->m_szShader, cTerrainGrass::NAME_SIZE, "%s", "TerrainGrass");

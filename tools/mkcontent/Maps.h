@@ -93,6 +93,12 @@ constexpr float kLakeHeightStep = 0.05f;
 constexpr float kLakeDeep = -300.0f;
 constexpr float kLakeShore = 200.0f;
 constexpr int kLakeHoleX = 24, kLakeHoleZ = 24;   // the hole's global cell
+// The lake's noon: the way the sun's light travels (unit), its colour and the ambient,
+// such that mid-grey turned from the sun keeps over a quarter of full and facing it
+// stays below full.
+constexpr float kLakeSunDir[3] = { 0.36f, -0.8f, 0.48f };
+constexpr float kLakeSunColour[4] = { 0.95f, 0.92f, 0.85f, 1.0f };
+constexpr float kLakeAmbient[4] = { 0.55f, 0.55f, 0.6f, 1.0f };
 // The lake's rain: a square of streaks over the water south-west of the middle, out of
 // sight of the middle and of the reeds, from kLakeRainHeight down to the water, in the
 // air leaf; they splash on the water's surface. Width in metres, as drawn.
@@ -131,6 +137,7 @@ std::string BlendTerrainChunk();
 tools::tTerrainPlan LakeTerrain();
 // The height of the lake's bowl at (x, z), level units.
 float LakeGround(float x, float z);
+// The lake's dir map, from its ground and its sun.
 tools::tDirMapPlan LakeDirMap();
 std::vector<uint8_t> LakeTerVisRows();
 

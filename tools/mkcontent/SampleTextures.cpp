@@ -13,6 +13,7 @@
 #include "tools/mkcontent/HudAtlas.h"
 #include "tools/mkcontent/SampleFonts.h"
 #include "tools/mkcontent/Scratch.h"
+#include "tools/mkcontent/ScreenPictures.h"
 #include "tools/mkcontent/Sources.h"
 #include "tools/mkcontent/Tree.h"
 #include "tools/writers/DdsWriter.h"
@@ -243,6 +244,16 @@ const std::vector<tSampleTexture> kTextures = {
     { "Tolvar/textures/drop.tga", 32, Drop },
     { "Tolvar/textures/boat_wake.tga", 32, Wake },
     { "Tolvar/textures/checker.tga", 64, Checker },
+    { "Tolvar/textures/console.tga", 64, ConsolePanel },
+    { "Tolvar/textures/caustics.tga", 64, Caustics },
+    { "Tolvar/textures/sand_detail.tga", 64, SandDetail },
+    { "Tolvar/textures/crate.tga", 64, CratePlanks },
+    { "Tolvar/textures/map_sl.tga", 128, LakeMap },
+    { "Tolvar/textures/tour_cup1.tga", 128, Cup },
+    { "Tolvar/textures/loading_menu1.tga", 128, [](int side) { return LoadingPicture(1, side); } },
+    { "Tolvar/textures/loading_menu2.tga", 128, [](int side) { return LoadingPicture(2, side); } },
+    { "Tolvar/textures/loading_menu3.tga", 128, [](int side) { return LoadingPicture(3, side); } },
+    { "Tolvar/textures/loading_menu4.tga", 128, [](int side) { return LoadingPicture(4, side); } },
     { "Tolvar/textures/sl_pic.tga", 64, RegionPicture },
     { "Tolvar/textures/sand.tga", 64, Sand },
     { "Tolvar/textures/water_base.tga", 8, [](int side) { return Flat(side, kOpaque | 0x204860); } },

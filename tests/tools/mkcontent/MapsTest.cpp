@@ -257,13 +257,12 @@ TEST(Maps, TheSampleLakeHasItsGround)
             for (int z = 0; z < n; ++z)
                 EXPECT_EQ(terrain.m_Blocks[size_t(row * 4 + column)].m_pHeights[z * n + n - 1],
                           terrain.m_Blocks[size_t(row * 4 + column + 1)].m_pHeights[z * n]);
-    // Uniform and record tiles.
+    // The dir map of the ground under the noon sun; the boat's spawn point (0, 0.5 m, 0) in full light.
     ASSERT_TRUE(terrain.HasDirMap());
-    int uniform = 0, records = 0;
-    for (uint16_t tile : terrain.m_pDirMap->m_Tiles)
-        (tile > tTerrainDirMap::MAX_RECORD ? uniform : records)++;
-    EXPECT_GT(uniform, 0);
-    EXPECT_GT(records, 0);
+    const tools::tDirMapPlan sunlit = mkcontent::LakeDirMap();
+    EXPECT_EQ(terrain.m_pDirMap->m_Tiles, sunlit.tiles);
+    EXPECT_EQ(terrain.m_pDirMap->m_nRecords, int32_t(sunlit.records.size()));
+    EXPECT_GE(terrain.GetDirMapFactor(0.0f, 0.0f), 0.9f);
     // Visibility rows of 16 cells a block, one per leaf.
     cBspTree level;
     ReadChunks(level, mkcontent::kLakeLevel);

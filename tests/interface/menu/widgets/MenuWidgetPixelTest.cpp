@@ -255,19 +255,18 @@ TEST_F(MenuWidgetPixels, TheOldPictureFadesOutOverTheNewOne)
         return;
     // Untextured: the item's white vertex colour.
     int32_t white = g_pShaderManager->LoadShader("DarkScreen");
-    int32_t checker = g_pShaderManager->LoadShader("ConsoleShader");
+    int32_t grey = g_pShaderManager->LoadShader("tip_cast");
     ASSERT_NE(white, -1);
     cLinkedImage image;
     image.SetPosition(100, 100, 300, 300);
-    image.Show(&white, &checker);
+    image.Show(&white, &grey);
     image.Update(0.75f);
     image.Update(0.0f);   // 0.75 s left: the old picture at alpha 63
     const std::vector<uint32_t> frame = Frame(image);
-    // A checker square, light or dark, over white at a quarter.
+    // The old picture's grey over white at a quarter.
     const int red = int((frame[size_t(110 * 640 + 110)] >> 16) & 0xFF);
-    const int light = 255 - (255 - 0xE0) * 63 / 255, dark = 255 - (255 - 0x40) * 63 / 255;
-    EXPECT_TRUE(std::abs(red - light) <= 3 || std::abs(red - dark) <= 3) << red;
+    EXPECT_NEAR(red, 255 - (255 - 0x80) * 63 / 255, 3);
     EXPECT_TRUE(Near(frame[size_t(50 * 640 + 50)], 0)) << "nothing outside";
     g_pShaderManager->DeleteShader(white);
-    g_pShaderManager->DeleteShader(checker);
+    g_pShaderManager->DeleteShader(grey);
 }

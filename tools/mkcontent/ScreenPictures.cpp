@@ -1,0 +1,193 @@
+#include "tools/mkcontent/ScreenPictures.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "tools/mkcontent/Maps.h"
+
+namespace mkcontent {
+
+namespace {
+
+constexpr uint32_t kOpaque = 0xFF000000u;
+constexpr float kTwoPi = 6.28318531f;
+
+// A fixed value of 0..255 for a pixel, so that every run writes the same bytes.
+uint32_t Grain(int x, int y, uint32_t seed)
+{
+    uint32_t h = uint32_t(x) * 0x9E3779B1u ^ uint32_t(y) * 0x85EBCA77u ^ seed;
+    h ^= h >> 15;
+    h *= 0x2C1B3C6Du;
+    h ^= h >> 12;
+    return h >> 24;
+}
+
+uint32_t Rgb(float r, float g, float b)
+{
+    const auto byte = [](float v) { return uint32_t(std::clamp(v, 0.0f, 255.0f)); };
+    return kOpaque | byte(r) << 16 | byte(g) << 8 | byte(b);
+}
+
+// A picture of side x side pixels, each of pixel(x, y), top row first.
+template <class tPixel>
+std::vector<uint32_t> Painted(int side, const tPixel& pixel)
+{
+    std::vector<uint32_t> image(size_t(side) * size_t(side));
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            image[size_t(y) * size_t(side) + size_t(x)] = pixel(x, y);
+    return image;
+}
+
+uint32_t Mix(uint32_t a, uint32_t b, float t)
+{
+    const auto channel = [&](int shift) {
+        return float((a >> shift) & 0xFF) + (float((b >> shift) & 0xFF) - float((a >> shift) & 0xFF)) * t;
+    };
+    return Rgb(channel(16), channel(8), channel(0));
+}
+
+} // namespace
+
+std::vector<uint32_t> ConsolePanel(int side)
+{
+    // Grey, which the console's tint turns to its dark brown; lighter along the bottom edge.
+    return Painted(side, [&](int x, int y) {
+        const uint32_t grey = y >= side - 2 ? 0x90 : 0x30 + Grain(x, y, 0xC0501Eu) / 32;
+        return 0xC8000000u | grey << 16 | grey << 8 | grey;
+    });
+}
+
+std::vector<uint32_t> Caustics(int side)
+{
+    return Painted(side, [&](int x, int y) {
+        const float u = float(x) / float(side), v = float(y) / float(side);
+        // Three bent waves of whole periods across the picture; light gathers where one runs through zero.
+        const float a = std::sin(kTwoPi * (2.0f * u + v + 0.15f * std::sin(kTwoPi * 2.0f * v)));
+        const float b = std::sin(kTwoPi * (u - 2.0f * v + 0.15f * std::sin(kTwoPi * 3.0f * u)));
+        const float c = std::sin(kTwoPi * (3.0f * u + 2.0f * v));
+        const float line = 1.0f - std::min({ std::fabs(a), std::fabs(b), std::fabs(c) });
+        const float light = 190.0f * std::pow(line, 6.0f);
+        return Rgb(light * 0.8f, light * 0.95f, light);
+    });
+}
+
+std::vector<uint32_t> SandDetail(int side)
+{
+    return Painted(side, [&](int x, int y) {
+        const float u = float(x) / float(side), v = float(y) / float(side);
+        const float ripple = std::sin(kTwoPi * (4.0f * v + u + 0.1f * std::sin(kTwoPi * 2.0f * u)));
+        const float value = 228.0f + 20.0f * ripple + float(Grain(x, y, 0x5A4D0002u)) / 32.0f;
+        return Rgb(value, value - 4.0f, value - 12.0f);
+    });
+}
+
+std::vector<uint32_t> LakeMap(int side)
+{
+    // North (+z) at the top; the picture spans the lake's square.
+    constexpr uint32_t kDeep = 0x1E4470, kShallow = 0x3C7CA8, kSand = 0xC8B482, kGrass = 0x4C7A36,
+                       kHill = 0x6E8A4A, kReed = 0x2E5A22;
+    const float h = kLakeHalfSize;
+    std::vector<uint32_t> image = Painted(side, [&](int x, int y) {
+        const float lx = -h + (float(x) + 0.5f) * 2.0f * h / float(side);
+        const float lz = h - (float(y) + 0.5f) * 2.0f * h / float(side);
+        const float ground = LakeGround(lx, lz);
+        uint32_t colour;
+        if (ground < kLakeWater)
+            colour = Mix(kShallow, kDeep, std::clamp((kLakeWater - ground) / (kLakeWater - kLakeDeep), 0.0f, 1.0f));
+        else if (ground < kLakeWater + 40.0f)
+            colour = Rgb(float(kSand >> 16), float((kSand >> 8) & 0xFF), float(kSand & 0xFF));
+        else
+            colour = Mix(kGrass, kHill, std::clamp((ground - kLakeWater) / (kLakeShore - kLakeWater), 0.0f, 1.0f));
+        const float noise = float(Grain(x, y, 0x3A9u)) / 64.0f - 2.0f;
+        return Mix(colour, noise > 0 ? 0xFFFFFF : 0x000000, std::fabs(noise) / 40.0f);
+    });
+    // The row of reeds, a dot each.
+    for (int i = 0; i < kLakeReeds; ++i) {
+        const float rx = kLakeReedX, rz = (float(i) - float(kLakeReeds / 2)) * kLakeReedStep;
+        const int cx = int((rx + h) / (2.0f * h) * float(side)), cy = int((h - rz) / (2.0f * h) * float(side));
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (cx + dx >= 0 && cx + dx < side && cy + dy >= 0 && cy + dy < side)
+                    image[size_t(cy + dy) * size_t(side) + size_t(cx + dx)] = kOpaque | kReed;
+    }
+    return image;
+}
+
+std::vector<uint32_t> CratePlanks(int side)
+{
+    const int plank = std::max(side / 4, 1);
+    return Painted(side, [&](int x, int y) {
+        const int row = y / plank;
+        const float u = float(x) / float(side);
+        const float grain = 0.85f + 0.1f * std::sin(kTwoPi * (3.0f * u + 0.3f * float(row)) + float(y % plank))
+                            + float(Grain(x, row, 0xC2A7Eu)) / 2550.0f;
+        const bool seam = y % plank == 0 || (x + row * side / 3) % side == 0;
+        return seam ? Rgb(60.0f, 40.0f, 22.0f) : Rgb(170.0f * grain, 120.0f * grain, 70.0f * grain);
+    });
+}
+
+std::vector<uint32_t> Cup(int side)
+{
+    // A gold cup on dark blue: a bowl, a stem and a foot, lit from the left.
+    const float s = float(side);
+    return Painted(side, [&](int x, int y) {
+        const float u = (float(x) + 0.5f) / s - 0.5f, v = (float(y) + 0.5f) / s;
+        float half = -1.0f;   // the cup's half width on this row
+        if (v >= 0.18f && v < 0.55f)
+            half = 0.28f * std::sqrt(std::max(0.0f, 1.0f - std::pow((v - 0.18f) / 0.37f, 2.0f)));
+        else if (v >= 0.55f && v < 0.75f)
+            half = 0.04f;
+        else if (v >= 0.75f && v < 0.84f)
+            half = 0.18f;
+        uint32_t colour = Mix(0x1C2436, 0x2C3850, v);
+        if (std::fabs(u) <= half) {
+            const float shade = 0.55f + 0.45f * std::cos(1.4f * u / std::max(half, 0.04f));
+            colour = Rgb(230.0f * shade + 20.0f, 180.0f * shade + 10.0f, 50.0f * shade);
+        }
+        // The handles: rings beside the bowl.
+        const float hx = std::fabs(u) - 0.3f, hy = v - 0.3f;
+        const float ring = std::sqrt(hx * hx + hy * hy);
+        if (std::fabs(u) > 0.26f && ring > 0.06f && ring < 0.09f)
+            colour = Rgb(200.0f, 156.0f, 44.0f);
+        return colour;
+    });
+}
+
+std::vector<uint32_t> LoadingPicture(int picture, int side)
+{
+    // Morning, noon, afternoon and evening: the sky's top and horizon, the sun's colour and height.
+    static const struct { uint32_t top, horizon, sun; float sunY; } kTimes[kLoadingPictures] = {
+        { 0x6A8CC0, 0xF2C89A, 0xFFF0C0, 0.40f },
+        { 0x3C78D0, 0xA8CCF0, 0xFFFFF0, 0.12f },
+        { 0x4A80C8, 0xD8D8C8, 0xFFF4D8, 0.25f },
+        { 0x2E3C70, 0xE89050, 0xFFC070, 0.44f },
+    };
+    const auto& time = kTimes[size_t(std::clamp(picture, 1, kLoadingPictures) - 1)];
+    const float s = float(side), horizon = 0.5f;
+    return Painted(side, [&](int x, int y) {
+        const float u = (float(x) + 0.5f) / s, v = (float(y) + 0.5f) / s;
+        // The far shore: a band of trees whose top rolls along the picture.
+        const float trees = horizon - 0.04f - 0.03f * std::fabs(std::sin(u * 37.0f + float(picture)));
+        uint32_t colour;
+        if (v < trees) {
+            colour = Mix(time.top, time.horizon, v / horizon);
+            const float du = u - 0.7f, dv = v - time.sunY, r = std::sqrt(du * du + dv * dv);
+            if (r < 0.05f)
+                colour = kOpaque | time.sun;
+            else if (r < 0.12f)
+                colour = Mix(colour, time.sun, (0.12f - r) / 0.07f * 0.5f);
+        } else if (v < horizon) {
+            colour = Mix(0x1E3A1E, time.top, 0.15f);
+        } else {
+            // The water mirrors the sky, darker toward the viewer, with ripples of light.
+            const float depth = (v - horizon) / (1.0f - horizon);
+            colour = Mix(Mix(time.horizon, time.top, depth), 0x102030, 0.35f + 0.3f * depth);
+            if (std::sin(v * 180.0f / (0.2f + depth) + std::sin(u * 23.0f) * 2.0f) > 0.93f)
+                colour = Mix(colour, time.sun, 0.35f * (1.0f - depth));
+        }
+        return colour;
+    });
+}
+
+} // namespace mkcontent

@@ -1,0 +1,28 @@
+#pragma once
+// The pictures the shipped scenes draw in place of the developers' checker: the
+// console's dark translucent panel, the lake's map and its cup for the menus, the
+// loading screens' lake views, the sand detail and caustics of the lake's ground and
+// the planks of the crate standing on it. Each is made in code from fixed
+// parameters, an entry of the sample textures.
+
+#include <cstdint>
+#include <vector>
+
+namespace mkcontent {
+
+constexpr int kLoadingPictures = 4;
+
+std::vector<uint32_t> ConsolePanel(int side);
+// Bright lines of focused light over black, for adding; they meet across the edges.
+std::vector<uint32_t> Caustics(int side);
+// Near-white ripples with grain that modulate the sand; they meet across the edges.
+std::vector<uint32_t> SandDetail(int side);
+// The lake from above, coloured by the height of its ground: water, sand, grass, reeds.
+std::vector<uint32_t> LakeMap(int side);
+// Brown planks with dark seams and grain; they meet across the edges.
+std::vector<uint32_t> CratePlanks(int side);
+std::vector<uint32_t> Cup(int side);
+// A view over the lake at one of the times of day, 1 to kLoadingPictures.
+std::vector<uint32_t> LoadingPicture(int picture, int side);
+
+} // namespace mkcontent
