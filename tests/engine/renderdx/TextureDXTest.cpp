@@ -216,6 +216,47 @@ TEST_F(TextureDXRecorded, AMipMappedDdsSkipsTheLevelsTheScaleLeavesOut)
     EXPECT_EQ(texture->m_nPixelFormat, PF_UNKNOWN) << "a DDS load leaves the pixel format";
 }
 
+// A file names the levels it holds: one, a part of the chain or all of it;
+// a count without its flag names none. The scale takes its levels from those.
+TEST_F(TextureDXRecorded, ADdsHoldsTheLevelsItsCountNames)
+{
+    Open();
+    const struct
+    {
+        const char* what;
+        uint32_t count;      // levels written and named
+        bool countFlag;
+        float scale;
+        uint32_t side, levels, firstLevel;  // what is made: side, levels, the file level it starts at
+    } cases[] = {
+        { "count 0", 0, true, 1.0f, 64, 1, 0 },
+        { "count 1", 1, true, 0.5f, 64, 1, 0 },
+        { "count without its flag", 4, false, 1.0f, 64, 1, 0 },
+        { "part of the chain", 4, true, 1.0f, 64, 4, 0 },
+        { "part of the chain, scaled", 4, true, 0.5f, 32, 3, 1 },
+        { "two levels, scaled further than they reach", 2, true, 0.25f, 32, 1, 1 },
+        { "whole chain", 7, true, 1.0f, 64, 7, 0 },
+        { "a count past the chain", 12, true, 1.0f, 64, 7, 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tools::tDds dds = Dxt5Dds(64, std::min(c.count, 7u));
+        dds.mipCount = c.count;
+        std::string bytes = tools::Dds(dds);
+        if (!c.countFlag)
+            bytes[10] &= ~0x02;
+        m_Log.Clear();
+        Write("x.dds", bytes);
+        const auto texture = Load("x.dds", 0, c.scale);
+        ASSERT_NE(texture->GetDeviceTexture(), nullptr);
+        EXPECT_EQ(m_Log.Count("placeholder"), 0) << m_Log.Get();
+        ASSERT_EQ(texture->GetDeviceTexture()->GetLevelCount(), c.levels);
+        EXPECT_EQ(LevelDesc(texture->GetDeviceTexture(), 0).Width, c.side);
+        for (uint32_t level = 0; level < c.levels; ++level)
+            EXPECT_EQ(FirstPixel(texture->GetDeviceTexture(), level), LevelColour(int(level + c.firstLevel))) << level;
+    }
+}
+
 TEST_F(TextureDXRecorded, ABoardWithoutCompressedTexturesGetsTheDdsInItsKindsFormat)
 {
     Open(false);
