@@ -557,6 +557,8 @@ TEST_F(TextureDXRecorded, JpegFilesDecodeThroughLibjpeg)
     Write("grey.jpg", tools::Jpeg(source, kW, kH, 90, true));
     Write("large.jpg", tools::Jpeg(Solid(512, 8, 0xFF000000), 512, 8));
     Write("noise.jpg", std::string("\xFF\xD8\xFF\xC0\x00\x02", 6) + tools::NoiseBytes(200, 7));
+    Write("cmyk.jpg", tools::CmykJpeg(source, kW, kH));
+    Write("ycck.jpg", tools::CmykJpeg(source, kW, kH, true));
     const struct
     {
         const char* name;
@@ -565,6 +567,8 @@ TEST_F(TextureDXRecorded, JpegFilesDecodeThroughLibjpeg)
         { "grey.jpg", "JPG - grayscale file not suported\n" },
         { "large.jpg", "JPG - large.jpg is 512 x 8, above the board's largest texture (256, 256)\n" },
         { "noise.jpg", "JPG - noise.jpg: " },
+        { "cmyk.jpg", "JPG - cmyk.jpg is CMYK: only RGB and greyscale files are read\n" },
+        { "ycck.jpg", "JPG - ycck.jpg is CMYK: only RGB and greyscale files are read\n" },
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.name);

@@ -356,14 +356,14 @@ TEST_F(SndDrvDSPlay, FormatsTheSoundCannotPlayAreRefusedAtTheirLoad)
     EXPECT_EQ(Count("DSERR_BADFORMAT"), 0) << Log();
 }
 
-// Files sox writes: its IMA ADPCM and 24-bit files are refused by name.
+// Files sox writes: its IMA ADPCM and 24-bit (extensible) files are refused by name.
 TEST_F(SndDrvDSPlay, SoxFilesTheSoundCannotPlayAreRefusedByName)
 {
     if (std::system("sox --version >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "sox not installed";
     const struct { const char* file; const char* options; const char* line; } cases[] = {
         { "sound/sox-ima.wav", "-e ima-adpcm", "Wave sound/sox-ima.wav refused: format tag 17 with 4 bits" },
-        { "sound/sox-24.wav", "-b 24", "Wave sound/sox-24.wav refused: format tag 1 with 24 bits" },
+        { "sound/sox-24.wav", "-b 24", "Wave sound/sox-24.wav refused: format tag 65534 with 24 bits" },
         { "sound/sox-16.wav", "-b 16", nullptr },
     };
     for (const auto& c : cases) {
