@@ -1,6 +1,8 @@
 #pragma once
 // Threads of the program beside the main thread.
 
+#include <cstddef>
+
 namespace platform {
 
 struct tThreadImpl;
@@ -13,6 +15,10 @@ tThread StartThread(tThreadBody body);
 void JoinThread(tThread thread);
 // One step above normal priority for the calling thread, where the system allows it.
 void RaiseCurrentThreadPriority();
+
+// The lowest address the calling thread's stack reaches (stacks grow down), and
+// its size; null and 0 when the system does not say. Asked once per thread.
+const char* CurrentStackLow(size_t* size);
 
 // While set, StartThread refuses as a system out of threads would. Tests use it.
 void SetThreadStartRefused(bool refused);
