@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <cstring>
 #include <memory>
 #include <string>
@@ -607,3 +609,48 @@ TEST_F(TextureDXRecorded, AFailedCreationUploadsNothing)
 }
 
 } // namespace
+
+// Files ImageMagick and cjpeg write: DDS files of one level and of four, an
+// RGB JPEG load; a CMYK JPEG is refused as such.
+TEST_F(TextureDXRecorded, FilesOfImageToolsLoadOrAreRefusedByName)
+{
+    const bool magick = std::system("convert -list format 2>/dev/null | grep -q DDS") == 0;
+    const bool cjpeg = std::system("cjpeg -version </dev/null >/dev/null 2>&1") == 0;
+    if (!magick)
+        GTEST_SKIP() << "ImageMagick not installed";
+    Open();
+    const std::string home = m_Home.Path();
+    const struct
+    {
+        bool tool;
+        std::string command;  // writes the file in the home
+        const char* name;
+        uint32_t levels;      // 0: refused with the line
+        const char* line;
+    } cases[] = {
+        { magick, "convert -size 64x64 gradient:red-blue -define dds:compression=dxt5 -define dds:mipmaps=0 one.dds",
+          "one.dds", 1, nullptr },
+        { magick, "convert -size 64x64 gradient:red-blue -define dds:compression=dxt5 -define dds:mipmaps=3 four.dds",
+          "four.dds", 4, nullptr },
+        { magick, "convert -size 16x16 gradient:red-blue -colorspace CMYK cmyk.jpg", "cmyk.jpg", 0,
+          "JPG - cmyk.jpg is CMYK: only RGB and greyscale files are read\n" },
+        { cjpeg, "convert -size 16x16 gradient:red-blue ppm:- | cjpeg > photo.jpg", "photo.jpg", 1, nullptr },
+    };
+    for (const auto& c : cases) {
+        if (!c.tool)
+            continue;
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(std::system(("cd '" + home + "' && " + c.command).c_str()), 0) << c.command;
+        m_Log.Clear();
+        const auto texture = Load(c.name);
+        ASSERT_NE(texture->GetDeviceTexture(), nullptr);
+        if (c.line) {
+            EXPECT_EQ(m_Log.Count(c.line), 1) << m_Log.Get();
+            continue;
+        }
+        EXPECT_EQ(m_Log.Count("placeholder"), 0) << m_Log.Get();
+        EXPECT_EQ(m_Log.Count("invalid format"), 0) << m_Log.Get();
+        EXPECT_EQ(texture->GetDeviceTexture()->GetLevelCount(), c.levels);
+        EXPECT_NE(FirstPixel(texture->GetDeviceTexture(), 0) & 0xFFFFFF, 0u);
+    }
+}
