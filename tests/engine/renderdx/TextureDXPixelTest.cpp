@@ -103,6 +103,21 @@ protected:
         device->SetTextureStageState(1, pg::D3DTSS_COLOROP, pg::D3DTOP_DISABLE);
         device->SetTexture(0, m_pTexture->GetDeviceTexture());
     }
+    // The texture on a square of that side at the top left, over black: the front buffer.
+    std::vector<uint32_t> DrawnSquare(float side, uint32_t mipFilter)
+    {
+        g_pDXDevice->BeginScene();
+        g_pDXDevice->Clear(0, nullptr, pg::D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        TextureStates(0);
+        g_pDXDevice->SetTextureStageState(0, pg::D3DTSS_MIPFILTER, mipFilter);
+        g_pDXDevice->SetVertexShader(pg::D3DFVF_XYZRHW | pg::D3DFVF_DIFFUSE | pg::D3DFVF_TEX1);
+        const tScreenVertex quad[4] = { { 0, 0, 0.5f, 1, 0xFFFFFFFF, 0, 0 },
+                                        { side, 0, 0.5f, 1, 0xFFFFFFFF, 1, 0 },
+                                        { 0, side, 0.5f, 1, 0xFFFFFFFF, 0, 1 },
+                                        { side, side, 0.5f, 1, 0xFFFFFFFF, 1, 1 } };
+        EXPECT_EQ(g_pDXDevice->DrawPrimitiveUP(pg::D3DPT_TRIANGLESTRIP, 2, quad, sizeof(tScreenVertex)), pg::D3D_OK);
+        return Front();
+    }
     std::vector<uint32_t> Front()
     {
         pg::Device* device = g_pDXDevice;
@@ -150,16 +165,7 @@ TEST_F(TextureDXPixels, ADxt1DdsDrawsTheColoursOfItsBlocks)
     static_cast<pg::Texture*>(texture.GetDeviceTexture())->GetLevelDesc(0, &desc);
     EXPECT_EQ(desc.Format, pg::D3DFMT_DXT1) << "the board takes the blocks as they are";
 
-    g_pDXDevice->BeginScene();
-    g_pDXDevice->Clear(0, nullptr, pg::D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
-    TextureStates(0);
-    g_pDXDevice->SetVertexShader(pg::D3DFVF_XYZRHW | pg::D3DFVF_DIFFUSE | pg::D3DFVF_TEX1);
-    const tScreenVertex quad[4] = { { 0, 0, 0.5f, 1, 0xFFFFFFFF, 0, 0 },
-                                    { 8, 0, 0.5f, 1, 0xFFFFFFFF, 1, 0 },
-                                    { 0, 8, 0.5f, 1, 0xFFFFFFFF, 0, 1 },
-                                    { 8, 8, 0.5f, 1, 0xFFFFFFFF, 1, 1 } };
-    ASSERT_EQ(g_pDXDevice->DrawPrimitiveUP(pg::D3DPT_TRIANGLESTRIP, 2, quad, sizeof(tScreenVertex)), pg::D3D_OK);
-    const std::vector<uint32_t> front = Front();
+    const std::vector<uint32_t> front = DrawnSquare(8, pg::D3DTEXF_NONE);
     for (int block = 0; block < 4; ++block) {
         const int x = (block % 2) * 4 + 2, y = (block / 2) * 4 + 2;
         const uint32_t got = front[size_t(y) * kWidth + size_t(x)];
@@ -302,17 +308,7 @@ TEST_F(TextureDXPixels, DdsFilesOfOneLevelOrAPartialChainDraw)
         EXPECT_EQ(m_Log.Count("invalid format"), 0) << m_Log.Get();
         EXPECT_EQ(m_Log.Count("placeholder"), 0) << m_Log.Get();
 
-        g_pDXDevice->BeginScene();
-        g_pDXDevice->Clear(0, nullptr, pg::D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
-        TextureStates(0);
-        g_pDXDevice->SetTextureStageState(0, pg::D3DTSS_MIPFILTER, pg::D3DTEXF_POINT);
-        g_pDXDevice->SetVertexShader(pg::D3DFVF_XYZRHW | pg::D3DFVF_DIFFUSE | pg::D3DFVF_TEX1);
-        const tScreenVertex quad[4] = { { 0, 0, 0.5f, 1, 0xFFFFFFFF, 0, 0 },
-                                        { 16, 0, 0.5f, 1, 0xFFFFFFFF, 1, 0 },
-                                        { 0, 16, 0.5f, 1, 0xFFFFFFFF, 0, 1 },
-                                        { 16, 16, 0.5f, 1, 0xFFFFFFFF, 1, 1 } };
-        ASSERT_EQ(g_pDXDevice->DrawPrimitiveUP(pg::D3DPT_TRIANGLESTRIP, 2, quad, sizeof(tScreenVertex)), pg::D3D_OK);
-        const std::vector<uint32_t> front = Front();
+        const std::vector<uint32_t> front = DrawnSquare(16, pg::D3DTEXF_POINT);
         const uint32_t got = front[size_t(8) * kWidth + 8];
         for (int ch = 0; ch < 3; ++ch)
             EXPECT_NEAR(Channel(got, ch), Channel(c.expected, ch), 8) << std::hex << got;
