@@ -497,6 +497,27 @@ noon)
         grep -q -F "textures/console.tga" $trace || fail "$trace does not show the console's panel opened: no trace of the textures"
         grep -i "checker" $trace && fail "the game opened the checker ($trace)"
     done
+ddsshaders)
+    # The mesh shader on a one-level DDS of the checker, the terrain's on a four-level
+    # DXT5 chain of the grass, from the loose shader script.
+    python3 "$(dirname "$0")/tga_to_dds.py" "$work/Tolvar/textures/checker.tga" "$work/Tolvar/textures/checker.dds" 1 &&
+        python3 "$(dirname "$0")/tga_to_dds.py" "$work/Tolvar/textures/grass.tga" "$work/Tolvar/textures/grass.dds" 4 ||
+        fail "the DDS files were not made"
+    script="$work/Tolvar/scripts/base.script"
+    sed -i -e '/^function DefaultMESHShader/,/^end/s|textures/checker.tga|textures/checker.dds|' \
+        -e 's|Texture("textures/grass.tga")|Texture("textures/grass.dds")|' "$script"
+    [ "$(grep -c -e checker.dds -e grass.dds "$script")" = 2 ] || fail "the shader script names no DDS files"
+    rm -f "$work/Tolvar/shaders.mtp"
+    start_game -nointro -spmap sl
+    wait_for "loading time : " 600 || fail "the lake did not load"
+    sleep 3
+    shoot ddslake
+    stop_game
+    grep -q -F "Loading shaders : 'SCRIPTS\BASE.SCRIPT'" debug.log || fail "the loose shader script was not read"
+    grep -q -e "invalid format" -e "placeholder" debug.log && fail "a DDS file was refused"
+    # The box in front of the camera shows the checker's two shades, not one colour.
+    box=$("$probe" mean ddslake.tga 210 160 420 320)
+    [ "$(near ddslake.tga 210 160 420 320 "$box" 8)" -lt 30000 ] || fail "the box is one colour: $box"
     ;;
 arrow)
     # The arcade cast's aim: at the fishing seat, the cast held and the hand moved back and

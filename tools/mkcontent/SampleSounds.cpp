@@ -182,6 +182,29 @@ void CheckWaveFraming(cVerify& verify, const std::string& path)
                                + std::to_string(format.m_wBitsPerSample) + " bits is " + std::to_string(frame));
 }
 
+// Each field of the format that is not what the writer wrote, with both values.
+std::string FormatDifferences(const tWaveFormat& format, const tools::tWav& written)
+{
+    const struct
+    {
+        const char* name;
+        uint32_t read, wrote;
+    } fields[] = {
+        { "format tag", format.m_wFormatTag, platform::audio::WAVE_FORMAT_PCM },
+        { "channels", format.m_nChannels, written.channels },
+        { "rate", format.m_nSamplesPerSec, written.rate },
+        { "bits", format.m_wBitsPerSample, 16 },
+    };
+    std::string out;
+    for (const auto& field : fields) {
+        if (field.read == field.wrote)
+            continue;
+        out += (out.empty() ? "" : "; ") + std::string(field.name) + " " + std::to_string(field.read) + ", written "
+               + std::to_string(field.wrote);
+    }
+    return out;
+}
+
 void ReadSampleSound(cVerify& verify, const std::string& path)
 {
     CheckWaveFraming(verify, path);
@@ -195,11 +218,8 @@ void ReadSampleSound(cVerify& verify, const std::string& path)
         const int size = cSndDrvDS::LoadWave(GameSpelling(GameName(path)).c_str(), &block, &format);
         if (size <= 0 || !block || !format)
             verify.Fault(path, "cSndDrvDS::LoadWave does not load it");
-        else if (format->m_nSamplesPerSec != written.rate || format->m_nChannels != written.channels
-                 || format->m_wBitsPerSample != 16 || format->m_wFormatTag != platform::audio::WAVE_FORMAT_PCM)
-            verify.Fault(path, "its format reads back as " + std::to_string(format->m_nChannels) + " channels at "
-                                   + std::to_string(format->m_nSamplesPerSec) + " Hz, written "
-                                   + std::to_string(written.channels) + " at " + std::to_string(written.rate));
+        else if (const std::string differs = FormatDifferences(*format, written); !differs.empty())
+            verify.Fault(path, "its format reads back otherwise: " + differs);
         else if (size_t(size) != data.size() || data.compare(0, data.size(), static_cast<const char*>(block),
                                                              size_t(size)) != 0)
             verify.Fault(path, "its data reads back as " + std::to_string(size) + " other bytes, written "

@@ -9,5 +9,7 @@
 namespace tools {
 
 std::string Jpeg(const std::vector<uint32_t>& pixels, int width, int height, int quality = 95, bool grey = false);
+// Four components, as print tools write: CMYK, or YCCK with ycck set.
+std::string CmykJpeg(const std::vector<uint32_t>& pixels, int width, int height, bool ycck = false);
 
 } // namespace tools

@@ -1,6 +1,7 @@
 #pragma once
 // Zip: local headers with their data, the central directory, the end record.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,6 +21,13 @@ struct cZipWriter
     // An extra field and a comment on every member, for readers to step over;
     // content made for the game carries neither.
     bool m_bTestExtras = true;
+    // As a tool writing to a pipe does: zeros in the local header, flag bit 3,
+    // the CRC-32 and sizes in a descriptor after the data.
+    bool m_bDataDescriptor = false;
+    // Sizes and offsets only in Zip64 extra fields and the Zip64 end record.
+    bool m_bZip64 = false;
+    // Flags every header carries besides the writer's own (1: encrypted).
+    uint16_t m_wFlags = 0;
 
     void Add(const std::string& name, const std::string& data, bool deflated = false)
     {

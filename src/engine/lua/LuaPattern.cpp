@@ -9,8 +9,11 @@
 #include "engine/lua/LuaBudget.h"
 #include "engine/lua/LuaInternal.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
+
+#include "platform/system/Thread.h"
 
 namespace lua_core::internal {
 
@@ -21,9 +24,11 @@ constexpr const char* SPECIALS = "^$*+?.([%-";
 constexpr int MAX_CAPTURES = 32;
 constexpr ptrdiff_t CAPTURE_UNFINISHED = -1;
 constexpr ptrdiff_t CAPTURE_POSITION = -2;
-// Each pattern item may nest one call of the matcher: a pattern much deeper
-// would run the C stack out before any budget.
-constexpr int MAX_DEPTH = 1000;
+// Each pattern item may nest one call of the matcher. The nesting is bounded by
+// the thread's own stack, less a reserve for the error's way out and what the
+// library calls from inside a match; where the system gives no stack, by a depth.
+constexpr size_t STACK_RESERVE_MIN = 256 * 1024;
+constexpr int MAX_DEPTH_UNKNOWN_STACK = 1000;
 
 struct tMatchState
 {
@@ -33,6 +38,7 @@ struct tMatchState
     int m_nLevel;
     int m_nDepth;
     int m_nSteps;   // since the budget was last charged
+    const char* m_pStackFloor;  // the matcher's frames stay above it; null: bounded by depth
     struct
     {
         const char* m_pInit;
@@ -168,13 +174,15 @@ const char* MatchBalance(tMatchState* ms, const char* s, const char* p)
     return nullptr;
 }
 
+// The run of one item is one step: a step per character would cost more than
+// the comparison it counts, and each way back from the run is a step of its own.
 const char* MaxExpand(tMatchState* ms, const char* s, const char* p, const char* end)
 {
     ptrdiff_t count = 0;
-    while (s + count < ms->m_pSourceEnd && SingleMatch(Byte(s[count]), p, end)) {
-        Step(ms);
+    const ptrdiff_t most = ms->m_pSourceEnd - s;
+    while (count < most && SingleMatch(Byte(s[count]), p, end))
         ++count;
-    }
+    Step(ms);
     for (; count >= 0; --count) {
         if (const char* result = Match(ms, s + count, end + 1))
             return result;
@@ -302,7 +310,10 @@ const char* MatchItems(tMatchState* ms, const char* s, const char* p)
 
 const char* Match(tMatchState* ms, const char* s, const char* p)
 {
-    if (++ms->m_nDepth > MAX_DEPTH)
+    ++ms->m_nDepth;
+    const bool deep = ms->m_pStackFloor ? static_cast<const char*>(__builtin_frame_address(0)) < ms->m_pStackFloor
+                                        : ms->m_nDepth > MAX_DEPTH_UNKNOWN_STACK;
+    if (deep)
         luaL_error(ms->m_pState, "pattern too complex");
     const char* result = MatchItems(ms, s, p);
     --ms->m_nDepth;
@@ -317,6 +328,12 @@ void InitMatch(tMatchState* ms, lua_State* L, const char* source, size_t length)
     ms->m_nLevel = 0;
     ms->m_nDepth = 0;
     ms->m_nSteps = 0;
+    size_t size = 0;
+    const char* low = platform::CurrentStackLow(&size);
+    const size_t reserve = std::max(STACK_RESERVE_MIN, size / 8);
+    const char* here = static_cast<const char*>(__builtin_frame_address(0));
+    const bool onStack = low && here >= low && here < low + size;
+    ms->m_pStackFloor = onStack && size > 2 * reserve ? low + reserve : nullptr;
 }
 
 void PushOneCapture(tMatchState* ms, int index, const char* s, const char* e)
@@ -561,12 +578,12 @@ void OpenPatterns(lua_State* L)
         lua_pushcfunction(L, function.m_pFunction);
         lua_setfield(L, -2, function.m_pszName);
     }
-    // The older name of gmatch, where the library keeps it.
+    // The older name of gmatch, where the library keeps it, is the same function.
     lua_getfield(L, -1, "gfind");
     const bool older = !lua_isnil(L, -1);
     lua_pop(L, 1);
     if (older) {
-        lua_pushcfunction(L, Gmatch);
+        lua_getfield(L, -1, "gmatch");
         lua_setfield(L, -2, "gfind");
     }
     lua_pop(L, 1);

@@ -20,6 +20,7 @@ namespace {
 constexpr uint32_t kSignature = 0x20534444;  // "DDS "
 constexpr size_t kHeaderSize = 128;
 constexpr uint32_t kCubeBits = 0xFE00;
+constexpr uint32_t kMipCountFlag = 0x20000;  // DDSD_MIPMAPCOUNT
 // The sides a file may give: no level of a larger one could be addressed.
 constexpr uint32_t kMaxSide = 65536;
 
@@ -141,8 +142,13 @@ void cTextureDX::LoadDDS()
         || (cube && fileWidth != fileHeight))
         return refuse(StaticPrintf("%s - invalid resolution (%d, %d) in dds format. Please use a valid dds file format\n",
                                    name, int(fileWidth), int(fileHeight)));
+    // The levels the file holds: its count stands only with DDSD_MIPMAPCOUNT, and
+    // no chain runs past 1 x 1.
+    const int fileLevels = (GetLe32(header + 8) & kMipCountFlag) && mipCount > 1
+                               ? int(std::min<uint32_t>(mipCount, uint32_t(BitLength(int(std::max(fileWidth, fileHeight))))))
+                               : 1;
     int levels = 1;
-    if (mipCount == 0) {
+    if (fileLevels == 1) {
         m_dwFlags &= ~uint32_t(TEXTURE_FLAG_MIPMAP);
         width = int(fileWidth);
         height = int(fileHeight);
@@ -150,7 +156,11 @@ void cTextureDX::LoadDDS()
     } else {
         m_dwFlags |= TEXTURE_FLAG_MIPMAP;
         GetTextureSize(int(fileWidth), int(fileHeight), &width, &height, m_dwFlags);
-        levels = BitLength(width);
+        // The levels the scale leaves out come from those the file holds; at least one stays.
+        const int skipped = std::min(std::max(0, BitLength(int(fileWidth)) - BitLength(width)), fileLevels - 1);
+        width = std::max(1, int(fileWidth) >> skipped);
+        height = std::max(1, int(fileHeight) >> skipped);
+        levels = std::min(fileLevels - skipped, BitLength(width));
     }
     const eGfxFormat format = FileFormat(GetLe32(header + 80), GetLe32(header + 84), GetLe32(header + 88),
                                          GetLe32(header + 96), GetLe32(header + 104));

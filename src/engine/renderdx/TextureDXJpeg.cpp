@@ -82,6 +82,7 @@ enum eJpegResult
     JPEG_OK,
     JPEG_FAILED,     // the library's message in the error record
     JPEG_GREYSCALE,
+    JPEG_CMYK,  // four components: CMYK or YCCK
     JPEG_TOO_LARGE,
 };
 
@@ -125,6 +126,8 @@ eJpegResult Decode(const uint8_t* data, size_t size, int maxWidth, int maxHeight
     eJpegResult result = JPEG_OK;
     if (info.out_color_space == JCS_GRAYSCALE) {
         result = JPEG_GREYSCALE;
+    } else if (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK) {
+        result = JPEG_CMYK;
     } else if (info.output_components != 3) {
         snprintf(error->m_szMessage, sizeof(error->m_szMessage), "%d colour components", info.output_components);
         result = JPEG_FAILED;
@@ -177,6 +180,10 @@ uint32_t* cTextureDX::JPGLoadTexture(const char* name, int* width, int* height, 
     case JPEG_GREYSCALE:
         Printf(CH_SYSTEM, "JPG - grayscale file not suported\n");
         reason = "a greyscale JPEG";
+        break;
+    case JPEG_CMYK:
+        Printf(CH_SYSTEM, "JPG - %s is CMYK: only RGB and greyscale files are read\n", name);
+        reason = "a CMYK JPEG";
         break;
     case JPEG_TOO_LARGE:
         Printf(CH_SYSTEM, "JPG - %s is %d x %d, above the board's largest texture (%d, %d)\n", name, w, h, maxWidth,

@@ -280,6 +280,10 @@ public:
     // Format and data; a data chunk longer than the file is an error.
     static int LoadWave(const char* name, void** data, tWaveFormat** format);
     static int LoadWave(cFile* file, void** data, tWaveFormat** format, const char* name = nullptr);
+    // Whether the sound plays the format: a plain sound takes 8- or 16-bit PCM,
+    // a stream what its converter turns into that. Else one line names the file,
+    // the format tag and the bits, and the sound is refused at its load.
+    static bool PlaysFormat(const char* name, const tWaveFormat& format, bool stream);
 
     // Bytes of wave data in memory (snd_memory), and the limit they are held to.
     static int32_t s_nWaveMemory;

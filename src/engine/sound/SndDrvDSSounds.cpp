@@ -219,8 +219,11 @@ int cSndDrvDS::LoadWave(const char* name)
     tWaveFormat* format = nullptr;
     int64_t offset = 0;
     const int measured = LoadWaveInfo(name, &format, &offset);
+    const bool plays = !format || PlaysFormat(name, *format, false);
     if (format)
         cDebugSystem::SafeFree(format);
+    if (!plays)
+        return -1;
     if (measured <= 0) {
         Printf(CH_DS, "File '%s' not found or invalid\n", name);
         return -1;
@@ -259,7 +262,7 @@ int cSndDrvDS::LoadWave(cFile* pack, const char* name)
     void* data = nullptr;
     tWaveFormat* format = nullptr;
     const int size = pack ? LoadWaveInfo(pack, &data, &format, name) : 0;
-    if (size <= 0 || !data || !format) {
+    if (size <= 0 || !data || !format || !PlaysFormat(name, *format, false)) {
         Printf(CH_DS, "File '%s' not found or invalid\n", name);
         if (data)
             cDebugSystem::SafeFree(data);

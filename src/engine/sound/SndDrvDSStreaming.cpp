@@ -138,11 +138,12 @@ int cSndDrvDS::NewStreamingSound(const char* waveName, int use3D, int hrtf)
     int64_t offset = 0;
     const int size = LoadWaveInfo(waveName, &format, &offset);
     const uint32_t perSecond = format ? format->m_nAvgBytesPerSec : 0;
+    const bool plays = size <= 0 || !format || PlaysFormat(waveName, *format, true);
     // The walk hands the format out whenever it read one, data or no data.
     if (format)
         cDebugSystem::SafeFree(format);
     ++m_nSounds;
-    if (size <= 0 || perSecond == 0) {
+    if (size <= 0 || perSecond == 0 || !plays) {
         ReleaseSound(handle);
         return -1;
     }

@@ -103,6 +103,21 @@ cFile* OpenWave(const char* name)
 
 } // namespace
 
+bool cSndDrvDS::PlaysFormat(const char* name, const tWaveFormat& format, bool stream)
+{
+    guard(cSndDrvDS::PlaysFormat);
+    bool plays = WaveBuffer::Takes(format);
+    if (stream) {
+        AudioConverter converter;
+        plays = !Failed(converter.Open(&format)) && WaveBuffer::Takes(converter.GetDestination());
+    }
+    if (!plays)
+        Printf(CH_SOUND, "Wave %s refused: format tag %u with %u bits is not one the %s plays\n", NameOf(name),
+               unsigned(format.m_wFormatTag), unsigned(format.m_wBitsPerSample), stream ? "stream" : "sound");
+    return plays;
+    unguard;
+}
+
 int cSndDrvDS::LoadWaveInfo(cFile* file, tWaveFormat** format, int64_t* dataOffset, const char* name)
 {
     guard(cSndDrvDS::LoadWaveInfo);

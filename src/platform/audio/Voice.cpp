@@ -64,6 +64,11 @@ ALenum AlFormat(const tWaveFormat& format)
 
 } // namespace
 
+bool WaveBuffer::Takes(const tWaveFormat& format)
+{
+    return AlFormat(format) != AL_NONE && format.m_nSamplesPerSec != 0 && format.m_nSamplesPerSec <= 0x7FFFFFFFu;
+}
+
 int32_t WaveBuffer::Create(const void* data, uint32_t size, const tWaveFormat& format)
 {
     if (m_nBuffer)
@@ -71,7 +76,7 @@ int32_t WaveBuffer::Create(const void* data, uint32_t size, const tWaveFormat& f
     if (!HasContext())
         return DSERR_UNINITIALIZED;
     const ALenum alFormat = AlFormat(format);
-    if (alFormat == AL_NONE || format.m_nSamplesPerSec == 0 || format.m_nSamplesPerSec > 0x7FFFFFFFu)
+    if (!Takes(format))
         return DSERR_BADFORMAT;
     if (size && !data)
         return DSERR_INVALIDPARAM;

@@ -66,6 +66,8 @@ public:
     // (DSERR_BADFORMAT for any other); a tail shorter than a frame is left out.
     // DSERR_UNINITIALIZED without a current context.
     int32_t Create(const void* data, uint32_t size, const tWaveFormat& format);
+    // Whether Create takes the format.
+    static bool Takes(const tWaveFormat& format);
     // No voice may still play it.
     void Release();
     bool IsMade() const { return m_nBuffer != 0; }

@@ -39,6 +39,16 @@ tWaveFormat DecodeFormat(const uint8_t* body, uint32_t size)
     return format;
 }
 
+// Chunks editors and encoders write beside the samples: passed over, not unknown.
+bool IsMetadataChunk(const uint8_t* id)
+{
+    static const char* const kIds[] = { "LIST", "fact", "cue ", "smpl", "bext", "id3 ", "ID3 ", "JUNK", "PAD " };
+    for (const char* known : kIds)
+        if (memcmp(id, known, 4) == 0)
+            return true;
+    return false;
+}
+
 } // namespace
 
 tWaveLayout WalkWaveOnce(cWaveSource& source, eWaveWalk walk, bool padded)
@@ -134,7 +144,8 @@ tWaveLayout WalkWaveOnce(cWaveSource& source, eWaveWalk walk, bool padded)
             if (position >= end)
                 return finish();
         } else {
-            ++layout.m_nUnknownChunks;
+            if (!IsMetadataChunk(chunk))
+                ++layout.m_nUnknownChunks;
             position = after(body, size);
             if (position >= end)
                 return finish();

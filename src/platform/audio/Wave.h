@@ -88,7 +88,7 @@ struct tWaveLayout
     bool m_bData = false;
     int64_t m_nDataOffset = 0;      // just after the chunk's size
     uint32_t m_nDataSize = 0;
-    int m_nUnknownChunks = 0;       // chunks of other kinds on the way
+    int m_nUnknownChunks = 0;       // chunks of other kinds on the way, metadata chunks left out
     uint32_t m_nRiffSize = 0;       // what the RIFF header counts after its own size
     bool m_bPadded = true;          // the walk that gave this skipped pad bytes
 };

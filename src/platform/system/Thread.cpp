@@ -1,5 +1,6 @@
 #include "platform/system/Thread.h"
 
+#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -24,6 +25,33 @@ std::atomic<int> s_nRunning{ 0 };
 std::atomic<void (*)()> s_pStartHook{ nullptr };
 
 } // namespace
+
+const char* CurrentStackLow(size_t* size)
+{
+    struct tStack
+    {
+        const char* m_pLow = nullptr;
+        size_t m_nSize = 0;
+        bool m_bAsked = false;
+    };
+    // The main thread's answer reads the process's maps: once is enough.
+    thread_local tStack stack;
+    if (!stack.m_bAsked) {
+        stack.m_bAsked = true;
+        pthread_attr_t attributes;
+        if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
+            void* low = nullptr;
+            size_t bytes = 0;
+            if (pthread_attr_getstack(&attributes, &low, &bytes) == 0) {
+                stack.m_pLow = static_cast<const char*>(low);
+                stack.m_nSize = bytes;
+            }
+            pthread_attr_destroy(&attributes);
+        }
+    }
+    *size = stack.m_nSize;
+    return stack.m_pLow;
+}
 
 tThread StartThread(tThreadBody body)
 {

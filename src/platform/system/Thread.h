@@ -1,6 +1,8 @@
 #pragma once
 // Threads of the program beside the main thread.
 
+#include <cstddef>
+
 namespace platform {
 
 struct tThreadImpl;
@@ -19,6 +21,9 @@ int RunningThreads();
 // Called on the starting thread just before a new thread starts, so that what this
 // thread has queued for the GPU reaches the new one; one hook, null for none.
 void SetThreadStartHook(void (*hook)());
+// The lowest address the calling thread's stack reaches (stacks grow down), and
+// its size; null and 0 when the system does not say. Asked once per thread.
+const char* CurrentStackLow(size_t* size);
 
 // While set, StartThread refuses as a system out of threads would. Tests use it.
 void SetThreadStartRefused(bool refused);

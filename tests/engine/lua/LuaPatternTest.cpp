@@ -4,6 +4,7 @@
 #include "engine/lua/LuaInternal.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <string>
 #include <vector>
@@ -123,6 +124,70 @@ TEST(LuaPattern, GivesTheLibrarysResults)
         }
     }
     EXPECT_GT(compared, 800);
+}
+
+// Patterns of 10,000 items nest the matcher as deep: they answer as the
+// library's do, within the thread's stack.
+TEST(LuaPattern, DeepPatternsGiveTheLibrarysResults)
+{
+    cPatternStates states;
+    const std::string many(10000, 'a');
+    const struct
+    {
+        std::string subject, pattern;
+    } cases[] = {
+        { many, [] { std::string p; for (int i = 0; i < 10000; ++i) p += "a?"; return p; }() },
+        { many + "b", [] { std::string p; for (int i = 0; i < 10000; ++i) p += "a-"; return p + "b"; }() },
+        { "aab", [] { std::string p; for (int i = 0; i < 10000; ++i) p += "a*"; return p + "b"; }() },
+        { many, "(" + [] { std::string p; for (int i = 0; i < 10000; ++i) p += "%a?"; return p; }() + ")" },
+    };
+    for (const auto& c : cases) {
+        const std::string library = states.Run(states.m_pLibrary, c.subject, c.pattern.c_str());
+        EXPECT_EQ(library.find("too complex"), std::string::npos) << library.substr(0, 200);
+        EXPECT_EQ(states.Run(states.m_pOurs, c.subject, c.pattern.c_str()), library) << c.pattern.substr(0, 12);
+    }
+}
+
+// On a thread of a small stack a pattern deeper than it holds is refused, not a crash.
+TEST(LuaPattern, APatternDeeperThanTheThreadsStackIsRefused)
+{
+    struct tRun
+    {
+        std::string error;
+        static void* Body(void* self)
+        {
+            cPatternStates states;
+            lua_State* L = states.m_pOurs;
+            std::string pattern;
+            for (int i = 0; i < 100000; ++i)
+                pattern += "a?";
+            lua_getglobal(L, "string");
+            lua_getfield(L, -1, "find");
+            lua_pushstring(L, std::string(100000, 'a').c_str());
+            lua_pushstring(L, pattern.c_str());
+            if (lua_pcall(L, 2, 0, 0) != 0)
+                static_cast<tRun*>(self)->error = lua_tostring(L, -1);
+            return nullptr;
+        }
+    } run;
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, 1 << 20);
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(&thread, &attributes, &tRun::Body, &run), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+    EXPECT_NE(run.error.find("pattern too complex"), std::string::npos) << run.error;
+}
+
+TEST(LuaPattern, GfindIsGmatchItself)
+{
+    cPatternStates states;
+    for (lua_State* L : { states.m_pLibrary, states.m_pOurs }) {
+        ASSERT_EQ(luaL_dostring(L, "return string.gfind == nil or string.gfind == string.gmatch"), 0);
+        EXPECT_TRUE(lua_toboolean(L, -1));
+        lua_pop(L, 1);
+    }
 }
 
 } // namespace

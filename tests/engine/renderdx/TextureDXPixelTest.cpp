@@ -103,6 +103,21 @@ protected:
         device->SetTextureStageState(1, pg::D3DTSS_COLOROP, pg::D3DTOP_DISABLE);
         device->SetTexture(0, m_pTexture->GetDeviceTexture());
     }
+    // The texture on a square of that side at the top left, over black: the front buffer.
+    std::vector<uint32_t> DrawnSquare(float side, uint32_t mipFilter)
+    {
+        g_pDXDevice->BeginScene();
+        g_pDXDevice->Clear(0, nullptr, pg::D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        TextureStates(0);
+        g_pDXDevice->SetTextureStageState(0, pg::D3DTSS_MIPFILTER, mipFilter);
+        g_pDXDevice->SetVertexShader(pg::D3DFVF_XYZRHW | pg::D3DFVF_DIFFUSE | pg::D3DFVF_TEX1);
+        const tScreenVertex quad[4] = { { 0, 0, 0.5f, 1, 0xFFFFFFFF, 0, 0 },
+                                        { side, 0, 0.5f, 1, 0xFFFFFFFF, 1, 0 },
+                                        { 0, side, 0.5f, 1, 0xFFFFFFFF, 0, 1 },
+                                        { side, side, 0.5f, 1, 0xFFFFFFFF, 1, 1 } };
+        EXPECT_EQ(g_pDXDevice->DrawPrimitiveUP(pg::D3DPT_TRIANGLESTRIP, 2, quad, sizeof(tScreenVertex)), pg::D3D_OK);
+        return Front();
+    }
     std::vector<uint32_t> Front()
     {
         pg::Device* device = g_pDXDevice;
@@ -150,16 +165,7 @@ TEST_F(TextureDXPixels, ADxt1DdsDrawsTheColoursOfItsBlocks)
     static_cast<pg::Texture*>(texture.GetDeviceTexture())->GetLevelDesc(0, &desc);
     EXPECT_EQ(desc.Format, pg::D3DFMT_DXT1) << "the board takes the blocks as they are";
 
-    g_pDXDevice->BeginScene();
-    g_pDXDevice->Clear(0, nullptr, pg::D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
-    TextureStates(0);
-    g_pDXDevice->SetVertexShader(pg::D3DFVF_XYZRHW | pg::D3DFVF_DIFFUSE | pg::D3DFVF_TEX1);
-    const tScreenVertex quad[4] = { { 0, 0, 0.5f, 1, 0xFFFFFFFF, 0, 0 },
-                                    { 8, 0, 0.5f, 1, 0xFFFFFFFF, 1, 0 },
-                                    { 0, 8, 0.5f, 1, 0xFFFFFFFF, 0, 1 },
-                                    { 8, 8, 0.5f, 1, 0xFFFFFFFF, 1, 1 } };
-    ASSERT_EQ(g_pDXDevice->DrawPrimitiveUP(pg::D3DPT_TRIANGLESTRIP, 2, quad, sizeof(tScreenVertex)), pg::D3D_OK);
-    const std::vector<uint32_t> front = Front();
+    const std::vector<uint32_t> front = DrawnSquare(8, pg::D3DTEXF_NONE);
     for (int block = 0; block < 4; ++block) {
         const int x = (block % 2) * 4 + 2, y = (block / 2) * 4 + 2;
         const uint32_t got = front[size_t(y) * kWidth + size_t(x)];
@@ -258,3 +264,53 @@ TEST_F(TextureDXPixels, ALuminanceBumpMapKeepsWhatWasWritten)
 }
 
 } // namespace
+
+namespace {
+
+// A 64 x 64 DXT5 file of that many levels named, each one solid colour.
+std::string SolidDxt5(uint32_t levels, const uint32_t* colours)
+{
+    tools::tDds dds;
+    dds.width = dds.height = 64;
+    dds.mipCount = levels;
+    dds.fourCC = tools::DdsFourCC("DXT5");
+    for (uint32_t level = 0, side = 64; level < std::max(1u, levels); ++level, side /= 2) {
+        const uint32_t blocks = std::max(1u, side / 4);
+        std::string bytes(size_t(blocks) * blocks * 16, '\0');
+        const std::vector<uint32_t> image(size_t(side) * side, colours[level]);
+        pg::EncodeLevel(pg::D3DFMT_DXT5, image.data(), side, side, reinterpret_cast<uint8_t*>(bytes.data()),
+                        int32_t(blocks * 16));
+        dds.data += bytes;
+    }
+    return tools::Dds(dds);
+}
+
+} // namespace
+
+// A file of one level and a chain of four, as image tools write them, draw:
+// a quad a quarter of the side shows the chain's third level.
+TEST_F(TextureDXPixels, DdsFilesOfOneLevelOrAPartialChainDraw)
+{
+    static const uint32_t kLevels[4] = { 0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00 };
+    const struct
+    {
+        const char* name;
+        uint32_t levels;
+        uint32_t expected;
+    } cases[] = { { "one.dds", 1, kLevels[0] }, { "four.dds", 4, kLevels[2] } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::WriteFile(m_Home / c.name, SolidDxt5(c.levels, kLevels));
+        m_Log.Clear();
+        cTextureDX& texture = Load(c.name, 0);
+        ASSERT_NE(texture.GetDeviceTexture(), nullptr);
+        EXPECT_EQ(texture.GetDeviceTexture()->GetLevelCount(), c.levels);
+        EXPECT_EQ(m_Log.Count("invalid format"), 0) << m_Log.Get();
+        EXPECT_EQ(m_Log.Count("placeholder"), 0) << m_Log.Get();
+
+        const std::vector<uint32_t> front = DrawnSquare(16, pg::D3DTEXF_POINT);
+        const uint32_t got = front[size_t(8) * kWidth + 8];
+        for (int ch = 0; ch < 3; ++ch)
+            EXPECT_NEAR(Channel(got, ch), Channel(c.expected, ch), 8) << std::hex << got;
+    }
+}

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <cstring>
 #include <memory>
 #include <string>
@@ -214,6 +216,47 @@ TEST_F(TextureDXRecorded, AMipMappedDdsSkipsTheLevelsTheScaleLeavesOut)
     EXPECT_TRUE(texture->m_dwFlags & TEXTURE_FLAG_MIPMAP);
     EXPECT_EQ(texture->m_nMemorySize, cTextureDX::GetTextureMemorySize(texture->GetDeviceTexture()));
     EXPECT_EQ(texture->m_nPixelFormat, PF_UNKNOWN) << "a DDS load leaves the pixel format";
+}
+
+// A file names the levels it holds: one, a part of the chain or all of it;
+// a count without its flag names none. The scale takes its levels from those.
+TEST_F(TextureDXRecorded, ADdsHoldsTheLevelsItsCountNames)
+{
+    Open();
+    const struct
+    {
+        const char* what;
+        uint32_t count;      // levels written and named
+        bool countFlag;
+        float scale;
+        uint32_t side, levels, firstLevel;  // what is made: side, levels, the file level it starts at
+    } cases[] = {
+        { "count 0", 0, true, 1.0f, 64, 1, 0 },
+        { "count 1", 1, true, 0.5f, 64, 1, 0 },
+        { "count without its flag", 4, false, 1.0f, 64, 1, 0 },
+        { "part of the chain", 4, true, 1.0f, 64, 4, 0 },
+        { "part of the chain, scaled", 4, true, 0.5f, 32, 3, 1 },
+        { "two levels, scaled further than they reach", 2, true, 0.25f, 32, 1, 1 },
+        { "whole chain", 7, true, 1.0f, 64, 7, 0 },
+        { "a count past the chain", 12, true, 1.0f, 64, 7, 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tools::tDds dds = Dxt5Dds(64, std::min(c.count, 7u));
+        dds.mipCount = c.count;
+        std::string bytes = tools::Dds(dds);
+        if (!c.countFlag)
+            bytes[10] &= ~0x02;
+        m_Log.Clear();
+        Write("x.dds", bytes);
+        const auto texture = Load("x.dds", 0, c.scale);
+        ASSERT_NE(texture->GetDeviceTexture(), nullptr);
+        EXPECT_EQ(m_Log.Count("placeholder"), 0) << m_Log.Get();
+        ASSERT_EQ(texture->GetDeviceTexture()->GetLevelCount(), c.levels);
+        EXPECT_EQ(LevelDesc(texture->GetDeviceTexture(), 0).Width, c.side);
+        for (uint32_t level = 0; level < c.levels; ++level)
+            EXPECT_EQ(FirstPixel(texture->GetDeviceTexture(), level), LevelColour(int(level + c.firstLevel))) << level;
+    }
 }
 
 TEST_F(TextureDXRecorded, ABoardWithoutCompressedTexturesGetsTheDdsInItsKindsFormat)
@@ -516,6 +559,8 @@ TEST_F(TextureDXRecorded, JpegFilesDecodeThroughLibjpeg)
     Write("grey.jpg", tools::Jpeg(source, kW, kH, 90, true));
     Write("large.jpg", tools::Jpeg(Solid(512, 8, 0xFF000000), 512, 8));
     Write("noise.jpg", std::string("\xFF\xD8\xFF\xC0\x00\x02", 6) + tools::NoiseBytes(200, 7));
+    Write("cmyk.jpg", tools::CmykJpeg(source, kW, kH));
+    Write("ycck.jpg", tools::CmykJpeg(source, kW, kH, true));
     const struct
     {
         const char* name;
@@ -524,6 +569,8 @@ TEST_F(TextureDXRecorded, JpegFilesDecodeThroughLibjpeg)
         { "grey.jpg", "JPG - grayscale file not suported\n" },
         { "large.jpg", "JPG - large.jpg is 512 x 8, above the board's largest texture (256, 256)\n" },
         { "noise.jpg", "JPG - noise.jpg: " },
+        { "cmyk.jpg", "JPG - cmyk.jpg is CMYK: only RGB and greyscale files are read\n" },
+        { "ycck.jpg", "JPG - ycck.jpg is CMYK: only RGB and greyscale files are read\n" },
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.name);
@@ -562,3 +609,48 @@ TEST_F(TextureDXRecorded, AFailedCreationUploadsNothing)
 }
 
 } // namespace
+
+// Files ImageMagick and cjpeg write: DDS files of one level and of four, an
+// RGB JPEG load; a CMYK JPEG is refused as such.
+TEST_F(TextureDXRecorded, FilesOfImageToolsLoadOrAreRefusedByName)
+{
+    const bool magick = std::system("convert -list format 2>/dev/null | grep -q DDS") == 0;
+    const bool cjpeg = std::system("cjpeg -version </dev/null >/dev/null 2>&1") == 0;
+    if (!magick)
+        GTEST_SKIP() << "ImageMagick not installed";
+    Open();
+    const std::string home = m_Home.Path();
+    const struct
+    {
+        bool tool;
+        std::string command;  // writes the file in the home
+        const char* name;
+        uint32_t levels;      // 0: refused with the line
+        const char* line;
+    } cases[] = {
+        { magick, "convert -size 64x64 gradient:red-blue -define dds:compression=dxt5 -define dds:mipmaps=0 one.dds",
+          "one.dds", 1, nullptr },
+        { magick, "convert -size 64x64 gradient:red-blue -define dds:compression=dxt5 -define dds:mipmaps=3 four.dds",
+          "four.dds", 4, nullptr },
+        { magick, "convert -size 16x16 gradient:red-blue -colorspace CMYK cmyk.jpg", "cmyk.jpg", 0,
+          "JPG - cmyk.jpg is CMYK: only RGB and greyscale files are read\n" },
+        { cjpeg, "convert -size 16x16 gradient:red-blue ppm:- | cjpeg > photo.jpg", "photo.jpg", 1, nullptr },
+    };
+    for (const auto& c : cases) {
+        if (!c.tool)
+            continue;
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(std::system(("cd '" + home + "' && " + c.command).c_str()), 0) << c.command;
+        m_Log.Clear();
+        const auto texture = Load(c.name);
+        ASSERT_NE(texture->GetDeviceTexture(), nullptr);
+        if (c.line) {
+            EXPECT_EQ(m_Log.Count(c.line), 1) << m_Log.Get();
+            continue;
+        }
+        EXPECT_EQ(m_Log.Count("placeholder"), 0) << m_Log.Get();
+        EXPECT_EQ(m_Log.Count("invalid format"), 0) << m_Log.Get();
+        EXPECT_EQ(texture->GetDeviceTexture()->GetLevelCount(), c.levels);
+        EXPECT_NE(FirstPixel(texture->GetDeviceTexture(), 0) & 0xFFFFFF, 0u);
+    }
+}

@@ -267,19 +267,12 @@ TEST_F(SndDrvDSPlay, PlayStartsAtThePositionField)
 
 TEST_F(SndDrvDSPlay, BuffersRefusedByTheDevice)
 {
-    const struct { const char* wave; int use3D; const char* error; } cases[] = {
-        { "sound/stereo.wav", 1, "DSERR_INVALIDPARAM" },
-        { "sound/adpcm.wav", 0, "DSERR_BADFORMAT" },
-    };
-    for (const auto& c : cases) {
-        const int sound = m_pDriver->NewSound(c.wave, 120, c.use3D, 0);
-        ASSERT_GE(sound, 0) << c.wave;
-        EXPECT_EQ(m_pDriver->Play(sound, 0), 0) << c.wave;
-        EXPECT_EQ(Count(std::string("[SYSTEM  ] DS: Could not create secondary buffer. Error: ") + c.error + "\n"), 1)
-            << Log();
-        EXPECT_EQ(m_pDriver->GetSound(sound)->m_nChannel, -1);
-        EXPECT_EQ(m_pDriver->GetChannel(0), nullptr) << "the channel is left empty";
-    }
+    const int sound = m_pDriver->NewSound("sound/stereo.wav", 120, 1, 0);
+    ASSERT_GE(sound, 0);
+    EXPECT_EQ(m_pDriver->Play(sound, 0), 0);
+    EXPECT_EQ(Count("[SYSTEM  ] DS: Could not create secondary buffer. Error: DSERR_INVALIDPARAM\n"), 1) << Log();
+    EXPECT_EQ(m_pDriver->GetSound(sound)->m_nChannel, -1);
+    EXPECT_EQ(m_pDriver->GetChannel(0), nullptr) << "the channel is left empty";
     // A stereo wave plays in 2D.
     const int flat = m_pDriver->NewSound("sound/stereo.wav", 120, 0, 0);
     EXPECT_EQ(m_pDriver->Play(flat, 0), 1);
@@ -301,4 +294,89 @@ TEST_F(SndDrvDSPlay, ReportAndPlayingListShowTheChannels)
     // The list names the sounds on channels that play.
     EXPECT_EQ(m_Console.RealExec("snd_debug_playing_refresh"), 1);
     EXPECT_STREQ(m_Console.FindSlot("snd_debug_playing")->GetString(), "sound\\tone.wav\n");
+}
+
+namespace {
+
+// A format record: tag, channels, rate, block alignment and bits as given.
+std::string FormatBody(uint16_t tag, uint16_t channels, uint16_t align, uint16_t bits)
+{
+    std::string out;
+    tools::PutLe16(out, tag);
+    tools::PutLe16(out, channels);
+    tools::PutLe32(out, kRate);
+    tools::PutLe32(out, kRate * align);
+    tools::PutLe16(out, align);
+    tools::PutLe16(out, bits);
+    return out;
+}
+
+} // namespace
+
+// A format the sound cannot play is refused when it loads, naming the file, the
+// tag and the bits; nothing reaches the device to fail there unnamed.
+TEST_F(SndDrvDSPlay, FormatsTheSoundCannotPlayAreRefusedAtTheirLoad)
+{
+    const struct
+    {
+        const char* file;
+        uint16_t tag, align, bits;
+        bool plainPlays, streamPlays;
+    } cases[] = {
+        { "sound/ima.wav", 0x11, 256, 4, false, false },
+        { "sound/pcm24.wav", 1, 3, 24, false, false },
+        { "sound/pcm32.wav", 1, 4, 32, false, false },
+        { "sound/float.wav", 3, 4, 32, false, false },
+        { "sound/extensible.wav", 0xFFFE, 2, 16, false, false },
+        { "sound/pcm8.wav", 1, 1, 8, true, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        test::WriteFile(std::string("game/") + c.file,
+                        tools::Riff(tools::RiffChunk("fmt ", FormatBody(c.tag, 1, c.align, c.bits))
+                                    + tools::RiffChunk("data", tools::NoiseBytes(4u * c.align * 64, 5))));
+        const std::string line = std::string("Wave ") + c.file + " refused: format tag " + std::to_string(c.tag)
+                                 + " with " + std::to_string(c.bits) + " bits";
+        const int plain = m_pDriver->NewSound(c.file, 120, 0, 0);
+        EXPECT_EQ(plain >= 0, c.plainPlays);
+        EXPECT_EQ(Count(line + " is not one the sound plays\n"), c.plainPlays ? 0 : 1) << Log();
+        const int stream = m_pDriver->NewStreamingSound(c.file, 0, 0);
+        EXPECT_EQ(stream >= 0, c.streamPlays);
+        EXPECT_EQ(Count(line + " is not one the stream plays\n"), c.streamPlays ? 0 : 1) << Log();
+        if (plain >= 0) {
+            EXPECT_EQ(m_pDriver->Play(plain, 0), 1);
+        }
+        if (stream >= 0) {
+            EXPECT_EQ(m_pDriver->Play(stream, 0), 1);
+        }
+    }
+    // The content's streamed ambience is ADPCM the converter takes, though no plain sound plays it.
+    EXPECT_LT(m_pDriver->NewSound("sound/adpcm.wav", 120, 0, 0), 0);
+    EXPECT_EQ(Count("Wave sound/adpcm.wav refused: format tag 2 with 16 bits is not one the sound plays\n"), 1);
+    EXPECT_EQ(Count("DSERR_BADFORMAT"), 0) << Log();
+}
+
+// Files sox writes: its IMA ADPCM and 24-bit (extensible) files are refused by name.
+TEST_F(SndDrvDSPlay, SoxFilesTheSoundCannotPlayAreRefusedByName)
+{
+    if (std::system("sox --version >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "sox not installed";
+    const struct { const char* file; const char* options; const char* line; } cases[] = {
+        { "sound/sox-ima.wav", "-e ima-adpcm", "Wave sound/sox-ima.wav refused: format tag 17 with 4 bits" },
+        { "sound/sox-24.wav", "-b 24", "Wave sound/sox-24.wav refused: format tag 65534 with 24 bits" },
+        { "sound/sox-16.wav", "-b 16", nullptr },
+    };
+    for (const auto& c : cases) {
+        const std::string command = std::string("sox -n -r 22050 -c 1 ") + c.options + " game/" + c.file
+                                    + " synth 0.2 sine 440";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        const int sound = m_pDriver->NewSound(c.file, 120, 0, 0);
+        EXPECT_EQ(sound >= 0, c.line == nullptr) << c.file << ": " << Log();
+        if (c.line) {
+            EXPECT_EQ(Count(c.line), 1) << Log();
+        } else {
+            EXPECT_EQ(m_pDriver->Play(sound, 0), 1);
+        }
+    }
+    EXPECT_EQ(Count("DSERR_BADFORMAT"), 0) << Log();
 }

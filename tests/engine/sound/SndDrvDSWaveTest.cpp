@@ -181,7 +181,15 @@ TEST_F(SndDrvDSWave, WritersWaveReadsBackAsWritten)
 
 TEST_F(SndDrvDSWave, UnknownChunksAreLoggedByLocatingOnly)
 {
-    const std::string bytes = Riff(kFmt + RiffChunk("LIST", "INFOISFT\x04\0\0\0tool") + kData);
+    // What editors and encoders write beside the samples is no unknown chunk.
+    std::string metadata;
+    for (const char* id : { "LIST", "fact", "cue ", "smpl", "bext", "id3 ", "JUNK", "PAD " })
+        metadata += RiffChunk(id, "INFOISFT\x04\0\0\0tool");
+    EXPECT_EQ(Locate(Riff(kFmt + metadata + kData)).size, 100);
+    EXPECT_EQ(Locate(Riff(RiffChunk("fact", "abcd") + kFmt + kData)).size, 100);
+    EXPECT_EQ(Count("Unknown chunk"), 0) << Log();
+
+    const std::string bytes = Riff(kFmt + RiffChunk("ABCD", "INFOISFT\x04\0\0\0tool") + kData);
     int64_t offset = 0;
     EXPECT_EQ(Locate(bytes, &offset).size, 100);
     EXPECT_EQ(offset, int64_t(bytes.size()) - 100) << "the offset is just after the data chunk's size";

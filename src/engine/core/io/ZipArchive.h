@@ -4,11 +4,14 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/io/Archive.h"
+#include "engine/core/io/ZipFile.h"
 
 class cDiskFile;
 class cDiskHandle;
+
 
 class cZipArchive : public cArchive
 {
@@ -37,4 +40,9 @@ private:
     // The file the directory was read from: members read it, never the path,
     // so a file put in the archive's place later is not read at the old offsets.
     std::shared_ptr<cDiskHandle> m_pHandle;
+    std::vector<tZipRecord> m_Records;  // reserved once: the entries point into it
+
+    // The directory's place, size and record count, from the Zip64 end record
+    // where a locator stands before the end record at end.
+    bool ReadEndRecords(int64_t end, uint64_t& dirOffset, uint64_t& dirSize, uint64_t& count);
 };

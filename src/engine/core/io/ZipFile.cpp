@@ -11,6 +11,8 @@ constexpr int kLocalHeaderSize = 30;
 constexpr uint32_t kLocalHeaderSignature = 0x04034b50;
 // The CRC-32 and the sizes follow the data in a descriptor; the header holds zeros.
 constexpr uint16_t kFlagDataDescriptor = 0x8;
+// Sizes too large for the header, or unknown when it was written, stand in a Zip64 extra field.
+constexpr uint32_t kZip64Size = 0xFFFFFFFF;
 }
 
 cZipFile::cZipFile()
@@ -21,7 +23,7 @@ cZipFile::cZipFile()
                      .m_pszStateTag = nullptr,
                      .m_bReadFailureFails = false,
                      .m_bHonoursStreaming = false }),
-      m_LocalHeader{}, m_nHeaderOffset(0)
+      m_LocalHeader{}, m_nHeaderOffset(0), m_nPackedSize(0), m_nMemberSize(0), m_bHasCrc(false), m_dwCrc(0)
 {
     guard(cZipFile::cZipFile);
     // The member reads its header once and its data in chunks of its own input
@@ -50,7 +52,7 @@ int64_t cZipFile::DataStart() const
 
 int64_t cZipFile::DeflatedSize() const
 {
-    return m_LocalHeader.m_dwCompressedSize;
+    return m_nPackedSize;
 }
 
 void cZipFile::LogInputEnded() const
@@ -65,10 +67,8 @@ void cZipFile::LogInflateFault(int result, const char* message) const
 
 bool cZipFile::ExpectedCrc(uint32_t& crc) const
 {
-    if (m_LocalHeader.m_wFlags & kFlagDataDescriptor)
-        return false;
-    crc = m_LocalHeader.m_dwCrc32;
-    return true;
+    crc = m_dwCrc;
+    return m_bHasCrc;
 }
 
 int cZipFile::Open(const char* archivePath, int64_t offset)
@@ -82,7 +82,18 @@ int cZipFile::Open(const char* archivePath, int64_t offset)
 
 int cZipFile::Open(const std::shared_ptr<cDiskHandle>& archive, const char* archivePath, int64_t offset)
 {
-    guard(cZipFile::Open);
+    return OpenAt(archive, archivePath, offset, nullptr);
+}
+
+int cZipFile::Open(const std::shared_ptr<cDiskHandle>& archive, const char* archivePath, const tZipRecord& record)
+{
+    return OpenAt(archive, archivePath, record.m_nHeaderOffset, &record);
+}
+
+int cZipFile::OpenAt(const std::shared_ptr<cDiskHandle>& archive, const char* archivePath, int64_t offset,
+                     const tZipRecord* record)
+{
+    guard(cZipFile::OpenAt);
     if (!archivePath)
         return 0;
     KeepName(archivePath);
@@ -128,13 +139,29 @@ int cZipFile::Open(const std::shared_ptr<cDiskHandle>& archive, const char* arch
         m_pFile->Close();
         return 0;
     }
-    if (!ReachData(m_LocalHeader.m_dwSize, 1)) {
+    // A streamed member's header holds no sizes; the directory's are the true ones.
+    const bool fromDirectory = record && ((m_LocalHeader.m_wFlags & kFlagDataDescriptor) ||
+                                          m_LocalHeader.m_dwCompressedSize == kZip64Size ||
+                                          m_LocalHeader.m_dwSize == kZip64Size);
+    if (fromDirectory) {
+        m_nPackedSize = static_cast<int64_t>(record->m_nCompressedSize);
+        m_nMemberSize = static_cast<int64_t>(record->m_nSize);
+        m_dwCrc = record->m_dwCrc32;
+        m_bHasCrc = true;
+    } else {
+        m_nPackedSize = m_LocalHeader.m_dwCompressedSize;
+        m_nMemberSize = m_LocalHeader.m_dwSize;
+        m_dwCrc = m_LocalHeader.m_dwCrc32;
+        // Without the directory a streamed member's CRC-32 is unknown.
+        m_bHasCrc = (m_LocalHeader.m_wFlags & kFlagDataDescriptor) == 0;
+    }
+    if (m_nPackedSize < 0 || m_nMemberSize < 0 || !ReachData(m_nMemberSize, 1)) {
         Printf(CH_PAK, "zip: the data of '%s' at %lld run past '%s'\n", MemberName(), static_cast<long long>(offset),
                archivePath);
         m_pFile->Close();
         return 0;
     }
-    return BeginMember(m_LocalHeader.m_dwSize);
+    return BeginMember(m_nMemberSize);
     unguard;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// One member of a zip archive, stored or deflated; the sizes come from its local header.
+// One member of a zip archive, stored or deflated; the sizes come from its local
+// header, or from the central directory where the header holds none.
 
 #include <cstdint>
 #include <memory>
@@ -7,6 +8,17 @@
 #include "engine/core/io/InflateFile.h"
 
 class cDiskHandle;
+
+// What the central directory says of one member: tools that stream a member
+// write its CRC-32 and sizes only there and after its data.
+struct tZipRecord
+{
+    int64_t m_nHeaderOffset;
+    uint64_t m_nCompressedSize;
+    uint64_t m_nSize;
+    uint32_t m_dwCrc32;
+    uint16_t m_wFlags;
+};
 
 // The local file header, decoded field by field.
 struct tZipLocalHeader
@@ -35,6 +47,9 @@ public:
     // The same in the archive already open through archive, named archivePath
     // in the messages; the member keeps the archive's file open while it lives.
     int Open(const std::shared_ptr<cDiskHandle>& archive, const char* archivePath, int64_t offset);
+    // The same for the member the directory recorded so: its CRC-32 and sizes
+    // come from there where the local header leaves them out.
+    int Open(const std::shared_ptr<cDiskHandle>& archive, const char* archivePath, const tZipRecord& record);
     void Close() override;
 
 private:
@@ -45,6 +60,13 @@ private:
     void LogInflateFault(int result, const char* message) const override;
     bool ExpectedCrc(uint32_t& crc) const override;
 
+    int OpenAt(const std::shared_ptr<cDiskHandle>& archive, const char* archivePath, int64_t offset,
+               const tZipRecord* record);
+
     tZipLocalHeader m_LocalHeader;
     int64_t m_nHeaderOffset;
+    int64_t m_nPackedSize;  // the member's bytes in the archive
+    int64_t m_nMemberSize;
+    bool m_bHasCrc;
+    uint32_t m_dwCrc;
 };

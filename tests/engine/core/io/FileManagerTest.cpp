@@ -107,6 +107,22 @@ TEST_F(FileManager, SourcesAnswerInTheirOrder)
     EXPECT_EQ(g_pFileManager->GetSource(0)->GetKind(), cArchive::KIND_DISK);
 }
 
+// An encrypted zip member is passed over: the next source answers.
+TEST_F(FileManager, EncryptedZipMembersLeaveTheNameToLaterSources)
+{
+    tools::cZipWriter zip;
+    zip.m_wFlags = 1;
+    zip.Add("scripts/misc.lua", "ciphertext");
+    test::WriteFile("game/data.zip", zip.Build());
+    test::WriteFile("extra/scripts/misc.lua", "return 1");
+    g_pFileManager->AddHomeDirectory("game", 0);
+    g_pFileManager->AddHomeDirectory("extra", 0);
+    test::cLogCapture log;
+    EXPECT_EQ(Content("scripts/misc.lua"), "return 1");
+    EXPECT_EQ(log.Count("encrypted"), 1) << log.Get();
+    EXPECT_TRUE(log.Has("'SCRIPTS\\MISC.LUA' in 'game")) << log.Get();
+}
+
 TEST_F(FileManager, NamesOpenWhateverTheirCaseAndSeparators)
 {
     test::WriteFile("game/textures/Water.DDS", "water");

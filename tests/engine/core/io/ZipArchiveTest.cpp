@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -89,11 +92,125 @@ TEST_F(ZipArchive, DirectoryRecordsAndCvsNamesAreNotEntered)
     zip.Add("cvs/kept.txt", "k");
     cZipArchive source;
     ASSERT_EQ(source.SetHome(Write(zip.Build()).c_str()), 1);
-    ASSERT_EQ(source.GetCount(), 2);
+    ASSERT_EQ(source.GetCount(), 1);
     EXPECT_STREQ(source.GetEntry(0)->m_pDir, "CVS\\");
     EXPECT_STREQ(source.GetEntry(0)->m_pName, "KEPT.TXT");
-    EXPECT_STREQ(source.GetEntry(1)->m_pDir, "FOLDER\\");
-    EXPECT_STREQ(source.GetEntry(1)->m_pName, "");
+}
+
+// Members streamed with their CRC-32 and sizes after the data, and archives
+// whose sizes and offsets stand only in Zip64 fields, read as plain ones; the
+// directory's CRC-32 is checked.
+TEST_F(ZipArchive, StreamedAndZip64ArchivesReadBack)
+{
+    const std::string text = tools::NoiseBytes(40000, 7) + std::string(90000, 'q');
+    const struct
+    {
+        const char* what;
+        bool descriptor, zip64;
+    } cases[] = { { "descriptor", true, false }, { "zip64", false, true }, { "both", true, true } };
+    for (const auto& c : cases) {
+        // Only the directory holds a streamed member's CRC-32.
+        for (bool damaged : { false, c.descriptor }) {
+            tools::cZipWriter zip;
+            zip.m_bDataDescriptor = c.descriptor;
+            zip.m_bZip64 = c.zip64;
+            zip.Add("lake/stored.bin", text);
+            zip.Add("lake/packed.lua", text, true);
+            if (damaged)
+                zip.m_EditDirectory = [](std::string& d) { d[16] ^= 0x01; };
+            cZipArchive source;
+            ASSERT_EQ(source.SetHome(Write(zip.Build()).c_str()), 1) << c.what;
+            ASSERT_EQ(source.GetCount(), 2) << c.what;
+            for (const char* name : { "LAKE\\STORED.BIN", "LAKE\\PACKED.LUA" }) {
+                test::cLogCapture log;
+                std::unique_ptr<cFile> file(source.Open(name, 0x101));
+                ASSERT_NE(file, nullptr) << c.what << " " << name;
+                ASSERT_EQ(file->GetSize(), static_cast<int64_t>(text.size())) << c.what << " " << name;
+                const bool first = !strcmp(name, "LAKE\\STORED.BIN");
+                if (damaged && first) {
+                    EXPECT_EQ(test::WayThatServedTheMember([&] {
+                                  return std::unique_ptr<cFile>(source.Open(name, 0x101));
+                              }), "") << c.what;
+                    EXPECT_TRUE(log.Has("its bytes have CRC-32 ")) << c.what << ": " << log.Get();
+                } else {
+                    EXPECT_TRUE(ReadAll(file.get()) == text) << c.what << " " << name;
+                    EXPECT_EQ(log.Get(), "") << c.what << " " << name;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(ZipArchive, EncryptedMembersAreNotOpened)
+{
+    tools::cZipWriter zip;
+    zip.m_wFlags = 1;
+    zip.Add("scripts/misc.lua", "ciphertext stands here");
+    cZipArchive source;
+    ASSERT_EQ(source.SetHome(Write(zip.Build()).c_str()), 1);
+    test::cLogCapture log;
+    EXPECT_EQ(source.Open("SCRIPTS\\MISC.LUA", 0x101), nullptr);
+    EXPECT_EQ(log.Count("zip: 'SCRIPTS\\MISC.LUA' in '"), 1) << log.Get();
+    EXPECT_TRUE(log.Has("test.zip' is encrypted: not read")) << log.Get();
+}
+
+// Archives as the zip tool and Python's zipfile write them: folders, a member
+// streamed through a pipe, forced Zip64 and a member read from standard input.
+TEST_F(ZipArchive, ArchivesOfOutsideToolsReadBack)
+{
+    if (std::system("zip -v >/dev/null 2>&1") != 0 || std::system("python3 -c '' >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "zip or python3 not installed";
+    const std::filesystem::path tree = m_Dir / "tree";
+    const std::map<std::string, std::string> members = {
+        { "scripts/misc.lua", std::string(3000, 'a') + "\nreturn 1\n" },
+        { "maps/noise.bin", tools::NoiseBytes(70000, 9) },
+        { "top.txt", "top" },
+    };
+    for (const auto& [name, data] : members) {
+        std::filesystem::create_directories((tree / name).parent_path());
+        test::WriteFile((tree / name).string(), data);
+    }
+    const std::string in = "cd '" + tree.string() + "' && ";
+    const std::string list = " scripts/misc.lua maps/noise.bin top.txt";
+    const struct
+    {
+        const char* what;
+        std::string command;  // writes out.zip in the tree
+    } cases[] = {
+        { "zip -r", in + "zip -qr out.zip scripts maps top.txt" },
+        { "streamed", in + "zip -q -" + list + " | cat > out.zip" },
+        { "zip -fz", in + "zip -q -fz out.zip" + list },
+        { "stdin member", in + "cat top.txt | zip -q -fz out.zip - && zip -q out.zip scripts/misc.lua maps/noise.bin"
+                               " && printf '@ -\\n@=top.txt\\n' | zipnote -w out.zip" },
+        { "zipfile on a pipe",
+          in + "python3 -c \"import sys, zipfile\n"
+               "z = zipfile.ZipFile(sys.stdout.buffer, 'w', zipfile.ZIP_DEFLATED)\n"
+               "for n in sys.argv[1:]: z.write(n)\n"
+               "z.close()\n\"" + list + " | cat > out.zip" },
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(tree / "out.zip");
+        ASSERT_EQ(std::system(c.command.c_str()), 0) << c.what;
+        test::cLogCapture log;
+        cZipArchive source;
+        ASSERT_EQ(source.SetHome((tree / "out.zip").c_str()), 1) << c.what << ": " << log.Get();
+        EXPECT_EQ(source.GetCount(), 3) << c.what;
+        for (const auto& [name, data] : members) {
+            const std::string normal = tools::cArcWriter::Normalised(name);
+            std::unique_ptr<cFile> file(source.Open(normal.c_str(), 0x101));
+            ASSERT_NE(file, nullptr) << c.what << " " << name << ": " << log.Get();
+            EXPECT_TRUE(ReadAll(file.get()) == data) << c.what << " " << name;
+        }
+        EXPECT_EQ(log.Get(), "") << c.what;
+    }
+
+    std::filesystem::remove(tree / "out.zip");
+    ASSERT_EQ(std::system((in + "zip -q -P secret out.zip" + list).c_str()), 0);
+    cZipArchive locked;
+    ASSERT_EQ(locked.SetHome((tree / "out.zip").c_str()), 1);
+    test::cLogCapture log;
+    EXPECT_EQ(locked.Open("SCRIPTS\\MISC.LUA", 0x101), nullptr);
+    EXPECT_TRUE(log.Has("is encrypted")) << log.Get();
 }
 
 TEST_F(ZipArchive, DamagedArchivesAreRefused)
