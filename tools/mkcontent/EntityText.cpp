@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "engine/lua/LuaApi.h"
+#include "engine/lua/LuaBudget.h"
+#include "engine/lua/ScriptFile.h"
 #include "engine/object/ObjManager.h"
 
 namespace mkcontent {
@@ -95,8 +97,13 @@ bool ReadEntityText(const char* text, std::vector<tPlacedEntity>& out, std::stri
     const int code = lua_dobuffer(L, text, std::strlen(text), "=entity text");
     lua_close(L);
     const bool ran = code == 0;
-    if (!ran)
-        why = run.m_Why.empty() ? "error " + std::to_string(code) : run.m_Why;
+    if (!ran && !run.m_Why.empty())
+        why = run.m_Why;
+    else if (code == LUA_ERRMEM)
+        why = std::string(EngLuaGetErrorMessage(code)) + ": the run passed its memory budget of "
+              + std::to_string(lua_maxMemoryMB) + " MiB (lua_maxMemoryMB)";
+    else if (!ran)
+        why = EngLuaGetErrorMessage(code);
     last = { text, out, why, ran, true };
     return ran;
 }

@@ -62,6 +62,19 @@ game_names "endless pcall in the entity text" "Bsp\\sl.bsp:$(next_line Bsp/sl.en
 grep -q "command 'spmap' failed" "$work/T/bin/debug.log" || fail "the lake with its loop started"
 grep -q "loaded succesfully" "$work/T/bin/debug.log" && fail "the lake with its loop was announced as loaded"
 
+# verify of the test level over an entity text that loops, or fills a table past the memory budget: exit 1 in 15 s.
+for tail in 'while true do end' 't = {} for i = 1, 1e9 do t[i] = i end'; do
+    damaged true
+    rm -rf "$work/src" && cp -r "$content/src" "$work/src"
+    echo "$tail" >> "$work/src/Bsp/t1.ents"
+    "$mkcontent" map t1 --out "$work/T" --src "$work/src" > "$work/out" 2>&1 || fail "t1 with '$tail': map failed"
+    timeout 15 "$mkcontent" verify Tolvar/Bsp/t1.bsp --out "$work/T" > "$work/out" 2>&1
+    status=$?
+    [ $status -eq 1 ] || fail "t1 with '$tail': verify exit code $status"
+    grep -q -F "verify: Tolvar/Bsp/t1.bsp: its entity text does not run: " "$work/out" || fail "t1 with '$tail': not named"
+    grep -q "Sanitizer" "$work/out" && fail "t1 with '$tail': a sanitizer report"
+done
+
 # Levels without what no level can be played without are refused and do not start.
 for cut in 0 168; do
     damaged "head -c $cut '$tree/Tolvar/Bsp/sl.bsp' > Bsp/sl.bsp"
