@@ -148,6 +148,18 @@ verify_one "cut skin" "verify: Tolvar/$lbass/lbass.skin: the game's start-up loa
 damaged many_parts
 verify_one "60000 model parts" "verify: Tolvar/$lbass/lbass.model: the game's start-up load"
 
+# Data scripts that register nothing: each is blamed by name, in verify and in the game.
+damaged ": > scripts/maps.lua; : > scripts/misc.lua; : > scripts/Materials.lua"
+verify_names "empty data scripts" "verify: Tolvar/scripts/maps.lua: the data scripts registered no region"
+for line in "verify: Tolvar/scripts/misc.lua: the data scripts registered no profile" \
+            "verify: Tolvar/scripts/Materials.lua: the script defined fewer than two materials"; do
+    grep -q -F -- "$line" "$work/out" || fail "empty data scripts: verify does not say '$line'"
+done
+game_names "empty maps.lua" "scripts/maps.lua registered no region"
+for line in "scripts/misc.lua registered no angler profile" "MaterialManager: 'scripts/Materials.lua' defines no material"; do
+    grep -q -F -- "$line" "$work/T/bin/debug.log" || fail "empty data scripts: the game does not say '$line'"
+done
+
 # The lake without its grass mask starts with no grass.
 damaged "rm Bsp/sl_grass.msk"
 game_names "missing grass mask" "Terrain grass mask file Bsp/sl_grass.msk couldn't be loaded"
