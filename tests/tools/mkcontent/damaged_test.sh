@@ -148,6 +148,21 @@ verify_one "cut skin" "verify: Tolvar/$lbass/lbass.skin: the game's start-up loa
 damaged many_parts
 verify_one "60000 model parts" "verify: Tolvar/$lbass/lbass.model: the game's start-up load"
 
+# The menu font empty, and with a texture side of 0xffffffff: refused with a line, no text drawn from it.
+side_bomb() {
+    python3 -c "d = bytearray(open('Fonts/fontmod.fnt', 'rb').read()); at = d.index(0, 4) + 1 + 20
+d[at:at + 4] = b'\xff\xff\xff\xff'; open('Fonts/fontmod.fnt', 'wb').write(d)"
+}
+for damage in ": > Fonts/fontmod.fnt" side_bomb; do
+    damaged "$damage"
+    why="it does not begin with SFNT"
+    [ "$damage" = side_bomb ] && why="its texture sides are not 2 to 16384"
+    game_names "fontmod.fnt: $damage" "Font 'Fonts/fontmod.fnt' refused: $why"
+    timeout 60 "$mkcontent" verify Tolvar/Fonts/fontmod.fnt --out "$work/T" > "$work/out" 2>&1
+    [ $? -eq 1 ] || fail "fontmod.fnt: $damage: verify of the file passed"
+    grep -q -F "refused: $why" "$work/out" || fail "fontmod.fnt: $damage: verify does not say why"
+done
+
 # Data scripts that register nothing: each is blamed by name, in verify and in the game.
 damaged ": > scripts/maps.lua; : > scripts/misc.lua; : > scripts/Materials.lua"
 verify_names "empty data scripts" "verify: Tolvar/scripts/maps.lua: the data scripts registered no region"
