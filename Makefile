@@ -85,7 +85,8 @@ fuzz-smoke: fuzz-build
 fuzz: fuzz-build
 ifneq ($(FUZZ),)
 	mkdir -p build/fuzz/artifacts/$(FUZZ) build/fuzz/corpus/$(FUZZ)
-	TOLVAR_FUZZ_SEEDS=build/fuzz/corpus/$(FUZZ) build/fuzz/fuzz_$(FUZZ) build/fuzz/corpus/$(FUZZ) -dict=fuzz/dict/$(FUZZ).dict -timeout=10 \
+	TOLVAR_FUZZ_SEEDS=build/fuzz/corpus/$(FUZZ) build/fuzz/fuzz_$(FUZZ) build/fuzz/corpus/$(FUZZ) \
+	    $(if $(wildcard fuzz/dict/$(FUZZ).dict),-dict=fuzz/dict/$(FUZZ).dict) -timeout=10 \
 	    -max_total_time=$(FUZZ_SECONDS) -close_fd_mask=3 -print_final_stats=1 \
 	    -artifact_prefix=build/fuzz/artifacts/$(FUZZ)/
 endif

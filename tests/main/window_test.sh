@@ -872,6 +872,45 @@ mainquit)
     game=
     [ $status = 0 ] || fail "exit code $status after Quit"
     ;;
+unfocusedterm)
+    # Two games on one display: the one that lost the focus to the other waits for
+    # messages and ends within 2 s of SIGTERM.
+    mkdir -p "$work/other/bin" "$work/other/run"
+    ln -s "$work/Tolvar" "$work/other/Tolvar"
+    cp "$tolvar" "$work/other/bin/tolvar"
+    start_game -nointro
+    first=$game
+    (cd "$work/other/bin" && XDG_RUNTIME_DIR="$work/other/run" TOLVAR_REGISTRY="$work/other/registry" \
+        ./tolvar -nointro >stdout.txt 2>&1) &
+    other=$!
+    for _ in $(seq 300); do
+        grep -q -F "Entering main loop" "$work/other/bin/debug.log" 2>/dev/null && break
+        sleep 0.1
+    done
+    grep -q -F "Entering main loop" "$work/other/bin/debug.log" 2>/dev/null || { kill -KILL $other; fail "the second game did not start"; }
+    for _ in $(seq 100); do
+        second=$(xdotool search --pid $other 2>/dev/null | head -n 1)
+        [ -n "$second" ] && break
+        sleep 0.1
+    done
+    [ -n "$second" ] && xdotool windowfocus --sync "$second"
+    wait_for "Application loses focus" 100 || { kill -KILL $other; fail "the first game kept the focus"; }
+    sleep 1
+    kill -TERM $first
+    for _ in $(seq 20); do
+        kill -0 $first 2>/dev/null || break
+        sleep 0.1
+    done
+    ended=1
+    kill -0 $first 2>/dev/null && ended=0
+    kill -TERM $other
+    wait $other
+    [ $ended = 1 ] || fail "the unfocused game runs on 2 s after SIGTERM"
+    wait $first
+    status=$?
+    game=
+    [ $status = 0 ] || fail "exit code $status after SIGTERM"
+    ;;
 pause)
     # On the lake Escape pauses the game under its menu and Return on Resume goes back to
     # the water; the menu's Quit brings the main page back, whose Fishing starts the lake again.

@@ -18,18 +18,21 @@ const char* const kDataScripts[] = {
 
 bool s_bRan = false;
 
-void ReadGameData(cVerify& verify, const std::string& path)
+// Each table is blamed on the script that registers it.
+void ReadGameData(cVerify& verify, const std::string&)
 {
     if (s_bRan)
         return;
     s_bRan = true;
     GameDll::InitGameDll();
     if (!g_GameData.m_pItems || g_GameData.m_pItems->GetCount() == 0)
-        verify.Fault(path, "the data scripts registered no tackle item");
+        verify.Fault(kDataScripts[1], "the data scripts registered no tackle item");
     if (!g_GameData.m_pFishes || g_GameData.m_pFishes->GetCount() == 0)
-        verify.Fault(path, "the data scripts registered no species");
+        verify.Fault(kDataScripts[2], "the data scripts registered no species");
     if (g_GameData.m_byProfiles == 0)
-        verify.Fault(path, "the data scripts registered no profile");
+        verify.Fault(kDataScripts[0], "the data scripts registered no profile");
+    if (g_GameData.m_byMaps == 0)
+        verify.Fault(kDataScripts[3], "the data scripts registered no region");
     GameDll::DoneGameDll();
 }
 

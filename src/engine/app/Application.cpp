@@ -91,16 +91,22 @@ void cApplication::Run()
     {
         const tQuitSignals signals;
         platform::tMessage message;
+        // A close, also a quit signal's, gets a frame even while inactive: the frame is where a quit ends the loop.
+        bool closing = false;
         for (;;) {
-            if (platform::PeekMessage(&message)) {
+            const bool frames = m_bActive || g_bRunInBackground || closing;
+            // Without frames to run the loop waits for a message rather than spin.
+            if (!frames || platform::PeekMessage(&message)) {
                 if (!platform::GetMessage(&message))
                     break;
                 platform::TranslateMessage(&message);
                 platform::DispatchMessage(&message);
+                closing = closing || message.m_nMessage == platform::WM_CLOSE;
                 continue;
             }
-            if ((m_bActive || g_bRunInBackground) && !MainLoop())
+            if (!MainLoop())
                 break;
+            closing = false;
         }
     }
     // The typed line goes before the shutdown's lines.

@@ -78,6 +78,20 @@ bool ReadWhole(const char* name, std::vector<uint8_t>* bytes)
 
 } // namespace
 
+const char* FontHeaderFault(uint32_t cellWidth, uint32_t cellHeight, uint32_t spaceWidth, uint32_t spacing,
+                            uint32_t lineSpacing, int64_t textureWidth, int64_t textureHeight)
+{
+    constexpr int64_t kMaxSide = 16384;
+    // The texture rectangles divide by the side less one.
+    if (textureWidth < 2 || textureHeight < 2 || textureWidth > kMaxSide || textureHeight > kMaxSide)
+        return "its texture sides are not 2 to 16384";
+    if (cellWidth < 1 || cellHeight < 1 || cellWidth > textureWidth || cellHeight > textureHeight)
+        return "its cells are not 1 to the texture's sides";
+    if (spaceWidth > textureWidth || spacing > textureWidth || lineSpacing > textureHeight)
+        return "its space or spacings pass the texture's sides";
+    return nullptr;
+}
+
 void cFont::SetShaderHooks(const tFontShaderHooks* hooks)
 {
     s_pShaderHooks = hooks;
@@ -94,15 +108,29 @@ cFont::~cFont()
 bool cFont::Load(const char* name)
 {
     guard(cFont::Load);
+    const auto refuse = [name](const char* why) {
+        ::Printf(CH_SYSTEM, "Font '%s' refused: %s\n", name, why);
+        return false;
+    };
     std::vector<uint8_t> data;
     if (!ReadWhole(name, &data))
         return false;
     cFontBytes in(std::move(data));
     if (in.Left() < 4 || in.Take(4) != ('S' | 'F' << 8 | 'N' << 16 | uint32_t('T') << 24))
-        return false;
+        return refuse("it does not begin with SFNT");
     char shader[kMaxShaderName + 1];
     if (!in.TakeString(shader, kMaxShaderName) || in.Left() < size_t(kHeaderSize))
-        return false;
+        return refuse("its header is cut short");
+    const uint32_t cellWidth = in.Take(4);
+    const uint32_t cellHeight = in.Take(4);
+    const uint32_t spaceWidth = in.Take(4);
+    const uint32_t spacing = in.Take(4);
+    const uint32_t lineSpacing = in.Take(4);
+    const int32_t textureWidth = int32_t(in.Take(4));
+    const int32_t textureHeight = int32_t(in.Take(4));
+    if (const char* why = FontHeaderFault(cellWidth, cellHeight, spaceWidth, spacing, lineSpacing, textureWidth,
+                                          textureHeight))
+        return refuse(why);
     if (!s_pShaderHooks)
         return false;
     const int loaded = s_pShaderHooks->m_pfnLoad(shader);
@@ -111,25 +139,11 @@ bool cFont::Load(const char* name)
     m_nShader = loaded;
     if (m_nShader == -1)
         return false;
-
-    const float cellWidth = float(in.Take(4));
-    const float cellHeight = float(in.Take(4));
-    const float spaceWidth = float(in.Take(4));
-    const float spacing = float(in.Take(4));
-    const float lineSpacing = float(in.Take(4));
-    const int32_t textureWidth = int32_t(in.Take(4));
-    const int32_t textureHeight = int32_t(in.Take(4));
-    // The texture rectangles divide by the side less one.
-    if (textureWidth < 2 || textureHeight < 2) {
-        s_pShaderHooks->m_pfnRelease(m_nShader);
-        m_nShader = -1;
-        return false;
-    }
-    m_fCellWidth = cellWidth;
-    m_fCellHeight = cellHeight;
-    m_fSpaceWidth = spaceWidth;
-    m_fSpacingX = spacing;
-    m_fSpacingY = lineSpacing;
+    m_fCellWidth = float(cellWidth);
+    m_fCellHeight = float(cellHeight);
+    m_fSpaceWidth = float(spaceWidth);
+    m_fSpacingX = float(spacing);
+    m_fSpacingY = float(lineSpacing);
     m_nTextureWidth = textureWidth;
     m_nTextureHeight = textureHeight;
     while (in.Left() > 0) {

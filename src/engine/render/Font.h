@@ -15,6 +15,12 @@
 
 #include "engine/core/math/Vector.h"
 
+// The header numbers both font readers take: null when they can map and place
+// glyphs, else what is wrong. Texture sides are 2 to 16384, cells 1 to the
+// texture's side, space and spacings at most the texture's side.
+const char* FontHeaderFault(uint32_t cellWidth, uint32_t cellHeight, uint32_t spaceWidth, uint32_t spacing,
+                            uint32_t lineSpacing, int64_t textureWidth, int64_t textureHeight);
+
 // How a font reaches the shader manager, which lives above the renderer: the
 // shader area registers these when its manager is made. Load answers -1 when
 // there is no shader of the name (or no manager); Release does nothing without one.

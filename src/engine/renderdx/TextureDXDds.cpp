@@ -182,6 +182,9 @@ void cTextureDX::LoadDDS()
         faces = 0;
         for (uint32_t bit = 0x400; bit <= 0x8000; bit <<= 1)
             faces += (caps2 & bit) ? 1 : 0;
+        // The faces the file leaves out would be sampled as whatever the device holds.
+        if (faces != 6)
+            return refuse(StaticPrintf("%s - a cube map of %d faces; a cube map needs all six\n", name, faces));
     }
     if (int64_t(data.size() - kHeaderSize) < faces * FaceBytes(format, fileWidth, fileHeight, width, height, levels))
         return refuse(StaticPrintf("%s - invalid format. Please use a valid dds file format\n", name));

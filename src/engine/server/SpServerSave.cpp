@@ -521,6 +521,8 @@ void cSpServer::ConLoadGame(const char* file)
         if (stream.GetSize() >= 1) {
             stream.Seek(0);
             LoadGame(&stream);
+        } else {
+            Printf(CH_SERVER, "saved game '%s' is empty: nothing is loaded\n", name.c_str());
         }
     }
     if (g_pGameManager && !g_pGameManager->IsLocalConnection())

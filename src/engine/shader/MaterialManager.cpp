@@ -92,6 +92,9 @@ bool cMaterialManager::Init(const char* fileName)
         Printf(CH_SYSTEM, "MaterialManager can't read materials\n");
         return false;
     }
+    // Every surface then takes the built-in material: said, since nothing else shows it.
+    if (GetNumMaterials() == 0)
+        Printf(CH_SYSTEM, "MaterialManager: '%s' defines no material\n", fileName);
     return true;
     unguard;
 }

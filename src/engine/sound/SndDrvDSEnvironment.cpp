@@ -118,7 +118,8 @@ bool IsFunctionKeyword(const std::string& token)
     return SameName(token, "function");
 }
 
-char* ReadScript(cFile* file)
+// The file's text, terminated, and its length: a NUL inside is the interpreter's to refuse.
+char* ReadScript(cFile* file, size_t* length)
 {
     const int64_t size = file->GetSize();
     if (size < 0 || size > kMaxEnvironmentScript)
@@ -127,7 +128,8 @@ char* ReadScript(cFile* file)
     if (!text)
         return nullptr;
     const int64_t read = size ? file->Read(text, size) : 0;
-    text[read > 0 ? read : 0] = '\0';
+    *length = size_t(read > 0 ? read : 0);
+    text[*length] = '\0';
     return text;
 }
 
@@ -378,7 +380,8 @@ int cSndDrvDS::LoadEnvironmentScript(const char* fileName)
         Printf(CH_DS, "File '%s' has not been found\n", fileName);
         return 1;
     }
-    char* text = ReadScript(file);
+    size_t length = 0;
+    char* text = ReadScript(file, &length);
     g_pFileManager->Close(&file);
     if (!text) {
         Printf(CH_DS, "File '%s' has not been found\n", fileName);
@@ -396,7 +399,7 @@ int cSndDrvDS::LoadEnvironmentScript(const char* fileName)
         lua_setglobal(L, binding.m_pszName);
     }
     int result = 1;
-    if (lua_dobuffer(L, text, strlen(text), fileName) != 0) {
+    if (lua_dobuffer(L, text, length, fileName) != 0) {
         lua_close(L);
         delete[] text;
         return 1;

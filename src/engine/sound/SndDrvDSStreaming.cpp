@@ -114,6 +114,7 @@ int cSndDrvDS::NewStreamingSound(const char* waveName, int use3D, int hrtf)
         Printf(CH_DS, "**** file not found: '%s'\n", waveName);
         return -1;
     }
+    const int64_t fileSize = file->GetSize();
     g_pFileManager->Close(&file);
     const int handle = AllocSound();
     if (handle < 0) {
@@ -136,8 +137,15 @@ int cSndDrvDS::NewStreamingSound(const char* waveName, int use3D, int hrtf)
     }
     tWaveFormat* format = nullptr;
     int64_t offset = 0;
-    const int size = LoadWaveInfo(waveName, &format, &offset);
+    int size = LoadWaveInfo(waveName, &format, &offset);
     const uint32_t perSecond = format ? format->m_nAvgBytesPerSec : 0;
+    // A cut file plays to its end, as far as the reads go: its length is what it holds.
+    const int64_t held = std::max<int64_t>(0, fileSize - offset);
+    if (size > held) {
+        Printf(CH_SOUND, "Wave %s: its data chunk claims %d bytes, the file holds %lld; it plays as far as they go\n",
+               waveName, size, static_cast<long long>(held));
+        size = int(held);
+    }
     const bool plays = size <= 0 || !format || PlaysFormat(waveName, *format, true);
     // The walk hands the format out whenever it read one, data or no data.
     if (format)

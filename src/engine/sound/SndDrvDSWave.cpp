@@ -1,10 +1,12 @@
 // The device driver's WAV readers, over the bounded walk of the platform layer.
 
+#include <cstdio>
 #include <cstring>
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/FileManager.h"
 #include "engine/sound/SndDrvDS.h"
+#include "platform/audio/Adpcm.h"
 
 using namespace platform::audio;
 
@@ -53,6 +55,28 @@ void ReportRefusal(const tWaveLayout& layout, const char* name)
     default:
         break;
     }
+}
+
+// Header fields no reader plays: refused with a line naming the field. Microsoft
+// ADPCM's own fields are the stream converter's to check.
+bool PlayableFormat(const tWaveFormat& f, const char* name)
+{
+    char why[96] = "";
+    if (f.m_wFormatTag != WAVE_FORMAT_PCM && f.m_wFormatTag != WAVE_FORMAT_ADPCM)
+        snprintf(why, sizeof why, "its format tag %u is neither PCM (1) nor Microsoft ADPCM (2)", f.m_wFormatTag);
+    else if (f.m_nChannels < 1 || f.m_nChannels > 2)
+        snprintf(why, sizeof why, "its %u channels are neither 1 nor 2", f.m_nChannels);
+    else if (f.m_wFormatTag == WAVE_FORMAT_PCM && f.m_wBitsPerSample != 8 && f.m_wBitsPerSample != 16)
+        snprintf(why, sizeof why, "its %u bits per sample are neither 8 nor 16", f.m_wBitsPerSample);
+    else if (f.m_wFormatTag == WAVE_FORMAT_PCM && f.m_nBlockAlign != f.m_nChannels * f.m_wBitsPerSample / 8)
+        snprintf(why, sizeof why, "its block alignment %u is not a frame of %u bytes", f.m_nBlockAlign,
+                 unsigned(f.m_nChannels * f.m_wBitsPerSample / 8));
+    else if (f.m_wFormatTag == WAVE_FORMAT_ADPCM && f.m_wBitsPerSample != 4)
+        snprintf(why, sizeof why, "its %u bits per sample are not ADPCM's 4", f.m_wBitsPerSample);
+    if (!why[0])
+        return true;
+    Printf(CH_SOUND, "Wave %s refused: %s\n", NameOf(name), why);
+    return false;
 }
 
 // The format block of the walk's "fmt " chunk, its extra bytes read from the file; null when they do not come.
@@ -124,9 +148,14 @@ int cSndDrvDS::LoadWaveInfo(cFile* file, tWaveFormat** format, int64_t* dataOffs
     *format = nullptr;
     if (!file)
         return 0;
+    const int64_t start = file->Tell();
     const tWaveLayout layout = Walk(file, WALK_LOCATE, name, format);
-    if (layout.m_eFault != WAVE_OK)
+    if (layout.m_eFault != WAVE_OK || !PlayableFormat(layout.m_Format, name))
         return 0;
+    // Read as the chunks give it, as ever; said once, since nothing else tells of it.
+    if (int64_t(layout.m_nRiffSize) + 8 < layout.m_nDataOffset - start)
+        Printf(CH_SOUND, "Wave %s: its RIFF header counts %u bytes, fewer than its chunks hold\n", NameOf(name),
+               layout.m_nRiffSize);
     *dataOffset = layout.m_nDataOffset;
     file->Seek(layout.m_nDataOffset, 0);
     return int(layout.m_nDataSize);
@@ -141,7 +170,7 @@ int cSndDrvDS::LoadWaveInfo(cFile* file, void** data, tWaveFormat** format, cons
     if (!file)
         return 0;
     const tWaveLayout layout = Walk(file, WALK_ALL, name, format);
-    if (layout.m_eFault != WAVE_OK || layout.m_nDataSize == 0)
+    if (layout.m_eFault != WAVE_OK || layout.m_nDataSize == 0 || !PlayableFormat(layout.m_Format, name))
         return 0;
     // The walk checked the size against the file: the block holds only what is there.
     void* block = cDebugSystem::SafeMalloc(layout.m_nDataSize);

@@ -269,6 +269,12 @@ int cTerrain::LoadDirMap(cFile* file)
         delete map;
         return Refuse("the dir map's header is cut short");
     }
+    // Positions are divided by the cells into tile indices.
+    if (!(map->m_fCellX > 0.0f) || !(map->m_fCellZ > 0.0f) || !std::isfinite(map->m_fCellX)
+        || !std::isfinite(map->m_fCellZ)) {
+        delete map;
+        return Refuse("the dir map's cells are not finite sizes above 0");
+    }
     const int64_t tiles = int64_t(map->m_nTilesX) * int64_t(map->m_nTilesZ);
     if (map->m_nTilesX < 0 || map->m_nTilesZ < 0 || map->m_nRecords < 0 || !in.Fits(map->m_nTilesX, 2)
         || !in.Fits(tiles, 2) || !in.Fits(map->m_nRecords, tTerrainDirMap::RECORD_SIZE)

@@ -77,6 +77,8 @@ void LoadMiscData()
     guard(LoadMiscData);
     ClearMiscData();
     LuaExecute("scripts/misc.lua", MiscLuaRegister);
+    if (g_GameData.m_byProfiles == 0)
+        Printf(CH_MOD_GAME, "scripts/misc.lua registered no angler profile\n");
     unguard;
 }
 
@@ -134,6 +136,8 @@ void LoadGameMaps()
     guard(LoadGameMaps);
     ClearGameMaps();
     LuaExecute("scripts/maps.lua", RegisterMapsLua);
+    if (g_GameData.m_byMaps == 0)
+        Printf(CH_MOD_GAME, "scripts/maps.lua registered no region\n");
     unguard;
 }
 

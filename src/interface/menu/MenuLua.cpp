@@ -99,6 +99,19 @@ int RegisterSound(lua_State* L)
     return 0;
 }
 
+// Geometry a script gives is finite: a NaN or infinite rectangle, scale or speed would
+// reach the drawing's integer casts. Arguments first..last are read as floats.
+bool Finite(lua_State* L, const char* binding, int first, int last)
+{
+    for (int i = first; i <= last; ++i) {
+        if (!std::isfinite(Float(L, i))) {
+            Printf(CH_MOD_MENU, "Menu script: %s: argument %d is not a finite number; refused\n", binding, i);
+            return false;
+        }
+    }
+    return true;
+}
+
 // A binding on the edited page or its last item; nothing without one.
 template <auto Target, typename F>
 int On(F&& action)
@@ -113,6 +126,7 @@ int On(F&& action)
 #define BINDING(name, guardName, Target, Class, var, body) \
     int name(lua_State* L) \
     { \
+        [[maybe_unused]] static constexpr const char* kBinding = #name; \
         guard(guardName); \
         return On<Target>([L](Class& var) { (void)L; body; }); \
         unguard; \
@@ -130,6 +144,8 @@ int On(F&& action)
 #define OBJECT3D_FN(...) CLASS_FN(cMenuItemObject3D, __VA_ARGS__)
 #define FONT_TABLE_FN(...) CLASS_FN(cMenuFontTable, __VA_ARGS__)
 #define KEY_FN(...) CLASS_FN(cMenuKeyCfg, __VA_ARGS__)
+// Runs the rest of a binding's body only when its float arguments first..last are finite.
+#define FINITE(first, last) if (Finite(L, kBinding, first, last))
 
 PAGE_FN(AddForeMenu, Lua_AddForeMenu, page.AddForeMenu(Text(L, 1)))
 PAGE_FN(AddBackMenu, Lua_AddBackMenu, page.AddBackMenu(Text(L, 1)))
@@ -137,8 +153,8 @@ PAGE_FN(SetFlag, Lua_SetFlag, page.SetFlag(U32(L, 1)))
 PAGE_FN(ResetFlag, Lua_ResetFlag, page.ResetFlag(U32(L, 1)))
 PAGE_FN(SetMenuCommand, Lua_SetMenuCommand, page.SetCommand(I32(L, 1), Text(L, 2)))
 PAGE_FN(CreateItem, Lua_CreateItem, page.CreateItem(I32(L, 1)))
-ITEM_FN(SetItemPosition, Lua_SetPosition, item.SetPosition(Float(L, 1), Float(L, 2), Float(L, 3), Float(L, 4)))
-ITEM_FN(SetMapping, Lua_SetMapping, item.SetMapping(Float(L, 1), Float(L, 2), Float(L, 3), Float(L, 4)))
+ITEM_FN(SetItemPosition, Lua_SetPosition, FINITE(1, 4) item.SetPosition(Float(L, 1), Float(L, 2), Float(L, 3), Float(L, 4)))
+ITEM_FN(SetMapping, Lua_SetMapping, FINITE(1, 4) item.SetMapping(Float(L, 1), Float(L, 2), Float(L, 3), Float(L, 4)))
 ITEM_FN(SetColor, Lua_SetColor, item.SetColor(U32(L, 1)))
 ITEM_FN(SetRotAngle, Lua_SetRotAngle, item.SetRotAngle(uint8_t(U32(L, 1))))
 ITEM_FN(SetShader, Lua_SetShader, item.SetShader(Text(L, 1)))
@@ -146,20 +162,20 @@ ITEM_FN(SetItemID, Lua_SetBaseItemId, item.SetBaseItemId(Text(L, 1)))
 ITEM_FN(SetJumpTable, Lua_SetJumpTable, item.SetJumpTable(Text(L, 1), Text(L, 2), Text(L, 3), Text(L, 4)))
 ITEM_FN(Link, Lua_ItemLink, item.Link(uint8_t(U32(L, 1))))
 ITEM_FN(CanReceiveFocus, Lua_CanReceiveFocus, item.SetCanReceiveFocus(I32(L, 1)))
-ITEM_FN(AddAnimKey, Lua_SetPosition, item.AddAnimKey(I32(L, 1), Float(L, 2), Float(L, 3), Float(L, 4), Float(L, 5), Float(L, 6)))
+ITEM_FN(AddAnimKey, Lua_SetPosition, FINITE(2, 6) item.AddAnimKey(I32(L, 1), Float(L, 2), Float(L, 3), Float(L, 4), Float(L, 5), Float(L, 6)))
 ITEM_FN(SetCurrAnim, Lua_ItemLink, item.SetCurrAnim(U32(L, 1)))
 ITEM_FN(SetDisabledCmd, Lua_SetDisabledCmd, item.SetDisabledCmd(Text(L, 1)))
 ITEM_FN(SetCommand, Lua_SetCommand, item.SetCommand(I32(L, 1), Text(L, 2)))
 STRING_FN(SetString, Lua_SetTitle, item.SetString(Text(L, 1)))
 STRING_FN(SetStringAlign, Lua_SetStringAlign, item.SetStringAlign(U32(L, 1)))
 STRING_FN(SetColorString, Lua_SetStringAlign, item.SetColorString(U32(L, 1)))
-STRING_FN(SetScale, Lua_SetScale, item.SetScale(Float(L, 1)))
+STRING_FN(SetScale, Lua_SetScale, FINITE(1, 1) item.SetScale(Float(L, 1)))
 STRING_FN(SetFormat, Lua_SetFormat, item.SetFormat(Text(L, 1)))
 STRING_FN(SetSplit, Lua_SetSplit, item.SetSplit(uint8_t(U32(L, 1))))
 BUTTON_FN(SetFocusColor, Lua_SetFocusColor, item.SetFocusColor(U32(L, 1)))
-PANEL_FN(AddMenuItem, Lua_AddMenuItem, item.AddMenuItem(Float(L, 1), Float(L, 2), Float(L, 3), Float(L, 4), Float(L, 5), Float(L, 6),
+PANEL_FN(AddMenuItem, Lua_AddMenuItem, FINITE(1, 8) item.AddMenuItem(Float(L, 1), Float(L, 2), Float(L, 3), Float(L, 4), Float(L, 5), Float(L, 6),
                                        Float(L, 7), Float(L, 8)))
-PANEL_FN(AddMenuItemString, Lua_AddMenuItem, item.AddMenuItemString(Float(L, 1), Float(L, 2), Float(L, 3), Float(L, 4), Float(L, 5),
+PANEL_FN(AddMenuItemString, Lua_AddMenuItem, FINITE(1, 5) item.AddMenuItemString(Float(L, 1), Float(L, 2), Float(L, 3), Float(L, 4), Float(L, 5),
                                                    U32(L, 6), Text(L, 7)))
 LIST_FN(AddListItem, Lua_AddListItem, item.AddListItem(Text(L, 1), Text(L, 2)))
 LIST_FN(SetSpecialColors, Lua_SetSpecialColors, item.SetSpecialColors(U32(L, 1), U32(L, 2)))
@@ -167,17 +183,17 @@ LIST_FN(SetFocusLine, Lua_SetFocusLine, item.SetFocusLine(uint8_t(U32(L, 1))))
 LIST_FN(SetSelectionType, Lua_SetSelectionType, item.SetSelectionType(uint8_t(U32(L, 1))))
 LIST_FN(SetCircular, Lua_SetCircular, item.SetCircular(U32(L, 1)))
 LIST_FN(SetSizeMax, Lua_SetCircular, item.SetSizeMax(I32(L, 1)))
-LIST_FN(SetTitlePos, Lua_SetTitle, item.SetTitle(Float(L, 1), Float(L, 2), Float(L, 3), Float(L, 4)))
+LIST_FN(SetTitlePos, Lua_SetTitle, FINITE(1, 4) item.SetTitle(Float(L, 1), Float(L, 2), Float(L, 3), Float(L, 4)))
 LIST_FN(ShowFocusedItem, Lua_SetShowFocusedItem, item.ShowFocusedItem(uint8_t(U32(L, 1))))
 LIST_FN(StandardScrollValue, Lua_SetStandardScrollValue, item.StandardScrollValue(U32(L, 1)))
-IMAGE_FN(AddImage, Lua_AddImage, item.AddImage(Text(L, 1), Float(L, 2), Float(L, 3), Float(L, 4), Float(L, 5)))
+IMAGE_FN(AddImage, Lua_AddImage, FINITE(2, 5) item.AddImage(Text(L, 1), Float(L, 2), Float(L, 3), Float(L, 4), Float(L, 5)))
 IMAGE_FN(SetImageDir, Lua_SetImageDir, item.SetImageDir(I32(L, 1)))
 OBJECT3D_FN(AddModel3D, Lua_Add_Object3D, item.AddModel3D(Text(L, 1)))
-OBJECT3D_FN(SetModelScale, Lua_SetScale, item.SetModelScale(Float(L, 1)))
+OBJECT3D_FN(SetModelScale, Lua_SetScale, FINITE(1, 1) item.SetModelScale(Float(L, 1)))
 OBJECT3D_FN(SetRotation, Lua_SetRotation, item.SetRotation(I32(L, 1)))
-OBJECT3D_FN(SetRotationAngle, Lua_SetRotationAngle, item.SetRotationAngle(Float(L, 1)))
-SCROLL_FN(SetScrollSpeed, Lua_SetScrollSpeed, item.m_fSpeed = Float(L, 1))
-SCROLL_FN(SetAlphaDist, Lua_SetAlphaDist, item.m_fAlphaDist = Float(L, 1))
+OBJECT3D_FN(SetRotationAngle, Lua_SetRotationAngle, FINITE(1, 1) item.SetRotationAngle(Float(L, 1)))
+SCROLL_FN(SetScrollSpeed, Lua_SetScrollSpeed, FINITE(1, 1) item.m_fSpeed = Float(L, 1))
+SCROLL_FN(SetAlphaDist, Lua_SetAlphaDist, FINITE(1, 1) item.m_fAlphaDist = Float(L, 1))
 SCROLL_FN(SetScrollType, Lua_SetScrollType, item.SetScrollType(I32(L, 1)))
 SCROLL_FN(SetTextFileToScroll, Lua_SetTextFileToScroll, item.SetTextFileToScroll(Text(L, 1)))
 FONT_TABLE_FN(SetLinesNumber, Lua_SetFontLines, item.SetLinesNumber(uint8_t(U32(L, 1))))

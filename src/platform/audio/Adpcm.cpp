@@ -1,6 +1,7 @@
 #include "platform/audio/Adpcm.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace platform::audio {
@@ -22,6 +23,8 @@ int16_t Clamp16(int32_t v)
     return int16_t(std::min(32767, std::max(-32768, v)));
 }
 
+constexpr int32_t kMaxDelta = INT32_MAX / 768;
+
 struct tChannelState
 {
     int32_t m_nCoef1, m_nCoef2, m_nDelta, m_nSample1, m_nSample2;
@@ -34,7 +37,8 @@ struct tChannelState
         const int16_t sample = Clamp16(predicted + signedNibble * m_nDelta);
         m_nSample2 = m_nSample1;
         m_nSample1 = sample;
-        m_nDelta = std::max<int32_t>(16, (kAdpcmAdaptation[nibble] * m_nDelta) >> 8);
+        // A damaged header's step would grow past 32 bits; decoders hold it where the next product still fits.
+        m_nDelta = std::clamp<int32_t>((kAdpcmAdaptation[nibble] * m_nDelta) >> 8, 16, kMaxDelta);
         return sample;
     }
 };

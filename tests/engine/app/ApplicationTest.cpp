@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <chrono>
 #include <cstdlib>
+#include <ctime>
+#include <thread>
+
+#include <unistd.h>
 
 #include "support/LogCapture.h"
 #include "engine/input/Input.h"
@@ -10,18 +16,24 @@
 
 namespace {
 
-// Counts the frames; a close asks the loop to end, as the framework would.
+// Counts the frames; a close asks the loop to end through the queue, or, as the
+// framework does, marks a quit that the next frame acts on.
 class cCountingApp : public cApplication
 {
 public:
-    int MainLoop() override { return ++m_nFrames < m_nFramesToRun; }
+    int MainLoop() override { return ++m_nFrames < m_nFramesToRun && !m_bQuitMarked; }
     int OnClose() override
     {
-        platform::PostQuitMessage(0);
+        if (m_bMarkQuit)
+            m_bQuitMarked = true;
+        else
+            platform::PostQuitMessage(0);
         return 0;
     }
     int m_nFrames = 0;
     int m_nFramesToRun = 3;
+    bool m_bMarkQuit = false;
+    bool m_bQuitMarked = false;
 };
 
 class ApplicationTest : public ::testing::Test
@@ -80,6 +92,28 @@ TEST_F(ApplicationTest, FramesRunOnlyWhileActiveOrInTheBackground)
         EXPECT_EQ(m_App.m_nFrames, c.frames) << c.focused << c.background;
         EXPECT_TRUE(m_Log.Has("Entering main loop\n"));
         EXPECT_TRUE(m_Log.Has("Main loop finished\n"));
+    }
+}
+
+TEST_F(ApplicationTest, UnfocusedTheLoopWaitsAndAQuitSignalEndsIt)
+{
+    m_App.Init(nullptr, nullptr, "", platform::SW_SHOWNORMAL, 0, nullptr);
+    platform::SendMessage(g_hMainWnd, platform::WM_KILLFOCUS, 0, 0);
+    m_App.m_bMarkQuit = true;
+    for (const int signal : { SIGTERM, SIGINT }) {
+        m_App.m_nFrames = 0;
+        m_App.m_bQuitMarked = false;
+        const std::clock_t cpuBefore = std::clock();
+        std::thread sender([signal] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            kill(getpid(), signal);
+        });
+        m_App.Run();
+        sender.join();
+        const double cpuSeconds = double(std::clock() - cpuBefore) / CLOCKS_PER_SEC;
+        EXPECT_EQ(m_App.m_nFrames, 1) << "the frame the quit ends in; " << signal;
+        // A loop that spins spends the whole wait on the processor.
+        EXPECT_LT(cpuSeconds, 0.2) << signal;
     }
 }
 

@@ -1,6 +1,7 @@
 // The area finder's chunk: read and written field by field, refused when it
 // breaks the format's invariants, and the cell look-ups everything rests on.
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "engine/nav/PathChunk.h"
 #include "engine/nav/area/AreaPathFinder.h"
 #include "support/AreaGrid.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -115,6 +117,42 @@ TEST(AreaPathFile, APayloadThatBreaksItsInvariantsIsRefused)
         cAreaPathFinder finder;
         EXPECT_EQ(LoadBytes(finder, good.substr(0, good.size() - cut)), 0) << "cut " << cut;
     }
+}
+
+TEST(AreaPathFile, FieldsOutsideTheirValuesAreRefusedByName)
+{
+    tTwoLayers grid;
+    const std::string good = grid.finder.SaveBytes();
+    const size_t edges = kAreasAt + 16 * 8;
+    ASSERT_GT(grid.finder.m_pEdges->GetCount(), 0);
+    const auto bits = [](float f) {
+        uint32_t v;
+        memcpy(&v, &f, 4);
+        return v;
+    };
+    const struct { const char* what; size_t at; uint32_t value; const char* line; } cases[] = {
+        { "a NaN bound", 28, 0x7FC00000u, "its bounds are not finite with the top above the bottom" },
+        { "an infinite bound", 40, bits(INFINITY), "its bounds are not finite with the top above the bottom" },
+        { "the top below the bottom", 44, bits(-1e9f), "its bounds are not finite with the top above the bottom" },
+        { "a NaN tolerance", 12, 0x7FC00000u, "its tolerance or agent height is not finite" },
+        { "an inverted band", kAreasAt + 8, 200u | 100u << 16, "an area's height band is not 0 to 255 with its highest" },
+        { "a band past 255", kAreasAt + 8, 0u | 300u << 16, "an area's height band is not 0 to 255 with its highest" },
+        { "a negative layer count", 60, 0xFFFFFFFFu, "its cells are not whole areas" },
+    };
+    for (const auto& c : cases) {
+        std::string bytes = good;
+        PutI32(bytes, c.at, c.value);
+        test::cLogCapture log;
+        cAreaPathFinder finder;
+        EXPECT_EQ(LoadBytes(finder, bytes), 0) << c.what;
+        EXPECT_TRUE(log.Has(std::string("the area path data is refused: ") + c.line)) << c.what << ": " << log.Get();
+    }
+    std::string layered = good;
+    layered[edges + 4 + 3] = 2;
+    test::cLogCapture log;
+    cAreaPathFinder finder;
+    EXPECT_EQ(LoadBytes(finder, layered), 0);
+    EXPECT_TRUE(log.Has("the area path data is refused: an edge exception leads to a layer past the grid's")) << log.Get();
 }
 
 TEST(AreaPathFile, LookupsAcceptOnlyUsableCellsInTheGrid)

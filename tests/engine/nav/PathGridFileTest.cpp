@@ -6,6 +6,7 @@
 #include "engine/core/io/MemFile.h"
 #include "engine/nav/PathChunk.h"
 #include "support/Files.h"
+#include "support/LogCapture.h"
 #include "support/PathLattice.h"
 
 namespace {
@@ -53,8 +54,8 @@ TEST(PathGridFile, AnEmptyGridIsItsVersionTextAlone)
 {
     cPathGrid grid;
     EXPECT_EQ(Saved(grid), "Version 1.11");
-    // Read back, any version text, no nodes: an empty grid.
-    EXPECT_EQ(test::LoadGrid(grid, std::string("Version 9.99") + std::string(4, '\0')), 1);
+    // Read back, no nodes: an empty grid.
+    EXPECT_EQ(test::LoadGrid(grid, std::string("Version 1.11") + std::string(4, '\0')), 1);
     EXPECT_EQ(grid.m_nNodes, 0);
     EXPECT_EQ(Saved(grid), "Version 1.11");
 }
@@ -95,6 +96,7 @@ TEST(PathGridFile, SavedGridLoadsToTheSameBytesWithRunTimeFlagsCleared)
 
 TEST(PathGridFile, AGridThatNamesWhatItDoesNotHoldIsRefused)
 {
+    test::cLogCapture log;
     test::tPathLattice lattice(6, 4, 0.6f, 3, 2);
     lattice.Build();
     const std::string good = Saved(lattice.grid);
@@ -103,6 +105,7 @@ TEST(PathGridFile, AGridThatNamesWhatItDoesNotHoldIsRefused)
     {
         const char* what;
         void (*spoil)(std::string&, const tLayout&);
+        const char* line = nullptr;  // the refusal's line, where it names the field
     } cases[] = {
         { "a link to node N", [](std::string& b, const tLayout& a) { PutI32(b, a.links + 4, a.n); } },
         { "a negative link", [](std::string& b, const tLayout& a) { PutI32(b, a.links + 4, -1); } },
@@ -120,12 +123,23 @@ TEST(PathGridFile, AGridThatNamesWhatItDoesNotHoldIsRefused)
         { "more links than the chunk holds", [](std::string& b, const tLayout& a) { PutI32(b, a.links, 0x7FFFFFFF); } },
         { "more nodes than the chunk holds", [](std::string& b, const tLayout& a) { PutI32(b, 12, 0x10000000); } },
         { "a short chunk", [](std::string& b, const tLayout& a) { b.resize(b.size() - 1); } },
+        // Another layout read as this one would mean nothing.
+        { "version 1.12", [](std::string& b, const tLayout&) { b[11] = '2'; }, "its version is not \"Version 1.11\"" },
+        { "a NaN node", [](std::string& b, const tLayout& a) { PutI32(b, a.Node(2) + 4, 0x7FC00000); },
+          "a node's position is not finite" },
+        { "node count -4", [](std::string& b, const tLayout&) { PutI32(b, 12, -4); }, "its node count is below 0" },
+        { "balize count -1", [](std::string& b, const tLayout& a) { PutI32(b, a.balizes, -1); },
+          "its link, cluster or balize count is below 0" },
+        { "a link to node N, named", [](std::string& b, const tLayout& a) { PutI32(b, a.links + 4, a.n); },
+          "a link names a node it does not hold" },
     };
     for (const auto& c : cases) {
         std::string bytes = good;
         c.spoil(bytes, at);
         cPathGrid grid;
+        log.Clear();
         EXPECT_EQ(test::LoadGrid(grid, bytes), 0) << c.what;
+        EXPECT_TRUE(log.Has(std::string("the path grid is refused: ") + (c.line ? c.line : ""))) << c.what << ": " << log.Get();
     }
     cPathGrid grid;
     EXPECT_EQ(test::LoadGrid(grid, good), 1);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/GlyphFont.h"
+#include "support/LogCapture.h"
 #include "support/RecordingRender.h"
 
 namespace {
@@ -166,31 +167,44 @@ TEST_F(FontTest, RefusesWhatItCannotUse)
 {
     const tools::tFontFile good = SmallFont();
     const std::string bytes = tools::Font(good);
-    tools::tFontFile missing = good, narrow = good, flat = good;
+    tools::tFontFile missing = good, narrow = good, flat = good, negative = good, vast = good, wide = good, spaced = good;
     missing.shader = "Missing";
     narrow.textureWidth = 1;
     flat.textureHeight = 0;
+    negative.textureWidth = -1;
+    vast.textureHeight = 1 << 20;
+    wide.cellWidth = 0xFFFFFFFFu;
+    spaced.lineSpacing = 0x7FFFFFFFu;
+    const char* const sides = "its texture sides are not 2 to 16384";
     const struct
     {
         const char* what;
         std::string bytes;
-        std::vector<int> released;
+        const char* line;  // the refusal's reason; null for none
     } cases[] = {
-        { "a wrong signature", "SFNX" + bytes.substr(4), {} },
-        { "a shader that does not load", tools::Font(missing), {} },
-        { "a texture one texel wide", tools::Font(narrow), { test::kGlyphShader } },
-        { "a texture no texel high", tools::Font(flat), { test::kGlyphShader } },
-        { "a header cut short", bytes.substr(0, 4 + 7 + 27), {} },
-        { "a name without its end", "SFNT" + std::string(300, 'x'), {} },
-        { "nothing", "", {} },
+        { "a wrong signature", "SFNX" + bytes.substr(4), "it does not begin with SFNT" },
+        { "a shader that does not load", tools::Font(missing), nullptr },
+        { "a texture one texel wide", tools::Font(narrow), sides },
+        { "a texture no texel high", tools::Font(flat), sides },
+        { "a texture side of 0xffffffff", tools::Font(negative), sides },
+        { "a texture side of 2^20", tools::Font(vast), sides },
+        { "a cell of 0xffffffff", tools::Font(wide), "its cells are not 1 to the texture's sides" },
+        { "a line spacing of 2^31", tools::Font(spaced), "its space or spacings pass the texture's sides" },
+        { "a header cut short", bytes.substr(0, 4 + 7 + 27), "its header is cut short" },
+        { "a name without its end", "SFNT" + std::string(300, 'x'), "its header is cut short" },
+        { "nothing", "", "it does not begin with SFNT" },
     };
     for (const auto& c : cases) {
         m_Home.m_Shaders.m_Released.clear();
+        test::cLogCapture log;
         cFont font;
         m_Home.Put("Fonts/bad.fnt", c.bytes);
         EXPECT_FALSE(font.Load("Fonts/bad.fnt")) << c.what;
-        EXPECT_EQ(m_Home.m_Shaders.m_Released, c.released) << c.what;
+        EXPECT_TRUE(m_Home.m_Shaders.m_Released.empty()) << c.what << ": refused before its shader loads";
         EXPECT_EQ(font.GetShader(), -1) << c.what;
+        if (c.line) {
+            EXPECT_TRUE(log.Has(std::string("Font 'Fonts/bad.fnt' refused: ") + c.line + "\n")) << c.what << log.Get();
+        }
         font.Print(0, 0, "AB");
         EXPECT_TRUE(Drawn().empty()) << c.what;
     }

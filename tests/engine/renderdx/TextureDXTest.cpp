@@ -387,6 +387,28 @@ TEST_F(TextureDXRecorded, ACubeDdsOnABoardWithoutMipMappedCubesKeepsOneLevel)
     EXPECT_EQ(m_Log.Count("placeholder"), 0) << m_Log.Get();
 }
 
+TEST_F(TextureDXRecorded, ACubeDdsOfFewerThanSixFacesIsRefused)
+{
+    Open();
+    for (const uint32_t caps2 : { 0x0600u, 0x7E00u, 0x0200u }) {
+        tools::tDds dds = ArgbDds(8, 8, 0, 0);
+        dds.data.clear();
+        for (int face = 0; face < 6; ++face)
+            dds.data += ArgbDds(8, 8, 0, 0xFF102030).data;
+        dds.caps2 = caps2;
+        m_Log.Clear();
+        Write("sky.dds", tools::Dds(dds));
+        const auto texture = Load("sky.dds");
+        int faces = 0;
+        for (uint32_t bit = 0x400; bit <= 0x8000; bit <<= 1)
+            faces += (caps2 & bit) ? 1 : 0;
+        EXPECT_EQ(m_Log.Count("sky.dds - a cube map of " + std::to_string(faces) + " faces; a cube map needs all six\n"), 1)
+            << m_Log.Get();
+        ASSERT_NE(texture->GetDeviceTexture(), nullptr);
+        EXPECT_EQ(FirstPixel(texture->GetDeviceTexture(), 0), cTextureDX::PLACEHOLDER);
+    }
+}
+
 TEST_F(TextureDXRecorded, TheLastCompressionFlagSetWins)
 {
     Open();

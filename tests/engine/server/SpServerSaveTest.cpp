@@ -455,6 +455,7 @@ TEST_F(SpServerSaveTest, CommandsWithNothingToDoDoNothing)
     WriteSave("empty", "");
     test::cGameWorld::Exec("sv_load empty");
     EXPECT_EQ(m_Modules.m_LoadingScreens, tList{ "on:empty" });
+    EXPECT_EQ(m_World.Log().Count("saved game 'empty' is empty: nothing is loaded\n"), 1) << m_World.Log().Get();
     EXPECT_EQ(m_Modules.Count("MOD_SvClearGameRules"), 0);
     EXPECT_EQ(m_Server.GetState(), cSpServer::Server_GameStarted);
     EXPECT_EQ(m_Server.m_nCount, 3);

@@ -137,6 +137,11 @@ TEST_F(SndDrvDSEnvironment, ScriptProblemsAreLoggedAndContained)
     Write("syntax.lua", "function a(\n");
     EXPECT_EQ(driver.LoadEnvironmentScript("syntax.lua"), 1);
     EXPECT_EQ(driver.GetPresetCount(), 0);
+    // A NUL inside does not end the script unseen: the interpreter names the file and line.
+    Write("nul.lua", std::string("function first()\nend\n\0function second()\nend\n", 44));
+    EXPECT_EQ(driver.LoadEnvironmentScript("nul.lua"), 1);
+    EXPECT_EQ(driver.GetPresetCount(), 0);
+    EXPECT_EQ(Count("nul.lua\"]:3: unexpected symbol"), 1) << Log();
 
     // A dotted name defines no global: it is skipped and the later presets still load.
     Write("dotted.lua", "t = {}\nfunction t.m()\nSet(\"lRoom\", \"-1\");\nend\nfunction lake()\nend\n");

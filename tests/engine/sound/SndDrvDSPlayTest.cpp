@@ -48,9 +48,10 @@ protected:
         tools::tWav stereo = Mono(test::Tone(440.0, kRate, 2 * 4410));
         stereo.channels = 2;
         test::WriteFile("game/sound/stereo.wav", tools::Wav(stereo));
-        // An ADPCM format: the walk takes any tag, the device only PCM.
+        // An ADPCM format of 4 bits: the readers take it, the device only PCM.
         std::string format = tools::PcmFormat(1, kRate);
         format[0] = 2;
+        format[14] = 4;
         test::WriteFile("game/sound/adpcm.wav", tools::Riff(tools::RiffChunk("fmt ", format)
                                                             + tools::RiffChunk("data", tools::NoiseBytes(2048, 3))));
         g_pFileManager = new cFileManager(".zip", 2);

@@ -58,6 +58,7 @@ protected:
         cSoundTest::SetUp();
         setenv("TOLVAR_AUDIO", "loopback", 1);
         test::WriteFile(m_Root / "Sound/Ambience.wav", Ambience());
+        test::WriteFile(m_Root / "Sound/Cut.wav", Ambience().substr(0, 40000));
         tools::cZipWriter zip;
         zip.m_bTestExtras = false;
         zip.Add("sound/packed.wav", Ambience(), false);
@@ -246,6 +247,15 @@ TEST_F(SndDrvDSStreaming, NamesAreCheckedAndKeptWhole)
     EXPECT_EQ(m_Driver.Play(packed, 1), 0);
     EXPECT_EQ(m_Driver.GetSound(packed)->m_nChannel, -1);
     m_Driver.RefreshSound(0.01f);
+
+    // A cut stream is as long as what it holds, and says so.
+    const int cut = m_Driver.NewStreamingSound("sound/cut.wav", 0, 0);
+    ASSERT_GE(cut, 0) << Log();
+    const int64_t held = 40000 - int64_t(Ambience().find("data")) - 8;
+    EXPECT_EQ(Count("[SOUND   ] Wave sound/cut.wav: its data chunk claims 100000 bytes, the file holds " + std::to_string(held)
+                    + "; it plays as far as they go\n"), 1) << Log();
+    const int whole = m_Driver.NewStreamingSound("sound/ambience.wav", 0, 0);
+    EXPECT_FLOAT_EQ(m_Driver.GetSound(cut)->m_fLength * float(kDataSize), m_Driver.GetSound(whole)->m_fLength * float(held));
 
     // A wave without data makes no sound, and the format it read is not held.
     test::WriteFile(m_Root / "sound/empty.wav", std::string("RIFF\x1c\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x22\x56\0\0\x44\xac\0\0\x02\0\x10\0", 36));

@@ -219,6 +219,40 @@ TEST_F(SndDrvDSWave, DataLongerThanTheFile)
     EXPECT_EQ(loaded.kept + walked.kept, 0);
 }
 
+// Header fields that no reader plays: each reader refuses them with a line naming the field.
+TEST_F(SndDrvDSWave, RefusesHeaderFieldsNoReaderPlays)
+{
+    const struct
+    {
+        std::string format;
+        const char* line;
+    } cases[] = {
+        { Format(1, 0xFFFF, 22050, 44100, 2), "its 65535 channels are neither 1 nor 2" },
+        { Format(1, 1, 22050, 44100, 3), "its block alignment 3 is not a frame of 2 bytes" },
+        { Format(1, 1, 22050, 44100, 1, 7), "its 7 bits per sample are neither 8 nor 16" },
+        { Format(0, 1, 22050, 44100, 2), "its format tag 0 is neither PCM (1) nor Microsoft ADPCM (2)" },
+        { Format(2, 1, 22050, 11100, 256, 16), "its 16 bits per sample are not ADPCM's 4" },
+    };
+    for (const auto& c : cases) {
+        cDebugSystem::ClearLogFile();
+        const std::string bytes = Riff(RiffChunk("fmt ", c.format) + kData);
+        const tRead located = Locate(bytes), walked = Walk(bytes), loaded = Load(bytes);
+        EXPECT_EQ(located.size + walked.size + loaded.size, 0) << c.line;
+        EXPECT_FALSE(walked.data || loaded.data) << c.line;
+        EXPECT_EQ(Count(std::string("[SOUND   ] Wave x.wav refused: ") + c.line + "\n"), 3) << Log();
+        EXPECT_EQ(located.kept + walked.kept + loaded.kept, 0) << c.line;
+    }
+    // A RIFF size of 0 is read as the chunks give it, and said.
+    cDebugSystem::ClearLogFile();
+    std::string zero = Riff(kFmt + kData);
+    zero.replace(4, 4, std::string(4, '\0'));
+    EXPECT_EQ(Load(zero).size, 100);
+    EXPECT_EQ(Count("[SOUND   ] Wave x.wav: its RIFF header counts 0 bytes, fewer than its chunks hold\n"), 1) << Log();
+    cDebugSystem::ClearLogFile();
+    EXPECT_EQ(Load(Riff(kFmt + kData)).size, 100);
+    EXPECT_EQ(Count("RIFF header"), 0);
+}
+
 // Files the readers refuse; where a row's format chunk was read, its block is
 // still handed out, and given back.
 TEST_F(SndDrvDSWave, RefusesBrokenFiles)

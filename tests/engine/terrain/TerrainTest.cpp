@@ -128,6 +128,10 @@ TEST(Terrain, LoadDirMapRefusesCountsAndRecordIndexesThatDoNotHold)
         { "tiles past the chunk", [](auto& m) { m.tilesX = 0x7FFFFFFF; m.tilesZ = 0x7FFFFFFF; }, 0 },
         { "records cut short", [](auto&) {}, 1 },
         { "a header cut short", [](auto& m) { m.tiles.clear(); m.records.clear(); m.tilesX = 0; }, 1 },
+        // The lookups divide positions by the cells.
+        { "a NaN cell", [](auto& m) { m.cellX = std::nanf(""); }, 0 },
+        { "an infinite cell", [](auto& m) { m.cellZ = INFINITY; }, 0 },
+        { "a cell of 0", [](auto& m) { m.cellZ = 0.0f; }, 0 },
     };
     for (const auto& c : cases) {
         tools::tDirMapPlan map = SmallDirMap();

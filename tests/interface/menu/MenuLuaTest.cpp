@@ -208,6 +208,32 @@ TEST_F(MenuLua, AnErrorInABindingCarriesItsNameOutOfTheScriptAndTheMenusGoOn)
     EXPECT_NE(Page("next"), nullptr);
 }
 
+TEST_F(MenuLua, NaNAndInfiniteGeometryIsRefusedWithALine)
+{
+    test::cLogCapture log;
+    Install(R"(
+    CreateMenu("main")
+    CreateItem(MENU_STRING)
+    SetItemPosition(10, 20, 110, 40)
+    SetScale(2)
+    SetScale(0/0)
+    SetItemPosition(0, 1/0, 5, 5)
+    AddAnimKey(0, 0, 1, 2, 3, -1/0)
+    SetScale(1e39)
+)");
+    cMenuPage* page = Page("main");
+    ASSERT_NE(page, nullptr);
+    const auto* item = dynamic_cast<const cMenuItemString*>(page->GetItem(0));
+    ASSERT_NE(item, nullptr);
+    EXPECT_FLOAT_EQ(item->GetScale(), 2.0f) << "past the float range is infinite too";
+    EXPECT_FLOAT_EQ(item->GetRect()[1], 20.0f);
+    EXPECT_EQ(item->GetAnims(), nullptr);
+    for (const char* line : { "Menu script: SetScale: argument 1 is not a finite number; refused",
+                              "Menu script: SetItemPosition: argument 2 is not a finite number; refused",
+                              "Menu script: AddAnimKey: argument 6 is not a finite number; refused" })
+        EXPECT_TRUE(log.Has(line)) << line << "\n" << log.Get();
+}
+
 TEST_F(MenuLua, NumbersConvertThroughOneCheckedStepAndTypesMakeTheirWidgets)
 {
     Install(R"(

@@ -168,4 +168,28 @@ TEST(Adpcm, RefusesFormatsItCannotDecode)
     EXPECT_EQ(out[2] | out[3] << 8, 0x7F00);
 }
 
+TEST(Adpcm, DamagedBlockHeadersDecodeWithinTheSampleRange)
+{
+    const tParsed good = Parse(tools::AdpcmWav(Tone(2, 3000), 512));
+    AudioConverter converter;
+    ASSERT_EQ(converter.Open(reinterpret_cast<const tWaveFormat*>(good.m_Format.data())), DS_OK);
+    const uint32_t perBlock = AdpcmSamplesPerBlock(512, 2);
+    // Headers of ff ff, then nibbles of the largest step growth: the step would pass 32 bits.
+    for (const uint8_t fill : { uint8_t(0xFF), uint8_t(0x88), uint8_t(0x77) }) {
+        std::vector<uint8_t> block(512, fill);
+        std::fill(block.begin(), block.begin() + 14, uint8_t(0xFF));
+        std::vector<uint8_t> out(perBlock * 4);
+        uint32_t used = 0, made = 0;
+        converter.Convert(block.data(), 512, out.data(), uint32_t(out.size()), true, &used, &made);
+        EXPECT_EQ(made, perBlock * 4) << int(fill);
+        int16_t last;
+        memcpy(&last, out.data() + out.size() - 2, 2);
+        if (fill == 0x88) {
+            EXPECT_EQ(last, -32768) << "held at the bottom of the range";
+        } else if (fill == 0x77) {
+            EXPECT_EQ(last, 32767) << "held at the top of the range";
+        }
+    }
+}
+
 } // namespace

@@ -62,6 +62,19 @@ game_names "endless pcall in the entity text" "Bsp\\sl.bsp:$(next_line Bsp/sl.en
 grep -q "command 'spmap' failed" "$work/T/bin/debug.log" || fail "the lake with its loop started"
 grep -q "loaded succesfully" "$work/T/bin/debug.log" && fail "the lake with its loop was announced as loaded"
 
+# verify of the test level over an entity text that loops, or fills a table past the memory budget: exit 1 in 15 s.
+for tail in 'while true do end' 't = {} for i = 1, 1e9 do t[i] = i end'; do
+    damaged true
+    rm -rf "$work/src" && cp -r "$content/src" "$work/src"
+    echo "$tail" >> "$work/src/Bsp/t1.ents"
+    "$mkcontent" map t1 --out "$work/T" --src "$work/src" > "$work/out" 2>&1 || fail "t1 with '$tail': map failed"
+    timeout 15 "$mkcontent" verify Tolvar/Bsp/t1.bsp --out "$work/T" > "$work/out" 2>&1
+    status=$?
+    [ $status -eq 1 ] || fail "t1 with '$tail': verify exit code $status"
+    grep -q -F "verify: Tolvar/Bsp/t1.bsp: its entity text does not run: " "$work/out" || fail "t1 with '$tail': not named"
+    grep -q "Sanitizer" "$work/out" && fail "t1 with '$tail': a sanitizer report"
+done
+
 # Levels without what no level can be played without are refused and do not start.
 for cut in 0 168; do
     damaged "head -c $cut '$tree/Tolvar/Bsp/sl.bsp' > Bsp/sl.bsp"
@@ -134,6 +147,33 @@ verify_one() {
 verify_one "cut skin" "verify: Tolvar/$lbass/lbass.skin: the game's start-up load"
 damaged many_parts
 verify_one "60000 model parts" "verify: Tolvar/$lbass/lbass.model: the game's start-up load"
+
+# The menu font empty, and with a texture side of 0xffffffff: refused with a line, no text drawn from it.
+side_bomb() {
+    python3 -c "d = bytearray(open('Fonts/fontmod.fnt', 'rb').read()); at = d.index(0, 4) + 1 + 20
+d[at:at + 4] = b'\xff\xff\xff\xff'; open('Fonts/fontmod.fnt', 'wb').write(d)"
+}
+for damage in ": > Fonts/fontmod.fnt" side_bomb; do
+    damaged "$damage"
+    why="it does not begin with SFNT"
+    [ "$damage" = side_bomb ] && why="its texture sides are not 2 to 16384"
+    game_names "fontmod.fnt: $damage" "Font 'Fonts/fontmod.fnt' refused: $why"
+    timeout 60 "$mkcontent" verify Tolvar/Fonts/fontmod.fnt --out "$work/T" > "$work/out" 2>&1
+    [ $? -eq 1 ] || fail "fontmod.fnt: $damage: verify of the file passed"
+    grep -q -F "refused: $why" "$work/out" || fail "fontmod.fnt: $damage: verify does not say why"
+done
+
+# Data scripts that register nothing: each is blamed by name, in verify and in the game.
+damaged ": > scripts/maps.lua; : > scripts/misc.lua; : > scripts/Materials.lua"
+verify_names "empty data scripts" "verify: Tolvar/scripts/maps.lua: the data scripts registered no region"
+for line in "verify: Tolvar/scripts/misc.lua: the data scripts registered no profile" \
+            "verify: Tolvar/scripts/Materials.lua: the script defined fewer than two materials"; do
+    grep -q -F -- "$line" "$work/out" || fail "empty data scripts: verify does not say '$line'"
+done
+game_names "empty maps.lua" "scripts/maps.lua registered no region"
+for line in "scripts/misc.lua registered no angler profile" "MaterialManager: 'scripts/Materials.lua' defines no material"; do
+    grep -q -F -- "$line" "$work/T/bin/debug.log" || fail "empty data scripts: the game does not say '$line'"
+done
 
 # The lake without its grass mask starts with no grass.
 damaged "rm Bsp/sl_grass.msk"

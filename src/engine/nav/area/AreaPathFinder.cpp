@@ -1,6 +1,8 @@
 #include "engine/nav/area/AreaPathFinder.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <cstring>
 
@@ -216,6 +218,12 @@ int cAreaPathFinder::Attach(std::string* why)
         return refuse("its area side is not 1 to 256");
     if (!(m_fCellSize > 0.0f) || !std::isfinite(m_fCellSize))
         return refuse("its cell size is not above 0");
+    const float bounds[6] = { m_Bounds.min.x, m_Bounds.min.y, m_Bounds.min.z, m_Bounds.max.x, m_Bounds.max.y, m_Bounds.max.z };
+    if (!std::all_of(std::begin(bounds), std::end(bounds), [](float v) { return std::isfinite(v); })
+        || m_Bounds.max.y < m_Bounds.min.y)
+        return refuse("its bounds are not finite with the top above the bottom");
+    if (!std::isfinite(m_fTolerance) || !std::isfinite(m_fAgentHeight))
+        return refuse("its tolerance or agent height is not finite");
     if (m_nLayers < 0 || m_nCellsX < 0 || m_nRows < 0 || m_nCellsX > MAX_CELLS || m_nRows > MAX_CELLS
         || m_nCellsX % m_nSide != 0 || m_nRows % m_nSide != 0)
         return refuse("its cells are not whole areas of at most 65536 cells a side");
@@ -236,10 +244,15 @@ int cAreaPathFinder::Attach(std::string* why)
             if ((size_t(area.m_wBlock) + 1) * blockBytes > m_Blocks.size())
                 return refuse("an area names a height block it does not hold");
         }
+        // The band is 0 .. 255 of the level height, its top at or above its bottom.
+        if (area.m_wLowest > area.m_wHighest || area.m_wHighest > 255)
+            return refuse("an area's height band is not 0 to 255 with its highest at or above its lowest");
         if (uint64_t(area.m_dwFirstEdge) + area.m_wEdges > uint64_t(edges))
             return refuse("an area's edge exceptions run past the list");
         for (int j = 0; j < area.m_wEdges; ++j) {
             const tAreaEdge& edge = *m_pEdges->GetAt(int(area.m_dwFirstEdge) + j);
+            if (edge.m_bLayer >= m_nLayers)
+                return refuse("an edge exception leads to a layer past the grid's");
             if (edge.m_wLocal >= blockBytes
                 || (j > 0 && edge.m_wLocal < m_pEdges->GetAt(int(area.m_dwFirstEdge) + j - 1)->m_wLocal))
                 return refuse("an area's edge exceptions are not its cells in order");

@@ -1,5 +1,6 @@
 #include "engine/nav/grid/PathGrid.h"
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -226,55 +227,70 @@ void cPathGrid::Attach()
     HandOut();
 }
 
-// Every index the searches follow lies inside its array.
-bool cPathGrid::CheckGraph() const
+// Every index the searches follow lies inside its array; null, or what does not.
+const char* cPathGrid::CheckGraph() const
 {
     for (const tGridNode& node : m_Nodes) {
-        if (node.m_cLinks < 0 || !InRange(node.m_nFirstLink, node.m_cLinks, m_nLinks)
-            || (node.m_wCluster >= m_nClusters && m_nClusters > 0))
-            return false;
+        if (!std::isfinite(node.m_vPos.x) || !std::isfinite(node.m_vPos.y) || !std::isfinite(node.m_vPos.z))
+            return "a node's position is not finite";
+        if (node.m_cLinks < 0 || !InRange(node.m_nFirstLink, node.m_cLinks, m_nLinks))
+            return "a node's links run outside the link table";
+        if (node.m_wCluster >= m_nClusters && m_nClusters > 0)
+            return "a node names a cluster it does not hold";
     }
     for (int32_t i = 0; i < m_nLinks; ++i)
         if (m_Links[size_t(i)] < 0 || m_Links[size_t(i)] >= m_nNodes)
-            return false;
+            return "a link names a node it does not hold";
     // Without clusters no node names one: the searches then stay inside cluster 0.
     if (m_nClusters < 1 && m_nBalizes > 0)
-        return false;
+        return "it has balizes but no clusters";
     for (int32_t c = 0; c < m_nClusters; ++c)
         if (!InRange(m_ClusterFirst[size_t(c)], m_ClusterSize[size_t(c)], m_nClusterBalizes))
-            return false;
+            return "a cluster's balizes run outside the cluster-balize table";
     for (int32_t i = 0; i < m_nClusterBalizes; ++i)
         if (m_ClusterBalizes[size_t(i)] < 0 || m_ClusterBalizes[size_t(i)] >= m_nBalizes)
-            return false;
+            return "a cluster balize names a balize it does not hold";
     for (int32_t b = 0; b < m_nBalizes; ++b) {
         const tBalize& balize = m_Balizes[size_t(b)];
-        if (balize.m_nNode < 0 || balize.m_nNode >= m_nNodes || !InRange(balize.m_nFirstAdj, balize.m_nAdjCount, m_nAdj))
-            return false;
+        if (balize.m_nNode < 0 || balize.m_nNode >= m_nNodes)
+            return "a balize names a node it does not hold";
+        if (!InRange(balize.m_nFirstAdj, balize.m_nAdjCount, m_nAdj))
+            return "a balize's adjacency runs outside the adjacency table";
     }
     for (int32_t i = 0; i < m_nAdj; ++i)
         if (m_Adj[size_t(i)] < 0 || m_Adj[size_t(i)] >= m_nClusters)
-            return false;
-    return true;
+            return "an adjacency names a cluster it does not hold";
+    return nullptr;
 }
 
 int cPathGrid::Load(cFile* file)
 {
     guard(cPathGrid::Load);
     Reset();
+    const auto refuse = [](const char* why) {
+        Printf(CH_BSP, "the path grid is refused: %s\n", why);
+        return 0;
+    };
+    constexpr const char* kShort = "a count runs past the end of the chunk";
     cGridReader r(file);
     char version[kVersionBytes];
     if (!r.Bytes(version, kVersionBytes))
-        return 0;
+        return refuse("it is shorter than its version text");
+    // Another layout read as this one would give every later count a wrong meaning.
+    if (memcmp(version, kVersion, kVersionBytes) != 0)
+        return refuse("its version is not \"Version 1.11\"");
     int32_t n = 0;
     if (!r.I32(n))
-        return 0;
-    if (n < 1) {
+        return refuse(kShort);
+    if (n < 0)
+        return refuse("its node count is below 0");
+    if (n == 0) {
         m_nNodes = 0;
         return 1;
     }
     std::vector<uint8_t> raw;
     if (!r.Block(n, tGridNode::DISK_SIZE, raw))
-        return 0;
+        return refuse(kShort);
     m_nNodes = n;
     m_Nodes.resize(size_t(n));
     for (int32_t i = 0; i < n; ++i) {
@@ -286,10 +302,12 @@ int cPathGrid::Load(cFile* file)
     HandOut();
     if (!r.Ints(m_nLinks, m_Links) || !r.I32(m_nClusters) || !r.Array(m_nClusters, m_ClusterFirst)
         || !r.Array(m_nClusters, m_ClusterSize) || !r.I32(m_nBalizes))
-        return 0;
+        return refuse(kShort);
+    if (m_nLinks < 0 || m_nClusters < 0 || m_nBalizes < 0)
+        return refuse("its link, cluster or balize count is below 0");
     if (m_nBalizes > 0) {
         if (!r.Block(m_nBalizes, tBalize::DISK_SIZE, raw))
-            return 0;
+            return refuse(kShort);
         m_Balizes.resize(size_t(m_nBalizes));
         for (int32_t i = 0; i < m_nBalizes; ++i) {
             const uint8_t* p = &raw[size_t(i) * tBalize::DISK_SIZE];
@@ -299,7 +317,9 @@ int cPathGrid::Load(cFile* file)
     HandOut();
     if (!r.Ints(m_nAdj, m_Adj) || !r.Ints(m_nClusterBalizes, m_ClusterBalizes) || !r.I32(m_nLeafs)
         || !r.Array(m_nLeafs, m_LeafFirst) || !r.Array(m_nLeafs, m_LeafSize))
-        return 0;
+        return refuse(kShort);
+    if (m_nAdj < 0 || m_nClusterBalizes < 0)
+        return refuse("its adjacency or cluster-balize count is below 0");
     for (int32_t i = 0; i < m_nLeafs; ++i) {
         int32_t& first = m_LeafFirst[size_t(i)];
         int32_t& size = m_LeafSize[size_t(i)];
@@ -309,10 +329,8 @@ int cPathGrid::Load(cFile* file)
         if (end < 0 || end > n || size < 0)
             first = size = 0;
     }
-    if (!CheckGraph()) {
-        Printf(CH_BSP, "the path grid names a node, link, cluster or balize it does not hold\n");
-        return 0;
-    }
+    if (const char* why = CheckGraph())
+        return refuse(why);
     return 1;
     unguard;
 }

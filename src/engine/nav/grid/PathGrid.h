@@ -182,7 +182,7 @@ private:
     // The node a balize stands on, or the node itself in a node search.
     tGridNode& ElementNode(const tSearch& search, int element);
     bool ShortcutClear(int a, int b, const tPathParams& params);
-    bool CheckGraph() const;
+    const char* CheckGraph() const;
     void HandOut();
     // A second stretch onto the path: to the next balize, or to the goal when none is left; 0 when none is found.
     int AppendStretch(tPathRequest* request);

@@ -92,6 +92,11 @@ uint32_t* cTexture::ReadTga(const char* name, int* width, int* height, std::stri
         return Refuse(why, "invalid format use uncompressed true colour targa instead of image type %d", imageType);
     if (w < 1 || h < 1 || w > TGA_MAX_SIDE || h > TGA_MAX_SIDE)
         return Refuse(why, "invalid format: %dx%d lies outside 1 to %d pixels a side", w, h, TGA_MAX_SIDE);
+    // A map of another type or of no entry size would make the pixels start at a guess.
+    if (colourMapType > 1)
+        return Refuse(why, "invalid format: colour map type %d is neither 0 nor 1", colourMapType);
+    if (colourMapType == 1 && colourMapBits != 15 && colourMapBits != 16 && colourMapBits != 24 && colourMapBits != 32)
+        return Refuse(why, "invalid format: colour map entries of %d bits are not 15, 16, 24 or 32", colourMapBits);
     // The pixels follow the image ID and a colour map, which a true-colour image may carry unused.
     const int64_t pixelsAt = int64_t(kHeaderSize) + idLength
                              + (colourMapType == 1 ? int64_t(colourMapLength) * ((colourMapBits + 7) / 8) : 0);

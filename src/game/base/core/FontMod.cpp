@@ -9,6 +9,7 @@
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/FileManager.h"
 #include "engine/core/math/Matrix.h"
+#include "engine/render/Font.h"
 #include "engine/render/front/Render.h"
 #include "engine/shader/ShaderManager.h"
 #include "game/base/core/ModChannels.h"
@@ -106,13 +107,21 @@ int cFontMod::Load(const char* fileName)
     const int64_t read = bytes.empty() ? 0 : file->Read(bytes.data(), int64_t(bytes.size()));
     g_pFileManager->Close(&file);
     bytes.resize(size_t(read > 0 ? read : 0));
-    if (bytes.size() < sizeof(kSignature) || std::memcmp(bytes.data(), kSignature, sizeof(kSignature)) != 0)
+    if (bytes.size() < sizeof(kSignature) || std::memcmp(bytes.data(), kSignature, sizeof(kSignature)) != 0) {
+        ::Printf(CH_MOD_MENU, "Font '%s' refused: it does not begin with SFNT\n", m_FileName.c_str());
         return -1;
+    }
     // The shader name must end inside the file, and the seven header values follow it whole.
     const auto* nameEnd = static_cast<const uint8_t*>(std::memchr(bytes.data() + 4, 0, bytes.size() - 4));
     const size_t header = nameEnd ? size_t(nameEnd - bytes.data()) + 1 : bytes.size();
     if (!nameEnd || bytes.size() - header < size_t(kHeaderValues) * 4) {
         ::Printf(CH_MOD_MENU, "Font '%s': header cut short at %zu bytes\n", m_FileName.c_str(), bytes.size());
+        return 0;
+    }
+    const uint8_t* values = bytes.data() + header;
+    if (const char* why = FontHeaderFault(U32At(values), U32At(values + 4), U32At(values + 8), U32At(values + 12),
+                                          U32At(values + 16), int32_t(U32At(values + 20)), int32_t(U32At(values + 24)))) {
+        ::Printf(CH_MOD_MENU, "Font '%s' refused: %s\n", m_FileName.c_str(), why);
         return 0;
     }
     const char* shaderName = reinterpret_cast<const char*>(bytes.data() + 4);
@@ -125,7 +134,6 @@ int cFontMod::Load(const char* fileName)
     }
     if (m_nFontShader == -1)
         return 0;
-    const uint8_t* values = bytes.data() + header;
     m_fCellWidth = float(U32At(values));
     m_fCellHeight = float(U32At(values + 4));
     m_fSpaceWidth = float(U32At(values + 8));

@@ -1125,10 +1125,11 @@ int cMenuManager::LoadPC(int slot, cByteStream& stream)
     }
     const bool failed = std::ferror(file) != 0 || tooLarge;
     PakFclose(file);
-    if (failed)
-        return SAVE_CODE_LOAD_FAILED;
-    if (bytes.empty())
-        return SAVE_CODE_LOAD_EMPTY;
+    if (failed || bytes.empty()) {
+        Printf(CH_MOD_MENU, "Career slot '%s' refused: %s\n", GetSlotPath(slot).c_str(),
+               tooLarge ? "it holds more than 1 MiB" : failed ? "it could not be read" : "it is empty");
+        return failed ? SAVE_CODE_LOAD_FAILED : SAVE_CODE_LOAD_EMPTY;
+    }
     stream.InternalWrite(int(bytes.size()), bytes.data());
     stream.Seek(0);
     return SAVE_CODE_LOADED;

@@ -2,6 +2,7 @@
 // the menu manager's container and read back from every chunk that verifies.
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <initializer_list>
 #include <iterator>
@@ -194,6 +195,17 @@ int DefinedItems()
     return g_GameData.m_pItems ? g_GameData.m_pItems->GetCount() : 0;
 }
 
+// A selection below -1 (none) names no item: none, said once, so that a damaged save
+// that passed its check leaves no negative index behind. Indices past the items
+// defined now are kept: a save made with more items holds them.
+int32_t Selection(int32_t index, const char* what)
+{
+    if (index >= -1)
+        return index;
+    Printf(CH_MOD_GAME, "profile: %s %d names no item; none is selected\n", what, int(index));
+    return -1;
+}
+
 int Tours()
 {
     return std::min<int>(g_GameData.m_byTours, MAX_TOURNAMENTS);
@@ -242,7 +254,13 @@ void cProfileManager::LoadProfile(cStream& stream)
     char name[kNameLimit] = {};
     if (stream.ReadString(name, kNameLimit))
         memcpy(g_GameState.m_szPlayerName, name, kNameLimit);
-    g_GameState.m_cAnglerProfile = int8_t(TakeU32(stream, 0xFFFFFFFFu));
+    const int32_t angler = int32_t(TakeU32(stream, 0xFFFFFFFFu));
+    const int32_t anglers = std::min<int32_t>(g_GameData.m_byProfiles, MAX_PROFILES);
+    g_GameState.m_cAnglerProfile = int8_t(angler);
+    if (angler < -1 || angler >= std::max(anglers, 1)) {
+        Printf(CH_MOD_GAME, "profile: angler %d is outside the %d anglers; the first is taken\n", int(angler), int(anglers));
+        g_GameState.m_cAnglerProfile = 0;
+    }
     TakeU32(stream, 0xFFFFFFFFu);
     g_GameState.m_dwProfileTime = TakeU32(stream, 0xFFFFFFFFu);
 }
@@ -308,6 +326,11 @@ void cProfileManager::LoadLivewell(cStream& stream)
         m_Livewell.Insert(record);
     }
     m_fLivewellWeight = TakeF32(stream, 0.0f);
+    if (!std::isfinite(m_fLivewellWeight) || m_fLivewellWeight < 0.0f) {
+        Printf(CH_MOD_GAME, "profile: a livewell weight of %g is no weight; the fish in it are weighed again\n",
+               double(m_fLivewellWeight));
+        m_fLivewellWeight = GetRealLivewellWeight();
+    }
 }
 
 // ---- Chunk 3, the tackle
@@ -331,9 +354,9 @@ void cProfileManager::LoadTackle(cStream& stream)
     // Items beyond those defined wrote bytes of unknown number: the selections end the body.
     if (count != 0xFFFFFFFFu && int64_t(count) > DefinedItems() && stream.GetSize() >= 4 + 12)
         stream.Seek(stream.GetSize() - 12);
-    g_GameState.m_nCurLure = int32_t(TakeU32(stream, 0xFFFFFFFFu));
-    g_GameState.m_nCurRod = int32_t(TakeU32(stream, 0xFFFFFFFFu));
-    g_GameState.m_nCurLine = int32_t(TakeU32(stream, 0xFFFFFFFFu));
+    g_GameState.m_nCurLure = Selection(int32_t(TakeU32(stream, 0xFFFFFFFFu)), "lure selection");
+    g_GameState.m_nCurRod = Selection(int32_t(TakeU32(stream, 0xFFFFFFFFu)), "rod selection");
+    g_GameState.m_nCurLine = Selection(int32_t(TakeU32(stream, 0xFFFFFFFFu)), "line selection");
 }
 
 // ---- Chunk 4, the tournaments

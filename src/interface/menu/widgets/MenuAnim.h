@@ -48,7 +48,8 @@ private:
     cList<tMenuAnimKey> m_Keys;
     float m_aCurrRect[4] = {};
     float m_fCurrTime = 0.0f;
-    int8_t m_chCurrKey = -1;
+    // Spans the whole key list: a byte would wrap past 127 keys and index outside it.
+    int32_t m_chCurrKey = -1;
     uint8_t m_byId = 0;
 };
 

@@ -188,6 +188,10 @@ TEST_F(TextureTga, FilesThatDoNotHoldTheirImageAreRefused)
         { "zero.tga", Bytes(zero), "0x2 lies outside 1 to 16384" },
         { "wide.tga", Bytes(wide), "16385x2 lies outside 1 to 16384" },
         { "header.tga", Bytes(full).substr(0, 17), "17 bytes hold no targa header" },
+        { "maptype.tga", std::string(Bytes(full)).replace(1, 1, "\x07"), "colour map type 7 is neither 0 nor 1" },
+        // A map of one entry of 0 bits would leave the pixels a byte early.
+        { "mapbits.tga", std::string(Bytes(full)).replace(1, 1, "\x01").replace(5, 3, std::string("\x01\0\0", 3)),
+          "colour map entries of 0 bits are not 15, 16, 24 or 32" },
     };
     for (const auto& c : cases) {
         Put(c.name, c.bytes);

@@ -141,6 +141,25 @@ TEST_F(FontMod, LoadChecksSignatureHeaderAndShader)
     EXPECT_EQ(font.Load("missing.fnt"), 0);
     EXPECT_EQ(font.GetFontShader(), -1);
     EXPECT_EQ(log.Count("header cut short"), 2);
+    EXPECT_EQ(log.Count("refused: it does not begin with SFNT\n"), 2);
+
+    // Sides and metrics no texture maps: refused with a line, before the shader loads.
+    const struct { void (*spoil)(tools::tFontFile&); const char* line; } spoilt[] = {
+        { [](tools::tFontFile& f) { f.textureWidth = 0; }, "its texture sides are not 2 to 16384" },
+        { [](tools::tFontFile& f) { f.textureHeight = 1; }, "its texture sides are not 2 to 16384" },
+        { [](tools::tFontFile& f) { f.textureWidth = -1; }, "its texture sides are not 2 to 16384" },
+        { [](tools::tFontFile& f) { f.cellHeight = 0xFFFFFFFFu; }, "its cells are not 1 to the texture's sides" },
+        { [](tools::tFontFile& f) { f.spaceWidth = 0x80000000u; }, "its space or spacings pass the texture's sides" },
+    };
+    for (const auto& c : spoilt) {
+        tools::tFontFile plan = PlanOf();
+        c.spoil(plan);
+        log.Clear();
+        cFontMod spoiltFont;
+        EXPECT_EQ(LoadBytes(spoiltFont, tools::Font(plan, true)), 0) << c.line;
+        EXPECT_EQ(spoiltFont.GetFontShader(), -1) << c.line;
+        EXPECT_TRUE(log.Has(std::string("refused: ") + c.line + "\n")) << log.Get();
+    }
 
     // Every prefix of a valid file loads as its whole records allow, and no further.
     for (size_t size = 0; size <= valid.size(); ++size) {

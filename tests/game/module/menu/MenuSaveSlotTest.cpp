@@ -8,6 +8,7 @@
 #include "game/module/menu/MenuManager.h"
 #include "platform/system/FileSystem.h"
 #include "support/Files.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -64,14 +65,21 @@ TEST_F(MenuSaveSlot, ASaveReplacesTheSlotWholeOrNotAtAll)
 
 TEST_F(MenuSaveSlot, ALoadRefusesAFileTooLargeForASave)
 {
-    const struct { size_t size; int code; } cases[] = {
-        { 1u << 20, SAVE_CODE_LOADED }, { (1u << 20) + 1, SAVE_CODE_LOAD_FAILED }, { 0, SAVE_CODE_LOAD_EMPTY },
+    const struct { size_t size; int code; const char* line; } cases[] = {
+        { 1u << 20, SAVE_CODE_LOADED, nullptr },
+        { (1u << 20) + 1, SAVE_CODE_LOAD_FAILED, "QX_1' refused: it holds more than 1 MiB\n" },
+        { 0, SAVE_CODE_LOAD_EMPTY, "QX_1' refused: it is empty\n" },
     };
     std::filesystem::create_directories(m_Home.Path() / "Saves");
     for (const auto& c : cases) {
         test::WriteFile(m_Home.Path() / "Saves/QX_1", std::string(c.size, 'x'));
+        test::cLogCapture log;
         cByteStream stream;
         EXPECT_EQ(m_Menus.LoadPC(1, stream), c.code) << c.size;
+        EXPECT_EQ(log.Count("Career slot '"), c.line ? 1 : 0) << log.Get();
+        if (c.line) {
+            EXPECT_TRUE(log.Has(c.line)) << log.Get();
+        }
     }
 }
 

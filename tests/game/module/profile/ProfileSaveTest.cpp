@@ -1,4 +1,5 @@
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -215,6 +216,42 @@ TEST_F(Saves, ATackleBodyOfMoreItemsKeepsItsSelections)
     EXPECT_EQ(g_GameState.m_nCurLure, 7);
     EXPECT_EQ(g_GameState.m_nCurRod, 8);
     EXPECT_EQ(g_GameState.m_nCurLine, 9);
+}
+
+// Values a damaged save can hold though its check passed: taken back into their range, each with a line.
+TEST_F(Saves, OutOfRangeValuesAreClampedWithALine)
+{
+    const auto stream = [](const std::string& body) {
+        auto* s = new cByteStream;
+        s->InternalWrite(int(body.size()), body.data());
+        s->Rewind();
+        return std::unique_ptr<cByteStream>(s);
+    };
+    const auto u32 = [](int32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
+    g_GameData.m_byProfiles = 2;
+    m_Profile.LoadProfile(*stream(std::string("Al\0", 3) + u32(127) + u32(0) + u32(0)));
+    EXPECT_EQ(g_GameState.m_cAnglerProfile, 0);
+    EXPECT_TRUE(m_World.m_Log.Has("profile: angler 127 is outside the 2 anglers; the first is taken\n"));
+    m_Profile.LoadProfile(*stream(std::string("Al\0", 3) + u32(1) + u32(0) + u32(0)));
+    EXPECT_EQ(g_GameState.m_cAnglerProfile, 1);
+
+    m_Profile.m_Livewell.Add(Fish(4, 2.5f));
+    cByteStream livewell;
+    m_Profile.SaveLivewell(livewell);
+    std::string body(reinterpret_cast<const char*>(livewell.GetBuffer()), size_t(livewell.GetSize()));
+    const uint32_t nan = 0x7FC00000u;
+    memcpy(&body[body.size() - 4], &nan, 4);
+    m_Profile.LoadLivewell(*stream(body));
+    EXPECT_FLOAT_EQ(m_Profile.m_fLivewellWeight, 2.5f) << "the fish weighed again";
+    EXPECT_TRUE(m_World.m_Log.Has("profile: a livewell weight of nan is no weight; the fish in it are weighed again\n"))
+        << m_World.m_Log.Get();
+
+    m_Profile.LoadTackle(*stream(u32(0) + u32(-5) + u32(-1) + u32(2)));
+    EXPECT_EQ(g_GameState.m_nCurLure, -1);
+    EXPECT_EQ(g_GameState.m_nCurRod, -1);
+    EXPECT_EQ(g_GameState.m_nCurLine, 2);
+    EXPECT_EQ(m_World.m_Log.Count("selection"), 1);
+    EXPECT_TRUE(m_World.m_Log.Has("profile: lure selection -5 names no item; none is selected\n"));
 }
 
 // The caller's name holds 10 characters; a longer stored name is cut, not written past it.

@@ -359,3 +359,17 @@ TEST_F(MenuBaseItem, DrawsItsSpriteAtItsOwnOrItsAnimatedRectangle)
     }
     g_pShaderManager = previous;
 }
+
+TEST_F(MenuBaseItem, AnimationOfTwoHundredKeysStepsThroughEveryKey)
+{
+    cMenuBaseItem item;
+    for (int k = 0; k < 200; ++k)
+        item.AddAnimKey(0, float(k), float(10 * k), 0.0f, float(10 * k + 5), 5.0f);
+    const cMenuAnimController& anims = *item.GetAnims();
+    for (int k = 1; k < 200; ++k) {
+        item.Update(1.0f / cMenuAnim::kTimeScale);
+        item.Update(0.0f);   // one key per update: the second catches up
+        EXPECT_FLOAT_EQ(anims.GetCurrRect()[0], float(10 * k)) << "key " << k;
+    }
+    EXPECT_EQ(item.ItemAnimsOver(), 1);
+}
