@@ -11,6 +11,7 @@
 #include "engine/shader/function/ShaderFunction.h"
 #include "engine/shader/stage/ShaderColorGen.h"
 #include "engine/shader/manager/TextureManager.h"
+#include "tools/mkcontent/LakeLand.h"
 #include "tools/mkcontent/Sources.h"
 #include "tools/mkcontent/Tree.h"
 #include "tools/writers/PackWriter.h"
@@ -169,7 +170,8 @@ bool WriteShaderPack(cContentTree& tree, const std::filesystem::path& sources)
     const std::string script = ReadBytes(sources / kScriptSource, &read);
     if (!read)
         return tree.Fail((sources / kScriptSource).string() + ": cannot be read");
-    return tree.Write(kShaderPack, tools::MakePack({ { kScriptPart, script } }));
+    return tree.Write(kShaderPack,
+                      tools::MakePack({ { kScriptPart, script }, { kLakeGroundScript, LakeGroundScript() } }));
 }
 
 std::vector<tReader> ShaderPackReaders()

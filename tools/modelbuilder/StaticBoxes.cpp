@@ -63,6 +63,44 @@ void BuildReedSkin(cModelDef& def, cModelSkin& skin)
     lod->AddMesh(BoxMesh("root", kReedStalk.min, kReedStalk.max, 0));
 }
 
+void BuildTreeModel(cModelDef& def)
+{
+    BuildOneBoneModel(def, kTreeModel, tAABB(kTreeCrown[0].min.x, 0.0f, kTreeCrown[0].min.z, kTreeCrown[0].max.x,
+                                             kTreeCrown[1].max.y, kTreeCrown[0].max.z));
+}
+
+void BuildTreeSkin(cModelDef& def, cModelSkin& skin)
+{
+    skin.m_pDef = &def;
+    skin.m_dwFlags = 0;
+    cModelMakeup* makeup = skin.CreateMakeup();
+    makeup->SetName("Default");
+    for (const char* shader : kTreeShaders)
+        makeup->AddShader(shader);
+    auto* lod = static_cast<cModelLOD*>(cModelLOD::CreateModel());
+    skin.CreateLOD(lod);
+    lod->AddMesh(BoxMesh("root", kTreeTrunk.min, kTreeTrunk.max, 0));
+    for (const tAABB& tier : kTreeCrown)
+        lod->AddMesh(BoxMesh("root", tier.min, tier.max, 1));
+}
+
+void BuildBushModel(cModelDef& def)
+{
+    BuildOneBoneModel(def, kBushModel, kBushCrown);
+}
+
+void BuildBushSkin(cModelDef& def, cModelSkin& skin)
+{
+    skin.m_pDef = &def;
+    skin.m_dwFlags = 0;
+    cModelMakeup* makeup = skin.CreateMakeup();
+    makeup->SetName("Default");
+    makeup->AddShader(kTreeShaders[1]);
+    auto* lod = static_cast<cModelLOD*>(cModelLOD::CreateModel());
+    skin.CreateLOD(lod);
+    lod->AddMesh(BoxMesh("root", kBushCrown.min, kBushCrown.max, 0));
+}
+
 void BuildBirdModel(cModelDef& def)
 {
     BuildOneBoneModel(def, kBirdModel, kBirdBody);
