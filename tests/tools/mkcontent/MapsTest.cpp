@@ -150,7 +150,7 @@ TEST(Maps, TheSampleLakeIsAirAboveWater)
     std::vector<int32_t> ids;
     for (const tools::tLevelChunk& chunk : chunks)
         ids.push_back(chunk.m_nId);
-    EXPECT_EQ(ids, (std::vector<int32_t>{ CHUNK_INFO, CHUNK_DEBUG, CHUNK_COLORMAP_TERRAIN, CHUNK_DIRMAP,
+    EXPECT_EQ(ids, (std::vector<int32_t>{ CHUNK_INFO, CHUNK_DEBUG, CHUNK_BLEND_TERRAIN, CHUNK_DIRMAP,
                                           CHUNK_WATERREFLECTION, CHUNK_TERRAIN_GRASS, CHUNK_FOG, CHUNK_SKY_INFO, CHUNK_SKY, CHUNK_ORIGIN,
                                           CHUNK_ZONES, CHUNK_DRAWZONES, CHUNK_PLANES, CHUNK_NODES, CHUNK_LEAFS, CHUNK_SURFS,
                                           CHUNK_BRUSH_MODELS, CHUNK_MODELS, CHUNK_VEG_MODELS, CHUNK_PORTALS, CHUNK_SHADERS,
@@ -176,9 +176,10 @@ TEST(Maps, TheSampleLakeIsAirAboveWater)
     ASSERT_EQ(level.m_Nodes.size(), 1u);
     EXPECT_EQ(level.m_Nodes[0].m_nFront, -1);
     EXPECT_EQ(level.m_Nodes[0].m_nBack, -2);
-    EXPECT_EQ(level.m_Nodes[0].m_Bounds.min.x, -8000.0f);
+    // The node holds the basin, its hills under the top.
+    EXPECT_EQ(level.m_Nodes[0].m_Bounds.min.x, -mkcontent::kLakeLandHalf);
     EXPECT_EQ(level.m_Nodes[0].m_Bounds.min.y, -500.0f);
-    EXPECT_EQ(level.m_Nodes[0].m_Bounds.max.y, 2000.0f);
+    EXPECT_EQ(level.m_Nodes[0].m_Bounds.max.y, 5000.0f);
     ASSERT_EQ(level.m_Leafs.size(), 2u);
     EXPECT_EQ(level.m_Leafs[0].m_wContent, 0);
     EXPECT_EQ(level.m_Leafs[1].m_wContent, 1);
