@@ -102,7 +102,7 @@ void cObjStaticEntity::Draw()
     if (!m_pModel)
         return;
     if (g_pLightEngine)
-        g_pLightEngine->EnableLights(m_AABB, g_pLightEngine->m_dwLightMask);
+        g_pLightEngine->EnableLights(m_AABB, g_pLightEngine->m_dwAmbient);
     m_pModel->Draw();
     unguard;
 }

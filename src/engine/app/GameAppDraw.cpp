@@ -48,7 +48,7 @@ void EnableLightsAround(const tVect3& position)
         return;
     tAABB box;
     box.Set(position, 1.0f);
-    g_pLightEngine->EnableLights(box, g_pLightEngine->m_dwLightMask);
+    g_pLightEngine->EnableLights(box, g_pLightEngine->m_dwAmbient);
 }
 
 // The walk of SyncAttachments1st (draw) and LinkAttachments (keep in step only);

@@ -94,7 +94,7 @@ void cObjEntity::Draw()
                 const tAABB* box = &m_AABB;
                 if (const cObjEntity* parent = IsAttached() ? GetLiveEntity(m_State.m_nParent) : nullptr)
                     box = &parent->m_AABB;
-                g_pLightEngine->EnableLights(*box, g_pLightEngine->m_dwLightMask);
+                g_pLightEngine->EnableLights(*box, g_pLightEngine->m_dwAmbient);
             }
             m_pModel->Draw();
         }

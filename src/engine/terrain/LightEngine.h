@@ -170,8 +170,6 @@ public:
     int32_t m_anShadowShaders[MAX_SHADOWS];
     int32_t m_nShadowsUsed = 0;
     int32_t m_nShadowShadersUsed = 0;
-    // The application's light mask; no light is masked.
-    uint32_t m_dwLightMask = 0;
     cLightLevel* m_pLevel = nullptr;
 
     // Counts of the calls the frame makes, for the frame's checks.

@@ -196,8 +196,13 @@ class cLightBoxes : public cLightEngine
 public:
     cLightBoxes() : m_pPrevious(g_pLightEngine) { g_pLightEngine = this; }
     ~cLightBoxes() override { g_pLightEngine = m_pPrevious; }
-    void EnableLights(const tAABB& box, uint32_t) override { m_Boxes.push_back(box); }
+    void EnableLights(const tAABB& box, uint32_t ambient) override
+    {
+        m_Boxes.push_back(box);
+        m_Ambients.push_back(ambient);
+    }
     std::vector<tAABB> m_Boxes;
+    std::vector<uint32_t> m_Ambients;
     cLightEngine* m_pPrevious;
 };
 
@@ -213,6 +218,7 @@ TEST(StaticEntity, ScalesOnlyBeyondTheToleranceAndDrawsLitByItsBounds)
     for (const tCase& c : { tCase{ "1.05 1 0.95", false }, tCase{ "1 1 1.2", true }, tCase{ "0.85 1 1", true } }) {
         cScaledModels models;
         cLightBoxes lights;
+        lights.m_dwAmbient = 0xFF4C4C59u;
         cObjManager manager;
         auto* entity = Create<cObjStaticEntity>(manager, "obj_static");
         ASSERT_NE(entity, nullptr);
@@ -236,6 +242,7 @@ TEST(StaticEntity, ScalesOnlyBeyondTheToleranceAndDrawsLitByItsBounds)
         entity->Draw();
         ASSERT_EQ(lights.m_Boxes.size(), 1u);
         EXPECT_EQ(lights.m_Boxes[0].max.y, 9.0f);
+        EXPECT_EQ(lights.m_Ambients[0], lights.m_dwAmbient) << "the level's packed ambient";
         EXPECT_EQ(models.m_pLast->m_Draws.size(), 1u) << "hidden or not";
     }
 }

@@ -24,6 +24,7 @@
 #include "engine/terrain/DecalManager.h"
 #include "engine/terrain/LightEngine.h"
 #include "engine/world/BspTree.h"
+#include "tools/levelbuilder/LevelBuilder.h"
 
 namespace {
 
@@ -527,6 +528,25 @@ TEST_F(GameAppDrawTest, TheFirstPersonModelTakesTheGunFieldOfViewOnlyAboveHalfAD
     StartGame(0, 1);
     m_pApp->Draw1stPerson(nullptr, nullptr, 0, 0.0f);
     EXPECT_EQ(gun.m_Draws.size(), draws);
+}
+
+TEST_F(GameAppDrawTest, TheFirstPersonModelIsLitByTheLevelsAmbientAndSun)
+{
+    test::cFakeModel playerModel, gun;
+    playerModel.m_p1stPerson = &gun;
+    m_Entities[0]->m_pModel = &playerModel;
+    tools::tLightSpec sun;
+    sun.m_nKind = LIGHT_DIRECTIONAL;
+    sun.m_vDir = tVect3(0.6f, -0.8f, 0.0f);
+    const std::vector<uint8_t> block = tools::LightBlock({ 0.3f, 0.3f, 0.35f, 1.0f }, { sun });
+    ASSERT_EQ(g_pLightEngine->Load(block.data(), block.size()), 1);
+    StartGame(0, 0);
+    m_Render.m_dwAmbient = 0;
+    m_pApp->Draw1stPerson(nullptr, nullptr, 0, 0.0f);
+    ASSERT_EQ(gun.m_Draws.size(), 1u);
+    EXPECT_EQ(m_Render.m_dwAmbient, 0xFF4C4C59u);
+    EXPECT_EQ(m_Render.GetLight(0).m_vDirection.x, 0.6f);
+    g_pLightEngine->Free();
 }
 
 TEST_F(GameAppDrawTest, AttachedFirstPersonModelsHangOnTheirTagBones)

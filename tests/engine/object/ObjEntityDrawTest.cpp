@@ -15,10 +15,13 @@
 #include "engine/physics/object/PhysicsObject.h"
 #include "engine/render/interface/RenderInterface.h"
 #include "engine/terrain/LightEngine.h"
+#include "engine/terrain/lights/LightLevel.h"
 #include "engine/world/BspEntState.h"
 #include "support/LitModel.h"
 #include "support/ObjectFakes.h"
 #include "support/RecordingRender.h"
+#include "support/TerrainFixture.h"
+#include "tools/levelbuilder/LevelBuilder.h"
 
 using test::cLitModel;
 
@@ -36,6 +39,19 @@ public:
     void DrawShadowsOnBound(int record, cObjEntity* caster) override { m_Projected.push_back(record); }
     std::vector<tAABB> m_Lit;
     std::vector<int> m_Projected;
+};
+
+// A level of no surfaces over a terrain, for the dir map's shade.
+class cGroundLevel : public cLightLevel
+{
+public:
+    int GetLightSurfCount() const override { return 0; }
+    bool GetLightSurfVariants(int, tLightSurfVariants&) override { return false; }
+    bool GetLightSurfGeometry(int, tLightSurfGeometry&) const override { return false; }
+    void LightSurfsInBound(const tAABB&, const tVect3&, int32_t*, int32_t* count, int32_t) override { *count = 0; }
+    int LightRayHit(const tVect3&, const tVect3&, float, tVect3*, uint32_t) override { return 0; }
+    cTerrain* GetLightTerrain() const override { return m_pTerrain; }
+    cTerrain* m_pTerrain = nullptr;
 };
 
 class ObjEntityDraw : public ::testing::Test
@@ -350,4 +366,40 @@ TEST_F(ObjEntityDraw, ThePivotAndTheBodyDisplaysFollowTheirSwitches)
     m_Render.Flush();
     EXPECT_TRUE(LinePoints(kYellow).empty()) << "type 9 is not drawn";
     entity->m_pPhysObj = nullptr;
+}
+
+TEST_F(ObjEntityDraw, AnEntityIsLitByTheLevelsAmbientAndSunHalvedInTheDirMapsShade)
+{
+    tools::tLightSpec sun;
+    sun.m_nKind = LIGHT_DIRECTIONAL;
+    sun.m_vDir = tVect3(0.6f, -0.8f, 0.0f);
+    sun.m_afColor[2] = 0.9f;
+    const std::vector<uint8_t> block = tools::LightBlock({ 0.3f, 0.3f, 0.35f, 1.0f }, { sun });
+    cGroundLevel level;
+    m_Lights.SetMap(&level);
+    ASSERT_EQ(m_Lights.Load(block.data(), block.size()), 1);
+    // One tile of 16 cells of 1, all in shade, under the entity's box.
+    std::unique_ptr<cTerrain> ground = test::FinishedTerrain(tools::TerrainOf(1, 1, 4, [](int, int) { return 0; }));
+    ASSERT_NE(ground, nullptr);
+    tools::tDirMapPlan shade;
+    shade.records = { std::array<uint32_t, 16>{} };
+    shade.tiles = { 0 };
+    ASSERT_EQ(test::LoadDirMap(*ground, tools::DirMapBlock(shade)), 1);
+    const struct { cTerrain* terrain; uint32_t ambient; float blue; const char* what; } cases[] = {
+        { nullptr, 0xFF4C4C59u, 0.9f, "the level's packed ambient and its sun" },
+        { ground.get(), 0x0026262Cu, 0.0f, "half the ambient and a black sun in full shade" },
+    };
+    cObjEntity* entity = Add(3.0f);
+    for (const auto& c : cases) {
+        level.m_pTerrain = c.terrain;
+        m_Render.m_dwAmbient = 0;
+        entity->Draw();
+        EXPECT_EQ(m_Render.m_dwAmbient, c.ambient) << c.what;
+        const tRenderLight& light = m_Render.GetLight(0);
+        EXPECT_EQ(light.m_nType, 2) << c.what;
+        EXPECT_EQ(light.m_vDirection.x, 0.6f) << c.what;
+        EXPECT_EQ(light.m_afDiffuse[2], c.blue) << c.what;
+    }
+    m_Lights.Free();
+    m_Lights.SetMap(nullptr);
 }
