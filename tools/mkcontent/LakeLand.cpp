@@ -122,24 +122,39 @@ std::vector<uint32_t> Mask(int column, int row, int layer)
     return image;
 }
 
-// The light on the ground at (x, z): the sun on the slope over a sky's share; times two
-// in the drawing, so 128 is the detail's own colour. Under the water the bed darkens
-// and turns to the water's green with depth.
+// The sun's share on the ground at (x, z), 0..1, from the level's dir map: its cells' values
+// (a quarter step each) between the cells' corners.
+float DirMapLight(const tools::tDirMapPlan& map, float x, float z)
+{
+    const int cellsX = map.tilesX * 16, cellsZ = map.tilesZ * 16;
+    auto value = [&](int cx, int cz) {
+        cx = std::clamp(cx, 0, cellsX - 1);
+        cz = std::clamp(cz, 0, cellsZ - 1);
+        const uint16_t tile = map.tiles[size_t((cz / 16) * map.tilesX + cx / 16)];
+        if (tile > 16383)
+            return float(tile >> 14) / 3.0f;
+        return float((map.records[tile][size_t(cz % 16)] >> (2 * (cx % 16))) & 3u) / 3.0f;
+    };
+    const float fx = (x + kLakeLandHalf) / map.cellX, fz = (z + kLakeLandHalf) / map.cellZ;
+    const int ix = int(std::floor(fx)), iz = int(std::floor(fz));
+    const float tx = fx - float(ix), tz = fz - float(iz);
+    const float a = value(ix, iz) + (value(ix + 1, iz) - value(ix, iz)) * tx;
+    const float b = value(ix, iz + 1) + (value(ix + 1, iz + 1) - value(ix, iz + 1)) * tx;
+    return a + (b - a) * tz;
+}
+
+// The light on the ground at (x, z): the sun's share from the dir map (the slope turned from
+// the sun, the shadow of other ground) over the sky's; times two in the drawing, so 128 is the
+// detail's own colour. Under the water the bed darkens and turns to the water's green with depth.
 std::vector<uint32_t> ColourMap(int column, int row)
 {
     const tBasinPlan& plan = LakeBasin();
-    const float length = std::sqrt(kLakeToSun[0] * kLakeToSun[0] + kLakeToSun[1] * kLakeToSun[1]
-                                   + kLakeToSun[2] * kLakeToSun[2]);
+    static const tools::tDirMapPlan dirMap = LakeDirMap();
     std::vector<uint32_t> image(size_t(kColourSide) * kColourSide);
     for (int y = 0; y < kColourSide; ++y)
         for (int x = 0; x < kColourSide; ++x) {
             const float px = MapPoint(column, x, kColourSide), pz = MapPoint(row, y, kColourSide);
-            const float d = kLakeLandCell;
-            const float dx = (BasinHeight(plan, px + d, pz) - BasinHeight(plan, px - d, pz)) / (2.0f * d);
-            const float dz = (BasinHeight(plan, px, pz + d) - BasinHeight(plan, px, pz - d)) / (2.0f * d);
-            const float n = 1.0f / std::sqrt(dx * dx + 1.0f + dz * dz);
-            const float sun = std::max(0.0f, (-dx * kLakeToSun[0] + kLakeToSun[1] - dz * kLakeToSun[2]) * n / length);
-            const float light = 0.45f + 0.65f * sun;
+            const float light = 0.45f + 0.65f * DirMapLight(dirMap, px, pz);
             float r = 128 * light, g = 128 * light, b = 128 * light;
             const float depth = std::clamp((plan.m_fWater - BasinHeight(plan, px, pz)) / 400.0f, 0.0f, 1.0f);
             r *= 1.0f - 0.55f * depth;

@@ -27,6 +27,7 @@ constexpr float kLakeLandCell = 250.0f;
 constexpr float kLakeLandHalf = 0.5f * float(kLakeLandBlocks << kLakeLandLevels) * kLakeLandCell;
 constexpr const char* kLakeShaderBase = "sl";
 constexpr const char* kLakeGroundScript = "Scripts\\lake.script";
+constexpr const char* kLakeGroundLoose = "Tolvar/scripts/lake.script";
 // Towards the sun, the reverse of the lake's directional light.
 constexpr float kLakeToSun[3] = { -0.6f, 0.8f, 0.0f };
 

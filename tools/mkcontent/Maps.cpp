@@ -55,6 +55,7 @@
 #include "tools/mkcontent/SampleSkins.h"
 #include "tools/mkcontent/SavedBytes.h"
 #include "tools/mkcontent/Sources.h"
+#include "tools/mkcontent/SunShade.h"
 #include "tools/mkcontent/Tree.h"
 #include "tools/mkcontent/Verify.h"
 #include "tools/modelbuilder/StaticBoxes.h"
@@ -1323,13 +1324,7 @@ tools::tTerrainPlan LakeTerrain()
 
 tools::tDirMapPlan LakeDirMap()
 {
-    // One dir-map cell a terrain cell, a tile of 16 x 16 cells; full light. (A stand-in
-    // until the dir map is computed from the ground's heights and the sun.)
-    tools::tDirMapPlan map;
-    map.cellX = map.cellZ = kLakeCell;
-    map.tilesX = map.tilesZ = (kLakeTerrainBlocks << kLakeTerrainLevels) / 16;
-    map.tiles.assign(size_t(map.tilesX * map.tilesZ), uint16_t(3 << 14));
-    return map;
+    return SunDirMap(LakeTerrain(), kLakeToSun, kLakeWater);
 }
 
 std::vector<uint8_t> LakeTerVisRows()

@@ -278,8 +278,14 @@ TEST(Maps, TheSampleLakeHasItsGround)
             for (int z = 0; z < n; ++z)
                 EXPECT_EQ(terrain.m_Blocks[size_t(row * 5 + column)].m_pHeights[z * n + n - 1],
                           terrain.m_Blocks[size_t(row * 5 + column + 1)].m_pHeights[z * n]);
+    // The dir map from the sun: open water and sunny slopes in full light, the hills' far sides in shade.
     ASSERT_TRUE(terrain.HasDirMap());
     EXPECT_EQ(terrain.m_pDirMap->m_nTilesX, 10);
+    int uniform = 0, records = 0;
+    for (uint16_t tile : terrain.m_pDirMap->m_Tiles)
+        (tile > tTerrainDirMap::MAX_RECORD ? uniform : records)++;
+    EXPECT_GT(uniform, 0);
+    EXPECT_GT(records, 0);
     // Visibility rows of 16 cells a block, one per leaf.
     cBspTree level;
     ReadChunks(level, mkcontent::kLakeLevel);
