@@ -418,6 +418,20 @@ lake)
     [ "$(diff_in lake.tga angler.tga 0 0 640 480 24)" -gt 100000 ] || fail "the view did not move to the angler's camera"
     [ "$(near angler.tga 290 300 420 460 "$water" 12)" -lt 10400 ] || fail "no angler in front of the fishing camera"
     ;;
+land)
+    # From the boat the lake lies in its basin: no dark band runs across the left third of the
+    # view, and there the sky's lower edge follows the uneven line of the hills.
+    start_game -nointro -spmap sl
+    wait_for "loading time : " 600 || fail "the lake did not load"
+    sleep 3
+    shoot land
+    stop_game
+    third=$(($("$probe" size land.tga | cut -dx -f1) / 3))
+    dark=$("$probe" darkruns land.tga 0 $third)
+    [ $((dark * 10)) -lt "$third" ] || fail "$dark of $third columns hold a dark band"
+    spread=$("$probe" skyedge land.tga 0 $third)
+    [ "$spread" -ge 6 ] || fail "the sky's lower edge spans $spread rows, a straight line"
+    ;;
 arrow)
     # The arcade cast's aim: at the fishing seat, the cast held and the hand moved back and
     # aside (straight ahead the angler's head hides the target), the arrow stands on the
