@@ -34,13 +34,14 @@ float BasinSlope(const tBasinPlan& plan, float x, float z, float step);
 // The bed's material at (x, z) (the material map's MOD_MATERIAL_ values).
 uint8_t BasinMaterial(const tBasinPlan& plan, float x, float z, float step);
 
-// The ground's layers in drawing order.
+// The ground's layers in drawing order; the one under the caustic comes last, since the
+// drawing leaves out the layers after the caustic ones while it draws caustics.
 enum eBasinLayer
 {
     BASIN_SAND,
-    BASIN_WEED,   // mud and weed under the water
     BASIN_ROCK,
     BASIN_GRASS,
+    BASIN_WEED,   // mud and weed under the water
     BASIN_LAYERS
 };
 

@@ -30,7 +30,9 @@ constexpr const char* kRockDetail = "textures/lake/rock.dds";
 constexpr const char* kWeedDetail = "textures/lake/weed.jpg";
 constexpr const char* kGrassDetail = "textures/lake/grass.jpg";
 constexpr const char* kCaustic = "textures/lake/caustic.tga";
-constexpr const char* kDetails[BASIN_LAYERS] = { kSandDetail, kWeedDetail, kRockDetail, kGrassDetail };
+// In the layers' order.
+constexpr const char* kDetails[BASIN_LAYERS] = { kSandDetail, kRockDetail, kGrassDetail, kWeedDetail };
+static_assert(BASIN_SAND == 0 && BASIN_ROCK == 1 && BASIN_GRASS == 2 && BASIN_WEED == 3);
 
 std::string InTree(const char* name)
 {
@@ -306,8 +308,8 @@ const tLakePlants& LakePlants()
 
 std::string LakeGroundScript()
 {
-    std::string text = "-- The lake's ground, a shader a block through the blended-terrain pipeline: sand, mud and\n"
-                       "-- weed (under the caustic), rock and grass under the block's masks, the caustic, the\n"
+    std::string text = "-- The lake's ground, a shader a block through the blended-terrain pipeline: sand, rock,\n"
+                       "-- grass, and mud and weed (under the caustic) under the block's masks, the caustic, the\n"
                        "-- block's colour map and the fog ramp. Made by the generator.\n";
     for (int row = 0; row < kLakeLandBlocks; ++row)
         for (int column = 0; column < kLakeLandBlocks; ++column) {

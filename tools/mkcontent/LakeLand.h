@@ -1,6 +1,6 @@
 #pragma once
 // The lake's land: the plan of its basin, and the ground drawn as a blended terrain
-// of four layers (sand, mud and weed, rock, grass) through the shaders "sl_RR_CC",
+// of four layers (sand, rock, grass, mud and weed) through the shaders "sl_RR_CC",
 // one a block, which the generator writes as the script part "Scripts\lake.script" of
 // the shader pack. Each block's shader names its layers' masks (32 x 32, the weight in
 // alpha, from the basin's heights and slopes), the layers' detail textures (noise:

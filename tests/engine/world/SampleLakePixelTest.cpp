@@ -1,8 +1,8 @@
 // The generated sample lake drawn on the headless GL device: a box pushed through
-// the middle reed of the row leans it, and once its bend has run out it stands as
-// it stood; the grass of the lake's mask shows around a camera on the shore and
-// none around one too far inside it; the water's surface lies where the camera
-// sees it; with shadow maps a box in the sun darkens the ground under it, and with
+// a reed of the shallows leans it, and once its bend has run out it stands as it
+// stood; the grass of the lake's mask shows around a camera on the shore and none
+// around one too far inside it; the shore's ground shows sand, grass and rock; the
+// water's surface lies where the camera sees it; with shadow maps a box in the sun darkens the ground under it, and with
 // model shadows a slab under it too.
 
 #include <gtest/gtest.h>
@@ -24,6 +24,7 @@
 #include "engine/world/BspTree.h"
 #include "support/LogCapture.h"
 #include "support/ObjectFakes.h"
+#include "support/PixelClusters.h"
 #include "support/RenderDXPixels.h"
 #include "support/SampleLake.h"
 
@@ -182,6 +183,27 @@ TEST_F(SampleLakePixels, GrassShowsOnTheShoreAroundTheCameraAndNoneFarInside)
         << "on the shore";
     EXPECT_EQ(grassPixels(tVect3(0.0f, 2.5f, 47.0f), tVect3(0.0f, 0.5f, 51.0f)), 0)
         << "60 cells inside the grass's edge";
+}
+
+// The shore from a camera over the water looking at the land: the ground falls into at least
+// three colours far apart (sand, grass, rock), each a twentieth of it at least.
+TEST_F(SampleLakePixels, TheShoreShowsSandGrassAndRock)
+{
+    if (!Opened())
+        return;
+    // The ground's pixels: those the terrain changes.
+    rDrawModelStatic = 0;
+    const tVect3 eye(-10.0f, 8.0f, 45.0f), at(0.0f, 2.0f, 85.0f);
+    const std::vector<uint32_t> bare = Draw(eye, at);
+    g_bLevelDrawTerrain = 1;
+    const std::vector<uint32_t> shot = Draw(eye, at);
+    rDrawModelStatic = 1;
+    std::vector<bool> ground(shot.size());
+    int n = 0;
+    for (size_t i = 0; i < shot.size(); ++i)
+        n += ground[i] = shot[i] != bare[i];
+    EXPECT_GT(n, kSide * kSide / 8) << "the land fills an eighth of the view";
+    EXPECT_GE(test::ColourClusters(shot, ground, 40.0f, 0.05f), 3);
 }
 
 // The level's surfaces are in world space and face up: the lake's water quad, drawn by
