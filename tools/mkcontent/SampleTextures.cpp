@@ -115,24 +115,43 @@ std::vector<uint32_t> ShadowFalloff(int side)
     return image;
 }
 
-// Four grass images on a 2 x 2 atlas: blades of four greens, tapering upward, clear around.
+// Four grass images on a 2 x 2 atlas, clear around the blades: each of five blades of its
+// own height, width and lean, narrowing from the bottom row to a tip and lighter toward it,
+// in the image's own green.
 std::vector<uint32_t> GrassAtlas(int side)
 {
     static const uint32_t kGreens[4] = { 0x3C8C28, 0x56A030, 0x2E7040, 0x7A9A30 };
     std::vector<uint32_t> image(size_t(side) * size_t(side), 0x00000000u);
     const int cell = side / 2;
-    for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x) {
-            const int image2 = (y / cell) * 2 + x / cell;
-            const int u = x % cell, v = y % cell;
-            // Three blades a cell, each narrowing from the bottom row (v = cell - 1) to a tip.
-            const int width = 1 + (v * 3) / cell;
-            for (int b = 0; b < 3; ++b) {
-                const int centre = cell / 6 + b * cell / 3;
-                if (std::abs(u - centre) <= width && v >= (b == 1 ? 0 : cell / 4))
-                    image[size_t(y) * size_t(side) + size_t(x)] = kOpaque | kGreens[image2];
+    uint32_t seed = 0x6A5500D1u;
+    for (int picture = 0; picture < 4; ++picture) {
+        const int left = (picture % 2) * cell, top = (picture / 2) * cell;
+        for (int blade = 0; blade < 5; ++blade) {
+            NextSeed(seed);
+            const float foot = float(cell) * (0.12f + 0.19f * float(blade)) + float(int(seed >> 29) - 4) * 0.25f;
+            const float height = float(cell) * (0.45f + 0.55f * float((seed >> 20) & 0xFF) / 255.0f);
+            const float width = 0.6f + 1.6f * float((seed >> 12) & 0xFF) / 255.0f;
+            const float lean = (float((seed >> 4) & 0xFF) / 255.0f - 0.5f) * 0.5f * float(cell);
+            for (int v = 0; v < cell; ++v) {
+                // t: 0 at the bottom row, 1 at the blade's tip.
+                const float t = float(cell - 1 - v) / height;
+                if (t > 1.0f)
+                    continue;
+                const float centre = foot + lean * t * t, half = width * (1.0f - t) + 0.3f;
+                for (int u = 0; u < cell; ++u) {
+                    if (std::fabs(float(u) + 0.5f - centre) > half)
+                        continue;
+                    const uint32_t green = kGreens[picture];
+                    const auto channel = [&](int shift) {
+                        const float c = float((green >> shift) & 0xFF) * (0.75f + 0.5f * t);
+                        return uint32_t(std::min(255.0f, c)) << shift;
+                    };
+                    image[size_t(top + v) * size_t(side) + size_t(left + u)] = kOpaque | channel(16) | channel(8)
+                                                                             | channel(0);
+                }
             }
         }
+    }
     return image;
 }
 
