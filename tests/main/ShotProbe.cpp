@@ -6,7 +6,13 @@
 //   shotprobe mean <shot> <x0> <y0> <x1> <y1>                 mean colour as rrggbb
 //   shotprobe lit <a> <b> <x0> <y0> <x1> <y1> <tol>           of the pixels of a that differ from b:
 //                                                             count, mean luminance, count below 20
+//   shotprobe darkruns <shot> <x0> <x1>   columns holding 6 or more pixels in a row below
+//                                         luminance 25 between 5 % and 45 % of the height
+//   shotprobe skyedge <shot> <x0> <x1>    rows between the 10th and 90th percentile, over the
+//                                         columns, of the first row whose colour jumps by more
+//                                         than 24 (channel sum) from the row above
 // Rectangles are in pixels from the top left, x1 and y1 excluded, clipped to the shot.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -145,6 +151,41 @@ int main(int argc, char** argv)
         if (count == 0)
             return Usage();
         printf("%02x%02x%02x\n", unsigned(sum[0] / count), unsigned(sum[1] / count), unsigned(sum[2] / count));
+        return 0;
+    }
+    if ((what == "darkruns" || what == "skyedge") && argc == 5) {
+        auto clamp = [&](int v) { return v < 0 ? 0 : (v > shot.m_nWidth ? shot.m_nWidth : v); };
+        const int x0 = clamp(atoi(argv[3])), x1 = clamp(atoi(argv[4]));
+        auto sum = [](uint32_t c) { return int((c >> 16) & 0xFF) + int((c >> 8) & 0xFF) + int(c & 0xFF); };
+        if (what == "darkruns") {
+            auto luminance = [](uint32_t c) {
+                return 0.299f * float((c >> 16) & 0xFF) + 0.587f * float((c >> 8) & 0xFF) + 0.114f * float(c & 0xFF);
+            };
+            long columns = 0;
+            for (int x = x0; x < x1; ++x) {
+                int run = 0, longest = 0;
+                for (int y = shot.m_nHeight * 5 / 100; y < shot.m_nHeight * 45 / 100; ++y) {
+                    run = luminance(shot.At(x, y)) < 25.0f ? run + 1 : 0;
+                    longest = run > longest ? run : longest;
+                }
+                columns += longest >= 6;
+            }
+            printf("%ld\n", columns);
+            return 0;
+        }
+        std::vector<int> edges;
+        for (int x = x0; x < x1; ++x)
+            for (int y = 1; y < shot.m_nHeight; ++y) {
+                const int jump = sum(shot.At(x, y)) - sum(shot.At(x, y - 1));
+                if (jump > 24 || jump < -24) {
+                    edges.push_back(y);
+                    break;
+                }
+            }
+        if (edges.empty())
+            return Usage();
+        std::sort(edges.begin(), edges.end());
+        printf("%d\n", edges[edges.size() * 9 / 10] - edges[edges.size() / 10]);
         return 0;
     }
     return Usage();

@@ -1019,7 +1019,7 @@ lake)
     echo "SetTutorialLevel 10 0" >&3
     # Its world properties, water, static box pair, trigger and effect are saved with it.
     save_load_stop lake again
-    expect_in_order "reading colormap terrain" "loading ter vis 32;  vislevel 2; cells 256" "map 'sl' loaded succesfully"
+    expect_in_order "reading blend terrain" "loading ter vis 50;  vislevel 3; cells 400" "map 'sl' loaded succesfully"
     grep -q "Model '~water' not found" debug.log && fail "the water entity took no brush model"
     # The angler's rod and lure go through the hand-over states their machines carry.
     grep -F "Warning: Item not deactivat" debug.log && fail "a tackle machine lacks the hand-over states"

@@ -518,6 +518,19 @@ ddsshaders)
     # The box in front of the camera shows the checker's two shades, not one colour.
     box=$("$probe" mean ddslake.tga 210 160 420 320)
     [ "$(near ddslake.tga 210 160 420 320 "$box" 8)" -lt 30000 ] || fail "the box is one colour: $box"
+land)
+    # From the boat the lake lies in its basin: no dark band runs across the left third of the
+    # view, and there the sky's lower edge follows the uneven line of the hills.
+    start_game -nointro -spmap sl
+    wait_for "loading time : " 600 || fail "the lake did not load"
+    sleep 3
+    shoot land
+    stop_game
+    third=$(($("$probe" size land.tga | cut -dx -f1) / 3))
+    dark=$("$probe" darkruns land.tga 0 $third)
+    [ $((dark * 10)) -lt "$third" ] || fail "$dark of $third columns hold a dark band"
+    spread=$("$probe" skyedge land.tga 0 $third)
+    [ "$spread" -ge 6 ] || fail "the sky's lower edge spans $spread rows, a straight line"
     ;;
 arrow)
     # The arcade cast's aim: at the fishing seat, the cast held and the hand moved back and

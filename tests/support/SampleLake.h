@@ -35,7 +35,7 @@ inline std::string ContentGame()
     return root && *root ? std::string(root) + "/Tolvar/" : std::string();
 }
 
-// The game directory and the shader managers over it with the base shaders run; a
+// The game directory and the shader managers over it with the base and the lake's shaders run; a
 // test fault when either is missing.
 inline std::unique_ptr<cShaderManagers> SampleShaders(std::string& game)
 {
@@ -46,6 +46,8 @@ inline std::unique_ptr<cShaderManagers> SampleShaders(std::string& game)
     cDebugSystem::AddChannel(CH_BSP, "BSP");
     auto managers = std::make_unique<cShaderManagers>(game);
     EXPECT_TRUE(managers->Run(ReadContentText(game + "scripts/base.script")));
+    // The lake ground's block shaders, which the generator writes beside the base script.
+    EXPECT_TRUE(managers->Run(ReadContentText(game + "scripts/lake.script")));
     return managers;
 }
 

@@ -292,18 +292,32 @@ void cLevelBuilder::PackedVis(const std::vector<std::vector<uint8_t>>& rows)
 bool cLevelBuilder::Terrain(const std::string& block, const std::string& dirMap, uint32_t visLevel,
                             const std::vector<uint8_t>& visRows, std::string& why)
 {
+    return LoadTerrain(new cColormapTerrain, block, dirMap, visLevel, visRows, why);
+}
+
+bool cLevelBuilder::BlendTerrain(const std::string& chunk, std::string& why, const std::string& dirMap,
+                                 uint32_t visLevel, const std::vector<uint8_t>& visRows)
+{
+    return LoadTerrain(new cBlendTerrain, chunk, dirMap, visLevel, visRows, why);
+}
+
+bool cLevelBuilder::LoadTerrain(cTerrain* terrain, const std::string& block, const std::string& dirMap,
+                                uint32_t visLevel, const std::vector<uint8_t>& visRows, std::string& why)
+{
     delete m_Level.m_pTerrain;
-    m_Level.m_pTerrain = new cColormapTerrain;
+    m_Level.m_pTerrain = terrain;
     cMemFile body;
     body.Open(block.data(), int64_t(block.size()));
-    if (!m_Level.m_pTerrain->Load(&body, 0, 0)) {
+    if (!terrain->Load(&body, 0, 0)) {
+        delete m_Level.m_pTerrain;
+        m_Level.m_pTerrain = nullptr;
         why = "the terrain's block does not load";
         return false;
     }
     if (!dirMap.empty()) {
         cMemFile map;
         map.Open(dirMap.data(), int64_t(dirMap.size()));
-        if (!m_Level.m_pTerrain->LoadDirMap(&map)) {
+        if (!terrain->LoadDirMap(&map)) {
             why = "the terrain's dir map does not load";
             return false;
         }
@@ -311,21 +325,6 @@ bool cLevelBuilder::Terrain(const std::string& block, const std::string& dirMap,
     m_Level.m_dwTerVisLevel = visLevel;
     m_Level.m_TerVis = visRows;
     m_Level.m_bTerVis = !visRows.empty();
-    return true;
-}
-
-bool cLevelBuilder::BlendTerrain(const std::string& chunk, std::string& why)
-{
-    delete m_Level.m_pTerrain;
-    m_Level.m_pTerrain = new cBlendTerrain;
-    cMemFile body;
-    body.Open(chunk.data(), int64_t(chunk.size()));
-    if (!m_Level.m_pTerrain->Load(&body, 0, 0)) {
-        delete m_Level.m_pTerrain;
-        m_Level.m_pTerrain = nullptr;
-        why = "the blended terrain's chunk does not load";
-        return false;
-    }
     return true;
 }
 

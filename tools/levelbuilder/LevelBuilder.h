@@ -67,13 +67,18 @@ public:
                  const std::vector<uint8_t>& visRows, std::string& why);
 
     // A blended terrain read from its chunk body (the block and its extra block), as the loader
-    // reads it; the level writes it through the terrain's own Save and SaveExtra.
-    bool BlendTerrain(const std::string& chunk, std::string& why);
+    // reads it, with its dir map and visibility rows as for Terrain; the level writes it
+    // through the terrain's own Save and SaveExtra.
+    bool BlendTerrain(const std::string& chunk, std::string& why, const std::string& dirMap = {},
+                      uint32_t visLevel = 0, const std::vector<uint8_t>& visRows = {});
 
     // Lays out the pools and checks the level as the loader does; false with the reason.
     bool Finish(std::string& why);
 
 private:
+    bool LoadTerrain(cTerrain* terrain, const std::string& block, const std::string& dirMap, uint32_t visLevel,
+                     const std::vector<uint8_t>& visRows, std::string& why);
+
     cBspTree& m_Level;
     // Per leaf: portals, patches, models, invisible brushes.
     std::vector<std::array<std::vector<uint16_t>, 4>> m_LeafLists;

@@ -38,7 +38,7 @@ constexpr const char* kNoFlareClass = "cLensFlareNULL";
 constexpr int kMapFlares = 4;
 constexpr int kWaterFlares = 1;
 // The clear weather's fog of the lake's ambience script.
-constexpr float kLakeFogEnd = 900.0f;
+constexpr float kLakeFogEnd = 420.0f;
 constexpr uint32_t kLakeFogColour = 170u << 16 | 190u << 8 | 210u;
 
 // The states the angler's code sets on every part of its model.

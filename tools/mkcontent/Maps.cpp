@@ -50,6 +50,7 @@
 #include "tools/levelbuilder/PathGridBuilder.h"
 #include "tools/mkcontent/EntityText.h"
 #include "tools/mkcontent/GameScripts.h"
+#include "tools/mkcontent/LakeLand.h"
 #include "tools/mkcontent/PathsAndHinges.h"
 #include "tools/mkcontent/SampleSkins.h"
 #include "tools/mkcontent/SavedBytes.h"
@@ -115,35 +116,25 @@ bool WriteLevel(cContentTree& tree, const char* path, cBspTree& level)
     return tree.Write(path, bytes);
 }
 
-// The boat's forbidden material on the outer ring of cells, mud in the quarter of the
-// lake below x 0 and z 0, sand elsewhere.
-uint8_t LakeMaterial(int column, int row)
-{
-    const int last = kLakeTypeMapCells - 1;
-    if (column == 0 || row == 0 || column == last || row == last)
-        return MOD_MATERIAL_COLL;
-    return column < kLakeTypeMapCells / 2 && row < kLakeTypeMapCells / 2 ? MOD_MATERIAL_MUD : MOD_MATERIAL_SAND;
-}
-
 bool WriteLakeTypeMap(cContentTree& tree, const char* path)
 {
     std::vector<uint8_t> cells;
     for (int row = 0; row < kLakeTypeMapCells; ++row)
         for (int column = 0; column < kLakeTypeMapCells; ++column)
-            cells.push_back(LakeMaterial(column, row));
+            cells.push_back(LakeMaterialCell(column, row));
     return tree.Write(path, tools::MaterialMapFile(kLakeTypeMapCells, kLakeTypeMapCells, cells));
 }
 
 // Image heights of the lake's grass mask, metres.
 constexpr float kLakeGrassHeights[4] = { 0.4f, 0.5f, 0.3f, 0.6f };
 
-// Grass where the bowl rises above the water, all four images at level 10 of 15.
+// Grass where the ground's grass layer holds most above the water, all four images at level 10 of 15.
 uint8_t LakeGrassCell(int column, int row)
 {
-    const float dx = float(2 * column + 1 - kLakeGrassCells) / float(kLakeGrassCells);
-    const float dz = float(2 * row + 1 - kLakeGrassCells) / float(kLakeGrassCells);
-    const float r2 = dx * dx + dz * dz;
-    return kLakeDeep + (kLakeShore - kLakeDeep) * std::min(1.0f, r2) > kLakeWater ? 0xAF : 0x00;
+    const float cell = 2.0f * kLakeLandHalf / float(kLakeGrassCells);
+    const float x = -kLakeLandHalf + (float(column) + 0.5f) * cell, z = -kLakeLandHalf + (float(row) + 0.5f) * cell;
+    const tBasinLayers layers = BasinLayers(LakeBasin(), x, z, kLakeCell);
+    return layers.m_afWeight[BASIN_GRASS] > 0.6f && LakeGround(x, z) > kLakeWater ? 0xAF : 0x00;
 }
 
 std::string LakeGrassMask()
@@ -170,9 +161,13 @@ bool WriteLake(cContentTree& tree, const fs::path& sources)
     cBspTree level;
     if (!BuildLake(level, text, why))
         return tree.Fail(std::string(kLakeLevel) + ": " + why);
-    return WriteLevel(tree, kLakeLevel, level)
+    return WriteLevel(tree, kLakeLevel, level) && WriteLakeGround(tree)
            && WriteStaticModel(tree, kLakeReedModelPath, kLakeReedSkinPath, tools::kReedModel, tools::BuildReedModel,
                                tools::BuildReedSkin)
+           && WriteStaticModel(tree, kLakeTreeModelPath, kLakeTreeSkinPath, tools::kTreeModel, tools::BuildTreeModel,
+                               tools::BuildTreeSkin)
+           && WriteStaticModel(tree, kLakeBushModelPath, kLakeBushSkinPath, tools::kBushModel, tools::BuildBushModel,
+                               tools::BuildBushSkin)
            && WriteStaticModel(tree, kLakeBirdModelPath, kLakeBirdSkinPath, tools::kBirdModel, tools::BuildBirdModel,
                                tools::BuildBirdSkin)
            && WriteStaticModel(tree, kPadModelPath, kPadSkinPath, tools::kPadModel, tools::BuildPadModel,
@@ -387,15 +382,15 @@ void CheckTerrainChunks(cVerify& verify, const std::string& path)
     bool read = false;
     const std::string file = ReadBytes(verify.Root() / path, &read);
     int seen = 0;
-    cColormapTerrain terrain;
+    cBlendTerrain terrain;
     for (const tools::tLevelChunk& chunk : tools::SplitLevel(file)) {
-        if (chunk.m_nId != CHUNK_COLORMAP_TERRAIN && chunk.m_nId != CHUNK_DIRMAP)
+        if (chunk.m_nId != CHUNK_BLEND_TERRAIN && chunk.m_nId != CHUNK_DIRMAP)
             continue;
         ++seen;
         cMemFile body;
         body.Open(chunk.m_Body.data(), int64_t(chunk.m_Body.size()));
         std::string saved;
-        if (chunk.m_nId == CHUNK_COLORMAP_TERRAIN) {
+        if (chunk.m_nId == CHUNK_BLEND_TERRAIN) {
             if (terrain.Load(&body, 0, 0))
                 terrain.Save(saved);
         } else if (terrain.LoadDirMap(&body)) {
@@ -448,19 +443,33 @@ void CheckLakeRain(cVerify& verify, const std::string& path, cBspTree& level)
 
 void CheckLakeTerrain(cVerify& verify, const std::string& path, const cBspTree& level)
 {
-    cTerrain* terrain = level.m_pTerrain;
-    if (!terrain || terrain->GetType() != cTerrain::KIND_COLORMAP || !terrain->HasDirMap()) {
-        verify.Fault(path, "it has no colour-mapped terrain with a dir map");
+    const auto* terrain = dynamic_cast<const cBlendTerrain*>(level.m_pTerrain);
+    if (!terrain || !terrain->HasDirMap()) {
+        verify.Fault(path, "it has no blended terrain with a dir map");
         return;
     }
     if (terrain->GetBlockCount() != kLakeTerrainBlocks * kLakeTerrainBlocks || !level.m_bTerVis)
-        verify.Fault(path, "its terrain does not have its 16 blocks and their visibility rows");
-    // Loaded at a hundredth: 3 m deep in the middle, 2 m up at the border.
-    const float h = kLakeHalfSize * 0.01f;
-    float middle = 0.0f, border = 0.0f;
-    if (!terrain->GetHeight(&middle, 0.0f, 0.0f) || std::fabs(middle - kLakeDeep * 0.01f) > 0.01f
-        || !terrain->GetHeight(&border, -h + 0.01f, 0.0f) || std::fabs(border - kLakeShore * 0.01f) > 0.01f)
-        verify.Fault(path, "its ground is not a bowl from 3 m below the water to 2 m above it");
+        verify.Fault(path, "its terrain does not have its 25 blocks and their visibility rows");
+    if (terrain->m_nLayers != BASIN_LAYERS || terrain->m_nCausticLayers != 1
+        || terrain->m_nFirstCausticLayer != BASIN_WEED || strcmp(terrain->m_szShaderBase, kLakeShaderBase) != 0)
+        verify.Fault(path, "its terrain is not the basin's four layers under the shaders \"sl_RR_CC\"");
+    for (const tTerrainBlock& block : terrain->m_Blocks)
+        if (block.m_dwLayers != LakeBlockLayers(block.m_nX, block.m_nZ)) {
+            verify.Fault(path, "block " + std::to_string(block.m_nX) + "," + std::to_string(block.m_nZ)
+                                   + " does not draw the layers its masks hold");
+            break;
+        }
+    // Loaded at a hundredth: the vertices stand at the basin's heights, to the height step.
+    for (int gz = 0; gz <= kLakeTerrainBlocks << kLakeTerrainLevels; gz += 7)
+        for (int gx = 0; gx <= kLakeTerrainBlocks << kLakeTerrainLevels; gx += 7) {
+            const float x = -kLakeLandHalf + float(gx) * kLakeCell, z = -kLakeLandHalf + float(gz) * kLakeCell;
+            float y = 0.0f;
+            if (!terrain->GetHeight(&y, x * 0.01f, z * 0.01f) || std::fabs(y * 100.0f - LakeGround(x, z)) > 0.25f) {
+                verify.Fault(path, "its ground at " + std::to_string(gx) + "," + std::to_string(gz)
+                                       + " is not the basin's height");
+                gz = gx = 1 << 20;
+            }
+        }
     // The boat's spawn point lies on open water, in full sun.
     if (terrain->GetDirMapFactor(0.0f, 0.0f) < 0.9f)
         verify.Fault(path, "its dir map shades the spawn point");
@@ -685,8 +694,7 @@ void CheckLakeFishPlaces(cVerify& verify, const std::string& path, const cBspTre
             ++repulsors;
             continue;
         }
-        const float cell = 2.0f * kLakeHalfSize / float(kLakeTypeMapCells);
-        const uint8_t material = LakeMaterial(int((x + kLakeHalfSize) / cell), int((z + kLakeHalfSize) / cell));
+        const uint8_t material = LakeMaterialAt(x, z);
         if (trophy && material == MOD_MATERIAL_SAND)
             ++trophies;
         else if (!trophy && material == MOD_MATERIAL_SAND)
@@ -746,21 +754,45 @@ void CheckLakeInfoEntities(cVerify& verify, const std::string& path, const cBspT
         verify.Fault(path, "it lacks one of its shaft, steam, zone, pivot point, grass and dummy vehicle entities");
 }
 
-// The reeds instance their model and become the bushes of the ambience's plant type.
-void CheckLakeReeds(cVerify& verify, const std::string& path, cBspTree& level)
+// The plants instance their models and become the bushes of the ambience's plant types; the
+// reeds stand in weed under the water, the trees and bushes on the land.
+void CheckLakePlants(cVerify& verify, const std::string& path, cBspTree& level)
 {
-    int reeds = 0;
-    for (const tBspStaticModel& model : level.m_StaticModels)
-        if (model.m_bName < level.m_ModelNames.size()
-            && strcmp(level.m_ModelNames[model.m_bName].m_szName, kLakeReedName) == 0 && model.m_pInstance)
-            ++reeds;
-    if (reeds != kLakeReeds)
-        verify.Fault(path, std::to_string(reeds) + " reeds are instanced of " + kLakeReedName + "; written "
-                               + std::to_string(kLakeReeds));
-    const tBspTreeType reed = { kLakeReedName, 0, 10.0f, 30.0f, 0, 0.0f };
-    level.SetTreeTypes(&reed, 1, 0, 0);
-    if (level.m_Bushes.size() != size_t(kLakeReeds))
-        verify.Fault(path, "its reeds make " + std::to_string(level.m_Bushes.size()) + " bushes");
+    const tLakePlants& plants = LakePlants();
+    const struct
+    {
+        const char* m_pszName;
+        size_t m_nCount;
+    } kinds[] = { { kLakeReedName, plants.m_Reeds.size() },
+                  { kLakeTreeName, plants.m_Trees.size() },
+                  { kLakeBushName, plants.m_Bushes.size() } };
+    std::vector<tBspTreeType> types;
+    size_t total = 0;
+    for (const auto& kind : kinds) {
+        size_t placed = 0;
+        for (size_t i = 0; i < level.m_StaticModels.size(); ++i) {
+            const tBspStaticModel& model = level.m_StaticModels[i];
+            if (model.m_bName >= level.m_ModelNames.size() || !model.m_pInstance
+                || strcmp(level.m_ModelNames[model.m_bName].m_szName, kind.m_pszName) != 0)
+                continue;
+            ++placed;
+            // Loaded at a hundredth.
+            const tVect3 foot = VecTimes(level.m_Placements[i].m_vPos, 100.0f);
+            const float ground = LakeGround(foot.x, foot.z);
+            const bool reed = kind.m_pszName == kLakeReedName;
+            if (reed ? LakeMaterialAt(foot.x, foot.z) != MOD_MATERIAL_VEGET || ground > kLakeWater
+                     : ground < kLakeWater + 100.0f)
+                verify.Fault(path, std::string("a plant of ") + kind.m_pszName + " stands off its ground");
+        }
+        if (placed != kind.m_nCount || placed == 0)
+            verify.Fault(path, std::to_string(placed) + " plants are instanced of " + kind.m_pszName + "; written "
+                                   + std::to_string(kind.m_nCount));
+        types.push_back({ kind.m_pszName, int32_t(types.size()), 10.0f, 30.0f, 0, 0.0f });
+        total += kind.m_nCount;
+    }
+    level.SetTreeTypes(types.data(), int(types.size()), 0, int(types.size()) - 1);
+    if (level.m_Bushes.size() != total)
+        verify.Fault(path, "its plants make " + std::to_string(level.m_Bushes.size()) + " bushes");
     level.ResetTreeTypes();
 }
 
@@ -801,7 +833,7 @@ void ReadLake(cVerify& verify, const std::string& path)
     CheckLakeInfoEntities(verify, path, *level);
     CheckLakePathAndHints(verify, path, *level);
     CheckLakeFishPlaces(verify, path, *level);
-    CheckLakeReeds(verify, path, *level);
+    CheckLakePlants(verify, path, *level);
     CheckLakeRain(verify, path, *level);
     UnloadMap();
 }
@@ -1232,20 +1264,21 @@ void ReadLakeTypeMap(cVerify& verify, const std::string& path)
         verify.Fault(path, "the material map refuses it");
         return;
     }
-    const float h = kLakeHalfSize * 0.01f;
+    const float h = kLakeLandHalf * 0.01f;
     cMaterialMap map;
     if (!map.LoadGrid(&body, -h, -h, h, h) || map.m_pGrid->GetWidth() != uint32_t(kLakeTypeMapCells)
         || map.m_pGrid->GetHeight() != uint32_t(kLakeTypeMapCells)) {
-        verify.Fault(path, "its grid does not load as 16 x 16 cells");
+        verify.Fault(path, "its grid does not load as " + std::to_string(kLakeTypeMapCells) + " x "
+                               + std::to_string(kLakeTypeMapCells) + " cells");
         return;
     }
     const float cell = 2.0f * h / float(kLakeTypeMapCells);
     for (int row = 0; row < kLakeTypeMapCells; ++row)
         for (int column = 0; column < kLakeTypeMapCells; ++column) {
             const float x = -h + (float(column) + 0.5f) * cell, z = -h + (float(row) + 0.5f) * cell;
-            if (map.GetMaterial(x, z) != LakeMaterial(column, row)) {
+            if (map.GetMaterial(x, z) != LakeMaterialCell(column, row)) {
                 verify.Fault(path, "cell " + std::to_string(column) + "," + std::to_string(row)
-                                       + " is not the lake's shore, mud or sand");
+                                       + " is not the material the basin's height and slope give it");
                 return;
             }
         }
@@ -1253,7 +1286,12 @@ void ReadLakeTypeMap(cVerify& verify, const std::string& path)
 
 std::vector<tReader> LakeReaders()
 {
-    return { { kLakeLevel, ReadLake }, { kLakeTypeMap, ReadLakeTypeMap }, { kLakeGrassMask, ReadLakeGrassMask } };
+    std::vector<tReader> readers = { { kLakeLevel, ReadLake },
+                                     { kLakeTypeMap, ReadLakeTypeMap },
+                                     { kLakeGrassMask, ReadLakeGrassMask } };
+    for (const tReader& reader : LakeGroundReaders())
+        readers.push_back(reader);
+    return readers;
 }
 
 std::vector<tReader> TestLevelReaders()
@@ -1265,23 +1303,20 @@ std::vector<tReader> TestLevelReaders()
 
 float LakeGround(float x, float z)
 {
-    const float r2 = std::min(1.0f, (x * x + z * z) / (kLakeHalfSize * kLakeHalfSize));
-    return kLakeDeep + (kLakeShore - kLakeDeep) * r2;
+    return BasinHeight(LakeBasin(), x, z);
 }
 
 tools::tTerrainPlan LakeTerrain()
 {
-    const int cells = kLakeTerrainBlocks << kLakeTerrainLevels;
-    auto height = [cells](int gx, int gz) {
-        const float dx = float(2 * gx - cells) / float(cells), dz = float(2 * gz - cells) / float(cells);
-        const float r2 = std::min(1.0f, dx * dx + dz * dz);
-        const float y = kLakeDeep + (kLakeShore - kLakeDeep) * r2;
+    auto height = [](int gx, int gz) {
+        const float y = LakeGround(-kLakeLandHalf + float(gx) * kLakeCell, -kLakeLandHalf + float(gz) * kLakeCell);
         // Stored heights are even: the loader drops bit 0.
         return uint16_t(int(std::lround((y - kLakeBottom) / kLakeHeightStep)) & ~1);
     };
-    tools::tTerrainPlan plan = tools::TerrainOf(kLakeTerrainBlocks, kLakeTerrainBlocks, kLakeTerrainLevels, height,
-                                                "TerrainSand");
-    const float h = kLakeHalfSize;
+    tools::tTerrainPlan plan = tools::TerrainOf(kLakeTerrainBlocks, kLakeTerrainBlocks, kLakeTerrainLevels, height);
+    for (tools::tTerrainBlockPlan& block : plan.blocks)
+        block.layers = LakeBlockLayers(block.x, block.z);
+    const float h = kLakeLandHalf;
     plan.origin[0] = -h;
     plan.origin[1] = kLakeBottom;
     plan.origin[2] = -h;
@@ -1302,28 +1337,44 @@ tools::tDirMapPlan LakeDirMap()
 
 std::vector<uint8_t> LakeTerVisRows()
 {
-    // 16 blocks of 16 cells: 32 bytes a leaf. The air sees all; the water not the four corner blocks.
+    // 25 blocks of 16 cells, one row a leaf: the air and the water see the whole basin.
     const size_t bytes = size_t(kLakeTerrainBlocks * kLakeTerrainBlocks * 16 / 8);
-    std::vector<uint8_t> rows(2 * bytes, 0xFF);
-    for (int corner : { 0, 3, 12, 15 }) {
-        rows[bytes + size_t(2 * corner)] = 0x00;
-        rows[bytes + size_t(2 * corner + 1)] = 0x00;
-    }
-    return rows;
+    return std::vector<uint8_t>(2 * bytes, 0xFF);
+}
+
+// The basin's blocks with the blended terrain's layer records: four layers, the mud and
+// weed under the caustic, drawn by "sl_RR_CC" (LakeLand.h).
+std::string LakeTerrainChunk()
+{
+    cBlendTerrain extra;
+    extra.m_nLayers = BASIN_LAYERS;
+    extra.m_pLayers.assign(size_t(BASIN_LAYERS) * cBlendTerrain::LAYER_RECORD_SIZE, 0);
+    snprintf(extra.m_szShaderBase, sizeof extra.m_szShaderBase, "%s", kLakeShaderBase);
+    // Slots: masks and details 0 .. 7, the caustic 8, the colour map 9 and the fog ramp 10.
+    extra.m_nCausticSlot = 2 * BASIN_LAYERS;
+    extra.m_nColorMapSlot = 2 * BASIN_LAYERS + 1;
+    extra.m_nFirstCausticLayer = BASIN_WEED;
+    extra.m_nCausticLayers = 1;
+    extra.m_nPlatform = 2;
+    std::string chunk = tools::TerrainBlock(LakeTerrain());
+    extra.SaveExtra(chunk);
+    return chunk;
 }
 
 bool BuildLake(cBspTree& level, const std::string& entityText, std::string& why)
 {
     tools::cLevelBuilder b(level);
     const float h = kLakeHalfSize;
+    // The leaves hold the whole basin; the water's quad covers the lake.
+    const float l = kLakeLandHalf;
     const int shader = b.Shader("LakeWater");
     const int water = b.Plane(tVect3(0.0f, 1.0f, 0.0f), kLakeWater);
-    b.Node(water, -1, -2, tAABB(-h, kLakeBottom, -h, h, kLakeTop, h));
-    b.Leaf(tAABB(-h, kLakeWater, -h, h, kLakeTop, h), 0);
+    b.Node(water, -1, -2, tAABB(-l, kLakeBottom, -l, l, kLakeTop, l));
+    b.Leaf(tAABB(-l, kLakeWater, -l, l, kLakeTop, l), 0);
     const tVect3 corners[4] = { tVect3(-h, kLakeWater, -h), tVect3(h, kLakeWater, -h), tVect3(h, kLakeWater, h),
                                 tVect3(-h, kLakeWater, h) };
     b.Quad(shader, water, corners);
-    b.Leaf(tAABB(-h, kLakeBottom, -h, h, kLakeWater, h), 1);
+    b.Leaf(tAABB(-l, kLakeBottom, -l, l, kLakeWater, l), 1);
     level.m_fWaterLevel = kLakeWater;
     // The lake's water as a brush model, the shape of its water entity.
     tBspShader waterShader{};
@@ -1337,14 +1388,14 @@ bool BuildLake(cBspTree& level, const std::string& entityText, std::string& why)
     // Each of the two leaves sees both: the visibility is exact, not a fast estimate.
     b.PlainVis({ 0x03, 0x03 });
     level.m_Info.m_nFullVis = 1;
-    b.Zone(tAABB(-h, kLakeBottom, -h, h, kLakeTop, h), 0, 2);
+    b.Zone(tAABB(-l, kLakeBottom, -l, l, kLakeTop, l), 0, 2);
     // The water's sound, over the middle of the lake, in the lake's one zone.
     tBspEnv ambience{};
     ambience.m_vPos = tVect3(0.0f, kLakeWater + 100.0f, 0.0f);
     level.m_Envs.push_back(ambience);
     level.m_EnvNames.push_back("lake_ambience");
-    if (!b.Terrain(tools::TerrainBlock(LakeTerrain()), tools::DirMapBlock(LakeDirMap()), kLakeTerVisLevel,
-                   LakeTerVisRows(), why))
+    if (!b.BlendTerrain(LakeTerrainChunk(), why, tools::DirMapBlock(LakeDirMap()), kLakeTerVisLevel,
+                        LakeTerVisRows()))
         return false;
     level.m_LightBlock = tools::LightBlock(kLakeAmbient, LakeLights());
     // Grass 24 m around the camera in cells of 25 cm.
@@ -1355,25 +1406,42 @@ bool BuildLake(cBspTree& level, const std::string& entityText, std::string& why)
     level.m_pGrass->m_nCells = 96;
     level.m_pGrass->m_fBladeWidth = 0.3f;
     level.m_pGrass->m_fBladeHeight = 0.4f;
-    // The reeds stand on the bowl's slope, through the water into the air: in both leaves.
-    tBspModelName reed{};
-    snprintf(reed.m_szName, sizeof reed.m_szName, "%s", kLakeReedName);
-    reed.m_nTreeLevel = -1;
-    level.m_ModelNames.push_back(reed);
-    const tAABB& stalk = tools::kReedStalk;
-    for (int i = 0; i < kLakeReeds; ++i) {
-        const float x = kLakeReedX, z = (float(i) - float(kLakeReeds / 2)) * kLakeReedStep;
-        const tVect3 foot(x, LakeGround(x, z), z);
-        tBspStaticModel placed{};
-        placed.m_bName = uint8_t(level.m_ModelNames.size() - 1);
-        placed.m_wBush = 0xFFFF;
-        placed.m_Bounds = tAABB(foot.x + stalk.min.x * 100.0f, foot.y + stalk.min.y * 100.0f,
-                                foot.z + stalk.min.z * 100.0f, foot.x + stalk.max.x * 100.0f,
-                                foot.y + stalk.max.y * 100.0f, foot.z + stalk.max.z * 100.0f);
-        level.m_StaticModels.push_back(placed);
-        level.m_Placements.push_back({ foot, tVect3(0.0f, 0.0f, 0.0f), tVect3(1.0f, 1.0f, 1.0f) });
-        for (int leaf : { 0, 1 })
-            b.LeafModel(leaf, uint16_t(i));
+    // The plants: reeds in the weed, through the water into the air (in both leaves), trees
+    // and bushes on the hills (in the air).
+    const tLakePlants& plants = LakePlants();
+    const struct
+    {
+        const char* m_pszName;
+        const std::vector<tVect3>& m_Feet;
+        tAABB m_Bound;
+        bool m_bInWater;
+    } kinds[] = {
+        { kLakeReedName, plants.m_Reeds, tools::kReedStalk, true },
+        { kLakeTreeName, plants.m_Trees, tAABB(tools::kTreeCrown[0].min.x, 0.0f, tools::kTreeCrown[0].min.z,
+                                               tools::kTreeCrown[0].max.x, tools::kTreeCrown[1].max.y,
+                                               tools::kTreeCrown[0].max.z), false },
+        { kLakeBushName, plants.m_Bushes, tools::kBushCrown, false },
+    };
+    for (const auto& kind : kinds) {
+        tBspModelName name{};
+        snprintf(name.m_szName, sizeof name.m_szName, "%s", kind.m_pszName);
+        name.m_nTreeLevel = -1;
+        level.m_ModelNames.push_back(name);
+        const tAABB& box = kind.m_Bound;
+        for (const tVect3& foot : kind.m_Feet) {
+            tBspStaticModel placed{};
+            placed.m_bName = uint8_t(level.m_ModelNames.size() - 1);
+            placed.m_wBush = 0xFFFF;
+            placed.m_Bounds = tAABB(foot.x + box.min.x * 100.0f, foot.y + box.min.y * 100.0f, foot.z + box.min.z * 100.0f,
+                                    foot.x + box.max.x * 100.0f, foot.y + box.max.y * 100.0f,
+                                    foot.z + box.max.z * 100.0f);
+            const uint16_t index = uint16_t(level.m_StaticModels.size());
+            level.m_StaticModels.push_back(placed);
+            level.m_Placements.push_back({ foot, tVect3(0.0f, 0.0f, 0.0f), tVect3(1.0f, 1.0f, 1.0f) });
+            b.LeafModel(0, index);
+            if (kind.m_bInWater)
+                b.LeafModel(1, index);
+        }
     }
     // Rain over the water, all of it in the air leaf; each streak splashes on the water's quad.
     auto* rain = new cBspRain;

@@ -3,8 +3,8 @@
 // own writer (cBspTree::Save, through the level builder) with the entity text
 // of its source "Bsp/<map>.ents":
 //  - "sl", the sample lake, in 1/100 m: one plane at the water height, an air
-//    leaf above it holding the water's quad and a water leaf below, and the
-//    lake's entities;
+//    leaf above it holding the water's quad and a water leaf below, the basin's
+//    blended ground (LakeLand.h) and the lake's entities;
 //  - "t1", rooms with every chunk the level owns, the start-up test's map, its path
 //    finder the area grid over the first room (a deck, a ramp up to it, a link);
 //  - "hsky", two rooms under a half sky (side faces from the horizon up, no bottom),
@@ -30,14 +30,15 @@ class cBspTree;
 namespace mkcontent {
 
 constexpr const char* kLakeLevel = "Tolvar/Bsp/sl.bsp";
-// The lake's bottom material map: a 16 x 16 grid, the shore ring forbidden to the boat.
+// The lake's bottom material map: 128 x 128 cells over the basin, each the material the
+// basin's heights and slopes give its middle, the shore ring forbidden to the boat.
 constexpr const char* kLakeTypeMap = "Tolvar/typemap/sl.mat";
 // The menu scene stands on the lake's level, so it keeps the lake's bottom.
 constexpr const char* kMenuTypeMap = "Tolvar/typemap/menu.mat";
-constexpr int kLakeTypeMapCells = 16;
-// The lake's grass mask: 64 x 64 cells over the terrain, grass on the shore above the water.
+constexpr int kLakeTypeMapCells = 128;
+// The lake's grass mask: 256 x 256 cells over the terrain, grass where the ground's grass layer holds.
 constexpr const char* kLakeGrassMask = "Tolvar/Bsp/sl_grass.msk";
-constexpr int kLakeGrassCells = 64;
+constexpr int kLakeGrassCells = 256;
 constexpr const char* kMenuLevel = "Tolvar/Bsp/menu.bsp";
 // The menu scene's camera rig, which the menu map's entity "camera" shows.
 constexpr const char* kMenuCameraSkin = "objects/menu/camera/camera.skin";
@@ -68,6 +69,13 @@ constexpr const char* kLakeWaterModel = "water";
 constexpr const char* kLakeReedName = "objects/static/reed_a/reed_a.skin";
 constexpr const char* kLakeReedModelPath = "Tolvar/Objects/Static/reed_a/reed_a.model";
 constexpr const char* kLakeReedSkinPath = "Tolvar/Objects/Static/reed_a/reed_a.skin";
+// The hills' trees and bushes, which the ambience's plant types name too.
+constexpr const char* kLakeTreeName = "objects/static/tree_a/tree_a.skin";
+constexpr const char* kLakeTreeModelPath = "Tolvar/Objects/Static/tree_a/tree_a.model";
+constexpr const char* kLakeTreeSkinPath = "Tolvar/Objects/Static/tree_a/tree_a.skin";
+constexpr const char* kLakeBushName = "objects/static/bush_a/bush_a.skin";
+constexpr const char* kLakeBushModelPath = "Tolvar/Objects/Static/bush_a/bush_a.model";
+constexpr const char* kLakeBushSkinPath = "Tolvar/Objects/Static/bush_a/bush_a.skin";
 // The bird the lake's flyers fly, and the tutorial pad's model.
 constexpr const char* kLakeBirdModelPath = "Tolvar/Objects/Animals/bird/bird.model";
 constexpr const char* kLakeBirdSkinPath = "Tolvar/Objects/Animals/bird/bird.skin";
@@ -75,24 +83,16 @@ constexpr const char* kLakeBirdSkinPath = "Tolvar/Objects/Animals/bird/bird.skin
 // to case, and the tree keeps one spelling of the menu models' directory.
 constexpr const char* kPadModelPath = "Tolvar/Objects/menu/Pad/Pad.model";
 constexpr const char* kPadSkinPath = "Tolvar/Objects/menu/Pad/Pad.skin";
-// A row of reeds across the shallows east of the middle, level units (centimetres).
-constexpr int kLakeReeds = 5;
-constexpr float kLakeReedX = 5600.0f;
-constexpr float kLakeReedStep = 100.0f;
 constexpr float kLakeHalfSize = 8000.0f;
 constexpr float kLakeBottom = -500.0f;
-constexpr float kLakeTop = 2000.0f;
-// The lake's ground: 4 x 4 blocks of 16 x 16 cells of 250 units from corner to
-// corner of the lake, a bowl from 300 units below the water in the middle to 200
-// above at the border, heights in steps of 0.05 above the lake's bottom; one cell
-// cut out; every block drawn with "TerrainSand".
-constexpr int kLakeTerrainBlocks = 4;
-constexpr int kLakeTerrainLevels = 4;
+constexpr float kLakeTop = 5000.0f;
+// The lake's ground: the basin's blocks (LakeLand.h), heights in steps of 0.1 above the
+// lake's bottom; one cell cut out on the land; block (c, r) drawn with "sl_rr_cc".
+constexpr int kLakeTerrainBlocks = 5;
+constexpr int kLakeTerrainLevels = 5;
 constexpr float kLakeCell = 250.0f;
-constexpr float kLakeHeightStep = 0.05f;
-constexpr float kLakeDeep = -300.0f;
-constexpr float kLakeShore = 200.0f;
-constexpr int kLakeHoleX = 24, kLakeHoleZ = 24;   // the hole's global cell
+constexpr float kLakeHeightStep = 0.1f;
+constexpr int kLakeHoleX = 150, kLakeHoleZ = 150;   // the hole's global cell
 // The lake's noon: the way the sun's light travels (unit), its colour and the ambient,
 // such that mid-grey turned from the sun keeps over a quarter of full and facing it
 // stays below full.
@@ -109,8 +109,8 @@ constexpr float kLakeRainHeight = 400.0f;
 constexpr float kLakeRainWidth = 0.01f;
 constexpr const char* kLakeRainShader = "DefaultRainShader";
 constexpr const char* kLakeSplashShader = "rain/splash";
-// The terrain visibility rows are split at level 2: 16 cells a block.
-constexpr uint32_t kLakeTerVisLevel = 2;
+// The terrain visibility rows are split at level 3: 16 cells a block.
+constexpr uint32_t kLakeTerVisLevel = 3;
 // The rooms of t1.
 constexpr int kTestLevelRooms = 12;
 // The brush models of t1's train, conveyor and crate, which its entity text names with a "~".
@@ -135,10 +135,12 @@ std::string BlendTerrainChunk();
 
 // The lake's terrain block, dir map and visibility rows (one per leaf: air, water), as the level builder writes them.
 tools::tTerrainPlan LakeTerrain();
-// The height of the lake's bowl at (x, z), level units.
+// The height of the lake's basin at (x, z), level units.
 float LakeGround(float x, float z);
 // The lake's dir map, from its ground and its sun.
 tools::tDirMapPlan LakeDirMap();
+// The lake's blended terrain chunk: LakeTerrain's blocks and the layers' extra block.
+std::string LakeTerrainChunk();
 std::vector<uint8_t> LakeTerVisRows();
 
 // The sample lake in the level, as its file holds it; false with the reason.

@@ -116,24 +116,43 @@ std::vector<uint32_t> ShadowFalloff(int side)
     return image;
 }
 
-// Four grass images on a 2 x 2 atlas: blades of four greens, tapering upward, clear around.
+// Four grass images on a 2 x 2 atlas, clear around the blades: each of five blades of its
+// own height, width and lean, narrowing from the bottom row to a tip and lighter toward it,
+// in the image's own green.
 std::vector<uint32_t> GrassAtlas(int side)
 {
     static const uint32_t kGreens[4] = { 0x3C8C28, 0x56A030, 0x2E7040, 0x7A9A30 };
     std::vector<uint32_t> image(size_t(side) * size_t(side), 0x00000000u);
     const int cell = side / 2;
-    for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x) {
-            const int image2 = (y / cell) * 2 + x / cell;
-            const int u = x % cell, v = y % cell;
-            // Three blades a cell, each narrowing from the bottom row (v = cell - 1) to a tip.
-            const int width = 1 + (v * 3) / cell;
-            for (int b = 0; b < 3; ++b) {
-                const int centre = cell / 6 + b * cell / 3;
-                if (std::abs(u - centre) <= width && v >= (b == 1 ? 0 : cell / 4))
-                    image[size_t(y) * size_t(side) + size_t(x)] = kOpaque | kGreens[image2];
+    uint32_t seed = 0x6A5500D1u;
+    for (int picture = 0; picture < 4; ++picture) {
+        const int left = (picture % 2) * cell, top = (picture / 2) * cell;
+        for (int blade = 0; blade < 5; ++blade) {
+            NextSeed(seed);
+            const float foot = float(cell) * (0.12f + 0.19f * float(blade)) + float(int(seed >> 29) - 4) * 0.25f;
+            const float height = float(cell) * (0.45f + 0.55f * float((seed >> 20) & 0xFF) / 255.0f);
+            const float width = 0.6f + 1.6f * float((seed >> 12) & 0xFF) / 255.0f;
+            const float lean = (float((seed >> 4) & 0xFF) / 255.0f - 0.5f) * 0.5f * float(cell);
+            for (int v = 0; v < cell; ++v) {
+                // t: 0 at the bottom row, 1 at the blade's tip.
+                const float t = float(cell - 1 - v) / height;
+                if (t > 1.0f)
+                    continue;
+                const float centre = foot + lean * t * t, half = width * (1.0f - t) + 0.3f;
+                for (int u = 0; u < cell; ++u) {
+                    if (std::fabs(float(u) + 0.5f - centre) > half)
+                        continue;
+                    const uint32_t green = kGreens[picture];
+                    const auto channel = [&](int shift) {
+                        const float c = float((green >> shift) & 0xFF) * (0.75f + 0.5f * t);
+                        return uint32_t(std::min(255.0f, c)) << shift;
+                    };
+                    image[size_t(top + v) * size_t(side) + size_t(left + u)] = kOpaque | channel(16) | channel(8)
+                                                                             | channel(0);
+                }
             }
         }
+    }
     return image;
 }
 
@@ -350,29 +369,31 @@ constexpr int kBarkSide = 64;
 constexpr int kDxtTolerance = 24;
 constexpr int kJpegTolerance = 16;
 
-// Every level of the chain in DXT5, level 0 first, through the device layer's encoder.
-std::string PebblesDds()
+} // namespace
+
+std::string DdsWithMips(std::vector<uint32_t> level, int side)
 {
     namespace pg = platform::gfx;
     tools::tDds dds;
-    dds.width = dds.height = kPebblesSide;
+    dds.width = dds.height = uint32_t(side);
     dds.fourCC = tools::DdsFourCC("DXT5");
-    std::vector<uint32_t> level = Pebbles(kPebblesSide);
-    for (uint32_t side = kPebblesSide; side >= 1; side /= 2) {
-        const uint32_t blocks = std::max(1u, side / 4);
+    for (uint32_t s = uint32_t(side); s >= 1; s /= 2) {
+        const uint32_t blocks = std::max(1u, s / 4);
         std::string bytes(size_t(blocks) * blocks * 16, '\0');
-        pg::EncodeLevel(pg::D3DFMT_DXT5, level.data(), side, side, reinterpret_cast<uint8_t*>(bytes.data()),
+        pg::EncodeLevel(pg::D3DFMT_DXT5, level.data(), s, s, reinterpret_cast<uint8_t*>(bytes.data()),
                         int32_t(blocks * 16));
         dds.data += bytes;
         ++dds.mipCount;
-        if (side > 1) {
-            std::vector<uint32_t> half(size_t(side / 2) * (side / 2));
-            pg::ResampleTriangle(level.data(), side, side, half.data(), side / 2, side / 2);
+        if (s > 1) {
+            std::vector<uint32_t> half(size_t(s / 2) * (s / 2));
+            pg::ResampleTriangle(level.data(), s, s, half.data(), s / 2, s / 2);
             level.swap(half);
         }
     }
     return tools::Dds(dds);
 }
+
+namespace {
 
 // The largest channel difference between two images of one size.
 int LargestDifference(const uint32_t* a, const std::vector<uint32_t>& b)
@@ -384,31 +405,34 @@ int LargestDifference(const uint32_t* a, const std::vector<uint32_t>& b)
     return largest;
 }
 
-void ReadPebbles(cVerify& verify, const std::string& path)
+} // namespace
+
+void ReadDdsWithMips(cVerify& verify, const std::string& path, const std::vector<uint32_t>& made, int side)
 {
     namespace pg = platform::gfx;
     const std::string bytes = ReadBytes(verify.Root() / path);
-    // The header, then 7 levels of 16-byte blocks: 64 x 64 down to 1 x 1.
+    // The header, then the levels of 16-byte blocks down to 1 x 1.
     size_t levels = 0;
-    for (uint32_t side = kPebblesSide; side >= 1; side /= 2)
-        levels += size_t(std::max(1u, side / 4)) * std::max(1u, side / 4) * 16;
+    uint32_t count = 0;
+    for (uint32_t s = uint32_t(side); s >= 1; s /= 2, ++count)
+        levels += size_t(std::max(1u, s / 4)) * std::max(1u, s / 4) * 16;
     const auto word = [&](size_t at) { return bytes.size() >= at + 4 ? Le(bytes, at, 4) : 0u; };
-    if (bytes.size() != 128 + levels || bytes.compare(0, 4, "DDS ") != 0 || word(12) != uint32_t(kPebblesSide)
-        || word(16) != uint32_t(kPebblesSide) || word(28) != 7 || word(84) != tools::DdsFourCC("DXT5")) {
-        verify.Fault(path, "is no 64x64 DXT5 DDS file of 7 levels in " + std::to_string(128 + levels) + " bytes ("
+    if (bytes.size() != 128 + levels || bytes.compare(0, 4, "DDS ") != 0 || word(12) != uint32_t(side)
+        || word(16) != uint32_t(side) || word(28) != count || word(84) != tools::DdsFourCC("DXT5")) {
+        verify.Fault(path, "is no " + std::to_string(side) + "x" + std::to_string(side) + " DXT5 DDS file of "
+                               + std::to_string(count) + " levels in " + std::to_string(128 + levels) + " bytes ("
                                + std::to_string(bytes.size()) + ")");
         return;
     }
-    const std::vector<uint32_t> made = Pebbles(kPebblesSide);
     std::vector<uint32_t> decoded(made.size());
-    pg::DecodeLevel(pg::D3DFMT_DXT5, reinterpret_cast<const uint8_t*>(bytes.data()) + 128, (kPebblesSide / 4) * 16,
-                    kPebblesSide, kPebblesSide, decoded.data());
+    pg::DecodeLevel(pg::D3DFMT_DXT5, reinterpret_cast<const uint8_t*>(bytes.data()) + 128, (side / 4) * 16, side,
+                    side, decoded.data());
     const int difference = LargestDifference(decoded.data(), made);
     if (difference > kDxtTolerance)
         verify.Fault(path, "level 0 decodes " + std::to_string(difference) + " away from the pixels it was made from");
 }
 
-void ReadBark(cVerify& verify, const std::string& path)
+void ReadJpegBack(cVerify& verify, const std::string& path, std::vector<uint32_t> made, int side)
 {
     int width = 0, height = 0;
     std::string why;
@@ -417,15 +441,26 @@ void ReadBark(cVerify& verify, const std::string& path)
         verify.Fault(path, "cTextureDX::JPGLoadTexture does not load it" + (why.empty() ? std::string() : ": " + why));
         return;
     }
-    std::vector<uint32_t> made = Bark(kBarkSide);
     // The decoder leaves alpha 0: only the colour is compared.
     for (uint32_t& pixel : made)
         pixel &= 0x00FFFFFFu;
-    if (width != kBarkSide || height != kBarkSide)
+    if (width != side || height != side)
         verify.Fault(path, "loads as " + std::to_string(width) + "x" + std::to_string(height));
     else if (const int difference = LargestDifference(pixels, made); difference > kJpegTolerance)
         verify.Fault(path, "decodes " + std::to_string(difference) + " away from the pixels it was made from");
     cDebugSystem::SafeFree(pixels);
+}
+
+namespace {
+
+void ReadPebbles(cVerify& verify, const std::string& path)
+{
+    ReadDdsWithMips(verify, path, Pebbles(kPebblesSide), kPebblesSide);
+}
+
+void ReadBark(cVerify& verify, const std::string& path)
+{
+    ReadJpegBack(verify, path, Bark(kBarkSide), kBarkSide);
 }
 
 uint32_t Le(const std::string& bytes, size_t at, int size)
@@ -452,37 +487,42 @@ void ReadSunMask(cVerify& verify, const std::string& path)
     cDebugSystem::SafeFree(image.m_pPixels);
 }
 
+} // namespace
+
+void ReadTgaBack(cVerify& verify, const std::string& path, const std::vector<uint32_t>& made, int side)
+{
+    const std::string bytes = ReadBytes(verify.Root() / path);
+    if (bytes.size() != 18 + 4 * size_t(side) * size_t(side) || bytes.compare(0, 3, std::string("\0\0\x02", 3)) != 0
+        || Le(bytes, 12, 2) != uint32_t(side) || Le(bytes, 14, 2) != uint32_t(side) || bytes[16] != 32
+        || bytes[17] != 0x20)
+        verify.Fault(path, "is no " + std::to_string(side) + "x" + std::to_string(side)
+                               + " uncompressed 32-bit targa stored top first");
+    // The reader skips a colour map of the length the header gives: the written files carry none.
+    if (bytes.size() >= 18 && (Le(bytes, 3, 2) != 0 || Le(bytes, 5, 2) != 0 || bytes[7] != 0))
+        verify.Fault(path, "its header gives a colour map of " + std::to_string(Le(bytes, 5, 2)) + " entries from "
+                               + std::to_string(Le(bytes, 3, 2)) + ", written none");
+    int width = 0, height = 0;
+    std::string why;
+    uint32_t* pixels = cTexture::ReadTga(GameSpelling(GameName(path)).c_str(), &width, &height, &why);
+    if (!pixels) {
+        verify.Fault(path, "cTexture::ReadTga does not load it" + (why.empty() ? std::string() : ": " + why));
+        return;
+    }
+    if (width != side || height != side)
+        verify.Fault(path, "loads as " + std::to_string(width) + "x" + std::to_string(height) + ", made "
+                               + std::to_string(side) + "x" + std::to_string(side));
+    else if (!std::equal(made.begin(), made.end(), pixels))
+        verify.Fault(path, "loads other pixels than it was made from");
+    cDebugSystem::SafeFree(pixels);
+}
+
+namespace {
+
 void ReadSampleTexture(cVerify& verify, const std::string& path)
 {
-    for (const tSampleTexture& texture : kTextures) {
-        if (path != texture.m_pszPath)
-            continue;
-        const int side = texture.m_nSide;
-        const std::string bytes = ReadBytes(verify.Root() / path);
-        if (bytes.size() != 18 + 4 * size_t(side) * size_t(side) || bytes.compare(0, 3, std::string("\0\0\x02", 3)) != 0
-            || Le(bytes, 12, 2) != uint32_t(side) || Le(bytes, 14, 2) != uint32_t(side) || bytes[16] != 32
-            || bytes[17] != 0x20)
-            verify.Fault(path, "is no " + std::to_string(side) + "x" + std::to_string(side)
-                                   + " uncompressed 32-bit targa stored top first");
-        // The reader skips a colour map of the length the header gives: the written files carry none.
-        if (bytes.size() >= 18 && (Le(bytes, 3, 2) != 0 || Le(bytes, 5, 2) != 0 || bytes[7] != 0))
-            verify.Fault(path, "its header gives a colour map of " + std::to_string(Le(bytes, 5, 2))
-                                   + " entries from " + std::to_string(Le(bytes, 3, 2)) + ", written none");
-        int width = 0, height = 0;
-        std::string why;
-        uint32_t* pixels = cTexture::ReadTga(GameSpelling(GameName(path)).c_str(), &width, &height, &why);
-        if (!pixels) {
-            verify.Fault(path, "cTexture::ReadTga does not load it" + (why.empty() ? std::string() : ": " + why));
-            continue;
-        }
-        const std::vector<uint32_t> made = texture.m_pfnMake(side);
-        if (width != side || height != side)
-            verify.Fault(path, "loads as " + std::to_string(width) + "x" + std::to_string(height) + ", made "
-                                   + std::to_string(side) + "x" + std::to_string(side));
-        else if (!std::equal(made.begin(), made.end(), pixels))
-            verify.Fault(path, "loads other pixels than it was made from");
-        cDebugSystem::SafeFree(pixels);
-    }
+    for (const tSampleTexture& texture : kTextures)
+        if (path == texture.m_pszPath)
+            ReadTgaBack(verify, path, texture.m_pfnMake(texture.m_nSide), texture.m_nSide);
 }
 
 } // namespace
@@ -492,24 +532,24 @@ const std::vector<tSampleTexture>& SampleTextures()
     return kTextures;
 }
 
-bool WriteSampleTextures(cContentTree& tree)
+bool WriteTga(cContentTree& tree, const std::string& path, const std::vector<uint32_t>& image, int side)
 {
     cScratchDir scratch;
+    const std::string file = (scratch.Path() / "texture.tga").string();
+    cTexture::SaveTga(file.c_str(), side, side, image.data());
+    bool read = false;
+    const std::string bytes = ReadBytes(file, &read);
+    if (read && !bytes.empty())
+        return tree.Write(path, bytes);
+    return tree.Fail(path + ": cTexture::SaveTga wrote no file");
+}
+
+bool WriteSampleTextures(cContentTree& tree)
+{
     bool written = true;
-    for (const tSampleTexture& texture : kTextures) {
-        const std::vector<uint32_t> image = texture.m_pfnMake(texture.m_nSide);
-        const std::string file = (scratch.Path() / "texture.tga").string();
-        std::error_code ec;
-        std::filesystem::remove(file, ec);
-        cTexture::SaveTga(file.c_str(), texture.m_nSide, texture.m_nSide, image.data());
-        bool read = false;
-        const std::string bytes = ReadBytes(file, &read);
-        if (read && !bytes.empty())
-            written = tree.Write(texture.m_pszPath, bytes) && written;
-        else
-            written = tree.Fail(std::string(texture.m_pszPath) + ": cTexture::SaveTga wrote no file");
-    }
-    written = tree.Write(kPebbles, PebblesDds()) && written;
+    for (const tSampleTexture& texture : kTextures)
+        written = WriteTga(tree, texture.m_pszPath, texture.m_pfnMake(texture.m_nSide), texture.m_nSide) && written;
+    written = tree.Write(kPebbles, DdsWithMips(Pebbles(kPebblesSide), kPebblesSide)) && written;
     for (const char* mask : kSunMasks)
         written = tree.Write(mask, GreyTga(SunMask(kSunMaskSide), kSunMaskSide)) && written;
     std::vector<uint32_t> bark = Bark(kBarkSide);

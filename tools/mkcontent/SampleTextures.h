@@ -9,6 +9,7 @@
 // against its length and decodes both back near the pixels they were made from.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "tools/mkcontent/Verify.h"
@@ -28,5 +29,14 @@ const std::vector<tSampleTexture>& SampleTextures();
 // False when a texture could not be written; the tree holds the reason.
 bool WriteSampleTextures(cContentTree& tree);
 std::vector<tReader> SampleTextureReaders();
+
+// The writers and read-back checks the sample textures use, for the textures of other parts:
+// a 32-bit targa through the texture's own writer, a DXT5 DDS file with its whole mip chain,
+// each read back to the pixels it was made from (a DDS or JPEG file within a tolerance).
+bool WriteTga(cContentTree& tree, const std::string& path, const std::vector<uint32_t>& image, int side);
+std::string DdsWithMips(std::vector<uint32_t> image, int side);
+void ReadTgaBack(cVerify& verify, const std::string& path, const std::vector<uint32_t>& made, int side);
+void ReadDdsWithMips(cVerify& verify, const std::string& path, const std::vector<uint32_t>& made, int side);
+void ReadJpegBack(cVerify& verify, const std::string& path, std::vector<uint32_t> made, int side);
 
 } // namespace mkcontent

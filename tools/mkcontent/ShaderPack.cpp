@@ -11,6 +11,7 @@
 #include "engine/shader/function/ShaderFunction.h"
 #include "engine/shader/stage/ShaderColorGen.h"
 #include "engine/shader/manager/TextureManager.h"
+#include "tools/mkcontent/LakeLand.h"
 #include "tools/mkcontent/Sources.h"
 #include "tools/mkcontent/Tree.h"
 #include "tools/writers/PackWriter.h"
@@ -161,6 +162,13 @@ void ReadShaderPack(cVerify& verify, const std::string& path)
     }
 }
 
+// The loose copy of the lake's script: the script the pack holds.
+void ReadLooseLakeScript(cVerify& verify, const std::string& path)
+{
+    if (ReadBytes(verify.Root() / path) != LakeGroundScript())
+        verify.Fault(path, "it is not the lake ground's script");
+}
+
 } // namespace
 
 bool WriteShaderPack(cContentTree& tree, const std::filesystem::path& sources)
@@ -169,12 +177,15 @@ bool WriteShaderPack(cContentTree& tree, const std::filesystem::path& sources)
     const std::string script = ReadBytes(sources / kScriptSource, &read);
     if (!read)
         return tree.Fail((sources / kScriptSource).string() + ": cannot be read");
-    return tree.Write(kShaderPack, tools::MakePack({ { kScriptPart, script } }));
+    // The lake's script also stands loose beside the base script, as the sources copy that.
+    const std::string lake = LakeGroundScript();
+    return tree.Write(kLakeGroundLoose, lake)
+           && tree.Write(kShaderPack, tools::MakePack({ { kScriptPart, script }, { kLakeGroundScript, lake } }));
 }
 
 std::vector<tReader> ShaderPackReaders()
 {
-    return { { kShaderPack, ReadShaderPack } };
+    return { { kShaderPack, ReadShaderPack }, { kLakeGroundLoose, ReadLooseLakeScript } };
 }
 
 } // namespace mkcontent

@@ -45,7 +45,7 @@ namespace {
 constexpr const char* kConsoleConfig = "Tolvar/Cfg/console.cfg";
 constexpr const char* kSampleItems = "Tolvar/Data/sample.dat";
 
-// Variables the application saves, each off its default.
+// Variables the application saves: the first two off their defaults, the grass on as in the engine.
 struct tSavedVar
 {
     const char* m_pszName;
@@ -55,7 +55,7 @@ struct tSavedVar
 const tSavedVar kSavedVars[] = {
     { "cam_fov", CVAR_INT, "75" },         // 90 by default
     { "rShadowDist", CVAR_FLOAT, "25.5" }, // 10
-    { "bspDrawGrass", CVAR_INT, "0" },     // 1
+    { "bspDrawGrass", CVAR_INT, "1" },     // 1
 };
 
 // The pack's one-class script project.

@@ -1,5 +1,8 @@
 #include "tools/modelbuilder/StaticBoxes.h"
 
+#include <initializer_list>
+#include <utility>
+
 #include "engine/model/BoneSkeleton.h"
 #include "engine/model/BoneStatic.h"
 #include "engine/model/MeshRigid.h"
@@ -61,6 +64,48 @@ void BuildReedSkin(cModelDef& def, cModelSkin& skin)
     auto* lod = static_cast<cModelLOD*>(cModelLOD::CreateModel());
     skin.CreateLOD(lod);
     lod->AddMesh(BoxMesh("root", kReedStalk.min, kReedStalk.max, 0));
+}
+
+void BuildTreeModel(cModelDef& def)
+{
+    BuildOneBoneModel(def, kTreeModel, tAABB(kTreeCrown[0].min.x, 0.0f, kTreeCrown[0].min.z, kTreeCrown[0].max.x,
+                                             kTreeCrown[1].max.y, kTreeCrown[0].max.z));
+}
+
+namespace {
+
+// A skin of rigid boxes on the bone "root" under make-up "Default", each box with its shader slot.
+void BoxesSkin(cModelDef& def, cModelSkin& skin, std::initializer_list<const char*> shaders,
+               std::initializer_list<std::pair<tAABB, uint16_t>> boxes)
+{
+    skin.m_pDef = &def;
+    skin.m_dwFlags = 0;
+    cModelMakeup* makeup = skin.CreateMakeup();
+    makeup->SetName("Default");
+    for (const char* shader : shaders)
+        makeup->AddShader(shader);
+    auto* lod = static_cast<cModelLOD*>(cModelLOD::CreateModel());
+    skin.CreateLOD(lod);
+    for (const auto& [box, slot] : boxes)
+        lod->AddMesh(BoxMesh("root", box.min, box.max, slot));
+}
+
+} // namespace
+
+void BuildTreeSkin(cModelDef& def, cModelSkin& skin)
+{
+    BoxesSkin(def, skin, { kTreeShaders[0], kTreeShaders[1] },
+              { { kTreeTrunk, 0 }, { kTreeCrown[0], 1 }, { kTreeCrown[1], 1 } });
+}
+
+void BuildBushModel(cModelDef& def)
+{
+    BuildOneBoneModel(def, kBushModel, kBushCrown);
+}
+
+void BuildBushSkin(cModelDef& def, cModelSkin& skin)
+{
+    BoxesSkin(def, skin, { kTreeShaders[1] }, { { kBushCrown, 0 } });
 }
 
 void BuildBirdModel(cModelDef& def)

@@ -35,6 +35,22 @@ inline constexpr tAABB kReedStalk = tAABB(-0.04f, 0.0f, -0.04f, 0.04f, 1.6f, 0.0
 void BuildReedModel(cModelDef& def);
 void BuildReedSkin(cModelDef& def, cModelSkin& skin);
 
+// The lake's hills' tree and bush: a definition of one bone "root" each; the tree's skin a
+// trunk under the bark's shader (make-up slot 0) and a crown of two tiers under the
+// leaves' (slot 1), the bush's a low crown under the leaves'. Both under make-up "Default".
+inline constexpr const char* kTreeModel = "tree_a.model";
+inline constexpr const char* kBushModel = "bush_a.model";
+inline constexpr const char* kTreeShaders[2] = { "tree/bark", "tree/leaves" };
+inline constexpr tAABB kTreeTrunk = tAABB(-0.2f, 0.0f, -0.2f, 0.2f, 4.0f, 0.2f);
+inline constexpr tAABB kTreeCrown[2] = { tAABB(-2.0f, 2.8f, -2.0f, 2.0f, 6.0f, 2.0f),
+                                         tAABB(-1.2f, 6.0f, -1.2f, 1.2f, 8.0f, 1.2f) };
+inline constexpr tAABB kBushCrown = tAABB(-1.0f, 0.0f, -1.0f, 1.0f, 1.4f, 1.0f);
+
+void BuildTreeModel(cModelDef& def);
+void BuildTreeSkin(cModelDef& def, cModelSkin& skin);
+void BuildBushModel(cModelDef& def);
+void BuildBushSkin(cModelDef& def, cModelSkin& skin);
+
 // The lake's bird for the flyers: a definition of one bone "root" and a skin of one
 // flat box (its wings) under make-up "Default".
 inline constexpr const char* kBirdModel = "bird.model";

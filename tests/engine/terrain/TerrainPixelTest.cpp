@@ -1,9 +1,11 @@
 // The ground of the generated sample lake drawn on the headless GL device: the
 // terrain refines for the camera, walks its cache and draws its blocks under
-// their shader from the sample content.
+// their own blended shaders from the sample content.
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,11 +24,11 @@ namespace {
 constexpr int kSide = 64;
 constexpr uint32_t kClear = 0xFF0000FF;
 
-// The shader channels of a pixel: the sand's warm colour, darker or lighter by the checker.
-bool Sandy(uint32_t pixel)
+// Ground drawn over the clear colour, and not black.
+bool Ground(uint32_t pixel)
 {
     const int r = int((pixel >> 16) & 0xFF), g = int((pixel >> 8) & 0xFF), b = int(pixel & 0xFF);
-    return r > b + 8 && g > b && r >= g;
+    return (pixel & 0xFFFFFF) != (kClear & 0xFFFFFF) && r + g + b > 60;
 }
 
 // The sky texture's pale blues: red below green below a full blue.
@@ -93,34 +95,41 @@ protected:
     std::unique_ptr<test::cShaderManagers> m_pManagers;
 };
 
-TEST_F(TerrainPixels, TheBowlCarriesTheSandAndTheSkyNone)
+TEST_F(TerrainPixels, TheBasinsBlocksTakeTheirShadersAndTheSkyNone)
 {
     if (!Opened())
         return;
     cTerrain& t = *m_Level.m_pTerrain;
-    const int sand = g_pShaderManager->GetShaderIndex("TerrainSand");
-    ASSERT_NE(sand, -1);
-    for (int b = 0; b < t.GetBlockCount(); ++b)
-        EXPECT_EQ(t.GetBlockShader(b), sand) << b;
+    for (int b = 0; b < t.GetBlockCount(); ++b) {
+        const tTerrainBlock& block = t.m_Blocks[size_t(b)];
+        char name[16];
+        snprintf(name, sizeof name, "sl_%.2d_%.2d", block.m_nZ, block.m_nX);
+        EXPECT_NE(block.m_nShader, -1) << name;
+        EXPECT_EQ(block.m_nShader, g_pShaderManager->GetShaderIndex(name)) << b;
+    }
     float bottom = 0.0f;
     ASSERT_EQ(t.GetHeight(&bottom, 0.0f, 0.0f), 1);
-
-    // Looking down from 20 m over the bowl's bottom the view spans 40 m of ground; only the
-    // lake's hole, in the lower left corner, shows the clear colour through.
+    // Looking down from 20 m over the lake's bed the view spans 40 m of ground, all drawn.
     const std::vector<uint32_t> down = Draw(tVect3(0.0f, bottom + 20.0f, 0.0f), 90.0f);
-    int sandy = 0, hole = 0;
-    for (size_t i = 0; i < down.size(); ++i) {
-        if (Sandy(down[i])) {
-            ++sandy;
-            continue;
-        }
-        const size_t x = i % kSide, y = i / kSide;
-        EXPECT_TRUE(x < 8 && y >= kSide - 8 && down[i] == kClear) << x << ", " << y << ": " << std::hex << down[i];
-        ++hole;
-    }
-    EXPECT_GT(hole, 0) << "the hole is cut out";
-    EXPECT_GT(sandy, kSide * kSide - 64);
+    int ground = 0;
+    for (uint32_t pixel : down)
+        ground += Ground(pixel);
+    EXPECT_EQ(ground, kSide * kSide);
     EXPECT_GT(t.m_nDrawBlocks, 0u);
+    // Over the hole, a cell on the hills, the clear colour shows through in the middle alone.
+    const float hx = (150.0f + 0.5f) * 2.5f - 200.0f;
+    float hill = 0.0f;
+    ASSERT_EQ(t.GetHeight(&hill, hx + 2.5f, hx), 1);
+    const std::vector<uint32_t> hole = Draw(tVect3(hx, hill + 20.0f, hx), 90.0f);
+    int clear = 0;
+    for (size_t i = 0; i < hole.size(); ++i) {
+        if (Ground(hole[i]))
+            continue;
+        const int x = int(i % kSide), y = int(i / kSide);
+        EXPECT_TRUE(std::abs(x - kSide / 2) < 6 && std::abs(y - kSide / 2) < 6) << x << ", " << y;
+        ++clear;
+    }
+    EXPECT_GT(clear, 0) << "the hole is cut out";
 
     const std::vector<uint32_t> up = Draw(tVect3(0.0f, bottom + 20.0f, 0.0f), -90.0f);
     for (uint32_t pixel : up)
@@ -138,12 +147,12 @@ TEST_F(TerrainPixels, TheLevelsFrameDrawsTheGroundAndTheSky)
     const tVect3 above(0.0f, bottom + 2.0f, 0.0f);
     const std::vector<uint32_t> direct = Draw(above, 90.0f);
     const std::vector<uint32_t> level = Draw(above, 90.0f, true);
-    int sandy = 0, differ = 0;
+    int ground = 0, differ = 0;
     for (size_t i = 0; i < level.size(); ++i) {
-        sandy += Sandy(level[i]) ? 1 : 0;
+        ground += Ground(level[i]) ? 1 : 0;
         differ += level[i] != direct[i] ? 1 : 0;
     }
-    EXPECT_GT(sandy, kSide * kSide - 64) << "the ground is drawn by the level's flush";
+    EXPECT_EQ(ground, kSide * kSide) << "the ground is drawn by the level's flush";
     EXPECT_EQ(differ, 0) << "the level draws its ground as the terrain alone does";
 
     // The terrain switch off leaves the ground out of the level's frame.
@@ -152,7 +161,7 @@ TEST_F(TerrainPixels, TheLevelsFrameDrawsTheGroundAndTheSky)
     g_bLevelDrawTerrain = 1;
     int left = 0;
     for (uint32_t pixel : none)
-        left += Sandy(pixel) ? 1 : 0;
+        left += Ground(pixel) ? 1 : 0;
     EXPECT_EQ(left, 0);
 
     // Looking up: the clear colour without the sky mesh, the sky's texture with it.

@@ -1,12 +1,13 @@
 // The generated sample lake drawn on the headless GL device: a box pushed through
-// the middle reed of the row leans it, and once its bend has run out it stands as
-// it stood; the grass of the lake's mask shows around a camera on the shore and
-// none around one too far inside it; the water's surface lies where the camera
-// sees it; with shadow maps a box in the sun darkens the ground under it, and with
+// a reed of the shallows leans it, and once its bend has run out it stands as it
+// stood; the grass of the lake's mask shows around a camera on the shore and none
+// around one too far inside it; the shore's ground shows sand, grass and rock; the
+// water's surface lies where the camera sees it; with shadow maps a box in the sun darkens the ground under it, and with
 // model shadows a slab under it too.
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "engine/world/BspTree.h"
 #include "support/LogCapture.h"
 #include "support/ObjectFakes.h"
+#include "support/PixelClusters.h"
 #include "support/RenderDXPixels.h"
 #include "support/SampleLake.h"
 
@@ -30,8 +32,6 @@ namespace {
 
 constexpr int kSide = 128;
 constexpr uint32_t kClear = 0xFF0000FF;
-// The row's middle reed, metres once the level is loaded at a hundredth.
-const tVect3 kReed(56.0f, 0.0f, 0.0f);
 constexpr const char* kReedName = "objects/static/reed_a/reed_a.skin";
 
 class SampleLakePixels : public test::cRenderDXPixels
@@ -52,6 +52,12 @@ protected:
         ASSERT_TRUE(test::LoadSampleLake(m_Level, game, m_Bytes));
         const tBspTreeType reed = { kReedName, 0, 10.0f, 30.0f, 0, 0.0f };
         m_Level.SetTreeTypes(&reed, 1, 0, 0);
+        // The first reed of the level, in metres once the level is loaded at a hundredth.
+        for (size_t i = 0; i < m_Level.m_StaticModels.size(); ++i)
+            if (strcmp(m_Level.m_ModelNames[m_Level.m_StaticModels[i].m_bName].m_szName, kReedName) == 0) {
+                m_vReed = tVect3(m_Level.m_Placements[i].m_vPos.x, 0.0f, m_Level.m_Placements[i].m_vPos.z);
+                break;
+            }
         // The reeds against the clear colour alone.
         g_bLevelDrawTerrain = 0;
         bspDrawSky = 0;
@@ -71,10 +77,10 @@ protected:
         cRenderDXPixels::TearDown();
     }
 
-    // The row seen across the water from 2 m west of the middle reed, at its half height.
+    // The first reed seen across the water from 2 m west of it, a little above the water.
     std::vector<uint32_t> Draw()
     {
-        return Draw(tVect3(kReed.x - 2.0f, 0.3f, kReed.z), tVect3(kReed.x, 0.3f, kReed.z));
+        return Draw(tVect3(m_vReed.x - 2.0f, 0.3f, m_vReed.z), tVect3(m_vReed.x, 0.3f, m_vReed.z));
     }
     std::vector<uint32_t> Draw(const tVect3& eye, const tVect3& at)
     {
@@ -113,6 +119,7 @@ protected:
     cModelManager m_Models;
     cModelManager* m_pModels0 = nullptr;
     cBspTree m_Level;
+    tVect3 m_vReed;
     std::string m_Bytes;
     std::unique_ptr<test::cShaderManagers> m_pManagers;
 };
@@ -121,15 +128,15 @@ TEST_F(SampleLakePixels, AReedInTheBoatsPathLeansAndStandsAgain)
 {
     if (!Opened())
         return;
-    ASSERT_EQ(m_Level.m_Bushes.size(), 5u);
+    ASSERT_GT(m_Level.m_Bushes.size(), 20u) << "clumps of reeds in the shallows";
     const std::vector<uint32_t> before = Draw();
     const int middle = kSide / 2;
     const int standing = Drawn(before, middle - 4, middle + 4);
-    EXPECT_GT(standing, 20) << "the middle reed stands in the middle of the frame";
+    EXPECT_GT(standing, 20) << "the reed stands in the middle of the frame";
 
     // A boat's box beside the reed's foot, south of it: the reed leans north, off the middle.
     cObjEntity boat;
-    const tVect3 at(kReed.x, 0.2f, kReed.z - 0.25f), half(0.3f, 0.3f, 0.3f);
+    const tVect3 at(m_vReed.x, 0.2f, m_vReed.z - 0.25f), half(0.3f, 0.3f, 0.3f);
     boat.m_vPos = at;
     boat.m_AABB = tAABB(at.x - half.x, at.y - half.y, at.z - half.z, at.x + half.x, at.y + half.y, at.z + half.z);
     m_Level.UpdateBushes();
@@ -176,6 +183,27 @@ TEST_F(SampleLakePixels, GrassShowsOnTheShoreAroundTheCameraAndNoneFarInside)
         << "on the shore";
     EXPECT_EQ(grassPixels(tVect3(0.0f, 2.5f, 47.0f), tVect3(0.0f, 0.5f, 51.0f)), 0)
         << "60 cells inside the grass's edge";
+}
+
+// The shore from a camera over the water looking at the land: the ground falls into at least
+// three colours far apart (sand, grass, rock), each a twentieth of it at least.
+TEST_F(SampleLakePixels, TheShoreShowsSandGrassAndRock)
+{
+    if (!Opened())
+        return;
+    // The ground's pixels: those the terrain changes.
+    rDrawModelStatic = 0;
+    const tVect3 eye(-10.0f, 8.0f, 45.0f), at(0.0f, 2.0f, 85.0f);
+    const std::vector<uint32_t> bare = Draw(eye, at);
+    g_bLevelDrawTerrain = 1;
+    const std::vector<uint32_t> shot = Draw(eye, at);
+    rDrawModelStatic = 1;
+    std::vector<bool> ground(shot.size());
+    int n = 0;
+    for (size_t i = 0; i < shot.size(); ++i)
+        n += ground[i] = shot[i] != bare[i];
+    EXPECT_GT(n, kSide * kSide / 8) << "the land fills an eighth of the view";
+    EXPECT_GE(test::ColourClusters(shot, ground, 40.0f, 0.05f), 3);
 }
 
 // The level's surfaces are in world space and face up: the lake's water quad, drawn by

@@ -269,8 +269,8 @@ TEST_F(GameScripts, OnTheLakeAGameHourAtSixHundredTimesMovesTheTimeKeyOnAndTheFo
         const int32_t ambience = g_pClassManager->CreateInstance("cScrCTBSetup_sl", 1);
         ASSERT_GE(ambience, 0) << m_Log.Get();
         ScrExecute(ambience, "Spawn");
-        EXPECT_EQ(s_FogLines, (std::vector<std::string>{ "FogEnd 900", "FogStart 80" }));
-        EXPECT_FLOAT_EQ(render.m_fFogEnd, 900.0f);
+        EXPECT_EQ(s_FogLines, (std::vector<std::string>{ "FogEnd 420", "FogStart 60" }));
+        EXPECT_FLOAT_EQ(render.m_fFogEnd, 420.0f);
         // Its water fog is nearer: queued as one line, run by the console's next update.
         s_FogLines.clear();
         auto* ctb = dynamic_cast<cScrCTB*>(g_pClassManager->FindObject(ambience));

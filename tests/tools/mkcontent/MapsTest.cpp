@@ -26,6 +26,7 @@
 #include "support/Files.h"
 #include "tools/levelbuilder/LevelBuilder.h"
 #include "tools/mkcontent/EntityText.h"
+#include "tools/mkcontent/LakeLand.h"
 
 namespace fs = std::filesystem;
 
@@ -149,7 +150,7 @@ TEST(Maps, TheSampleLakeIsAirAboveWater)
     std::vector<int32_t> ids;
     for (const tools::tLevelChunk& chunk : chunks)
         ids.push_back(chunk.m_nId);
-    EXPECT_EQ(ids, (std::vector<int32_t>{ CHUNK_INFO, CHUNK_DEBUG, CHUNK_COLORMAP_TERRAIN, CHUNK_DIRMAP,
+    EXPECT_EQ(ids, (std::vector<int32_t>{ CHUNK_INFO, CHUNK_DEBUG, CHUNK_BLEND_TERRAIN, CHUNK_DIRMAP,
                                           CHUNK_WATERREFLECTION, CHUNK_TERRAIN_GRASS, CHUNK_FOG, CHUNK_SKY_INFO, CHUNK_SKY, CHUNK_ORIGIN,
                                           CHUNK_ZONES, CHUNK_DRAWZONES, CHUNK_PLANES, CHUNK_NODES, CHUNK_LEAFS, CHUNK_SURFS,
                                           CHUNK_BRUSH_MODELS, CHUNK_MODELS, CHUNK_VEG_MODELS, CHUNK_PORTALS, CHUNK_SHADERS,
@@ -175,9 +176,10 @@ TEST(Maps, TheSampleLakeIsAirAboveWater)
     ASSERT_EQ(level.m_Nodes.size(), 1u);
     EXPECT_EQ(level.m_Nodes[0].m_nFront, -1);
     EXPECT_EQ(level.m_Nodes[0].m_nBack, -2);
-    EXPECT_EQ(level.m_Nodes[0].m_Bounds.min.x, -8000.0f);
+    // The node holds the basin, its hills under the top.
+    EXPECT_EQ(level.m_Nodes[0].m_Bounds.min.x, -mkcontent::kLakeLandHalf);
     EXPECT_EQ(level.m_Nodes[0].m_Bounds.min.y, -500.0f);
-    EXPECT_EQ(level.m_Nodes[0].m_Bounds.max.y, 2000.0f);
+    EXPECT_EQ(level.m_Nodes[0].m_Bounds.max.y, 5000.0f);
     ASSERT_EQ(level.m_Leafs.size(), 2u);
     EXPECT_EQ(level.m_Leafs[0].m_wContent, 0);
     EXPECT_EQ(level.m_Leafs[1].m_wContent, 1);
@@ -210,19 +212,20 @@ TEST(Maps, TheSampleLakeHasItsGround)
 {
     ASSERT_FALSE(Tree().empty()) << "TOLVAR_CONTENT names no tree";
     // The terrain and dir map chunks reload and save to their own bytes.
-    cColormapTerrain terrain;
+    cBlendTerrain terrain;
     int seen = 0;
     for (const tools::tLevelChunk& chunk : tools::SplitLevel(test::ReadFile(Tree() / mkcontent::kLakeLevel))) {
         cMemFile body;
         body.Open(chunk.m_Body.data(), int64_t(chunk.m_Body.size()));
         std::string saved;
-        if (chunk.m_nId == CHUNK_COLORMAP_TERRAIN) {
+        if (chunk.m_nId == CHUNK_BLEND_TERRAIN) {
             ASSERT_EQ(terrain.Load(&body, 0, 0), 1);
             terrain.Save(saved);
         } else if (chunk.m_nId == CHUNK_DIRMAP) {
             ASSERT_EQ(terrain.LoadDirMap(&body), 1);
             terrain.SaveDirMap(saved);
         } else {
+            EXPECT_NE(chunk.m_nId, CHUNK_COLORMAP_TERRAIN) << "one terrain, the blended one";
             continue;
         }
         // The level pads a chunk's body with zeros to its alignment.
@@ -232,33 +235,58 @@ TEST(Maps, TheSampleLakeHasItsGround)
         ++seen;
     }
     ASSERT_EQ(seen, 2);
-    EXPECT_EQ(terrain.m_nBlocksX, 4);
-    EXPECT_EQ(terrain.m_nBlocksZ, 4);
-    EXPECT_EQ(terrain.m_nLevels, 4);
-    EXPECT_EQ(terrain.m_nBlockVerts, 17);
+    EXPECT_EQ(terrain.m_nBlocksX, 5);
+    EXPECT_EQ(terrain.m_nBlocksZ, 5);
+    EXPECT_EQ(terrain.m_nBlockVerts, 33);
     EXPECT_EQ(terrain.m_vCellSize.x, mkcontent::kLakeCell);
-    EXPECT_EQ(terrain.m_vOrigin.x, -mkcontent::kLakeHalfSize);
+    EXPECT_EQ(terrain.m_vOrigin.x, -mkcontent::kLakeLandHalf);
+    EXPECT_STREQ(terrain.m_szShaderBase, "sl");
+    EXPECT_EQ(terrain.m_nLayers, 4);
+    // Every layer is drawn somewhere, rock and grass on the land, the middle's blocks under water without grass.
+    uint32_t all = 0;
     int holes = 0;
     for (const tTerrainBlock& block : terrain.m_Blocks) {
-        EXPECT_STREQ(block.m_szShader, "TerrainSand");
+        all |= block.m_dwLayers;
         holes += block.m_wHoles;
     }
+    EXPECT_EQ(all, 0xFu);
+    EXPECT_EQ(terrain.m_Blocks[12].m_dwLayers & (1u << mkcontent::BASIN_GRASS), 0u) << "the middle block is all water";
     EXPECT_EQ(holes, 1);
-    // A bowl: 3 m below the water in the middle, 2 m above at the border, shared edges equal.
+    // A basin: deep in the middle, the shore about 80 m out, hills 10 m and higher around it.
     const auto at = [&](int gx, int gz) { return terrain.GetVertexHeight(gx, gz) * mkcontent::kLakeHeightStep + mkcontent::kLakeBottom; };
-    EXPECT_NEAR(at(32, 32), mkcontent::kLakeDeep, 0.1f);
-    for (int g : { 0, 17, 40, 64 }) {
-        EXPECT_NEAR(at(0, g), mkcontent::kLakeShore, 0.1f) << g;
-        EXPECT_NEAR(at(g, 64), mkcontent::kLakeShore, 0.1f) << g;
+    EXPECT_LT(at(80, 80), mkcontent::kLakeWater - 400.0f);
+    int drowned = 0;
+    float lowestRim = 1e9f, highestRim = -1e9f;
+    for (int g = 0; g <= 160; ++g) {
+        drowned += at(g, 80) < mkcontent::kLakeWater;
+        for (const float y : { at(g, 0), at(g, 160), at(0, g), at(160, g) }) {
+            lowestRim = std::min(lowestRim, y);
+            highestRim = std::max(highestRim, y);
+        }
     }
+    EXPECT_GT(drowned * mkcontent::kLakeCell, 13000.0f) << "the lake is about 160 m across";
+    EXPECT_LT(drowned * mkcontent::kLakeCell, 17000.0f);
+    EXPECT_GT(lowestRim, mkcontent::kLakeWater + 900.0f);
+    EXPECT_LT(highestRim, mkcontent::kLakeWater + 3000.0f);
+    EXPECT_GT(highestRim - lowestRim, 400.0f) << "the hills' line is uneven";
+    // The heights are the basin's, shared edges equal.
+    EXPECT_NEAR(at(100, 37), mkcontent::LakeGround(-mkcontent::kLakeLandHalf + 100 * mkcontent::kLakeCell,
+                                                   -mkcontent::kLakeLandHalf + 37 * mkcontent::kLakeCell), 0.2f);
     const int n = terrain.m_nBlockVerts;
-    for (int row = 0; row < 4; ++row)
-        for (int column = 0; column + 1 < 4; ++column)
+    for (int row = 0; row < 5; ++row)
+        for (int column = 0; column + 1 < 5; ++column)
             for (int z = 0; z < n; ++z)
-                EXPECT_EQ(terrain.m_Blocks[size_t(row * 4 + column)].m_pHeights[z * n + n - 1],
-                          terrain.m_Blocks[size_t(row * 4 + column + 1)].m_pHeights[z * n]);
-    // The dir map of the ground under the noon sun; the boat's spawn point (0, 0.5 m, 0) in full light.
+                EXPECT_EQ(terrain.m_Blocks[size_t(row * 5 + column)].m_pHeights[z * n + n - 1],
+                          terrain.m_Blocks[size_t(row * 5 + column + 1)].m_pHeights[z * n]);
+    // The dir map from the sun: open water and sunny slopes in full light, the hills' far sides in shade.
     ASSERT_TRUE(terrain.HasDirMap());
+    EXPECT_EQ(terrain.m_pDirMap->m_nTilesX, 10);
+    int uniform = 0, records = 0;
+    for (uint16_t tile : terrain.m_pDirMap->m_Tiles)
+        (tile > tTerrainDirMap::MAX_RECORD ? uniform : records)++;
+    EXPECT_GT(uniform, 0);
+    EXPECT_GT(records, 0);
+    // The ground's dir map under the noon sun; the boat's spawn point (0, 0.5 m, 0) in full light.
     const tools::tDirMapPlan sunlit = mkcontent::LakeDirMap();
     EXPECT_EQ(terrain.m_pDirMap->m_Tiles, sunlit.tiles);
     EXPECT_EQ(terrain.m_pDirMap->m_nRecords, int32_t(sunlit.records.size()));
@@ -268,7 +296,7 @@ TEST(Maps, TheSampleLakeHasItsGround)
     ReadChunks(level, mkcontent::kLakeLevel);
     EXPECT_TRUE(level.m_bTerVis);
     EXPECT_EQ(level.m_dwTerVisLevel, mkcontent::kLakeTerVisLevel);
-    EXPECT_EQ(level.m_TerVis.size(), 2u * 32u);
+    EXPECT_EQ(level.m_TerVis.size(), 2u * 50u);
 }
 
 TEST(Maps, TheSampleLakesRainFallsOnTheWaterFromItsAirLeaf)

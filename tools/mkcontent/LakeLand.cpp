@@ -1,0 +1,385 @@
+#include "tools/mkcontent/LakeLand.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
+#include "game/play/fish/managers/MaterialMap.h"
+#include "tools/mkcontent/Maps.h"
+#include "tools/mkcontent/SampleTextures.h"
+#include "tools/mkcontent/Tree.h"
+#include "tools/writers/JpegWriter.h"
+
+namespace mkcontent {
+
+namespace {
+
+constexpr uint32_t kOpaque = 0xFF000000u;
+constexpr int kMaskSide = 32;
+constexpr int kColourSide = 64;
+constexpr int kDetailSide = 128;
+constexpr int kCausticSide = 64;
+constexpr float kBlockExtent = float(1 << kLakeLandLevels) * kLakeLandCell;
+// Detail repeats a block (a tile every 5 m) and the caustic's.
+constexpr int kDetailRepeats = 16;
+constexpr int kCausticRepeats = 10;
+
+constexpr const char* kSandDetail = "textures/lake/sand.dds";
+constexpr const char* kRockDetail = "textures/lake/rock.dds";
+constexpr const char* kWeedDetail = "textures/lake/weed.jpg";
+constexpr const char* kGrassDetail = "textures/lake/grass.jpg";
+constexpr const char* kCaustic = "textures/lake/caustic.tga";
+// In the layers' order.
+constexpr const char* kDetails[BASIN_LAYERS] = { kSandDetail, kRockDetail, kGrassDetail, kWeedDetail };
+static_assert(BASIN_SAND == 0 && BASIN_ROCK == 1 && BASIN_GRASS == 2 && BASIN_WEED == 3);
+
+std::string InTree(const char* name)
+{
+    return std::string("Tolvar/") + name;
+}
+
+uint32_t Pixel(float r, float g, float b, float a = 255.0f)
+{
+    const auto c = [](float v) { return uint32_t(std::clamp(int(std::lround(v)), 0, 255)); };
+    return c(a) << 24 | c(r) << 16 | c(g) << 8 | c(b);
+}
+
+// The texel's point of a block's map of side texels: the first and last on the block's edges.
+float MapPoint(int block, int texel, int side)
+{
+    return -kLakeLandHalf + float(block) * kBlockExtent + float(texel) * kBlockExtent / float(side - 1);
+}
+
+// Tileable noise of a picture: features of side / cells pixels, repeating at the picture's edges.
+float TileNoise(uint32_t seed, int x, int y, int side, int cells)
+{
+    const float s = float(cells) / float(side);
+    return BasinNoise(seed, float(x) * s, float(y) * s, cells);
+}
+
+std::vector<uint32_t> Detail(int layer, int side)
+{
+    std::vector<uint32_t> image(size_t(side) * size_t(side));
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const float coarse = TileNoise(11u + uint32_t(layer), x, y, side, 8);
+            const float fine = TileNoise(23u + uint32_t(layer), x, y, side, 64);
+            float r = 0, g = 0, b = 0;
+            switch (layer) {
+            case BASIN_SAND: {
+                const float v = 1.0f + 0.08f * coarse + 0.1f * fine;
+                r = 196 * v, g = 178 * v, b = 130 * v;
+                break;
+            }
+            case BASIN_WEED: {
+                // Dark mud with clumps of green weed.
+                const float weed = std::clamp(TileNoise(31u, x, y, side, 8) + 0.5f, 0.0f, 1.0f);
+                const float v = 1.0f + 0.15f * TileNoise(27u, x, y, side, 32);
+                r = (92 - 40 * weed) * v, g = (80 + 30 * weed) * v, b = (56 - 10 * weed) * v;
+                break;
+            }
+            case BASIN_ROCK: {
+                // Grey stone broken by dark cracks where the noise crosses zero.
+                const float crack = std::min(1.0f, std::fabs(TileNoise(41u, x, y, side, 16)) * 8.0f);
+                const float v = (0.7f + 0.3f * crack) * (1.0f + 0.12f * coarse + 0.08f * fine);
+                r = 132 * v, g = 126 * v, b = 118 * v;
+                break;
+            }
+            default: {
+                const float v = 1.0f + 0.12f * coarse + 0.2f * fine;
+                r = 74 * v, g = 124 * v, b = 46 * v;
+                break;
+            }
+            }
+            image[size_t(y) * size_t(side) + size_t(x)] = Pixel(r, g, b);
+        }
+    return image;
+}
+
+// The caustic: neutral grey (times two: one) under a net of brighter lines.
+std::vector<uint32_t> Caustic(int side)
+{
+    std::vector<uint32_t> image(size_t(side) * size_t(side));
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const float a = std::fabs(TileNoise(51u, x, y, side, 8)), b = std::fabs(TileNoise(52u, x, y, side, 8));
+            const float line = std::max(0.0f, 1.0f - 6.0f * std::min(a, b));
+            const float v = 118.0f + 70.0f * line;
+            image[size_t(y) * size_t(side) + size_t(x)] = Pixel(v, v, v);
+        }
+    return image;
+}
+
+std::vector<uint32_t> Mask(int column, int row, int layer)
+{
+    std::vector<uint32_t> image(size_t(kMaskSide) * kMaskSide);
+    for (int y = 0; y < kMaskSide; ++y)
+        for (int x = 0; x < kMaskSide; ++x) {
+            const float w = BasinLayers(LakeBasin(), MapPoint(column, x, kMaskSide), MapPoint(row, y, kMaskSide),
+                                        kLakeLandCell)
+                                .m_afWeight[layer];
+            image[size_t(y) * kMaskSide + size_t(x)] = Pixel(255, 255, 255, 255.0f * w);
+        }
+    return image;
+}
+
+// The sun's share on the ground at (x, z), 0..1, from the level's dir map: its cells' values
+// (a quarter step each) between the cells' corners.
+float DirMapLight(const tools::tDirMapPlan& map, float x, float z)
+{
+    const int cellsX = map.tilesX * 16, cellsZ = map.tilesZ * 16;
+    auto value = [&](int cx, int cz) {
+        cx = std::clamp(cx, 0, cellsX - 1);
+        cz = std::clamp(cz, 0, cellsZ - 1);
+        const uint16_t tile = map.tiles[size_t((cz / 16) * map.tilesX + cx / 16)];
+        if (tile > 16383)
+            return float(tile >> 14) / 3.0f;
+        return float((map.records[tile][size_t(cz % 16)] >> (2 * (cx % 16))) & 3u) / 3.0f;
+    };
+    const float fx = (x + kLakeLandHalf) / map.cellX, fz = (z + kLakeLandHalf) / map.cellZ;
+    const int ix = int(std::floor(fx)), iz = int(std::floor(fz));
+    const float tx = fx - float(ix), tz = fz - float(iz);
+    const float a = value(ix, iz) + (value(ix + 1, iz) - value(ix, iz)) * tx;
+    const float b = value(ix, iz + 1) + (value(ix + 1, iz + 1) - value(ix, iz + 1)) * tx;
+    return a + (b - a) * tz;
+}
+
+// The light on the ground at (x, z): the sun's share from the dir map (the slope turned from
+// the sun, the shadow of other ground) over the sky's; times two in the drawing, so 128 is the
+// detail's own colour. Under the water the bed darkens and turns to the water's green with depth.
+std::vector<uint32_t> ColourMap(int column, int row)
+{
+    const tBasinPlan& plan = LakeBasin();
+    static const tools::tDirMapPlan dirMap = LakeDirMap();
+    std::vector<uint32_t> image(size_t(kColourSide) * kColourSide);
+    for (int y = 0; y < kColourSide; ++y)
+        for (int x = 0; x < kColourSide; ++x) {
+            const float px = MapPoint(column, x, kColourSide), pz = MapPoint(row, y, kColourSide);
+            const float light = 0.45f + 0.65f * DirMapLight(dirMap, px, pz);
+            float r = 128 * light, g = 128 * light, b = 128 * light;
+            const float depth = std::clamp((plan.m_fWater - BasinHeight(plan, px, pz)) / 400.0f, 0.0f, 1.0f);
+            r *= 1.0f - 0.55f * depth;
+            g *= 1.0f - 0.3f * depth;
+            b *= 1.0f - 0.25f * depth;
+            image[size_t(y) * kColourSide + size_t(x)] = Pixel(r, g, b);
+        }
+    return image;
+}
+
+std::string BlockName(int column, int row)
+{
+    char name[32];
+    snprintf(name, sizeof name, "%s_%.2d_%.2d", kLakeShaderBase, row, column);
+    return name;
+}
+
+std::string MaskPath(int column, int row, int layer)
+{
+    return "textures/lake/" + BlockName(column, row) + "_" + std::to_string(layer) + ".tga";
+}
+
+std::string ColourPath(int column, int row)
+{
+    return "textures/lake/" + BlockName(column, row) + "_c.tga";
+}
+
+// "Tolvar/textures/lake/sl_RR_CC_x.tga": the block and what follows its name; false for another name.
+bool BlockOfPath(const std::string& path, int& column, int& row, char& what)
+{
+    const std::string lead = "Tolvar/textures/lake/" + std::string(kLakeShaderBase) + "_";
+    return path.compare(0, lead.size(), lead) == 0
+           && sscanf(path.c_str() + lead.size(), "%2d_%2d_%c", &row, &column, &what) == 3;
+}
+
+void ReadMask(cVerify& verify, const std::string& path)
+{
+    int column = 0, row = 0;
+    char what = 0;
+    if (BlockOfPath(path, column, row, what))
+        ReadTgaBack(verify, path, what == 'c' ? ColourMap(column, row) : Mask(column, row, what - '0'),
+                    what == 'c' ? kColourSide : kMaskSide);
+}
+
+void ReadDetail(cVerify& verify, const std::string& path)
+{
+    for (int layer = 0; layer < BASIN_LAYERS; ++layer) {
+        if (path != InTree(kDetails[layer]))
+            continue;
+        const std::vector<uint32_t> made = Detail(layer, kDetailSide);
+        if (path.ends_with(".dds"))
+            ReadDdsWithMips(verify, path, made, kDetailSide);
+        else
+            ReadJpegBack(verify, path, made, kDetailSide);
+    }
+}
+
+void ReadCaustic(cVerify& verify, const std::string& path)
+{
+    ReadTgaBack(verify, path, Caustic(kCausticSide), kCausticSide);
+}
+
+} // namespace
+
+const tBasinPlan& LakeBasin()
+{
+    static const tBasinPlan plan;
+    return plan;
+}
+
+uint8_t LakeMaterialCell(int column, int row)
+{
+    const float cell = 2.0f * kLakeLandHalf / float(kLakeTypeMapCells);
+    return BasinMaterial(LakeBasin(), -kLakeLandHalf + (float(column) + 0.5f) * cell,
+                         -kLakeLandHalf + (float(row) + 0.5f) * cell, kLakeLandCell);
+}
+
+uint8_t LakeMaterialAt(float x, float z)
+{
+    const auto cell = [](float v) {
+        return std::clamp(int((v + kLakeLandHalf) * float(kLakeTypeMapCells) / (2.0f * kLakeLandHalf)), 0,
+                          kLakeTypeMapCells - 1);
+    };
+    return LakeMaterialCell(cell(x), cell(z));
+}
+
+uint32_t LakeBlockLayers(int column, int row)
+{
+    uint32_t layers = 0;
+    for (int y = 0; y < kMaskSide; ++y)
+        for (int x = 0; x < kMaskSide; ++x) {
+            const tBasinLayers l = BasinLayers(LakeBasin(), MapPoint(column, x, kMaskSide),
+                                               MapPoint(row, y, kMaskSide), kLakeLandCell);
+            for (int layer = 0; layer < BASIN_LAYERS; ++layer)
+                if (l.m_afWeight[layer] * 255.0f >= 0.5f)
+                    layers |= 1u << layer;
+        }
+    return layers;
+}
+
+const tLakePlants& LakePlants()
+{
+    static const tLakePlants plants = [] {
+        const tBasinPlan& plan = LakeBasin();
+        tLakePlants p;
+        // Reeds: along rays out from the middle, a clump of three where the weed first lies
+        // under less than 80 cm of water.
+        constexpr int kClumps = 18;
+        for (int k = 0; k < kClumps; ++k) {
+            const float angle = (float(k) + 0.4f * BasinNoise(plan.m_nSeed + 8u, float(k) * 0.7f, 0.5f)) * 6.2831853f
+                                / float(kClumps);
+            const float dx = std::cos(angle), dz = std::sin(angle);
+            for (float r = 0.5f * plan.m_fShore; r < 1.2f * plan.m_fShore; r += 50.0f) {
+                const float x = r * dx, z = r * dz;
+                const float depth = plan.m_fWater - BasinHeight(plan, x, z);
+                if (depth > 80.0f || LakeMaterialAt(x, z) != MOD_MATERIAL_VEGET)
+                    continue;
+                if (depth < 20.0f)
+                    break;
+                for (const auto& [ox, oz] : { std::pair(0.0f, 0.0f), std::pair(45.0f, 30.0f), std::pair(-35.0f, 40.0f) })
+                    if (LakeMaterialAt(x + ox, z + oz) == MOD_MATERIAL_VEGET
+                        && BasinHeight(plan, x + ox, z + oz) < plan.m_fWater - 10.0f)
+                        p.m_Reeds.emplace_back(x + ox, BasinHeight(plan, x + ox, z + oz), z + oz);
+                break;
+            }
+        }
+        // Trees and bushes: one try a cell of 12 m, jittered, in groves where the noise is high,
+        // on grass that is not steep, above the banks.
+        constexpr float kGrid = 1200.0f;
+        for (float gz = -kLakeLandHalf + kGrid / 2; gz < kLakeLandHalf; gz += kGrid)
+            for (float gx = -kLakeLandHalf + kGrid / 2; gx < kLakeLandHalf; gx += kGrid) {
+                const float x = gx + 0.4f * kGrid * BasinNoise(plan.m_nSeed + 9u, gx / 900.0f, gz / 900.0f);
+                const float z = gz + 0.4f * kGrid * BasinNoise(plan.m_nSeed + 10u, gx / 900.0f, gz / 900.0f);
+                const float y = BasinHeight(plan, x, z);
+                const float grove = BasinNoise(plan.m_nSeed + 11u, x / 4000.0f, z / 4000.0f);
+                if (std::fabs(x) > kLakeLandHalf - 300.0f || std::fabs(z) > kLakeLandHalf - 300.0f
+                    || y < plan.m_fWater + 2.0f * plan.m_fBank || BasinSlope(plan, x, z, kLakeLandCell) > 0.3f
+                    || BasinLayers(plan, x, z, kLakeLandCell).m_afWeight[BASIN_GRASS] < 0.8f)
+                    continue;
+                if (grove > 0.15f)
+                    p.m_Trees.emplace_back(x, y, z);
+                else if (grove > -0.1f)
+                    p.m_Bushes.emplace_back(x, y, z);
+            }
+        return p;
+    }();
+    return plants;
+}
+
+std::string LakeGroundScript()
+{
+    std::string text = "-- The lake's ground, a shader a block through the blended-terrain pipeline: sand, rock,\n"
+                       "-- grass, and mud and weed (under the caustic) under the block's masks, the caustic, the\n"
+                       "-- block's colour map and the fog ramp. Made by the generator.\n";
+    for (int row = 0; row < kLakeLandBlocks; ++row)
+        for (int column = 0; column < kLakeLandBlocks; ++column) {
+            const uint32_t layers = LakeBlockLayers(column, row);
+            text += "\nfunction " + BlockName(column, row) + "()\n    BeginShader()\n    BufferType(SHADER_TMESH)\n"
+                    "    BeginPipeline(\"BlendTerPipe\")\n";
+            for (int layer = 0; layer < BASIN_LAYERS; ++layer) {
+                // A layer the block lacks is never drawn: its slots hold the plain white.
+                const std::string mask = layers & (1u << layer) ? MaskPath(column, row, layer) : "textures/white.tga";
+                text += "    BeginStage() Texture(\"" + mask + "\") AlphaSource() EndStage()\n";
+                text += "    BeginStage() Texture(\"" + std::string(kDetails[layer]) + "\") EndStage()\n";
+            }
+            text += "    BeginStage() Texture(\"" + std::string(kCaustic) + "\") EndStage()\n";
+            text += "    BeginStage() Texture(\"" + ColourPath(column, row) + "\") EndStage()\n";
+            text += "    BeginStage() Texture(\"textures/white.tga\") EndStage()\n    ";
+            for (int layer = 0; layer < 8; ++layer)
+                text += "SetParam(" + std::to_string(2 * layer) + ", " + std::to_string(kDetailRepeats) + ") SetParam("
+                        + std::to_string(2 * layer + 1) + ", 1) ";
+            text += "SetParam(16, " + std::to_string(kCausticRepeats) + ")\n    EndPipeline()\n    EndShader()\nend\n";
+        }
+    return text;
+}
+
+bool WriteLakeGround(cContentTree& tree)
+{
+    bool written = true;
+    for (int layer = 0; layer < BASIN_LAYERS; ++layer) {
+        const std::string path = InTree(kDetails[layer]);
+        const std::vector<uint32_t> image = Detail(layer, kDetailSide);
+        const std::string bytes = path.ends_with(".dds") ? DdsWithMips(image, kDetailSide)
+                                                         : tools::Jpeg(image, kDetailSide, kDetailSide);
+        written = tree.Write(path, bytes) && written;
+    }
+    written = WriteTga(tree, InTree(kCaustic), Caustic(kCausticSide), kCausticSide) && written;
+    for (int row = 0; row < kLakeLandBlocks; ++row)
+        for (int column = 0; column < kLakeLandBlocks; ++column) {
+            const uint32_t layers = LakeBlockLayers(column, row);
+            for (int layer = 0; layer < BASIN_LAYERS; ++layer)
+                if (layers & (1u << layer))
+                    written = WriteTga(tree, "Tolvar/" + MaskPath(column, row, layer), Mask(column, row, layer),
+                                       kMaskSide)
+                              && written;
+            written = WriteTga(tree, "Tolvar/" + ColourPath(column, row), ColourMap(column, row), kColourSide)
+                      && written;
+        }
+    return written;
+}
+
+std::vector<tReader> LakeGroundReaders()
+{
+    // The readers keep pointers to the names: they live as long as the program.
+    static const std::vector<std::pair<std::string, void (*)(cVerify&, const std::string&)>> files = [] {
+        std::vector<std::pair<std::string, void (*)(cVerify&, const std::string&)>> list;
+        for (const char* detail : kDetails)
+            list.emplace_back(InTree(detail), ReadDetail);
+        list.emplace_back(InTree(kCaustic), ReadCaustic);
+        for (int row = 0; row < kLakeLandBlocks; ++row)
+            for (int column = 0; column < kLakeLandBlocks; ++column) {
+                const uint32_t layers = LakeBlockLayers(column, row);
+                for (int layer = 0; layer < BASIN_LAYERS; ++layer)
+                    if (layers & (1u << layer))
+                        list.emplace_back("Tolvar/" + MaskPath(column, row, layer), ReadMask);
+                list.emplace_back("Tolvar/" + ColourPath(column, row), ReadMask);
+            }
+        return list;
+    }();
+    std::vector<tReader> readers;
+    for (const auto& [path, read] : files)
+        readers.push_back({ path.c_str(), read });
+    return readers;
+}
+
+} // namespace mkcontent

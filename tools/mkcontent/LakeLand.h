@@ -1,0 +1,53 @@
+#pragma once
+// The lake's land: the plan of its basin, and the ground drawn as a blended terrain
+// of four layers (sand, rock, grass, mud and weed) through the shaders "sl_RR_CC",
+// one a block, which the generator writes as the script part "Scripts\lake.script" of
+// the shader pack. Each block's shader names its layers' masks (32 x 32, the weight in
+// alpha, from the basin's heights and slopes), the layers' detail textures (noise:
+// sand and rock as DXT5 DDS files with their mip chains, weed and grass as JPEG), the
+// caustic over the mud and weed under the water, and the block's colour map (64 x 64),
+// which bakes the sun's light on the slopes and the water's tint over the bed.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/math/Vector.h"
+#include "tools/mkcontent/Basin.h"
+#include "tools/mkcontent/Verify.h"
+
+namespace mkcontent {
+
+class cContentTree;
+
+// The basin's extent: 5 x 5 blocks of 32 cells of 2.5 m, 400 m across.
+constexpr int kLakeLandBlocks = 5;
+constexpr int kLakeLandLevels = 5;
+constexpr float kLakeLandCell = 250.0f;
+constexpr float kLakeLandHalf = 0.5f * float(kLakeLandBlocks << kLakeLandLevels) * kLakeLandCell;
+constexpr const char* kLakeShaderBase = "sl";
+constexpr const char* kLakeGroundScript = "Scripts\\lake.script";
+constexpr const char* kLakeGroundLoose = "Tolvar/scripts/lake.script";
+
+const tBasinPlan& LakeBasin();
+// The material of the lake's material map (Maps.h) in a cell, the basin's at its middle,
+// and in the cell that holds (x, z).
+uint8_t LakeMaterialCell(int column, int row);
+uint8_t LakeMaterialAt(float x, float z);
+// The layers a block draws: bit l for each layer with any weight in it.
+uint32_t LakeBlockLayers(int column, int row);
+// The script of the blocks' shaders.
+std::string LakeGroundScript();
+// The masks, colour maps, detail and caustic textures; false when one could not be written.
+bool WriteLakeGround(cContentTree& tree);
+std::vector<tReader> LakeGroundReaders();
+
+// Where the plants stand, level units (x, ground height, z), in a fixed order: clumps of
+// reeds in the weed of the shallows, trees and bushes on the grass of the hills.
+struct tLakePlants
+{
+    std::vector<tVect3> m_Reeds, m_Trees, m_Bushes;
+};
+const tLakePlants& LakePlants();
+
+} // namespace mkcontent
