@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tools/mkcontent/LakeLand.h"
 #include "tools/mkcontent/Maps.h"
 
 namespace mkcontent {
@@ -88,23 +89,24 @@ std::vector<uint32_t> LakeMap(int side)
     constexpr uint32_t kDeep = 0x1E4470, kShallow = 0x3C7CA8, kSand = 0xC8B482, kGrass = 0x4C7A36,
                        kHill = 0x6E8A4A, kReed = 0x2E5A22;
     const float h = kLakeHalfSize;
+    const tBasinPlan& basin = LakeBasin();
     std::vector<uint32_t> image = Painted(side, [&](int x, int y) {
         const float lx = -h + (float(x) + 0.5f) * 2.0f * h / float(side);
         const float lz = h - (float(y) + 0.5f) * 2.0f * h / float(side);
         const float ground = LakeGround(lx, lz);
         uint32_t colour;
         if (ground < kLakeWater)
-            colour = Mix(kShallow, kDeep, std::clamp((kLakeWater - ground) / (kLakeWater - kLakeDeep), 0.0f, 1.0f));
+            colour = Mix(kShallow, kDeep, std::clamp((kLakeWater - ground) / basin.m_fDeep, 0.0f, 1.0f));
         else if (ground < kLakeWater + 40.0f)
             colour = Rgb(float(kSand >> 16), float((kSand >> 8) & 0xFF), float(kSand & 0xFF));
         else
-            colour = Mix(kGrass, kHill, std::clamp((ground - kLakeWater) / (kLakeShore - kLakeWater), 0.0f, 1.0f));
+            colour = Mix(kGrass, kHill, std::clamp((ground - kLakeWater) / basin.m_fBank, 0.0f, 1.0f));
         const float noise = float(Grain(x, y, 0x3A9u)) / 64.0f - 2.0f;
         return Mix(colour, noise > 0 ? 0xFFFFFF : 0x000000, std::fabs(noise) / 40.0f);
     });
-    // The row of reeds, a dot each.
-    for (int i = 0; i < kLakeReeds; ++i) {
-        const float rx = kLakeReedX, rz = (float(i) - float(kLakeReeds / 2)) * kLakeReedStep;
+    // The reeds, a dot each.
+    for (const tVect3& reed : LakePlants().m_Reeds) {
+        const float rx = reed.x, rz = reed.z;
         const int cx = int((rx + h) / (2.0f * h) * float(side)), cy = int((h - rz) / (2.0f * h) * float(side));
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx)
