@@ -157,9 +157,12 @@ void cTextureDX::LoadDDS()
         m_dwFlags |= TEXTURE_FLAG_MIPMAP;
         GetTextureSize(int(fileWidth), int(fileHeight), &width, &height, m_dwFlags);
         // The levels the scale leaves out come from those the file holds; at least one stays.
-        const int skipped = std::min(std::max(0, BitLength(int(fileWidth)) - BitLength(width)), fileLevels - 1);
-        width = std::max(1, int(fileWidth) >> skipped);
-        height = std::max(1, int(fileHeight) >> skipped);
+        const int scaled = std::max(0, BitLength(int(fileWidth)) - BitLength(width));
+        const int skipped = std::min(scaled, fileLevels - 1);
+        if (skipped != scaled) {
+            width = std::max(1, int(fileWidth) >> skipped);
+            height = std::max(1, int(fileHeight) >> skipped);
+        }
         levels = std::min(fileLevels - skipped, BitLength(width));
     }
     const eGfxFormat format = FileFormat(GetLe32(header + 80), GetLe32(header + 84), GetLe32(header + 88),

@@ -50,7 +50,6 @@ void ReadZip64Extra(const unsigned char* extra, uint32_t length, tZipRecord& rec
     }
 }
 
-
 struct tBlock
 {
     unsigned char* m_p = nullptr;

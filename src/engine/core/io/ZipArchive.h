@@ -1,5 +1,6 @@
 #pragma once
-// Zip archives as sources: single-disk archives with members stored or deflated.
+// Zip archives as sources: single-disk archives, Zip64 ones too, with members
+// stored or deflated; an encrypted member is not opened, so that a later source answers.
 
 #include <cstdint>
 #include <memory>
