@@ -81,6 +81,39 @@ bool HasReader(const std::vector<tReader>& readers, const std::string& path)
     return std::any_of(readers.begin(), readers.end(), [&](const tReader& reader) { return path == reader.m_pszPath; });
 }
 
+// The file whose reader reads this one in the whole check: effect scripts and the
+// class list through the preload list, script sources through the project that
+// lists them, the menu pages and credits through the main menu. Empty for none.
+std::string OwnerOf(const fs::path& root, const std::string& path)
+{
+    const std::string name = GameCase(GameName(path));
+    if (name.ends_with(".FX") || name == "FX/FXCLASSES.INI")
+        return "Tolvar/fx/scripts/fx.ini";
+    if (name == "SCRIPTS/MENUPAGES.LUA" || name == "SCRIPTS/CREDITS.TXT")
+        return "Tolvar/scripts/mainmenu.lua";
+    if (!name.ends_with(".SCR"))
+        return "";
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(root / kGameFolder, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        if (GameCase(it->path().extension().string()) != ".SPJ")
+            continue;
+        bool read = false;
+        const std::string text = ReadBytes(it->path(), &read);
+        size_t at = 0;
+        while (read && at < text.size()) {
+            const size_t end = std::min(text.find('\n', at), text.size());
+            std::string line = text.substr(at, end - at);
+            while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
+                line.pop_back();
+            if (GameCase(GameSpelling(line)) == GameCase(GameSpelling(GameName(path))))
+                return it->path().lexically_relative(root).generic_string();
+            at = end + 1;
+        }
+    }
+    return "";
+}
+
 } // namespace
 
 std::string GameName(const std::string& path)
@@ -108,12 +141,14 @@ int cVerify::Run(const std::vector<tReader>& readers, const std::string& only)
         std::error_code ec;
         if (!ShapeRefusal(only).empty() || !fs::is_regular_file(m_Root / only, ec))
             Fault(only, "no such file in the tree");
-        else if (!HasReader(readers, only))
-            Fault(only, "no reader knows this file");
-        else {
+        else if (HasReader(readers, only))
             m_Paths = { only };
+        else if (const std::string owner = OwnerOf(m_Root, only); !owner.empty() && HasReader(readers, owner))
+            m_Paths = { only, owner };
+        else if (CheckManifestEntry(only))
+            m_Paths = { only };
+        if (!m_Paths.empty())
             ReadBack(readers);
-        }
     } else if (CheckManifest())
         ReadBack(readers);
     if (m_nFaults)
@@ -163,6 +198,29 @@ bool cVerify::CheckManifest()
         m_Paths.push_back(entry.m_Path);
     }
     CheckStrays(entries);
+    return true;
+}
+
+bool cVerify::CheckManifestEntry(const std::string& path)
+{
+    bool read = false;
+    const std::string text = ReadBytes(m_Root / "manifest.txt", &read);
+    std::vector<tManifestEntry> entries;
+    std::string error;
+    if (!read || !ParseManifest(text, entries, error)) {
+        Fault("manifest.txt", read ? error : "cannot be read");
+        return false;
+    }
+    const auto entry = std::find_if(entries.begin(), entries.end(), [&](const tManifestEntry& e) { return e.m_Path == path; });
+    if (entry == entries.end()) {
+        Fault(path, "no reader knows this file, and the manifest does not list it");
+        return false;
+    }
+    const tManifestEntry actual = EntryOf(path, ReadBytes(m_Root / path, &read));
+    if (actual.m_nSize != entry->m_nSize)
+        Fault(path, "size " + std::to_string(actual.m_nSize) + ", the manifest says " + std::to_string(entry->m_nSize));
+    else if (actual.m_dwCrc != entry->m_dwCrc)
+        Fault(path, "crc " + Hex(actual.m_dwCrc) + ", the manifest says " + Hex(entry->m_dwCrc));
     return true;
 }
 
