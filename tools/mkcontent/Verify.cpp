@@ -22,6 +22,7 @@
 #include "engine/sound/SndManager.h"
 #include "tools/mkcontent/EngineLog.h"
 #include "tools/mkcontent/Manifest.h"
+#include "tools/mkcontent/SavedGames.h"
 #include "tools/mkcontent/Sources.h"
 #include "tools/mkcontent/Tree.h"
 
@@ -141,14 +142,19 @@ int cVerify::Run(const std::vector<tReader>& readers, const std::string& only)
         std::error_code ec;
         if (!ShapeRefusal(only).empty() || !fs::is_regular_file(m_Root / only, ec))
             Fault(only, "no such file in the tree");
-        else if (HasReader(readers, only))
+        // What the game writes beside its directory has readers of its own, outside the start-up.
+        else if (ReadSavedGame(*this, only))
             m_Paths = { only };
-        else if (const std::string owner = OwnerOf(m_Root, only); !owner.empty() && HasReader(readers, owner))
-            m_Paths = { only, owner };
-        else if (CheckManifestEntry(only))
-            m_Paths = { only };
-        if (!m_Paths.empty())
-            ReadBack(readers);
+        else {
+            if (HasReader(readers, only))
+                m_Paths = { only };
+            else if (const std::string owner = OwnerOf(m_Root, only); !owner.empty() && HasReader(readers, owner))
+                m_Paths = { only, owner };
+            else if (CheckManifestEntry(only))
+                m_Paths = { only };
+            if (!m_Paths.empty())
+                ReadBack(readers);
+        }
     } else if (CheckManifest())
         ReadBack(readers);
     if (m_nFaults)
