@@ -172,16 +172,40 @@ void cVerify::Fault(const std::string& path, const std::string& what)
     printf("verify: %s: %s\n", path.c_str(), what.c_str());
 }
 
-bool cVerify::CheckManifest()
+bool cVerify::ReadManifest(std::vector<tManifestEntry>& entries)
 {
     bool read = false;
     const std::string text = ReadBytes(m_Root / "manifest.txt", &read);
-    std::vector<tManifestEntry> entries;
     std::string error;
     if (!read || !ParseManifest(text, entries, error)) {
         Fault("manifest.txt", read ? error : "cannot be read");
         return false;
     }
+    return true;
+}
+
+bool cVerify::CompareWithEntry(const tManifestEntry& entry)
+{
+    bool found = false;
+    const std::string bytes = ReadBytes(m_Root / entry.m_Path, &found);
+    const tManifestEntry actual = EntryOf(entry.m_Path, bytes);
+    if (!found) {
+        Fault(entry.m_Path, "missing");
+        return false;
+    }
+    if (actual.m_nSize != entry.m_nSize)
+        Fault(entry.m_Path, "size " + std::to_string(actual.m_nSize) + ", the manifest says "
+                                + std::to_string(entry.m_nSize));
+    else if (actual.m_dwCrc != entry.m_dwCrc)
+        Fault(entry.m_Path, "crc " + Hex(actual.m_dwCrc) + ", the manifest says " + Hex(entry.m_dwCrc));
+    return true;
+}
+
+bool cVerify::CheckManifest()
+{
+    std::vector<tManifestEntry> entries;
+    if (!ReadManifest(entries))
+        return false;
     for (const tManifestEntry& entry : entries) {
         // A name that could lead outside the tree is never opened.
         const std::string refusal = ShapeRefusal(entry.m_Path);
@@ -189,19 +213,8 @@ bool cVerify::CheckManifest()
             Fault(entry.m_Path, "refused: " + refusal);
             continue;
         }
-        bool found = false;
-        const std::string bytes = ReadBytes(m_Root / entry.m_Path, &found);
-        const tManifestEntry actual = EntryOf(entry.m_Path, bytes);
-        if (!found) {
-            Fault(entry.m_Path, "missing");
-            continue;
-        }
-        if (actual.m_nSize != entry.m_nSize)
-            Fault(entry.m_Path, "size " + std::to_string(actual.m_nSize) + ", the manifest says "
-                                    + std::to_string(entry.m_nSize));
-        else if (actual.m_dwCrc != entry.m_dwCrc)
-            Fault(entry.m_Path, "crc " + Hex(actual.m_dwCrc) + ", the manifest says " + Hex(entry.m_dwCrc));
-        m_Paths.push_back(entry.m_Path);
+        if (CompareWithEntry(entry))
+            m_Paths.push_back(entry.m_Path);
     }
     CheckStrays(entries);
     return true;
@@ -209,25 +222,15 @@ bool cVerify::CheckManifest()
 
 bool cVerify::CheckManifestEntry(const std::string& path)
 {
-    bool read = false;
-    const std::string text = ReadBytes(m_Root / "manifest.txt", &read);
     std::vector<tManifestEntry> entries;
-    std::string error;
-    if (!read || !ParseManifest(text, entries, error)) {
-        Fault("manifest.txt", read ? error : "cannot be read");
+    if (!ReadManifest(entries))
         return false;
-    }
     const auto entry = std::find_if(entries.begin(), entries.end(), [&](const tManifestEntry& e) { return e.m_Path == path; });
     if (entry == entries.end()) {
         Fault(path, "no reader knows this file, and the manifest does not list it");
         return false;
     }
-    const tManifestEntry actual = EntryOf(path, ReadBytes(m_Root / path, &read));
-    if (actual.m_nSize != entry->m_nSize)
-        Fault(path, "size " + std::to_string(actual.m_nSize) + ", the manifest says " + std::to_string(entry->m_nSize));
-    else if (actual.m_dwCrc != entry->m_dwCrc)
-        Fault(path, "crc " + Hex(actual.m_dwCrc) + ", the manifest says " + Hex(entry->m_dwCrc));
-    return true;
+    return CompareWithEntry(*entry);
 }
 
 void cVerify::CheckStrays(const std::vector<tManifestEntry>& entries)

@@ -50,6 +50,10 @@ public:
 
 private:
     bool CheckManifest();
+    // The manifest's lines; false, with a fault, when it cannot be read or parsed.
+    bool ReadManifest(std::vector<tManifestEntry>& entries);
+    // The file against its line: false when it is missing, size and CRC faults told.
+    bool CompareWithEntry(const tManifestEntry& entry);
     // The file's size and CRC against its manifest line; false without the line.
     bool CheckManifestEntry(const std::string& path);
     // Every file of the game directory the manifest does not list is a fault,
