@@ -885,6 +885,19 @@ mainquit)
     game=
     [ $status = 0 ] || fail "exit code $status after Quit"
     ;;
+damagedwave)
+    # Only the window reads the sounds: splash.wav with a header field no reader plays is
+    # refused with a line naming it, the lake plays on, and the game ends in order.
+    python3 -c "import struct; p = '$work/Tolvar/sound/splash.wav'; d = bytearray(open(p, 'rb').read())
+struct.pack_into('<H', d, d.index(b'fmt ') + 10, 0xFFFF); open(p, 'wb').write(d)"
+    cp "$TOLVAR_CONTENT/Tolvar/Bsp/menu.bsp" "$work/Tolvar/Bsp/"
+    start_game -nointro -spmap sl
+    wait_for "loading time : " 600 || fail "the lake did not load"
+    grep -q -F "Wave sound\splash.wav refused: its 65535 channels are neither 1 nor 2" debug.log ||
+        fail "the damaged splash.wav is not named"
+    grep -q "Sanitizer" stdout.txt && fail "a sanitizer report"
+    stop_game
+    ;;
 unfocusedterm)
     # Two games on one display: the one that lost the focus to the other waits for
     # messages and ends within 2 s of SIGTERM.

@@ -58,6 +58,11 @@ void ReadEffects(cVerify& verify, const std::string& path)
 {
     cFXManager fx;
     fx.Init();
+    // What the list's own run raised is the list's, not the next effect's.
+    if (g_fxErrorCount) {
+        verify.Fault(path, "its run failed: " + CollectedErrors());
+        FXClearErrors();
+    }
     if (fx.fxCount == 0)
         verify.Fault(path, "the preload list loaded no effect");
     std::error_code ec;

@@ -22,6 +22,7 @@
 #include "engine/sound/SndManager.h"
 #include "tools/mkcontent/EngineLog.h"
 #include "tools/mkcontent/Manifest.h"
+#include "tools/mkcontent/SavedGames.h"
 #include "tools/mkcontent/Sources.h"
 #include "tools/mkcontent/Tree.h"
 
@@ -81,6 +82,39 @@ bool HasReader(const std::vector<tReader>& readers, const std::string& path)
     return std::any_of(readers.begin(), readers.end(), [&](const tReader& reader) { return path == reader.m_pszPath; });
 }
 
+// The file whose reader reads this one in the whole check: effect scripts and the
+// class list through the preload list, script sources through the project that
+// lists them, the menu pages and credits through the main menu. Empty for none.
+std::string OwnerOf(const fs::path& root, const std::string& path)
+{
+    const std::string name = GameCase(GameName(path));
+    if (name.ends_with(".FX") || name == "FX/FXCLASSES.INI")
+        return "Tolvar/fx/scripts/fx.ini";
+    if (name == "SCRIPTS/MENUPAGES.LUA" || name == "SCRIPTS/CREDITS.TXT")
+        return "Tolvar/scripts/mainmenu.lua";
+    if (!name.ends_with(".SCR"))
+        return "";
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(root / kGameFolder, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        if (GameCase(it->path().extension().string()) != ".SPJ")
+            continue;
+        bool read = false;
+        const std::string text = ReadBytes(it->path(), &read);
+        size_t at = 0;
+        while (read && at < text.size()) {
+            const size_t end = std::min(text.find('\n', at), text.size());
+            std::string line = text.substr(at, end - at);
+            while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
+                line.pop_back();
+            if (GameCase(GameSpelling(line)) == GameCase(GameSpelling(GameName(path))))
+                return it->path().lexically_relative(root).generic_string();
+            at = end + 1;
+        }
+    }
+    return "";
+}
+
 } // namespace
 
 std::string GameName(const std::string& path)
@@ -108,11 +142,18 @@ int cVerify::Run(const std::vector<tReader>& readers, const std::string& only)
         std::error_code ec;
         if (!ShapeRefusal(only).empty() || !fs::is_regular_file(m_Root / only, ec))
             Fault(only, "no such file in the tree");
-        else if (!HasReader(readers, only))
-            Fault(only, "no reader knows this file");
-        else {
+        // What the game writes beside its directory has readers of its own, outside the start-up.
+        else if (ReadSavedGame(*this, only))
             m_Paths = { only };
-            ReadBack(readers);
+        else {
+            if (HasReader(readers, only))
+                m_Paths = { only };
+            else if (const std::string owner = OwnerOf(m_Root, only); !owner.empty() && HasReader(readers, owner))
+                m_Paths = { only, owner };
+            else if (CheckManifestEntry(only))
+                m_Paths = { only };
+            if (!m_Paths.empty())
+                ReadBack(readers);
         }
     } else if (CheckManifest())
         ReadBack(readers);
@@ -131,16 +172,40 @@ void cVerify::Fault(const std::string& path, const std::string& what)
     printf("verify: %s: %s\n", path.c_str(), what.c_str());
 }
 
-bool cVerify::CheckManifest()
+bool cVerify::ReadManifest(std::vector<tManifestEntry>& entries)
 {
     bool read = false;
     const std::string text = ReadBytes(m_Root / "manifest.txt", &read);
-    std::vector<tManifestEntry> entries;
     std::string error;
     if (!read || !ParseManifest(text, entries, error)) {
         Fault("manifest.txt", read ? error : "cannot be read");
         return false;
     }
+    return true;
+}
+
+bool cVerify::CompareWithEntry(const tManifestEntry& entry)
+{
+    bool found = false;
+    const std::string bytes = ReadBytes(m_Root / entry.m_Path, &found);
+    const tManifestEntry actual = EntryOf(entry.m_Path, bytes);
+    if (!found) {
+        Fault(entry.m_Path, "missing");
+        return false;
+    }
+    if (actual.m_nSize != entry.m_nSize)
+        Fault(entry.m_Path, "size " + std::to_string(actual.m_nSize) + ", the manifest says "
+                                + std::to_string(entry.m_nSize));
+    else if (actual.m_dwCrc != entry.m_dwCrc)
+        Fault(entry.m_Path, "crc " + Hex(actual.m_dwCrc) + ", the manifest says " + Hex(entry.m_dwCrc));
+    return true;
+}
+
+bool cVerify::CheckManifest()
+{
+    std::vector<tManifestEntry> entries;
+    if (!ReadManifest(entries))
+        return false;
     for (const tManifestEntry& entry : entries) {
         // A name that could lead outside the tree is never opened.
         const std::string refusal = ShapeRefusal(entry.m_Path);
@@ -148,22 +213,24 @@ bool cVerify::CheckManifest()
             Fault(entry.m_Path, "refused: " + refusal);
             continue;
         }
-        bool found = false;
-        const std::string bytes = ReadBytes(m_Root / entry.m_Path, &found);
-        const tManifestEntry actual = EntryOf(entry.m_Path, bytes);
-        if (!found) {
-            Fault(entry.m_Path, "missing");
-            continue;
-        }
-        if (actual.m_nSize != entry.m_nSize)
-            Fault(entry.m_Path, "size " + std::to_string(actual.m_nSize) + ", the manifest says "
-                                    + std::to_string(entry.m_nSize));
-        else if (actual.m_dwCrc != entry.m_dwCrc)
-            Fault(entry.m_Path, "crc " + Hex(actual.m_dwCrc) + ", the manifest says " + Hex(entry.m_dwCrc));
-        m_Paths.push_back(entry.m_Path);
+        if (CompareWithEntry(entry))
+            m_Paths.push_back(entry.m_Path);
     }
     CheckStrays(entries);
     return true;
+}
+
+bool cVerify::CheckManifestEntry(const std::string& path)
+{
+    std::vector<tManifestEntry> entries;
+    if (!ReadManifest(entries))
+        return false;
+    const auto entry = std::find_if(entries.begin(), entries.end(), [&](const tManifestEntry& e) { return e.m_Path == path; });
+    if (entry == entries.end()) {
+        Fault(path, "no reader knows this file, and the manifest does not list it");
+        return false;
+    }
+    return CompareWithEntry(*entry);
 }
 
 void cVerify::CheckStrays(const std::vector<tManifestEntry>& entries)

@@ -32,7 +32,9 @@ public:
     cVerify(std::filesystem::path root, std::filesystem::path sources, cEngineLog& log);
 
     // Prints each fault; 0 with none, 1 otherwise. With a file (its path in the
-    // tree) only that file is read back, its manifest line unchecked.
+    // tree) only that file is read back, its manifest line unchecked: by its own
+    // reader, by the reader of the file that reads it, or, read by no reader of
+    // its own, against its manifest line and through the game's start-up.
     int Run(const std::vector<tReader>& readers, const std::string& only = "");
 
     void Fault(const std::string& path, const std::string& what);
@@ -48,6 +50,12 @@ public:
 
 private:
     bool CheckManifest();
+    // The manifest's lines; false, with a fault, when it cannot be read or parsed.
+    bool ReadManifest(std::vector<tManifestEntry>& entries);
+    // The file against its line: false when it is missing, size and CRC faults told.
+    bool CompareWithEntry(const tManifestEntry& entry);
+    // The file's size and CRC against its manifest line; false without the line.
+    bool CheckManifestEntry(const std::string& path);
     // Every file of the game directory the manifest does not list is a fault,
     // but what the game writes there as it runs.
     void CheckStrays(const std::vector<tManifestEntry>& entries);

@@ -101,7 +101,11 @@ int32_t cFXManager::Init()
     lua = lua_open(kStackSlots, "FxManager");
     RegisterClassID(lua);
     FXRegisterCommands(this, lua);
-    LoadFXFromINI();
+    // An empty, cut or failing list leaves every effect to load on first use: said once.
+    if (!LoadFXFromINI())
+        Printf(CH_SYSTEM, "FX: the preload list '%s' failed after %d effects\n", kPreloadPath, int(fxCount));
+    else if (fxCount == 0)
+        Printf(CH_SYSTEM, "FX: the preload list '%s' loads no effect\n", kPreloadPath);
     return 1;
     unguard;
 }
@@ -260,7 +264,7 @@ int32_t cFXManager::PrecacheFX(const char* name, cFile* file)
     cPassScope scope(*this, FXPASS_LOAD);
     FXClearErrors();
     char errorText[kFXErrorTextSize] = {};
-    if (!FXExecuteScriptFile(file, lua, errorText))
+    if (!FXExecuteScriptFile(file, lua, errorText, name))
         return 0;
     RegisterScriptFile(name);
     return 1;

@@ -57,8 +57,9 @@ public:
 
     // Reads the font file through the file manager and loads its shader in one
     // batch of shader loads. False for a file that does not open, a wrong
-    // signature, a shader that does not load, or a texture side below 2; a
-    // failure keeps only the shader it already holds.
+    // signature, a cut header, numbers FontHeaderFault refuses (each of these
+    // with a line naming the file) or a shader that does not load; a failure
+    // keeps only the shader it already holds.
     bool Load(const char* name);
 
     // One character with its pen at (x, y); nothing without a shader, for a space,

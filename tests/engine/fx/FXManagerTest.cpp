@@ -379,6 +379,35 @@ TEST_F(FXManagerTest, InitAndCloseKeepOneManagerPerMap)
     DestroyFX(nullptr);
 }
 
+TEST_F(FXManagerTest, APreloadListThatLoadsNothingOrFailsIsSaid)
+{
+    PutFX("a");
+    const struct
+    {
+        std::string list;
+        const char* line;
+    } cases[] = {
+        { "", "FX: the preload list 'fx\\scripts\\fx.ini' loads no effect\n" },
+        { "DefineFX(\"a\")\nDefineFX(", "FX: the preload list 'fx\\scripts\\fx.ini' failed after 0 effects\n" },
+        { "DefineFX(\"a\")\nwhile true do end\n", "FX: the preload list 'fx\\scripts\\fx.ini' failed after 1 effects\n" },
+        { "DefineFX(\"a\")\n", nullptr },
+    };
+    for (const auto& c : cases) {
+        Put("fx.ini", c.list);
+        m_Log.Clear();
+        Start();
+        EXPECT_EQ(m_Log.Count("FX: the preload list"), c.line ? 1 : 0) << c.list << m_Log.Get();
+        if (c.line) {
+            EXPECT_TRUE(m_Log.Has(c.line)) << m_Log.Get();
+        }
+    }
+    // The interpreter names the list and its line.
+    Put("fx.ini", "DefineFX(\"a\")\nwhile true do end\n");
+    m_Log.Clear();
+    Start();
+    EXPECT_NE(Errors().find("fx\\scripts\\fx.ini:2: the run passed its budget"), std::string::npos) << Errors();
+}
+
 TEST_F(FXManagerTest, AFailedOrRepeatedBuildLeavesNoPartialInstance)
 {
     PutFX("twice", "CLASSID_CFXONE", "  FXInfo(9, \"twice\", CLASSID_CFXBASE)\n  XOColor(0, 0, 0, 0)\n");

@@ -35,7 +35,7 @@ cp -r "$work/B" "$work/G"
 echo stray > "$work/G/Tolvar/nosuch.bin"
 "$mkcontent" verify Tolvar/nosuch.bin --out "$work/G" > "$work/out" 2>&1
 [ $? -eq 1 ] || fail "a file no reader knows: exit code"
-grep -q -x -F "verify: Tolvar/nosuch.bin: no reader knows this file" "$work/out" || fail "the unknown file is not named"
+grep -q -x -F "verify: Tolvar/nosuch.bin: no reader knows this file, and the manifest does not list it" "$work/out" || fail "the unknown file is not named"
 rm "$work/G/Tolvar/nosuch.bin"
 echo stray > "$work/G/Tolvar/stray.txt"
 echo half > "$work/G/Tolvar/Cfg/console.cfg.tmp"

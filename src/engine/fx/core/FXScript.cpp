@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <string>
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/FileManager.h"
@@ -21,13 +22,14 @@ int32_t FXToInt(double value)
     return int32_t(value);
 }
 
-int32_t FXExecuteBuffer(lua_State* L, const char* text, int32_t size, char* errorText)
+int32_t FXExecuteBuffer(lua_State* L, const char* text, int32_t size, char* errorText, const char* name)
 {
     if (!L || !text)
         return 0;
     int result = 0;
     try {
-        result = lua_dobuffer(L, text, size > 0 ? size_t(size) : 0, nullptr);
+        const std::string chunk = name ? std::string("@") + name : std::string();
+        result = lua_dobuffer(L, text, size > 0 ? size_t(size) : 0, name ? chunk.c_str() : nullptr);
     } catch (...) {
         // lua_buffer
         Printf(CH_SYSTEM, "lua crash in script :\n%s\n", text);
@@ -40,7 +42,7 @@ int32_t FXExecuteBuffer(lua_State* L, const char* text, int32_t size, char* erro
     return 0;
 }
 
-int32_t FXExecuteScriptFile(cFile* file, lua_State* L, char* errorText)
+int32_t FXExecuteScriptFile(cFile* file, lua_State* L, char* errorText, const char* name)
 {
     if (!file)
         return 0;
@@ -52,7 +54,7 @@ int32_t FXExecuteScriptFile(cFile* file, lua_State* L, char* errorText)
     buffer[read > 0 ? read : 0] = 0;
     int32_t result = 0;
     try {
-        result = FXExecuteBuffer(L, buffer, int32_t(read > 0 ? read : 0), errorText);
+        result = FXExecuteBuffer(L, buffer, int32_t(read > 0 ? read : 0), errorText, name);
     } catch (...) {
         delete[] buffer;
         throw;
@@ -72,7 +74,7 @@ int32_t FXExecuteScript(lua_State* L, const char* fileName, char* errorText)
     }
     int32_t result = 0;
     try {
-        result = FXExecuteScriptFile(file, L, errorText);
+        result = FXExecuteScriptFile(file, L, errorText, fileName);
     } catch (...) {
         g_pFileManager->Close(&file);
         throw;

@@ -14,8 +14,9 @@ struct lua_State;
 // The size of the error texts the callers pass.
 inline constexpr int32_t kFXErrorTextSize = 512;
 
-int32_t FXExecuteBuffer(lua_State* L, const char* text, int32_t size, char* errorText);
-int32_t FXExecuteScriptFile(cFile* file, lua_State* L, char* errorText);
+// name, when given, names the chunk in the interpreter's messages.
+int32_t FXExecuteBuffer(lua_State* L, const char* text, int32_t size, char* errorText, const char* name = nullptr);
+int32_t FXExecuteScriptFile(cFile* file, lua_State* L, char* errorText, const char* name = nullptr);
 int32_t FXExecuteScript(lua_State* L, const char* fileName, char* errorText);
 
 // A script number as an integer: truncated toward zero, saturated at the

@@ -1,0 +1,77 @@
+#include "tools/mkcontent/SavedGames.h"
+
+#include <cctype>
+
+#include "engine/core/io/ByteStream.h"
+#include "game/module/menu/MenuManager.h"
+#include "game/module/profile/ProfileManager.h"
+#include "tools/mkcontent/Sources.h"
+
+namespace mkcontent {
+
+namespace {
+
+constexpr const char* kSlotPrefix = "Saves/QX_";
+constexpr const char* kLastSave = "Saves/Lastsave.sav";
+// As the game's slot load: no save of ours comes near it.
+constexpr size_t kMaxSlotBytes = 1 << 20;
+
+// "QX_" and a slot number: never a path, never a NUL.
+bool NamesASlot(const std::string& text)
+{
+    if (text.size() < 4 || text.size() > 6 || text.compare(0, 3, "QX_") != 0)
+        return false;
+    for (size_t i = 3; i < text.size(); ++i)
+        if (!std::isdigit(static_cast<unsigned char>(text[i])))
+            return false;
+    return true;
+}
+
+void ReadSlot(cVerify& verify, const std::string& path, const std::string& bytes)
+{
+    if (bytes.empty()) {
+        verify.Fault(path, "the career slot is empty");
+        return;
+    }
+    if (bytes.size() > kMaxSlotBytes) {
+        verify.Fault(path, "the career slot holds more than 1 MiB");
+        return;
+    }
+    cByteStream stream;
+    stream.InternalWrite(int(bytes.size()), bytes.data());
+    stream.Seek(0);
+    cMenuManager menus;
+    menus.LoadChuncks(stream);
+    cProfileManager profile;
+    cProfileManager* const previous = g_pProfileManager;
+    g_pProfileManager = &profile;
+    const int loaded = profile.LoadGame(menus);
+    g_pProfileManager = previous;
+    menus.FreeChuncks();
+    if (loaded == 0)
+        verify.Fault(path, "no chunk of the career verifies");
+    // What the load skipped or took back into range, in its own words.
+    for (const std::string& line : verify.TakeLog())
+        if (line.find("profile: ") != std::string::npos)
+            verify.Fault(path, "logged: " + line);
+}
+
+} // namespace
+
+bool ReadSavedGame(cVerify& verify, const std::string& path)
+{
+    const bool slot = path.starts_with(kSlotPrefix) && NamesASlot(path.substr(6));
+    if (!slot && path != kLastSave)
+        return false;
+    bool read = false;
+    const std::string bytes = ReadBytes(verify.Root() / path, &read);
+    if (!read)
+        verify.Fault(path, "cannot be read");
+    else if (slot)
+        ReadSlot(verify, path, bytes);
+    else if (!NamesASlot(bytes))
+        verify.Fault(path, "it names no career slot (QX_ and a number)");
+    return true;
+}
+
+} // namespace mkcontent
