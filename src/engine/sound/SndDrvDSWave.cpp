@@ -57,17 +57,14 @@ void ReportRefusal(const tWaveLayout& layout, const char* name)
     }
 }
 
-// Header fields no reader plays: refused with a line naming the field. Microsoft
-// ADPCM's own fields are the stream converter's to check.
+// Header fields no reader plays: refused with a line naming the field. A tag or a
+// sample size the sound cannot play is the driver's to refuse, naming both, when the
+// sound loads (PlaysFormat); Microsoft ADPCM's own fields are the stream converter's.
 bool PlayableFormat(const tWaveFormat& f, const char* name)
 {
     char why[96] = "";
-    if (f.m_wFormatTag != WAVE_FORMAT_PCM && f.m_wFormatTag != WAVE_FORMAT_ADPCM)
-        snprintf(why, sizeof why, "its format tag %u is neither PCM (1) nor Microsoft ADPCM (2)", f.m_wFormatTag);
-    else if (f.m_nChannels < 1 || f.m_nChannels > 2)
+    if (f.m_nChannels < 1 || f.m_nChannels > 2)
         snprintf(why, sizeof why, "its %u channels are neither 1 nor 2", f.m_nChannels);
-    else if (f.m_wFormatTag == WAVE_FORMAT_PCM && f.m_wBitsPerSample != 8 && f.m_wBitsPerSample != 16)
-        snprintf(why, sizeof why, "its %u bits per sample are neither 8 nor 16", f.m_wBitsPerSample);
     else if (f.m_wFormatTag == WAVE_FORMAT_PCM && f.m_nBlockAlign != f.m_nChannels * f.m_wBitsPerSample / 8)
         snprintf(why, sizeof why, "its block alignment %u is not a frame of %u bytes", f.m_nBlockAlign,
                  unsigned(f.m_nChannels * f.m_wBitsPerSample / 8));

@@ -330,6 +330,7 @@ TEST_F(SndDrvDSPlay, FormatsTheSoundCannotPlayAreRefusedAtTheirLoad)
         { "sound/float.wav", 3, 4, 32, false, false },
         { "sound/extensible.wav", 0xFFFE, 2, 16, false, false },
         { "sound/pcm8.wav", 1, 1, 8, true, true },
+        { "sound/tag0.wav", 0, 2, 16, false, false },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -353,7 +354,7 @@ TEST_F(SndDrvDSPlay, FormatsTheSoundCannotPlayAreRefusedAtTheirLoad)
     }
     // The content's streamed ambience is ADPCM the converter takes, though no plain sound plays it.
     EXPECT_LT(m_pDriver->NewSound("sound/adpcm.wav", 120, 0, 0), 0);
-    EXPECT_EQ(Count("Wave sound/adpcm.wav refused: format tag 2 with 16 bits is not one the sound plays\n"), 1);
+    EXPECT_EQ(Count("Wave sound/adpcm.wav refused: format tag 2 with 4 bits is not one the sound plays\n"), 1);
     EXPECT_EQ(Count("DSERR_BADFORMAT"), 0) << Log();
 }
 

@@ -220,6 +220,7 @@ TEST_F(SndDrvDSWave, DataLongerThanTheFile)
 }
 
 // Header fields that no reader plays: each reader refuses them with a line naming the field.
+// A tag or sample size the sound cannot play is refused where the sound loads, naming both.
 TEST_F(SndDrvDSWave, RefusesHeaderFieldsNoReaderPlays)
 {
     const struct
@@ -229,8 +230,6 @@ TEST_F(SndDrvDSWave, RefusesHeaderFieldsNoReaderPlays)
     } cases[] = {
         { Format(1, 0xFFFF, 22050, 44100, 2), "its 65535 channels are neither 1 nor 2" },
         { Format(1, 1, 22050, 44100, 3), "its block alignment 3 is not a frame of 2 bytes" },
-        { Format(1, 1, 22050, 44100, 1, 7), "its 7 bits per sample are neither 8 nor 16" },
-        { Format(0, 1, 22050, 44100, 2), "its format tag 0 is neither PCM (1) nor Microsoft ADPCM (2)" },
         { Format(2, 1, 22050, 11100, 256, 16), "its 16 bits per sample are not ADPCM's 4" },
     };
     for (const auto& c : cases) {
