@@ -168,6 +168,72 @@ function CareerPage()
     TextItem("BK", "Back", 430, "WT", "GO", "backmenu")
 end
 
+-- A text of the page's right column, shown by its link.
+function LinkText(top, link)
+    CreateItem(MENU_STRING)
+    SetItemPosition(330, top, 620, top + 28)
+    SetStringAlign(TEXT_ALIGN_CENTER_Y_LEFT)
+    SetColorString(4294967295)
+    SetScale(0.8)
+    Link(link)
+end
+
+-- The tournaments: the list, locked ones greyed, and the chosen one's name, time
+-- limit, start time, best place or "Locked", picture, trophy and description.
+-- Return on the list starts the chosen one; a locked one answers with the error sound.
+function TournamentsPage()
+    CreateMenu("Tournaments")
+    SetFlag(MENU_PAGE_FULLSCREEN)
+    SetMenuCommand(MENU_COMMAND_ON_OPEN, "LoadAsyncTournamentsMapsShaders")
+    Title("Tournaments")
+
+    CreateItem(MENU_CUSTOM_LIST2)
+    SetItemID("TL")
+    SetItemPosition(40, 150, 310, 270)
+    SetShader("MenuAtlas")
+    SetMapping(0.1, 0.1, 0.2, 0.2)
+    CanReceiveFocus(TRUE)
+    SetJumpTable("UNUSED", "UNUSED", "BK", "GO")
+    SetSizeMax(3)
+    SetCircular(NOT_CIRCULAR)
+    SetSelectionType(NORMAL_SEL)
+    SetFocusLine(LINE)
+    ShowFocusedItem(SHOW_FOCUS_WHEN_LIST_HAS_FOCUS)
+    SetSpecialColors(4294967295, 4285822255)
+    SetColorString(4291611852)
+    SetCommand(ITEM_COMMAND_UP, "SelectTournament -1")
+    SetCommand(ITEM_COMMAND_DOWN, "SelectTournament 1")
+    SetCommand(ITEM_COMMAND_PRIM, "scr StartTournament")
+    SetDisabledCmd("scr StartTournament")
+    Link(LINK_TOURNAMENTS)
+
+    LinkText(150, LINK_TOURNAMENT_NAME)
+    LinkText(180, LINK_TOURNAMENT_TIME_LIMIT)
+    LinkText(210, LINK_TOURNAMENT_START_TIME)
+    LinkText(240, LINK_TOURNAMENT_IMAGE)
+    CreateItem(MENU_IMAGE)
+    SetItemPosition(330, 275, 470, 375)
+    Link(LINK_TOURNAMENT_IMAGE)
+    -- The trophy of a first place.
+    CreateItem(MENU_IMAGE)
+    SetItemPosition(480, 275, 540, 335)
+    SetShader("MenuAtlas")
+    SetMapping(0.1, 0.1, 0.2, 0.2)
+    Link(LINK_TOURNAMENT_DESCRIPTION)
+
+    CreateItem(MENU_SCROLL_ITEMS)
+    SetItemPosition(40, 280, 310, 380)
+    SetColor(4294967295)
+    SetScale(0.7)
+    SetScrollSpeed(20)
+    SetAlphaDist(20)
+    SetScrollType(SCROLL_UP)
+    Link(LINK_TOURNAMENT_DESCRIPTION)
+
+    TextItem("GO", "Start", 390, "TL", "BK", "scr StartTournament")
+    TextItem("BK", "Back", 430, "GO", "TL", "backmenu")
+end
+
 -- The photo of a record catch of the current species: the region's picture, the
 -- angler and the fish in the angler's hand.
 function RecordsPage()
@@ -195,7 +261,10 @@ function LoadMenus()
     TextItem("OP", "Options", 300, "SL", "CR", "mainmenu Options")
     TextItem("CR", "Credits", 340, "OP", "QT", "mainmenu Credits")
     TextItem("QT", "Quit", 380, "CR", "NC", "scr Quit")
-    TextItem("NC", "New career", 420, "QT", "FF", "mainmenu NewCareer")
+    TextItem("NC", "New career", 420, "QT", "TO", "mainmenu NewCareer")
+    -- The outings of their own in the right column, reached past New career.
+    TextItemAt("TO", "Tournaments", 450, 630, 180, "NC", "GD", "mainmenu Tournaments")
+    TextItemAt("GD", "Guide", 450, 630, 220, "TO", "FF", "mainmenu Guide")
 
     CreateMenu("StartTitle")
     SetFlag(MENU_PAGE_FULLSCREEN)
@@ -227,6 +296,7 @@ function LoadMenus()
     CreateMenu("BootError")
 
     CareerPage()
+    TournamentsPage()
     RankingPage("Results", "Results", LINK_TOURNAMENT_PLACES_LIST)
     RankingPage("Ranking", "Ranking", LINK_GENERAL_RANKING)
     AwardsPage()

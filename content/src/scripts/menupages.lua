@@ -14,9 +14,14 @@ end
 -- A focusable text item in the column of a page: its jump table names the items
 -- above and below, and the focused one shows its text in brackets.
 function TextItem(id, text, top, up, down, command)
+    TextItemAt(id, text, 200, 440, top, up, down, command)
+end
+
+-- The same item between the left and the right edge given.
+function TextItemAt(id, text, left, right, top, up, down, command)
     CreateItem(MENU_STRING)
     SetItemID(id)
-    SetItemPosition(200, top, 440, top + 32)
+    SetItemPosition(left, top, right, top + 32)
     SetShader("MenuSh")
     SetColor(2164260863)
     CanReceiveFocus(TRUE)
