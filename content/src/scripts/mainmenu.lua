@@ -297,7 +297,7 @@ function LoadMenus()
 
     CareerPage()
     TournamentsPage()
-    RankingPage("Results", "Results", LINK_TOURNAMENT_PLACES_LIST)
+    RankingPage("Results", "Results", LINK_TOURNAMENT_PLACES_LIST, "scr AfterResults")
     RankingPage("Ranking", "Ranking", LINK_GENERAL_RANKING)
     AwardsPage()
     RecordsPage()

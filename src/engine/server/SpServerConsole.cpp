@@ -263,9 +263,6 @@ void cSpServer::ConStop()
 {
     guard(cSpServer::ConStop);
     StopServer();
-    // As at the application's stop: what the server sent last, the session's results
-    // among it, reaches the client now, not at the next game or at exit.
-    DrainClientQueue();
     unguard;
 }
 

@@ -196,17 +196,3 @@ TEST_F(SpServerMessagesTest, WhatTheServerSentLastReachesTheClientWhenTheGameSto
     test::cServerWorld::JoinStartedGame();
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "cl 201"), 0);
 }
-
-TEST_F(SpServerMessagesTest, TheConsolesStopHandsTheClientWhatTheServerSentLast)
-{
-    // A server without the application's return to the front end, a dedicated one, stops
-    // by "sv_stop" alone: the session's results reach the client then, once.
-    test::cServerWorld::JoinStartedGame();
-    RecordIds();
-    ServerSends(201);
-    m_Server.ClDisconnect();
-    g_pConsole->RealExec("sv_stop");
-    EXPECT_EQ(m_Ids, tCalls{ "cl 201" });
-    g_pGameManager->StopGame();
-    EXPECT_EQ(m_Ids, tCalls{ "cl 201" });
-}
