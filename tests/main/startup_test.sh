@@ -1524,6 +1524,9 @@ road)
         "[MOD_AI  ] --------------->Appeal before attack: " "[MOD_AI  ] --------->Appeal before bite: " \
         "[AI      ] OnBite lbass" "[AI      ] OnHook" "cl_replay: 'land.txt': 2 lines to tick 24000" \
         "[AI      ] OnCatch lbass" "[AI      ] OnLivewell lbass " "[AI      ] OnReleaseLivewell lbass "
+    # The guide advises on the cast: the lure's place, its appeal and the lure it would rather see.
+    expect_in_order "[AI      ] OnEndCast" "[AI      ] Advice IsLureNearFish " "[AI      ] Advice FishAreAttracted " \
+        "[AI      ] Advice SuggestLure"
     grep -q "\[AI      \] OnSpit" debug.log && fail "the bass spat the lure"
     grep -q "\[AI      \] OnLineBrake" debug.log && fail "the line broke"
     grep -q "not found" debug.log && fail "something was not found: $(grep -m 3 'not found' debug.log)"

@@ -563,15 +563,14 @@ results)
     [ "$(diff_in results.tga back.tga 80 150 560 400 40)" = 0 ] || fail "the board changed with the focus"
     ;;
 tournament)
-    # The main page's Tournaments, reached past New career: the cup open, the second
+    # The main page's Tournaments, right of Fishing: the cup open, the second
     # tournament locked. Return starts the cup; a 30-inch bass in the livewell and a short
     # clock bring the warnings' countdown, then the timeout's end at place 1; back on the
     # front end the results, Back to the award of the second tournament, and the
     # Tournaments page with the second row open.
     printf '%s\n' "addvar r_width int; r_width = 640" "addvar r_height int; r_height = 480" >> "$work/Tolvar/Cfg/console.cfg"
     start_game -nointro
-    press Up
-    press Down
+    press Right
     press Return 3
     settled tours 40 150 640 400
     press Return
@@ -595,8 +594,7 @@ tournament)
     settled awards 60 150 460 390
     press Down
     press Return 2
-    press Up
-    press Down
+    press Right
     press Return 3
     settled again 40 150 640 400
     stop_game
@@ -615,6 +613,28 @@ tournament)
     [ "$(near again.tga 40 150 310 270 ffffff 40)" -gt 20 ] || fail "no Tournaments page after the awards"
     [ "$(near again.tga 40 150 310 270 74792f 24)" = 0 ] || fail "a row is still locked after the won cup"
     grep -q "Script class .* not found" debug.log && fail "a profile event found no class"
+    ;;
+guide)
+    # The main page's Guide, right of Career: the species with their text and turning
+    # model, then a pro tip's text.
+    printf '%s\n' "addvar r_width int; r_width = 640" "addvar r_height int; r_height = 480" >> "$work/Tolvar/Cfg/console.cfg"
+    start_game -nointro
+    press Down
+    press Right
+    press Return 3
+    press Return 3
+    shoot species
+    press Up
+    press Return 3
+    press Down
+    press Return 3
+    shoot protip
+    stop_game
+    [ "$(near species.tga 40 150 300 270 cccccc 40)" -gt 20 ] || [ "$(near species.tga 40 150 300 270 ffffff 40)" -gt 20 ] ||
+        fail "no species rows"
+    [ "$(near species.tga 330 185 620 300 000000 8)" -lt 30000 ] || fail "no model in its box"
+    [ "$(near species.tga 40 300 620 400 ffffff 40)" -gt 20 ] || fail "no species text"
+    [ "$(near protip.tga 40 290 620 400 ffffff 40)" -gt 20 ] || fail "no glyphs in the pro tip"
     ;;
 sky)
     # The lake's sky follows the game clock: with the console's clock speed at 8000 game
