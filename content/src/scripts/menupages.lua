@@ -117,3 +117,22 @@ function AwardsPage()
     Link(LINK_ROD)
     TextItem("BK", "Back", 420, "AW", "AW", "backmenu")
 end
+
+-- A list of rows in the widget atlas, the focused row marked by a line, locked rows
+-- in the disabled colour; rows is how many show at once.
+function RowList(id, left, top, right, bottom, up, down, rows)
+    CreateItem(MENU_CUSTOM_LIST2)
+    SetItemID(id)
+    SetItemPosition(left, top, right, bottom)
+    SetShader("MenuAtlas")
+    SetMapping(0.1, 0.1, 0.2, 0.2)
+    CanReceiveFocus(TRUE)
+    SetJumpTable("UNUSED", "UNUSED", up, down)
+    SetSizeMax(rows)
+    SetCircular(NOT_CIRCULAR)
+    SetSelectionType(NORMAL_SEL)
+    SetFocusLine(LINE)
+    ShowFocusedItem(SHOW_FOCUS_WHEN_LIST_HAS_FOCUS)
+    SetSpecialColors(4294967295, 4285822255)
+    SetColorString(4291611852)
+end
