@@ -608,8 +608,9 @@ tournament)
         [ "$(near results.tga 201 "$top" 391 $((top + 12)) cccccc 60)" -gt 10 ] ||
             [ "$(near results.tga 201 "$top" 391 $((top + 12)) ffffff 40)" -gt 10 ] || fail "no text on line $k"
     done
-    # The award of the opened tournament: its picture beside the list, where the main page has nothing.
-    [ "$(near awards.tga 460 210 630 330 e0e0e0 40)" -gt 1000 ] || fail "no award's picture"
+    # The award of the opened tournament in its row below the list, where the main page has nothing.
+    [ "$(near awards.tga 100 340 140 390 c83232 40)" -gt 1000 ] || fail "no award band below the list"
+    [ "$(near awards.tga 150 350 230 380 ffffff 80)" -gt 10 ] || fail "no name of the opened tournament in its row"
     [ "$(near again.tga 40 150 310 270 ffffff 40)" -gt 20 ] || fail "no Tournaments page after the awards"
     [ "$(near again.tga 40 150 310 270 74792f 24)" = 0 ] || fail "a row is still locked after the won cup"
     grep -q "Script class .* not found" debug.log && fail "a profile event found no class"

@@ -103,15 +103,18 @@ function RankingPage(name, title, link, back)
     TextItem("BK", "Back", 420, "PL", "PL", back or "backmenu")
 end
 
--- What the outing unlocked, each with its picture or its turning model, and the
--- current rod turning beside the list.
+-- What the outing unlocked, each with its picture or its turning model, the
+-- tournament it opened below them, and the current rod turning beside the list.
 function AwardsPage()
     CreateMenu("Awards")
     SetFlag(MENU_PAGE_FULLSCREEN)
     Title("Awards")
-    ResultList(MENU_AWARD_LIST, "AW", 60, 150, 460, 390, 4)
+    ResultList(MENU_AWARD_LIST, "AW", 60, 150, 460, 330, 3)
     SetSplit(SPLIT)
     Link(LINK_AWARD_LIST)
+    ResultList(MENU_AWARD_LIST, "NT", 60, 335, 460, 395, 1)
+    SetSplit(SPLIT)
+    Link(LINK_AWARD_TOURNAMENT)
     CreateItem(MENU_ITEM_OBJECT_3D)
     SetItemPosition(470, 150, 620, 390)
     Link(LINK_ROD)
