@@ -1380,6 +1380,50 @@ career)
     cmp -s ../Saves/Lastsave.sav lastsave.before || fail "the failed save changed Lastsave.sav"
     ls ../Saves | grep -q tmp && fail "the failed save left a temporary file: $(ls ../Saves)"
     ;;
+tournament)
+    # The career's lock states across a won cup: a new tournament career keeps the second
+    # tournament locked (2 in the save's chunk 5); a 30-inch bass wins the first, whose end
+    # ("TestTour" and the quit it brings) opens the second (0), and a new career that loads
+    # that save keeps it open in its own save.
+    start_road
+    for line in "ResetProfile 2" "SetSaveSlot 0" "local SaveGame" "EnterGameType 2" "StartSPGame ''"; do
+        echo "$line" >&3
+    done
+    wait_count "loading time : " 2 || { kill -KILL $pid; fail "the tournament's lake did not load"; }
+    echo "AddLwFish lbass 3000" >&3
+    wait_for "OnLivewell lbass" || { kill -KILL $pid; fail "the bass did not reach the livewell"; }
+    echo "TestTour" >&3
+    wait_for "EndTournament 1" || { kill -KILL $pid; fail "the cup did not end at place 1"; }
+    # The quit's lines run over the next frames: asked until the game is gone.
+    for _ in $(seq 40); do
+        echo "sv_save stopped" >&3
+        sleep 0.5
+        grep -q "game not saved: no game is running" debug.log && break
+    done
+    grep -q "game not saved: no game is running" debug.log || { kill -KILL $pid; fail "the quit did not stop the game"; }
+    for line in "SetSaveSlot 1" "local SaveGame" "ResetProfile 2" "SetSaveSlot 1" "local LoadGame" \
+                "SetSaveSlot 2" "local SaveGame" "Exit"; do
+        echo "$line" >&3
+    done
+    wait $pid || fail "exit code $? after Exit"
+    grep -q "Script class .* not found" debug.log && fail "a profile event found no class: $(grep -m 1 'Script class' debug.log)"
+    # Chunk 5 holds a lock state per tournament, then one per region.
+    tour_states() {
+        python3 - "$1" <<'PY'
+import struct, sys
+data = open(sys.argv[1], 'rb').read()
+count, at = data[0], 1 + data[0] * 8
+for i in range(count):
+    chunk, _, size, _ = struct.unpack_from('<BBIH', data, 1 + i * 8)
+    if chunk == 5:
+        print(' '.join(str(b) for b in data[at:at + 2]))
+    at += size
+PY
+    }
+    [ "$(tour_states ../Saves/QX_0)" = "0 2" ] || fail "a new career's tournaments are $(tour_states ../Saves/QX_0), not 0 2"
+    [ "$(tour_states ../Saves/QX_1)" = "0 0" ] || fail "after the won cup the tournaments are $(tour_states ../Saves/QX_1), not 0 0"
+    [ "$(tour_states ../Saves/QX_2)" = "0 0" ] || fail "the loaded career's tournaments are $(tour_states ../Saves/QX_2), not 0 0"
+    ;;
 tackle)
     # On the generated tree the client's boat, angler and guide carry one rod and one lure,
     # and tackle chosen before a restart is there once after it; the rod's skin and its
@@ -1480,6 +1524,9 @@ road)
         "[MOD_AI  ] --------------->Appeal before attack: " "[MOD_AI  ] --------->Appeal before bite: " \
         "[AI      ] OnBite lbass" "[AI      ] OnHook" "cl_replay: 'land.txt': 2 lines to tick 24000" \
         "[AI      ] OnCatch lbass" "[AI      ] OnLivewell lbass " "[AI      ] OnReleaseLivewell lbass "
+    # The guide advises on the cast: the lure's place, its appeal and the lure it would rather see.
+    expect_in_order "[AI      ] OnEndCast" "[AI      ] Advice IsLureNearFish " "[AI      ] Advice FishAreAttracted " \
+        "[AI      ] Advice SuggestLure"
     grep -q "\[AI      \] OnSpit" debug.log && fail "the bass spat the lure"
     grep -q "\[AI      \] OnLineBrake" debug.log && fail "the line broke"
     grep -q "not found" debug.log && fail "something was not found: $(grep -m 3 'not found' debug.log)"

@@ -676,6 +676,81 @@ results)
     [ "$(diff_in results.tga back.tga 200 420 440 452 40)" -gt 20 ] || fail "Back did not take the focus"
     [ "$(diff_in results.tga back.tga 80 150 560 400 40)" = 0 ] || fail "the board changed with the focus"
     ;;
+tournament)
+    # The main page's Tournaments, right of Fishing: the cup open, the second
+    # tournament locked. Return starts the cup; a 30-inch bass in the livewell and a short
+    # clock bring the warnings' countdown, then the timeout's end at place 1; back on the
+    # front end the results, Back to the award of the second tournament, and the
+    # Tournaments page with the second row open.
+    printf '%s\n' "addvar r_width int; r_width = 640" "addvar r_height int; r_height = 480" >> "$work/Tolvar/Cfg/console.cfg"
+    start_game -nointro
+    press Right
+    press Return 3
+    settled tours 40 150 640 400
+    press Return
+    wait_for "loading time : " 600 || fail "the cup's lake did not load"
+    sleep 3
+    shoot before
+    console_key
+    # The cup's hour at 120 times the pace: what is left of 30 s once the lake is loaded,
+    # inside the warnings from the first.
+    typed "timeMulti 120"
+    typed "AddLwFish lbass 3000"
+    wait_for "OnLivewell lbass" 100 || fail "the bass did not reach the livewell"
+    console_key
+    shoot clock
+    wait_for "EndTournament 1" 600 || fail "the timeout did not end the cup at place 1"
+    wait_for "clear cache" 300 || fail "the game did not go back to the front end"
+    sleep 3
+    settled results 80 150 560 400
+    press Down
+    press Return 3
+    settled awards 60 150 460 390
+    press Down
+    press Return 2
+    press Right
+    press Return 3
+    settled again 40 150 640 400
+    stop_game
+    # The two rows: the cup's text plain or focused, the locked one in the disabled colour.
+    [ "$(near tours.tga 40 150 310 270 ffffff 40)" -gt 20 ] || fail "no focused cup row"
+    [ "$(near tours.tga 40 150 310 270 74792f 24)" -gt 20 ] || fail "no locked row in the disabled colour"
+    [ "$(near tours.tga 330 150 620 270 ffffff 40)" -gt 20 ] || fail "no name, limit or start beside the list"
+    [ "$(diff_in before.tga clock.tga 500 150 600 200 40)" -gt 20 ] || fail "no countdown in the clock's box"
+    for k in 0 1 2 3 4 5 6 7 8 9 10; do
+        top=$((160 + k * 250 / 11))
+        [ "$(near results.tga 201 "$top" 391 $((top + 12)) cccccc 60)" -gt 10 ] ||
+            [ "$(near results.tga 201 "$top" 391 $((top + 12)) ffffff 40)" -gt 10 ] || fail "no text on line $k"
+    done
+    # The award of the opened tournament in its row below the list, where the main page has nothing.
+    [ "$(near awards.tga 100 340 140 390 c83232 40)" -gt 1000 ] || fail "no award band below the list"
+    [ "$(near awards.tga 150 350 230 380 ffffff 80)" -gt 10 ] || fail "no name of the opened tournament in its row"
+    [ "$(near again.tga 40 150 310 270 ffffff 40)" -gt 20 ] || fail "no Tournaments page after the awards"
+    [ "$(near again.tga 40 150 310 270 74792f 24)" = 0 ] || fail "a row is still locked after the won cup"
+    grep -q "Script class .* not found" debug.log && fail "a profile event found no class"
+    ;;
+guide)
+    # The main page's Guide, right of Career: the species with their text and turning
+    # model, then a pro tip's text.
+    printf '%s\n' "addvar r_width int; r_width = 640" "addvar r_height int; r_height = 480" >> "$work/Tolvar/Cfg/console.cfg"
+    start_game -nointro
+    press Down
+    press Right
+    press Return 3
+    press Return 3
+    shoot species
+    press Up
+    press Return 3
+    press Down
+    press Return 3
+    shoot protip
+    stop_game
+    [ "$(near species.tga 40 150 300 270 cccccc 40)" -gt 20 ] || [ "$(near species.tga 40 150 300 270 ffffff 40)" -gt 20 ] ||
+        fail "no species rows"
+    [ "$(near species.tga 330 185 620 300 000000 8)" -lt 30000 ] || fail "no model in its box"
+    [ "$(near species.tga 40 300 620 400 ffffff 40)" -gt 20 ] || fail "no species text"
+    [ "$(near protip.tga 40 290 620 400 ffffff 40)" -gt 20 ] || fail "no glyphs in the pro tip"
+    ;;
 sky)
     # The lake's sky follows the game clock: with the console's clock speed at 8000 game
     # seconds a second the day runs on between two shots. No shader of the sky goes missing.

@@ -112,7 +112,10 @@ std::vector<tReader> MenuPageReaders()
 {
     return { { "Tolvar/scripts/mainmenu.lua", ReadMenuScript },
              { "Tolvar/scripts/gamemenu.lua", ReadMenuScript },
-             { "Tolvar/scripts/inventory.lua", ReadMenuScript } };
+             { "Tolvar/scripts/inventory.lua", ReadMenuScript },
+             { "Tolvar/scripts/livewell.lua", ReadMenuScript },
+             { "Tolvar/scripts/livewell2.lua", ReadMenuScript },
+             { "Tolvar/scripts/cut_line.lua", ReadMenuScript } };
 }
 
 } // namespace mkcontent

@@ -143,20 +143,7 @@ function CareerPage()
     SetFocusColor(4294967295)
     SetCommand(ITEM_COMMAND_PRIM, "scr FreeFishing")
 
-    CreateItem(MENU_CUSTOM_LIST2)
-    SetItemID("RG")
-    SetItemPosition(200, 190, 440, 340)
-    SetShader("MenuAtlas")
-    SetMapping(0.1, 0.1, 0.2, 0.2)
-    CanReceiveFocus(TRUE)
-    SetJumpTable("UNUSED", "UNUSED", "GO", "WT")
-    SetSizeMax(3)
-    SetCircular(NOT_CIRCULAR)
-    SetSelectionType(NORMAL_SEL)
-    SetFocusLine(LINE)
-    ShowFocusedItem(SHOW_FOCUS_WHEN_LIST_HAS_FOCUS)
-    SetSpecialColors(4294967295, 4285822255)
-    SetColorString(4291611852)
+    RowList("RG", 200, 190, 440, 340, "GO", "WT", 3)
     Link(LINK_GAME_REGS)
 
     Selector("WT", 0, 360, 646, 420, "RG", "BK", CENTRAL_SEL, CIRCULAR)
@@ -166,6 +153,122 @@ function CareerPage()
     Link(LINK_WEATHER)
 
     TextItem("BK", "Back", 430, "WT", "GO", "backmenu")
+end
+
+-- A text of the page's right column, shown by its link.
+function LinkText(top, link)
+    CreateItem(MENU_STRING)
+    SetItemPosition(330, top, 620, top + 28)
+    SetStringAlign(TEXT_ALIGN_CENTER_Y_LEFT)
+    SetColorString(4294967295)
+    SetScale(0.8)
+    Link(link)
+end
+
+-- The tournaments: the list, locked ones greyed, and the chosen one's name, time
+-- limit, start time, best place or "Locked", picture, trophy and description.
+-- Return on the list starts the chosen one; a locked one answers with the error sound.
+function TournamentsPage()
+    CreateMenu("Tournaments")
+    SetFlag(MENU_PAGE_FULLSCREEN)
+    SetMenuCommand(MENU_COMMAND_ON_OPEN, "LoadAsyncTournamentsMapsShaders")
+    Title("Tournaments")
+
+    RowList("TL", 40, 150, 310, 270, "BK", "GO", 3)
+    SetCommand(ITEM_COMMAND_UP, "SelectTournament -1")
+    SetCommand(ITEM_COMMAND_DOWN, "SelectTournament 1")
+    SetCommand(ITEM_COMMAND_PRIM, "scr StartTournament")
+    SetDisabledCmd("scr StartTournament")
+    Link(LINK_TOURNAMENTS)
+
+    LinkText(150, LINK_TOURNAMENT_NAME)
+    LinkText(180, LINK_TOURNAMENT_TIME_LIMIT)
+    LinkText(210, LINK_TOURNAMENT_START_TIME)
+    LinkText(240, LINK_TOURNAMENT_IMAGE)
+    CreateItem(MENU_IMAGE)
+    SetItemPosition(330, 275, 470, 375)
+    Link(LINK_TOURNAMENT_IMAGE)
+    -- The trophy of a first place.
+    CreateItem(MENU_IMAGE)
+    SetItemPosition(480, 275, 540, 335)
+    SetShader("MenuAtlas")
+    SetMapping(0.1, 0.1, 0.2, 0.2)
+    Link(LINK_TOURNAMENT_DESCRIPTION)
+
+    GuideText(40, 280, 310, 380, LINK_TOURNAMENT_DESCRIPTION)
+
+    TextItem("GO", "Start", 390, "TL", "BK", "scr StartTournament")
+    TextItem("BK", "Back", 430, "GO", "TL", "backmenu")
+end
+
+-- A list of the guide pages; Up and Down run the command given,
+-- its %s the new row's text.
+function GuideList(id, top, bottom, down, select, link)
+    RowList(id, 40, top, 300, bottom, "BK", down, 3)
+    SetCommand(ITEM_COMMAND_OPEN, select)
+    SetCommand(ITEM_COMMAND_UP, select)
+    SetCommand(ITEM_COMMAND_DOWN, select)
+    Link(link)
+end
+
+-- A guide text scrolling up in the page's right column.
+function GuideText(left, top, right, bottom, link)
+    CreateItem(MENU_SCROLL_ITEMS)
+    SetItemPosition(left, top, right, bottom)
+    SetColor(4294967295)
+    SetScale(0.7)
+    SetScrollSpeed(20)
+    SetAlphaDist(20)
+    SetScrollType(SCROLL_UP)
+    Link(link)
+end
+
+-- A page of the guide: its list, the chosen row's text below it, and Back.
+function TipPage(name, title, id, select, link, text)
+    CreateMenu(name)
+    SetFlag(MENU_PAGE_FULLSCREEN)
+    Title(title)
+    GuideList(id, 150, 270, "BK", select, link)
+    GuideText(40, 290, 620, 400, text)
+    TextItem("BK", "Back", 420, id, id, "backmenu")
+end
+
+-- The fishing guide: the species with their text and turning model, the pro tips,
+-- the tackle tips with their picture, and the lake's tip.
+function GuidePages()
+    CreateMenu("Guide")
+    SetFlag(MENU_PAGE_FULLSCREEN)
+    SetMenuCommand(MENU_COMMAND_ON_OPEN, "LoadAsyncTackleGuideShaders")
+    Title("Guide")
+    TextItem("SP", "Species", 180, "BK", "PT", "mainmenu GuideSpecies")
+    TextItem("PT", "Pro tips", 220, "SP", "TT", "mainmenu GuidePro")
+    TextItem("TT", "Tackle", 260, "PT", "RT", "mainmenu GuideTackle")
+    TextItem("RT", "The lake", 300, "TT", "BK", "SelectFishGuideRegion 'Sample Lake'; SelectFishGuideTips lake; mainmenu GuideRegion")
+    TextItem("BK", "Back", 340, "RT", "SP", "backmenu")
+
+    TipPage("GuideSpecies", "Species", "FL", "SelectFishTypes %s; SelectFishGuideTips %s", LINK_FISHING_GUIDE_FISHES,
+            LINK_FISH_DESCRIPTION)
+    CreateItem(MENU_STRING)
+    SetItemPosition(330, 150, 620, 180)
+    SetStringAlign(TEXT_ALIGN_CENTER_Y_LEFT)
+    SetColorString(4294958848)
+    Link(LINK_FISH_MODEL)
+    CreateItem(MENU_ITEM_OBJECT_3D)
+    SetItemPosition(330, 185, 620, 285)
+    Link(LINK_FISH_MODEL)
+
+    TipPage("GuidePro", "Pro tips", "PL", "SelectFishGuideTips %s", LINK_PRO_FISH_TIPS, LINK_PRO_FISH_TIPS)
+
+    TipPage("GuideTackle", "Tackle", "TL", "SelectFishGuideTips %s", LINK_TACKLE_TIPS, LINK_FISH_GUIDE_TACKLE)
+    CreateItem(MENU_IMAGE)
+    SetItemPosition(330, 150, 470, 250)
+    Link(LINK_TACKLE_TIPS)
+
+    CreateMenu("GuideRegion")
+    SetFlag(MENU_PAGE_FULLSCREEN)
+    Title("The lake")
+    GuideText(120, 150, 520, 400, LINK_FISHING_GUIDE_FISH_TYPES)
+    TextItem("BK", "Back", 420, "UNUSED", "UNUSED", "backmenu")
 end
 
 -- The photo of a record catch of the current species: the region's picture, the
@@ -190,12 +293,19 @@ function LoadMenus()
     SetFlag(MENU_PAGE_FULLSCREEN)
     Title("Tolvar")
     TextItem("FF", "Fishing", 180, "NC", "CA", "scr FreeFishing")
+    SetJumpTable("UNUSED", "TO", "NC", "CA")
     TextItem("CA", "Career", 220, "FF", "SL", "mainmenu Career")
+    SetJumpTable("UNUSED", "GD", "FF", "SL")
     TextItem("SL", "Saves", 260, "CA", "OP", "mainmenu SaveLoad")
     TextItem("OP", "Options", 300, "SL", "CR", "mainmenu Options")
     TextItem("CR", "Credits", 340, "OP", "QT", "mainmenu Credits")
     TextItem("QT", "Quit", 380, "CR", "NC", "scr Quit")
     TextItem("NC", "New career", 420, "QT", "FF", "mainmenu NewCareer")
+    -- The outings of their own in the right column, reached sideways from the first two.
+    TextItemAt("TO", "Tournaments", 450, 630, 180, "GD", "GD", "mainmenu Tournaments")
+    SetJumpTable("FF", "UNUSED", "GD", "GD")
+    TextItemAt("GD", "Guide", 450, 630, 220, "TO", "TO", "mainmenu Guide")
+    SetJumpTable("CA", "UNUSED", "TO", "TO")
 
     CreateMenu("StartTitle")
     SetFlag(MENU_PAGE_FULLSCREEN)
@@ -227,7 +337,9 @@ function LoadMenus()
     CreateMenu("BootError")
 
     CareerPage()
-    RankingPage("Results", "Results", LINK_TOURNAMENT_PLACES_LIST)
+    TournamentsPage()
+    GuidePages()
+    RankingPage("Results", "Results", LINK_TOURNAMENT_PLACES_LIST, "scr AfterResults")
     RankingPage("Ranking", "Ranking", LINK_GENERAL_RANKING)
     AwardsPage()
     RecordsPage()

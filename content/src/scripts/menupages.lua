@@ -14,9 +14,14 @@ end
 -- A focusable text item in the column of a page: its jump table names the items
 -- above and below, and the focused one shows its text in brackets.
 function TextItem(id, text, top, up, down, command)
+    TextItemAt(id, text, 200, 440, top, up, down, command)
+end
+
+-- The same item between the left and the right edge given.
+function TextItemAt(id, text, left, right, top, up, down, command)
     CreateItem(MENU_STRING)
     SetItemID(id)
-    SetItemPosition(200, top, 440, top + 32)
+    SetItemPosition(left, top, right, top + 32)
     SetShader("MenuSh")
     SetColor(2164260863)
     CanReceiveFocus(TRUE)
@@ -87,28 +92,50 @@ function ResultList(kind, id, left, top, right, bottom, rows)
 end
 
 -- The results of a tournament: its board, or the ranking over every tournament,
--- under a scroll column; Back leaves.
-function RankingPage(name, title, link)
+-- under a scroll column; Back leaves, or runs the command given.
+function RankingPage(name, title, link, back)
     CreateMenu(name)
     SetFlag(MENU_PAGE_FULLSCREEN)
     Title(title)
     ResultList(MENU_TOURNAMENT_PLACES_LIST, "PL", 80, 150, 560, 400, 10)
     SetStringAlign(TEXT_ALIGN_CENTER_Y_CENTER_X)
     Link(link)
-    TextItem("BK", "Back", 420, "PL", "PL", "backmenu")
+    TextItem("BK", "Back", 420, "PL", "PL", back or "backmenu")
 end
 
--- What the outing unlocked, each with its picture or its turning model, and the
--- current rod turning beside the list.
+-- What the outing unlocked, each with its picture or its turning model, the
+-- tournament it opened below them, and the current rod turning beside the list.
 function AwardsPage()
     CreateMenu("Awards")
     SetFlag(MENU_PAGE_FULLSCREEN)
     Title("Awards")
-    ResultList(MENU_AWARD_LIST, "AW", 60, 150, 460, 390, 4)
+    ResultList(MENU_AWARD_LIST, "AW", 60, 150, 460, 330, 3)
     SetSplit(SPLIT)
     Link(LINK_AWARD_LIST)
+    ResultList(MENU_AWARD_LIST, "NT", 60, 335, 460, 395, 1)
+    SetSplit(SPLIT)
+    Link(LINK_AWARD_TOURNAMENT)
     CreateItem(MENU_ITEM_OBJECT_3D)
     SetItemPosition(470, 150, 620, 390)
     Link(LINK_ROD)
     TextItem("BK", "Back", 420, "AW", "AW", "backmenu")
+end
+
+-- A list of rows in the widget atlas, the focused row marked by a line, locked rows
+-- in the disabled colour; rows is how many show at once.
+function RowList(id, left, top, right, bottom, up, down, rows)
+    CreateItem(MENU_CUSTOM_LIST2)
+    SetItemID(id)
+    SetItemPosition(left, top, right, bottom)
+    SetShader("MenuAtlas")
+    SetMapping(0.1, 0.1, 0.2, 0.2)
+    CanReceiveFocus(TRUE)
+    SetJumpTable("UNUSED", "UNUSED", up, down)
+    SetSizeMax(rows)
+    SetCircular(NOT_CIRCULAR)
+    SetSelectionType(NORMAL_SEL)
+    SetFocusLine(LINE)
+    ShowFocusedItem(SHOW_FOCUS_WHEN_LIST_HAS_FOCUS)
+    SetSpecialColors(4294967295, 4285822255)
+    SetColorString(4291611852)
 end

@@ -1,5 +1,7 @@
 -- The tournaments: the id, the name and the tag; the time limit in hours and
--- the start time as hour and minute; what the results rank by.
+-- the start time as hour and minute; the lock state and the livewell page; what
+-- the results rank by. A new career opens the first; a place of 3 or better
+-- opens the next.
 
 BeginTournament(1, "Sample Cup", "cup1")
 SetDescription("One hour on Sample Lake: the heaviest bag wins.")
@@ -8,4 +10,13 @@ SetTournamentMap("sl")
 SetTimeLimit(1)
 SetStartTime(8, 0)
 SetFlags(SHOW_MAP_FLAG, 0)
+SetScoring("weight")
+
+BeginTournament(2, "Dam Classic", "cup2")
+SetDescription("Two hours by the dam: the heaviest bag wins.")
+SetTournamentShader("tour_cup1")
+SetTournamentMap("sl")
+SetTimeLimit(2)
+SetStartTime(14, 0)
+SetFlags(LOCK_MAP_FLAG, 1)
 SetScoring("weight")

@@ -388,6 +388,10 @@ void cGameApp::HostFrame(float frameDeltaMs)
             Return2Menu(error);
         if (!g_pGameManager->CheckConnection(status))
             Return2Menu(nullptr);
+    } else if (status && !g_pGameManager->CheckConnection(status)) {
+        // No front end to go back to: the game stops as on the way there, and what the
+        // server sent last, the session's results among it, reaches the client now.
+        StopGame();
     }
 
     ++g_FrameStats.m_nFrame;

@@ -215,6 +215,32 @@ TEST_F(GameAppTest, ErrorsAndLostConnectionsReturnToTheMainMenu)
     g_bDedicated = 0;
 }
 
+TEST_F(GameAppTest, ADedicatedServerStopsTheGameItsClientLeftAndHandsItWhatWasSentLast)
+{
+    // No front end: the game stops as on the way there, the client reads the last
+    // message then, and no menu opens.
+    g_bDedicated = 1;
+    JoinGame();
+    std::vector<int> parsed;
+    m_Modules.m_ClParse = [&](int id, cByteStream*) {
+        parsed.push_back(id);
+        return 1;
+    };
+    g_pSpServer->StartMessage(0);
+    g_pSpServer->GetSvStmOut()->WriteBitInt(201, 8);
+    g_pSpServer->EndMessage(0, 0, 1);
+    m_Modules.m_Calls.clear();
+    g_pConsole->Exec("cl_disconnect", 0);
+    RunFrames(20.0f, 1);
+    EXPECT_EQ(parsed, std::vector<int>{ 201 });
+    EXPECT_EQ(g_pSpServer->GetState(), cSpServer::Server_NotStarted);
+    EXPECT_EQ(m_Modules.Count("MOD_OpenMainMenu"), 0);
+    // Idle frames after it stop nothing more.
+    RunFrames(20.0f, 3);
+    EXPECT_EQ(parsed, std::vector<int>{ 201 });
+    g_bDedicated = 0;
+}
+
 TEST_F(GameAppTest, GameMenuKeyOpensInAGameAndCloses)
 {
     const struct

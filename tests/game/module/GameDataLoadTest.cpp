@@ -76,12 +76,24 @@ void ExpectSampleData()
     EXPECT_STREQ(g_GameData.m_aProfiles[0].m_szModel, "adultMale");
     EXPECT_STREQ(g_GameState.m_szPlayerName, "Angler");
 
+    // The second tournament waits locked for a good place in the first.
+    const tTourStruct* classic = data.GetTourStruct(2, nullptr);
+    ASSERT_NE(classic, nullptr);
+    EXPECT_EQ(classic->m_byFlags, LOCK_MAP_FLAG);
+    EXPECT_STREQ(classic->m_szMap, "sl");
+
+    // Every kind of tip, each with its text in its kind's folder.
     ASSERT_NE(g_GameData.m_pTips, nullptr);
-    ASSERT_EQ(g_GameData.m_pTips->GetCount(), 1);
-    const tTipStruct& tip = *g_GameData.m_pTips->GetAt(0);
-    EXPECT_EQ(tip.m_byKind, PRO_TIPS);
-    const std::string text = std::string("scripts/Guide/") + tip.m_pszFolder + "/" + tip.m_pszFileName;
-    EXPECT_TRUE(g_pFileManager->FileExists(text.c_str())) << text;
+    bool kinds[4] = {};
+    for (int i = 0; i < g_GameData.m_pTips->GetCount(); ++i) {
+        const tTipStruct& tip = *g_GameData.m_pTips->GetAt(i);
+        ASSERT_LT(tip.m_byKind, 4);
+        kinds[tip.m_byKind] = true;
+        const std::string text = std::string("scripts/Guide/") + tip.m_pszFolder + "/" + tip.m_pszFileName;
+        EXPECT_TRUE(g_pFileManager->FileExists(text.c_str())) << text;
+    }
+    for (const int kind : { PRO_TIPS, TACKLE_TIPS, GAME_FISHES_TIPS, REGIONS_TIPS })
+        EXPECT_TRUE(kinds[kind]) << "no tip of kind " << kind;
 }
 
 } // namespace

@@ -169,6 +169,9 @@ int ScrClassExecute(const char* className, const char* function)
     if (!className || !*className || !function || !*function || !g_pClassManager)
         return 0;
     const int id = g_pClassManager->CreateInstance(className, 1, nullptr);
+    // The class comes with a project the map may not load: say so rather than run nothing unseen.
+    if (id < 0)
+        Printf(CH_MOD_GAME, "Script class '%s' not found: '%s' not run\n", className, function);
     const int result = ScrExecute(id, function);
     if (id >= 0 && g_pClassManager)
         g_pClassManager->RemoveObject(id);

@@ -52,7 +52,7 @@ int ScrExecute(int id, const char* function);
 // *result untouched when the function did not run.
 int ScrBoolExecute(int id, const char* function, int* result);
 // The same on a fresh object of the script class, removed again afterwards; 0 when a
-// name is null or empty or no object is made.
+// name is null or empty or no object is made; a class not found is logged.
 int ScrClassExecute(const char* className, const char* function);
 
 // Releases one reference of the shader when the shader manager holds it; the index becomes -1.

@@ -88,6 +88,8 @@ cExportInf* cScrBaseMenuClass::ScrExport()
     fn(ScrNative<&cThis::NewTournamentUnlocked>(), cExportKey::ExportFnc("NewTournamentUnlocked", 0, tBool, -1, -1));
     fn(ScrNative<&cThis::NewRodUnlocked>(), cExportKey::ExportFnc("NewRodUnlocked", 0, tBool, -1, -1));
     fn(ScrNative<&cThis::NewLureUnlocked>(), cExportKey::ExportFnc("NewLureUnlocked", 0, tBool, -1, -1));
+    fn(ScrNative<&cThis::TournamentLocked>(), cExportKey::ExportFnc("TournamentLocked", 0, tBool, -1, -1));
+    fn(ScrNative<&cThis::ErrorSound>(), cExportKey::ExportFnc("ErrorSound", 0, tVoid, -1, -1));
     fn(ScrNative<&cThis::GetMenuOption>(), cExportKey::ExportFnc("GetMenuOption", 0, tInt, -1, tString, -1));
     fn(ScrNative<&cThis::SetMenuOption>(), cExportKey::ExportFnc("SetMenuOption", 0, tInt, -1, tString, tInt, -1));
     fn(ScrNative<&cThis::GoDashboard>(), cExportKey::ExportFnc("GoDashboard", 0, tVoid, -1, -1));
@@ -276,6 +278,18 @@ bool cScrBaseMenuClass::TournamentsPlayed()
 bool cScrBaseMenuClass::NewTournamentUnlocked()
 {
     return g_pProfileManager && g_pProfileManager->m_abyAwardFlags[AWARD_FLAG_NEW_TOURNAMENT];
+}
+
+bool cScrBaseMenuClass::TournamentLocked()
+{
+    const int index = g_GameSettings.m_byCurrentTour;
+    return index < g_GameData.m_byTours && index < MAX_TOURNAMENTS && g_GameData.m_aTours[index].m_byFlags == LOCK_MAP_FLAG;
+}
+
+void cScrBaseMenuClass::ErrorSound()
+{
+    if (g_pMenuManager)
+        g_pMenuManager->SetPendingErrorSound();
 }
 
 bool cScrBaseMenuClass::NewRodUnlocked()

@@ -49,6 +49,10 @@ public:
     bool NewTournamentUnlocked();
     bool NewRodUnlocked();
     bool NewLureUnlocked();
+    // The current tournament is locked; false without one.
+    bool TournamentLocked();
+    // The menu's next sound is the error sound.
+    void ErrorSound();
     int32_t GetMenuOption(const char* name);
     int32_t SetMenuOption(const char* name, int32_t value);
     void GoDashboard() {}

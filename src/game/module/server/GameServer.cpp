@@ -182,10 +182,11 @@ void cGameServer::Precache(const char* mapName)
     // its source or its compiled form is there.
     if (length > 0 && size_t(length) < sizeof(project) && MapProjectExists(project))
         g_pVMachine->SmartLoadPrj(project, kPrjGameFlags);
-    // The models' project likewise, when the game directory has one; the menu's is always asked for.
-    if (!(g_GameState.m_dwFlags & GAME_STATE_MAP_LOADED))
-        g_pVMachine->SmartLoadPrj("scripts/MenuScr.spj", kPrjGameFlags);
-    else
+    // The menu's project on every map: it holds the profile's classes, whose events a
+    // finished outing runs on the game map, and the in-game menu's.
+    g_pVMachine->SmartLoadPrj("scripts/MenuScr.spj", kPrjGameFlags);
+    // The models' project likewise, when the game directory has one.
+    if (g_GameState.m_dwFlags & GAME_STATE_MAP_LOADED)
         for (const char* models : { "scripts/models/GameScr.spj", "scripts/models/FishScr.spj" })
             if (MapProjectExists(models))
                 g_pVMachine->SmartLoadPrj(models, kPrjGameFlags);

@@ -249,5 +249,7 @@ TEST_F(ScrExecution, AClassFunctionRunsOnAFreshObjectThatIsRemovedAgain)
     for (const auto& r : refused)
         EXPECT_EQ(ScrClassExecute(r.cls, r.function), 0) << (r.cls ? r.cls : "(null)");
     EXPECT_EQ(s_iProbes, 1);
+    EXPECT_NE(m_Log.Get().find("Script class 'cNoSuchClass' not found: 'Sing' not run"), std::string::npos) << m_Log.Get();
+    EXPECT_EQ(m_Log.Get().find("Script class 'cSinger' not found"), std::string::npos) << m_Log.Get();
     EXPECT_EQ(LiveObjects(), before);
 }
