@@ -46,9 +46,11 @@ cDataItemCustom* Columns(const char* name, const std::vector<std::vector<float>>
     return item;
 }
 
+} // namespace
+
 // The converter's input of the surface: a flat grid facing up, its texture repeated
 // a whole number of times across it.
-std::unique_ptr<cDataItemNode> GridTree()
+std::unique_ptr<cDataItemNode> LakeWaterInput()
 {
     std::vector<std::vector<float>> positions, normals, uvs, triangles;
     for (int z = 0; z < kGrid; z++)
@@ -79,6 +81,8 @@ std::unique_ptr<cDataItemNode> GridTree()
     root->Set(mesh, 0);
     return root;
 }
+
+namespace {
 
 std::string SavedBytes(cModelSkin& skin)
 {
@@ -175,7 +179,7 @@ std::string LakeWaterSkinBytes()
             lod->AddMesh(mesh);
             mesh->m_wShaderSlot = shader;
             mesh->m_pRSD = dynamic_cast<cRSDGeometry*>(g_pRSDManager->InstanceStreamData("RSDPertRRPC"));
-            const auto tree = GridTree();
+            const auto tree = LakeWaterInput();
             if (mesh->m_pRSD && mesh->m_pRSD->Instance(tree.get()))
                 bytes = SavedBytes(skin);
         }

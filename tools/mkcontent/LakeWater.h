@@ -8,12 +8,14 @@
 // saving it again gives the same bytes.
 
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "tools/mkcontent/Verify.h"
 
 class cBspTree;
+class cDataItemNode;
 
 namespace tools {
 class cLevelBuilder;
@@ -42,5 +44,7 @@ bool WriteLakeWater(cContentTree& tree);
 std::vector<tReader> LakeWaterReaders();
 // The skin's bytes as its Save writes them; empty when it failed.
 std::string LakeWaterSkinBytes();
+// The converter's input of the skin's one mesh, from which its water stream is built.
+std::unique_ptr<cDataItemNode> LakeWaterInput();
 
 } // namespace mkcontent
