@@ -406,17 +406,84 @@ lake)
     wait_for "loading time : " 600 || fail "the lake did not load"
     sleep 3
     shoot lake
+    # Two frames 0.7 s apart, read off the display: the game names its own shots by the second.
+    import -window "$window" waves1.tga || fail "the window could not be read"
+    sleep 0.7
+    import -window "$window" waves2.tga || fail "the window could not be read"
+    console_key
+    typed "rWaterReflect 0"
+    answered
+    console_key
+    shoot unreflected
+    console_key
+    typed "rWaterReflect 1"
+    answered
+    console_key
     to_fishing_place
     shoot angler
     stop_game
     # Sky above the horizon, the lake's water below it, and the boat in front of the camera.
     sky=$("$probe" mean lake.tga 0 0 640 40)
     [ $((16#${sky:4:2})) -gt $((16#${sky:0:2})) ] || fail "the sky is not blue: $sky"
-    water=$("$probe" mean lake.tga 0 140 200 300)
-    [ "$(near lake.tga 0 140 200 300 "$water" 12)" -gt 28000 ] || fail "no even water surface left of the boat"
+    # The open water left of the boat: blue-green, moving, and mirroring what stands above it.
+    water=$("$probe" mean lake.tga 0 168 160 302)
+    red=$((16#${water:0:2})) green=$((16#${water:2:2})) blue=$((16#${water:4:2}))
+    [ $blue -ge $((red + 20)) ] && [ $green -gt $red ] || fail "the water left of the boat is not blue-green: $water"
+    moved=$(diff_in waves1.tga waves2.tga 0 168 160 302 24)
+    [ "$moved" -gt $((160 * 134 / 20)) ] || fail "the water did not move: $moved pixels changed in 0.7 s"
+    # Somewhere down that column the reflection changes the water more than twice as much as its waves do.
+    mirrored=
+    for top in $(seq 58 8 472); do
+        a=$("$probe" mean waves1.tga 0 $top 160 $((top + 8)))
+        b=$("$probe" mean waves2.tga 0 $top 160 $((top + 8)))
+        c=$("$probe" mean unreflected.tga 0 $top 160 $((top + 8)))
+        waves=0 reflection=0
+        for i in 0 2 4; do
+            d=$((16#${a:i:2} - 16#${b:i:2})); d=${d#-}; [ $d -gt $waves ] && waves=$d
+            d=$((16#${a:i:2} - 16#${c:i:2})); d=${d#-}; [ $d -gt $reflection ] && reflection=$d
+        done
+        [ $reflection -ge 12 ] && [ $reflection -gt $((2 * waves)) ] && { mirrored=$top; break; }
+    done
+    [ -n "$mirrored" ] || fail "switching the reflection off changes no band of the water more than its waves do"
     [ "$(near lake.tga 210 160 420 320 "$water" 12)" -lt 16000 ] || fail "no boat in front of the camera"
     [ "$(diff_in lake.tga angler.tga 0 0 640 480 24)" -gt 100000 ] || fail "the view did not move to the angler's camera"
     [ "$(near angler.tga 290 300 420 460 "$water" 12)" -lt 10400 ] || fail "no angler in front of the fishing camera"
+    ;;
+water)
+    # The free camera looks down at the water beside the boat, then flies under it and looks up.
+    start_game -nointro -spmap sl
+    wait_for "loading time : " 600 || fail "the lake did not load"
+    sleep 3
+    console_key
+    typed "cam_free 1"
+    answered
+    console_key
+    xdotool mousemove_relative -- 0 150
+    sleep 0.5
+    shoot above
+    console_key
+    typed "rWaterRefract 0"
+    answered
+    console_key
+    shoot unrefracted
+    console_key
+    typed "rWaterRefract 1"
+    answered
+    console_key
+    hold o 1.0
+    xdotool mousemove_relative -- 0 -300
+    sleep 0.5
+    shoot below
+    stop_game
+    grep -q "command 'cam_free' failed" debug.log && fail "cam_free was refused"
+    # The refraction shows the lake bed through the water; without it the water's base colour hides it.
+    [ "$(diff_in above.tga unrefracted.tga 0 0 640 400 24)" -gt 100000 ] ||
+        fail "switching the refraction off left the water over the lake bed as it was"
+    # From under the water the surface is seen from below: drawn, not the water's fog alone.
+    [ "$(diff_in above.tga below.tga 0 0 640 400 24)" -gt 100000 ] || fail "the surface from below looks as from above"
+    fog=$("$probe" mean below.tga 0 0 640 240)
+    [ "$(near below.tga 0 0 640 240 "$fog" 12)" -lt $((640 * 240 * 9 / 10)) ] ||
+        fail "no surface above the camera under the water, only an even $fog"
     ;;
 arrow)
     # The arcade cast's aim: at the fishing seat, the cast held and the hand moved back and
