@@ -675,6 +675,9 @@ void CheckLakeWaterModels(cVerify& verify, const std::string& path, const cBspTr
     if (models == 0 || std::count(covered.begin(), covered.end(), 1) != tiles * tiles)
         verify.Fault(path, std::to_string(models) + " water models of " + kWaterModelName + " do not tile the lake's "
                                + std::to_string(tiles) + " x " + std::to_string(tiles));
+    // The water quad keeps its place at the end of the translucent range, undrawn.
+    if (level.m_nWaterModels != models || level.m_anDrawRanges[3][1] != 0)
+        verify.Fault(path, "its water quad is still drawn under the water models");
 }
 
 void ReadMenuMap(cVerify& verify, const std::string& path)
