@@ -119,6 +119,14 @@ answered() {
     fail "the console did not answer"
 }
 
+# Opens the console, runs the line in it and closes it again.
+console_line() {
+    console_key
+    typed "$1"
+    answered
+    console_key
+}
+
 # F held until the angler is at his fishing place and the view at the camera behind
 # him; the message tells a failure.
 to_fishing_place() {
@@ -410,15 +418,9 @@ lake)
     import -window "$window" waves1.tga || fail "the window could not be read"
     sleep 0.7
     import -window "$window" waves2.tga || fail "the window could not be read"
-    console_key
-    typed "rWaterReflect 0"
-    answered
-    console_key
+    console_line "rWaterReflect 0"
     shoot unreflected
-    console_key
-    typed "rWaterReflect 1"
-    answered
-    console_key
+    console_line "rWaterReflect 1"
     to_fishing_place
     shoot angler
     stop_game
@@ -454,22 +456,13 @@ water)
     start_game -nointro -spmap sl
     wait_for "loading time : " 600 || fail "the lake did not load"
     sleep 3
-    console_key
-    typed "cam_free 1"
-    answered
-    console_key
+    console_line "cam_free 1"
     xdotool mousemove_relative -- 0 150
     sleep 0.5
     shoot above
-    console_key
-    typed "rWaterRefract 0"
-    answered
-    console_key
+    console_line "rWaterRefract 0"
     shoot unrefracted
-    console_key
-    typed "rWaterRefract 1"
-    answered
-    console_key
+    console_line "rWaterRefract 1"
     hold o 1.0
     xdotool mousemove_relative -- 0 -300
     sleep 0.5
@@ -534,8 +527,9 @@ arrow)
     right=$((x1 + x1 - x0 > 640 ? 640 : x1 + x1 - x0))
     water=$("$probe" mean plain.tga "$x1" "$y0" "$right" "$y1")
     beside=$("$probe" mean aimed.tga "$x1" "$y0" "$right" "$y1")
-    [ "$(distance "$plain" "$water")" -le 12 ] || fail "the target without the option is not water: $plain, beside it $water"
-    [ "$(distance "$beside" "$water")" -le 12 ] || fail "the water beside the target differs between the plays: $beside, $water"
+    # The water's waves stand otherwise in each play: its colour spreads by some 20 over such a box.
+    [ "$(distance "$plain" "$water")" -le 24 ] || fail "the target without the option is not water: $plain, beside it $water"
+    [ "$(distance "$beside" "$water")" -le 24 ] || fail "the water beside the target differs between the plays: $beside, $water"
     [ "$(distance "$aimed" "$plain")" -gt 30 ] || fail "no arrow at the target: $aimed there, $plain without the option"
     ;;
 freecam)
@@ -543,10 +537,7 @@ freecam)
     wait_for "loading time : " 600 || fail "the lake did not load"
     sleep 3
     # The console key opens the console, the command switches the free camera on, the key closes it.
-    console_key
-    typed "cam_free 1"
-    answered
-    console_key
+    console_line "cam_free 1"
     sleep 1
     shoot still
     shoot still2
@@ -560,7 +551,8 @@ freecam)
     grep -q "command 'cam_free' failed" debug.log && fail "cam_free was refused"
     held=$(diff_in still.tga still2.tga 0 0 640 480 24)
     moved=$(diff_in still.tga flown.tga 0 0 640 480 24)
-    [ "$moved" -gt 40000 ] && [ "$moved" -gt $((held * 4)) ] || fail "the view did not move: $moved pixels changed, $held while held"
+    # The water's waves change pixels of a held view too: the flight changes many more.
+    [ "$moved" -gt $((held + 40000)) ] || fail "the view did not move: $moved pixels changed, $held while held"
     ;;
 wake)
     # Driving forward lays the boat's wake behind it: lighter than the water between the
