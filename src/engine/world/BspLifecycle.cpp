@@ -521,10 +521,11 @@ void cBspTree::OrderSurfaces()
     }
     // The translucent range ends with the water surfaces; where water models draw the water,
     // those keep their content and their places but are not drawn.
+    const int32_t drawnWater = m_nWaterModels ? 0 : counts[4];
     const int32_t ranges[4][2] = { { 0, counts[0] },
                                    { counts[0], counts[1] },
                                    { counts[0] + counts[1], counts[2] },
-                                   { counts[0] + counts[1] + counts[2], counts[3] + (m_nWaterModels ? 0 : counts[4]) } };
+                                   { counts[0] + counts[1] + counts[2], counts[3] + drawnWater } };
     memcpy(m_anDrawRanges, ranges, sizeof m_anDrawRanges);
     if (size_t(numbered) != m_Surfs.size())
         cDebugSystem::AssertHelper("numSurfs == numSurfIndex", __FILE__, __LINE__);
