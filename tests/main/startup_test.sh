@@ -1032,6 +1032,22 @@ lake)
     fi
     expect_all_given_back "the lake"
     ;;
+drawnwater)
+    # The generated lake, its water models, their shader and its textures, on the dedicated
+    # server: the null back end makes no water pipeline, no texture and no target, and the
+    # typed "Exit" ends it.
+    "$mkcontent" --out "$work/content" all > mkcontent.txt 2>&1 || fail "mkcontent all: $(cat mkcontent.txt)"
+    mkdir -p "$work/content/bin"
+    cd "$work/content/bin"
+    start_fed stdout.txt -dedicated -spmap sl
+    wait_for "loading time : " || { kill -KILL $pid; fail "the lake did not start"; }
+    echo "Exit" >&3
+    wait $pid || fail "exit code $? after Exit"
+    grep -q "Main loop finished" debug.log || fail "the loop did not end through Exit"
+    grep -F -e "Stream class: 'RSDPertRRPC'" -e "Pipeline: 'PertRR'" -e "CreateTexture Failed" \
+        -e "placeholder stands for it" -e "water.skin" debug.log &&
+        fail "the dedicated server made or read something of the drawn water"
+    ;;
 flyers)
     # The lake's two flyers take their loops and its placed effect its place; a restart
     # and the exit stay clean. A flyer whose chain never comes back to its start is removed.

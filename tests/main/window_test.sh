@@ -132,6 +132,14 @@ answered() {
     fail "the console did not answer"
 }
 
+# Opens the console, runs the line in it and closes it again.
+console_line() {
+    console_key
+    typed "$1"
+    answered
+    console_key
+}
+
 # F held until the angler is at his fishing place and the view at the camera behind
 # him; the message tells a failure.
 to_fishing_place() {
@@ -424,6 +432,13 @@ lake)
     wait_for "loading time : " 600 || fail "the lake did not load"
     sleep 3
     shoot lake
+    # Two frames 0.7 s apart, read off the display: the game names its own shots by the second.
+    import -window "$window" waves1.tga || fail "the window could not be read"
+    sleep 0.7
+    import -window "$window" waves2.tga || fail "the window could not be read"
+    console_line "rWaterReflect 0"
+    shoot unreflected
+    console_line "rWaterReflect 1"
     to_fishing_place
     shoot angler
     stop_game
@@ -437,8 +452,26 @@ lake)
     # Sky above the horizon, the lake's water below it, and the boat in front of the camera.
     sky=$("$probe" mean lake.tga 0 0 640 40)
     [ $((16#${sky:4:2})) -gt $((16#${sky:0:2})) ] || fail "the sky is not blue: $sky"
-    water=$("$probe" mean lake.tga 0 140 200 300)
-    [ "$(near lake.tga 0 140 200 300 "$water" 12)" -gt 28000 ] || fail "no even water surface left of the boat"
+    # The open water left of the boat: blue-green, moving, and mirroring what stands above it.
+    water=$("$probe" mean lake.tga 0 168 160 302)
+    red=$((16#${water:0:2})) green=$((16#${water:2:2})) blue=$((16#${water:4:2}))
+    [ $blue -ge $((red + 20)) ] && [ $green -gt $red ] || fail "the water left of the boat is not blue-green: $water"
+    moved=$(diff_in waves1.tga waves2.tga 0 168 160 302 24)
+    [ "$moved" -gt $((160 * 134 / 20)) ] || fail "the water did not move: $moved pixels changed in 0.7 s"
+    # Somewhere down that column the reflection changes the water more than twice as much as its waves do.
+    mirrored=
+    for top in $(seq 58 8 472); do
+        a=$("$probe" mean waves1.tga 0 $top 160 $((top + 8)))
+        b=$("$probe" mean waves2.tga 0 $top 160 $((top + 8)))
+        c=$("$probe" mean unreflected.tga 0 $top 160 $((top + 8)))
+        waves=0 reflection=0
+        for i in 0 2 4; do
+            d=$((16#${a:i:2} - 16#${b:i:2})); d=${d#-}; [ $d -gt $waves ] && waves=$d
+            d=$((16#${a:i:2} - 16#${c:i:2})); d=${d#-}; [ $d -gt $reflection ] && reflection=$d
+        done
+        [ $reflection -ge 12 ] && [ $reflection -gt $((2 * waves)) ] && { mirrored=$top; break; }
+    done
+    [ -n "$mirrored" ] || fail "switching the reflection off changes no band of the water more than its waves do"
     [ "$(near lake.tga 210 160 420 320 "$water" 12)" -lt 16000 ] || fail "no boat in front of the camera"
     [ "$(diff_in lake.tga angler.tga 0 0 640 480 24)" -gt 100000 ] || fail "the view did not move to the angler's camera"
     [ "$(near angler.tga 290 300 420 460 "$water" 12)" -lt 10400 ] || fail "no angler in front of the fishing camera"
@@ -497,6 +530,7 @@ noon)
         grep -q -F "textures/console.tga" $trace || fail "$trace does not show the console's panel opened: no trace of the textures"
         grep -i "checker" $trace && fail "the game opened the checker ($trace)"
     done
+    ;;
 ddsshaders)
     # The mesh shader on a one-level DDS of the checker, the terrain's on a four-level
     # DXT5 chain of the grass, from the loose shader script.
@@ -518,6 +552,7 @@ ddsshaders)
     # The box in front of the camera shows the checker's two shades, not one colour.
     box=$("$probe" mean ddslake.tga 210 160 420 320)
     [ "$(near ddslake.tga 210 160 420 320 "$box" 8)" -lt 30000 ] || fail "the box is one colour: $box"
+    ;;
 land)
     # From the boat the lake lies in its basin: no dark band runs across the left third of the
     # view, and there the sky's lower edge follows the uneven line of the hills.
@@ -531,6 +566,33 @@ land)
     [ $((dark * 10)) -lt "$third" ] || fail "$dark of $third columns hold a dark band"
     spread=$("$probe" skyedge land.tga 0 $third)
     [ "$spread" -ge 6 ] || fail "the sky's lower edge spans $spread rows, a straight line"
+    ;;
+water)
+    # The free camera looks down at the water beside the boat, then flies under it and looks up.
+    start_game -nointro -spmap sl
+    wait_for "loading time : " 600 || fail "the lake did not load"
+    sleep 3
+    console_line "cam_free 1"
+    xdotool mousemove_relative -- 0 150
+    sleep 0.5
+    shoot above
+    console_line "rWaterRefract 0"
+    shoot unrefracted
+    console_line "rWaterRefract 1"
+    hold o 1.0
+    xdotool mousemove_relative -- 0 -300
+    sleep 0.5
+    shoot below
+    stop_game
+    grep -q "command 'cam_free' failed" debug.log && fail "cam_free was refused"
+    # The refraction shows the lake bed through the water; without it the water's base colour hides it.
+    [ "$(diff_in above.tga unrefracted.tga 0 0 640 400 24)" -gt 100000 ] ||
+        fail "switching the refraction off left the water over the lake bed as it was"
+    # From under the water the surface is seen from below: drawn, not the water's fog alone.
+    [ "$(diff_in above.tga below.tga 0 0 640 400 24)" -gt 100000 ] || fail "the surface from below looks as from above"
+    fog=$("$probe" mean below.tga 0 0 640 240)
+    [ "$(near below.tga 0 0 640 240 "$fog" 12)" -lt $((640 * 240 * 9 / 10)) ] ||
+        fail "no surface above the camera under the water, only an even $fog"
     ;;
 arrow)
     # The arcade cast's aim: at the fishing seat, the cast held and the hand moved back and
@@ -581,8 +643,9 @@ arrow)
     right=$((x1 + x1 - x0 > 640 ? 640 : x1 + x1 - x0))
     water=$("$probe" mean plain.tga "$x1" "$y0" "$right" "$y1")
     beside=$("$probe" mean aimed.tga "$x1" "$y0" "$right" "$y1")
-    [ "$(distance "$plain" "$water")" -le 12 ] || fail "the target without the option is not water: $plain, beside it $water"
-    [ "$(distance "$beside" "$water")" -le 12 ] || fail "the water beside the target differs between the plays: $beside, $water"
+    # The water's waves stand otherwise in each play: its colour spreads by some 20 over such a box.
+    [ "$(distance "$plain" "$water")" -le 24 ] || fail "the target without the option is not water: $plain, beside it $water"
+    [ "$(distance "$beside" "$water")" -le 24 ] || fail "the water beside the target differs between the plays: $beside, $water"
     [ "$(distance "$aimed" "$plain")" -gt 30 ] || fail "no arrow at the target: $aimed there, $plain without the option"
     ;;
 freecam)
@@ -590,10 +653,7 @@ freecam)
     wait_for "loading time : " 600 || fail "the lake did not load"
     sleep 3
     # The console key opens the console, the command switches the free camera on, the key closes it.
-    console_key
-    typed "cam_free 1"
-    answered
-    console_key
+    console_line "cam_free 1"
     sleep 1
     shoot still
     shoot still2
@@ -607,7 +667,8 @@ freecam)
     grep -q "command 'cam_free' failed" debug.log && fail "cam_free was refused"
     held=$(diff_in still.tga still2.tga 0 0 640 480 24)
     moved=$(diff_in still.tga flown.tga 0 0 640 480 24)
-    [ "$moved" -gt 40000 ] && [ "$moved" -gt $((held * 4)) ] || fail "the view did not move: $moved pixels changed, $held while held"
+    # The water's waves change pixels of a held view too: the flight changes many more.
+    [ "$moved" -gt $((held + 40000)) ] || fail "the view did not move: $moved pixels changed, $held while held"
     ;;
 wake)
     # Driving forward lays the boat's wake behind it: lighter than the water between the

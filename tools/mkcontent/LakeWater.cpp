@@ -1,5 +1,7 @@
 #include "tools/mkcontent/LakeWater.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "engine/core/data/DataItem.h"
@@ -13,10 +15,12 @@
 #include "engine/render/pipeline/RSDManager.h"
 #include "engine/meshrsd/MeshRSD.h"
 #include "engine/shader/rsd/RSDPertRRDX.h"
+#include "engine/world/BspTree.h"
 #include "tools/mkcontent/EngineLog.h"
 #include "tools/mkcontent/SavedBytes.h"
 #include "tools/mkcontent/Scratch.h"
 #include "tools/mkcontent/Tree.h"
+#include "tools/levelbuilder/LevelBuilder.h"
 #include "tools/modelbuilder/SampleModels.h"
 
 namespace mkcontent {
@@ -27,9 +31,8 @@ constexpr const char* kSkinPath = "Tolvar/Objects/Lake/water/water.skin";
 constexpr const char* kModelFile = "water.model";
 constexpr const char* kGameName = "Objects/Lake/water/water.skin";
 constexpr const char* kShader = "Water";
-// Vertices a side, and the side in units: the lake of the sample levels.
-constexpr int kGrid = 9;
-constexpr float kSide = 64.0f;
+constexpr int kGrid = kWaterTileGrid;
+constexpr float kSide = kWaterTileSide;
 
 cDataItemCustom* Columns(const char* name, const std::vector<std::vector<float>>& rows, int columns)
 {
@@ -43,8 +46,11 @@ cDataItemCustom* Columns(const char* name, const std::vector<std::vector<float>>
     return item;
 }
 
-// The converter's input of the surface: a flat grid facing up, its texture once across it.
-std::unique_ptr<cDataItemNode> GridTree()
+} // namespace
+
+// The converter's input of the surface: a flat grid facing up, its texture repeated
+// a whole number of times across it.
+std::unique_ptr<cDataItemNode> LakeWaterInput()
 {
     std::vector<std::vector<float>> positions, normals, uvs, triangles;
     for (int z = 0; z < kGrid; z++)
@@ -52,7 +58,7 @@ std::unique_ptr<cDataItemNode> GridTree()
             const float u = float(x) / float(kGrid - 1), v = float(z) / float(kGrid - 1);
             positions.push_back({ (u - 0.5f) * kSide, 0.0f, (v - 0.5f) * kSide });
             normals.push_back({ 0.0f, 1.0f, 0.0f });
-            uvs.push_back({ u, v });
+            uvs.push_back({ u * kWaterTileTexture, v * kWaterTileTexture });
         }
     for (int z = 0; z + 1 < kGrid; z++)
         for (int x = 0; x + 1 < kGrid; x++) {
@@ -75,6 +81,8 @@ std::unique_ptr<cDataItemNode> GridTree()
     root->Set(mesh, 0);
     return root;
 }
+
+namespace {
 
 std::string SavedBytes(cModelSkin& skin)
 {
@@ -122,6 +130,32 @@ void ReadLakeWater(cVerify& verify, const std::string& path)
 
 } // namespace
 
+void PlaceWaterModels(tools::cLevelBuilder& builder, cBspTree& level, float minX, float minZ, float maxX,
+                      float maxZ, float height, std::initializer_list<int> leafs)
+{
+    tBspModelName name{};
+    snprintf(name.m_szName, sizeof name.m_szName, "%s", kWaterModelName);
+    name.m_nTreeLevel = -1;
+    level.m_ModelNames.push_back(name);
+    // Level units are centimetres; the skin's are metres. The waves lift the surface a little.
+    const float side = kWaterTileSide * 100.0f, half = side / 2.0f, lift = 50.0f;
+    const int across = std::max(1, int(std::ceil((maxX - minX) / side)));
+    const int down = std::max(1, int(std::ceil((maxZ - minZ) / side)));
+    for (int j = 0; j < down; ++j)
+        for (int i = 0; i < across; ++i) {
+            const tVect3 centre(minX + half + float(i) * side, height, minZ + half + float(j) * side);
+            tBspStaticModel placed{};
+            placed.m_bName = uint8_t(level.m_ModelNames.size() - 1);
+            placed.m_wBush = 0xFFFF;
+            placed.m_Bounds = tAABB(centre.x - half, height - lift, centre.z - half, centre.x + half, height + lift,
+                                    centre.z + half);
+            level.m_StaticModels.push_back(placed);
+            level.m_Placements.push_back({ centre, tVect3(0.0f, 0.0f, 0.0f), tVect3(1.0f, 1.0f, 1.0f) });
+            for (int leaf : leafs)
+                builder.LeafModel(leaf, uint16_t(level.m_StaticModels.size() - 1));
+        }
+}
+
 std::string LakeWaterSkinBytes()
 {
     // The writer may run before any render interface: then the streams have a manager of their own.
@@ -145,7 +179,7 @@ std::string LakeWaterSkinBytes()
             lod->AddMesh(mesh);
             mesh->m_wShaderSlot = shader;
             mesh->m_pRSD = dynamic_cast<cRSDGeometry*>(g_pRSDManager->InstanceStreamData("RSDPertRRPC"));
-            const auto tree = GridTree();
+            const auto tree = LakeWaterInput();
             if (mesh->m_pRSD && mesh->m_pRSD->Instance(tree.get()))
                 bytes = SavedBytes(skin);
         }

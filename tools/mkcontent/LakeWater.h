@@ -2,23 +2,49 @@
 // The lake's water as a static model of the part "models": water.model, one bone
 // "water" and one part, and water.skin beside it, whose one level of detail holds
 // one stream mesh ("MeshRSD") carrying a water stream ("RSDPertRRPC") of a flat
-// grid on that bone, drawn with the shader "Water". Verify precaches the skin
+// grid on that bone, drawn with the shader "Water". The levels lay it in square
+// tiles over their water (PlaceWaterModels). Verify precaches the skin
 // through the model manager, finds the mesh with its stream, and checks that
 // saving it again gives the same bytes.
 
+#include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "tools/mkcontent/Verify.h"
 
+class cBspTree;
+class cDataItemNode;
+
+namespace tools {
+class cLevelBuilder;
+}
+
 namespace mkcontent {
 
 class cContentTree;
+
+// The name the levels give the water's skin: it holds "WATER", which marks its models as water.
+constexpr const char* kWaterModelName = "objects/lake/water/water.skin";
+// A tile's side in metres, and its vertices a side: a vertex a metre, some six to the
+// wave, which runs diagonally with a wavelength of one texture repeat.
+constexpr float kWaterTileSide = 32.0f;
+constexpr int kWaterTileGrid = 33;
+// Texture repeats across a tile: whole, so that neighbouring tiles meet in wave and normal map.
+constexpr float kWaterTileTexture = 4.0f;
+
+// Lays the water's tiles over the box's x and z at its height (level units, 1/100 m),
+// linked into the given leaves; the tiles at the edge reach past the box by less than one.
+void PlaceWaterModels(tools::cLevelBuilder& builder, cBspTree& level, float minX, float minZ, float maxX,
+                      float maxZ, float height, std::initializer_list<int> leafs);
 
 // False when the skin could not be built and saved; the tree holds the reason.
 bool WriteLakeWater(cContentTree& tree);
 std::vector<tReader> LakeWaterReaders();
 // The skin's bytes as its Save writes them; empty when it failed.
 std::string LakeWaterSkinBytes();
+// The converter's input of the skin's one mesh, from which its water stream is built.
+std::unique_ptr<cDataItemNode> LakeWaterInput();
 
 } // namespace mkcontent

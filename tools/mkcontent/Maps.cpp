@@ -51,6 +51,7 @@
 #include "tools/mkcontent/EntityText.h"
 #include "tools/mkcontent/GameScripts.h"
 #include "tools/mkcontent/LakeLand.h"
+#include "tools/mkcontent/LakeWater.h"
 #include "tools/mkcontent/PathsAndHinges.h"
 #include "tools/mkcontent/SampleSkins.h"
 #include "tools/mkcontent/SavedBytes.h"
@@ -654,6 +655,48 @@ void CheckMenuCamera(cVerify& verify, const std::string& path, const cBspTree& l
         verify.Fault(path, std::to_string(cameras) + " entities are named \"camera\", not one");
 }
 
+// The water models: instanced, marked as water by the after-load, at the water's height, in
+// both leaves, their tiles covering the lake edge to edge.
+void CheckLakeWaterModels(cVerify& verify, const std::string& path, const cBspTree& level)
+{
+    const float side = kWaterTileSide, h = kLakeHalfSize * 0.01f;
+    const int tiles = int(std::ceil(2.0f * h / side));
+    std::vector<int> covered(size_t(tiles * tiles), 0);
+    int models = 0;
+    for (size_t i = 0; i < level.m_StaticModels.size(); ++i) {
+        const tBspStaticModel& model = level.m_StaticModels[i];
+        if (model.m_bName >= level.m_ModelNames.size()
+            || strcmp(level.m_ModelNames[model.m_bName].m_szName, kWaterModelName) != 0)
+            continue;
+        ++models;
+        if (!model.m_pInstance || !(model.m_dwFlags & BSP_MODEL_WATER)) {
+            verify.Fault(path, "a water model is not instanced or not marked as water");
+            return;
+        }
+        const tVect3& at = level.m_Placements[i].m_vPos;
+        const int x = int(std::floor((at.x + h) / side)), z = int(std::floor((at.z + h) / side));
+        if (std::fabs(at.y - kLakeWater * 0.01f) > 1e-4f || x < 0 || z < 0 || x >= tiles || z >= tiles) {
+            verify.Fault(path, "a water model lies off the lake's surface");
+            return;
+        }
+        ++covered[size_t(z * tiles + x)];
+        int leafs = 0;
+        for (const tBspLeaf& leaf : level.m_Leafs)
+            for (int m = 0; m < leaf.m_wNumModels; ++m)
+                leafs += leaf.m_pModels[m] == i ? 1 : 0;
+        if (leafs != 2) {
+            verify.Fault(path, "a water model is not seen from both the air and the water");
+            return;
+        }
+    }
+    if (models == 0 || std::count(covered.begin(), covered.end(), 1) != tiles * tiles)
+        verify.Fault(path, std::to_string(models) + " water models of " + kWaterModelName + " do not tile the lake's "
+                               + std::to_string(tiles) + " x " + std::to_string(tiles));
+    // The water quad keeps its place at the end of the translucent range, undrawn.
+    if (level.m_nWaterModels != models || level.m_anDrawRanges[3][1] != 0)
+        verify.Fault(path, "its water quad is still drawn under the water models");
+}
+
 void ReadMenuMap(cVerify& verify, const std::string& path)
 {
     cBspTree* level = LoadMap(verify, path);
@@ -663,6 +706,7 @@ void ReadMenuMap(cVerify& verify, const std::string& path)
         verify.Fault(path, "it is not the lake's level of air over water");
     CheckEntityText(verify, path, *level, "menu");
     CheckMenuCamera(verify, path, *level);
+    CheckLakeWaterModels(verify, path, *level);
     UnloadMap();
 }
 
@@ -834,6 +878,7 @@ void ReadLake(cVerify& verify, const std::string& path)
     CheckLakePathAndHints(verify, path, *level);
     CheckLakeFishPlaces(verify, path, *level);
     CheckLakePlants(verify, path, *level);
+    CheckLakeWaterModels(verify, path, *level);
     CheckLakeRain(verify, path, *level);
     UnloadMap();
 }
@@ -1443,6 +1488,9 @@ bool BuildLake(cBspTree& level, const std::string& entityText, std::string& why)
                 b.LeafModel(1, index);
         }
     }
+    // The drawn water: the water models over the whole lake, seen from the air and from under
+    // the surface. The quad keeps the water's content and stands in where they do not load.
+    PlaceWaterModels(b, level, -h, -h, h, h, kLakeWater, { 0, 1 });
     // Rain over the water, all of it in the air leaf; each streak splashes on the water's quad.
     auto* rain = new cBspRain;
     rain->SetTree(&level);

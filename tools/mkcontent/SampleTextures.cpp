@@ -87,18 +87,44 @@ std::vector<uint32_t> Sky(int side)
     return image;
 }
 
-// A tileable normal map: straight up (128, 128, 255) with small tilts from a fixed
-// seed, one independent value a pixel, so that its edges meet whichever way it repeats.
+// A tileable normal map of ripples: the slopes of a height field of four octaves of
+// value noise, each on a lattice that divides the side, so that its edges meet
+// whichever way it repeats.
 std::vector<uint32_t> WaterNormals(int side)
 {
-    std::vector<uint32_t> image(size_t(side) * size_t(side));
+    std::vector<float> height(size_t(side) * size_t(side), 0.0f);
     uint32_t seed = 0x57A7E501u;
-    for (uint32_t& pixel : image) {
-        NextSeed(seed);
-        const uint32_t x = 128 + (seed >> 28) - 8;         // 120 .. 135
-        const uint32_t y = 128 + ((seed >> 24) & 15) - 8;
-        pixel = kOpaque | x << 16 | y << 8 | 0xFF;
+    float amplitude = 1.0f;
+    for (int cells = 4; cells <= 32 && cells <= side; cells *= 2, amplitude *= 0.5f) {
+        std::vector<float> lattice(size_t(cells) * size_t(cells));
+        for (float& value : lattice)
+            value = float(NextSeed(seed) >> 8) / float(1u << 24);
+        const float step = float(cells) / float(side);
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) {
+                const float fx = float(x) * step, fy = float(y) * step;
+                const int x0 = int(fx), y0 = int(fy);
+                // Smoothstep weights keep the slopes continuous across lattice cells.
+                const float tx = (fx - float(x0)) * (fx - float(x0)) * (3.0f - 2.0f * (fx - float(x0)));
+                const float ty = (fy - float(y0)) * (fy - float(y0)) * (3.0f - 2.0f * (fy - float(y0)));
+                auto at = [&](int i, int j) { return lattice[size_t((j % cells) * cells + i % cells)]; };
+                const float top = at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * tx;
+                const float bottom = at(x0, y0 + 1) + (at(x0 + 1, y0 + 1) - at(x0, y0 + 1)) * tx;
+                height[size_t(y) * size_t(side) + size_t(x)] += amplitude * (top + (bottom - top) * ty);
+            }
     }
+    std::vector<uint32_t> image(size_t(side) * size_t(side));
+    // Slopes per texel scaled to tilts of up to some 30 degrees.
+    const float strength = float(side) / 6.0f;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            auto h = [&](int i, int j) { return height[size_t(((j + side) % side) * side + (i + side) % side)]; };
+            const float dx = (h(x + 1, y) - h(x - 1, y)) * strength, dy = (h(x, y + 1) - h(x, y - 1)) * strength;
+            const float length = std::sqrt(dx * dx + dy * dy + 1.0f);
+            auto channel = [](float n) { return uint32_t(std::clamp(std::lround(127.5f + 127.5f * n), 0L, 255L)); };
+            image[size_t(y) * size_t(side) + size_t(x)] = kOpaque | channel(-dx / length) << 16
+                                                          | channel(-dy / length) << 8 | channel(1.0f / length);
+        }
     return image;
 }
 
@@ -275,7 +301,7 @@ const std::vector<tSampleTexture> kTextures = {
     { "Tolvar/textures/loading_menu4.tga", 128, [](int side) { return LoadingPicture(4, side); } },
     { "Tolvar/textures/sl_pic.tga", 64, RegionPicture },
     { "Tolvar/textures/sand.tga", 64, Sand },
-    { "Tolvar/textures/water_base.tga", 8, [](int side) { return Flat(side, kOpaque | 0x204860); } },
+    { "Tolvar/textures/water_base.tga", 8, [](int side) { return Flat(side, kOpaque | 0x1E5A66); } },
     { "Tolvar/textures/water_env.tga", 32, Sky },
     { "Tolvar/textures/water_normal.tga", 64, WaterNormals },
     // A blend layer's mask: half weight everywhere.

@@ -11,6 +11,7 @@
 #include "engine/core/data/DataItemFile.h"
 #include "engine/core/io/Archive.h"
 #include "engine/core/io/FileManager.h"
+#include "engine/render/interface/RenderInterface.h"
 #include "engine/script/vm/VMachine.h"
 #include "engine/script/ScriptSystem.h"
 #include "engine/server/GameManagerSp.h"
@@ -56,6 +57,7 @@ const tSavedVar kSavedVars[] = {
     { "cam_fov", CVAR_INT, "75" },         // 90 by default
     { "rShadowDist", CVAR_FLOAT, "25.5" }, // 10
     { "bspDrawGrass", CVAR_INT, "1" },     // 1
+    { "r_postprocess", CVAR_INT, "1" },    // 0: the water's refraction needs the screen copy
 };
 
 // The pack's one-class script project.
@@ -206,6 +208,9 @@ void ReadConsoleConfig(cVerify& verify, const std::string& path)
     g_pConsole->Load(GameSpelling(GameName(path)).c_str());
     cGameApp app;
     app.RegisterConsole();
+    // The video variables are the render interface's.
+    cRenderInterface video;
+    video.RegisterConsole(g_pConsole);
     for (const tSavedVar& saved : kSavedVars) {
         cConsoleSlot* slot = g_pConsole->FindSlot(saved.m_pszName);
         const std::string name = saved.m_pszName;
@@ -216,6 +221,7 @@ void ReadConsoleConfig(cVerify& verify, const std::string& path)
         else if (slot->GetNumber() != strtof(saved.m_pszValue, nullptr))
             verify.Fault(path, name + " holds " + std::to_string(slot->GetNumber()) + ", written " + saved.m_pszValue);
     }
+    video.UnregisterConsole();
     app.DoneConsole();
     delete g_pGameManager;
     g_pGameManager = nullptr;

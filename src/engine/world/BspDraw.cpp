@@ -240,9 +240,51 @@ void cBspTree::Draw()
     const int32_t waterReflect = rWaterReflect;
     if (!bspUnderWaterReflect && CurrentCamera().GetPosition().y < m_fWaterLevel)
         rWaterReflect = 0;
-    DrawWaterReflection();
+    if (ShowsPipelineWater())
+        DrawWaterReflection();
     Draw(0, 0, nullptr, -1, 0, nullptr);
     rWaterReflect = waterReflect;
+    unguard;
+}
+
+bool cBspTree::ShowsPipelineWater()
+{
+    guard(cBspTree::ShowsPipelineWater);
+    if (!m_nPipelineWaterModels || !rDrawModelStatic || !(g_nBspDrawMode & BSP_DRAW_TEXTURE))
+        return false;
+    const cRenderCamera& camera = CurrentCamera();
+    const int cameraLeaf = GetLeaf(camera.GetPosition());
+    const uint8_t* leafRow = AllLeafRow();
+    const uint8_t* modelRow = AllModelRow();
+    if (bspUseVis && cameraLeaf >= 0 && size_t(cameraLeaf) < m_Leafs.size() && m_pPvsCache) {
+        const tPvsRow row = m_pPvsCache->GetRow(cameraLeaf);
+        leafRow = row.m_pLeafRow;
+        modelRow = row.m_pModelRow;
+    }
+    tBspCullPlane cull[6];
+    for (int i = 0; i < 6; ++i) {
+        tBspPlane plane{};
+        plane.m_vNormal = camera.m_aFrustum[i].m_vNormal;
+        plane.m_fDist = camera.m_aFrustum[i].m_fDist;
+        plane.m_wType = 3;
+        plane.m_wSignBits = BspSignBits(plane.m_vNormal);
+        cull[i] = BspCullPlane(plane);
+    }
+    const int rowBits = VegModelCount();
+    for (size_t l = 0; l < m_Leafs.size(); ++l) {
+        const tBspLeaf& leaf = m_Leafs[l];
+        if (!RowHas(leafRow, int(l)) || (leaf.m_wFlags & g_dwBspPassFlagsB))
+            continue;
+        for (int i = 0; i < leaf.m_wNumModels; ++i) {
+            const uint16_t index = leaf.m_pModels[i];
+            const tBspStaticModel& model = m_StaticModels[index];
+            if ((model.m_dwFlags & BSP_MODEL_PERT_WATER) && model.m_pInstance
+                && (index >= rowBits || RowHas(modelRow, index)) && !(model.m_dwFlags & g_dwBspPassFlagsA)
+                && !CulledByMask(cull, model.m_Bounds, kRootPlaneMask))
+                return true;
+        }
+    }
+    return false;
     unguard;
 }
 

@@ -284,6 +284,7 @@ void cBspTree::InstanceStaticModels()
         else
             name.m_dwFlags &= ~BSP_NAME_WATER;
     }
+    m_nWaterModels = m_nPipelineWaterModels = 0;
     if (!g_pModelManager)
         return;
     g_pModelManager->SetStaticModelCount(int(m_StaticModels.size()));
@@ -309,6 +310,7 @@ void cBspTree::InstanceStaticModels()
             continue;
         if (name.m_dwFlags & BSP_NAME_WATER) {
             model.m_dwFlags |= BSP_MODEL_WATER;
+            ++m_nWaterModels;
             if (!instance->m_pSkin || !instance->m_pMakeup)
                 continue;
             for (const cModelLOD* lod : instance->m_pSkin->m_LODs)
@@ -317,6 +319,8 @@ void cBspTree::InstanceStaticModels()
                     if (shader && shader->m_pPipeline && strcasecmp(shader->m_pPipeline->GetClassName(), "PertRR") == 0)
                         model.m_dwFlags |= BSP_MODEL_PERT_WATER;
                 }
+            if (model.m_dwFlags & BSP_MODEL_PERT_WATER)
+                ++m_nPipelineWaterModels;
         } else if (instance->GetBlend() & 1) {
             model.m_dwFlags |= BSP_MODEL_BLENDS;
         }
@@ -515,10 +519,13 @@ void cBspTree::OrderSurfaces()
         }
         counts[n] = numbered - start;
     }
+    // The translucent range ends with the water surfaces; where water models draw the water,
+    // those keep their content and their places but are not drawn.
+    const int32_t drawnWater = m_nWaterModels ? 0 : counts[4];
     const int32_t ranges[4][2] = { { 0, counts[0] },
                                    { counts[0], counts[1] },
                                    { counts[0] + counts[1], counts[2] },
-                                   { counts[0] + counts[1] + counts[2], counts[3] + counts[4] } };
+                                   { counts[0] + counts[1] + counts[2], counts[3] + drawnWater } };
     memcpy(m_anDrawRanges, ranges, sizeof m_anDrawRanges);
     if (size_t(numbered) != m_Surfs.size())
         cDebugSystem::AssertHelper("numSurfs == numSurfIndex", __FILE__, __LINE__);
@@ -772,6 +779,7 @@ void cBspTree::SetStaticModelSkin(int model, const char* name)
 void cBspTree::ClearModels()
 {
     guard(cBspTree::ClearModels);
+    m_nWaterModels = m_nPipelineWaterModels = 0;
     for (tBspStaticModel& model : m_StaticModels)
         if (model.m_pInstance && g_pModelManager)
             g_pModelManager->RemoveModel(&model.m_pInstance, 0);

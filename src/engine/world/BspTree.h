@@ -352,6 +352,10 @@ public:
     static void BuildReflectionMatrix(const tBspPlane& plane, float (&out)[16]);
     // View 0 mirrored in the water level into the water pipeline's reflection target.
     void DrawWaterReflection();
+    // Whether the main view draws a water model of the reflecting pipeline: one in a leaf
+    // the camera's leaf sees, its bounds in the camera's frustum. Only then is the mirrored
+    // scene worth drawing.
+    bool ShowsPipelineWater();
     void MarkSimple(tBspView& view, const tBspCullPlane (&planes)[6]);
     void MarkLeafsRec(int node, tBspView& view, const tBspCullPlane (&planes)[6], uint32_t mask);
     // modelMask: 0x10, or 0x4010 while a reflection is drawn.
@@ -816,6 +820,10 @@ public:
     cBspRain* m_pRain;
 
     std::string m_FileName;
+    // Static models the after-load instanced as water, and of them those of the reflecting
+    // pipeline. A level with drawn water models leaves its water surfaces undrawn.
+    int32_t m_nWaterModels = 0;
+    int32_t m_nPipelineWaterModels = 0;
     // This frame's counts of visible models, entities and leaves ("vis models", "vis ents").
     int32_t m_nVisModels = 0;
     int32_t m_nVisEntities = 0;

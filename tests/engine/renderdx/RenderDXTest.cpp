@@ -412,6 +412,7 @@ TEST_F(RenderDXSuspension, EverythingComesBackAtItsIndex)
     g_pRenderInterface->AllocateRenderResources(1);
     const int target = g_pRenderInterface->m_nTargetTexture;
     ASSERT_NE(target, -1);
+    EXPECT_EQ(m_pRender->m_nInterfaceMode, 1) << "with the screen copy the level draws its water twice";
     g_pShaderManager->LoadShader("Rock");
     const int water = g_pShaderManager->LoadShader("Water");
     // Four BSP vertices, which the device buffer copies.
@@ -438,6 +439,7 @@ TEST_F(RenderDXSuspension, EverythingComesBackAtItsIndex)
     EXPECT_STREQ(g_pTextureManager->GetTexture(g_pRenderInterface->m_nTargetTexture)->GetName(),
                  "ENGINERENDERTARGETTEXTURE");
     EXPECT_EQ(g_pRenderInterface->m_nTargetTexture, target);
+    EXPECT_EQ(m_pRender->m_nInterfaceMode, 1);
     EXPECT_EQ(g_pShaderManager->GetShaderIndex("Water"), water);
     EXPECT_NE(m_pRender->GetBuffer(buffer), nullptr);
     EXPECT_NE(m_pRender->GetParticleTank(tank), nullptr);
@@ -445,6 +447,13 @@ TEST_F(RenderDXSuspension, EverythingComesBackAtItsIndex)
                                                   "restore pipelines" }));
     g_pRSDManager->DeleteStreamData(stream);
     g_pRenderPipelineManager->DeletePipeline(&pipeline);
+    // Without post-processing there is no copy, and the water is drawn once.
+    g_pRenderInterface->DeleteRenderResources();
+    EXPECT_EQ(m_pRender->m_nInterfaceMode, 0);
+    g_pRenderInterface->m_Config.m_bPostProcess = 0;
+    g_pRenderInterface->AllocateRenderResources(1);
+    EXPECT_EQ(g_pRenderInterface->m_nTargetTexture, -1);
+    EXPECT_EQ(m_pRender->m_nInterfaceMode, 0);
 }
 
 TEST_F(RenderDXSuspension, ADeviceThatCannotPresentEndsTheAlignment)

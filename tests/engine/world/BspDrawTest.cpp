@@ -79,7 +79,8 @@ protected:
         Load(tools::RoomsLevel(plan));
     }
     // Two rooms split at x = 512, each model in room 0 and listed by both rooms.
-    void LoadModelRooms(int models, uint32_t flags = 0)
+    // Without packed rows each room sees both.
+    void LoadModelRooms(int models, uint32_t flags = 0, const std::vector<std::vector<uint8_t>>& packed = {})
     {
         cBspTree built;
         tools::cLevelBuilder b(built);
@@ -101,12 +102,26 @@ protected:
             b.LeafModel(1, uint16_t(i));
         }
         built.m_adwVegModels[0] = uint32_t(models);
-        b.PlainVis({ 0x03, 0x03 });
+        if (packed.empty())
+            b.PlainVis({ 0x03, 0x03 });
+        else
+            b.PackedVis(packed);
         std::string why;
         ASSERT_TRUE(b.Finish(why)) << why;
         Load(tools::SaveLevel(built, why));
         for (tBspStaticModel& model : m_Level.m_StaticModels)
             model.m_dwFlags |= flags;
+    }
+    // A slab of water at y = 200 over both rooms, ahead of an eye at x = 256 looking down +x.
+    static constexpr tAABB kAhead = tAABB(300, 195, 0, 1024, 205, 512);
+    // One water model drawn by the reflecting pipeline, as the after-load marks it.
+    void LoadPipelineWater(uint32_t flags = BSP_MODEL_WATER | BSP_MODEL_PERT_WATER,
+                           const std::vector<std::vector<uint8_t>>& packed = {})
+    {
+        LoadModelRooms(1, flags, packed);
+        m_Level.m_StaticModels[0].m_Bounds = kAhead;
+        m_Level.m_nWaterModels = 1;
+        m_Level.m_nPipelineWaterModels = (flags & BSP_MODEL_PERT_WATER) ? 1 : 0;
     }
     std::vector<int> VisLeafs()
     {
@@ -500,7 +515,7 @@ public:
 
 TEST_F(BspDrawTest, TheWaterReflectionIsDrawnFromTheMirroredEyeWithoutWhatItMustNotShow)
 {
-    LoadRooms(2);
+    LoadPipelineWater();
     m_Level.m_fWaterLevel = 200.0f;
     cColormapTerrain* terrain = new cColormapTerrain;
     m_Level.m_pTerrain = terrain;
@@ -534,6 +549,42 @@ TEST_F(BspDrawTest, TheWaterReflectionIsDrawnFromTheMirroredEyeWithoutWhatItMust
     EXPECT_EQ(refused.m_nSets, 1);
     EXPECT_EQ(refused.m_nRestores, 0) << "a target not taken: no reflection";
     m_Level.SetTerrainLeaf(-1, nullptr);
+}
+
+TEST_F(BspDrawTest, TheMirroredSceneIsDrawnOnlyForAFrameThatShowsPipelineWater)
+{
+    const struct
+    {
+        const char* what;
+        uint32_t flags;
+        tAABB bounds;
+        bool instanced, hidden;
+        int sets;
+    } cases[] = {
+        { "pipeline water ahead", BSP_MODEL_WATER | BSP_MODEL_PERT_WATER, kAhead, true, false, 1 },
+        { "pipeline water behind the eye", BSP_MODEL_WATER | BSP_MODEL_PERT_WATER, tAABB(0, 195, 0, 200, 205, 512),
+          true, false, 0 },
+        { "water of another pipeline", BSP_MODEL_WATER, kAhead, true, false, 0 },
+        { "pipeline water not instanced", BSP_MODEL_WATER | BSP_MODEL_PERT_WATER, kAhead, false, false, 0 },
+        { "pipeline water in a leaf the eye does not see", BSP_MODEL_WATER | BSP_MODEL_PERT_WATER, kAhead, true, true,
+          0 },
+    };
+    for (const auto& c : cases) {
+        // Hidden: listed by room 1 only, which the row of room 0, the eye's, leaves out.
+        LoadPipelineWater(c.flags, c.hidden ? std::vector<std::vector<uint8_t>>{ { 0x01 }, { 0x03 } }
+                                            : std::vector<std::vector<uint8_t>>{});
+        tBspStaticModel& model = m_Level.m_StaticModels[0];
+        model.m_Bounds = c.bounds;
+        if (!c.instanced)
+            model.m_pInstance = nullptr;
+        if (c.hidden)
+            m_Level.m_Leafs[0].m_wNumModels = 0;
+        Look(tVect3(256, 150, 256), tVect3(2000, 150, 256));
+        cTakenWater water(m_Level);
+        m_Level.DrawMain();
+        EXPECT_EQ(water.m_nSets, c.sets) << c.what;
+        EXPECT_EQ(water.m_nRestores, c.sets) << c.what;
+    }
 }
 
 TEST_F(BspDrawTest, AMirrorReflectsTheEyeAndTheClipPlanes)

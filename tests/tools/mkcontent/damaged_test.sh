@@ -178,4 +178,8 @@ done
 # The lake without its grass mask starts with no grass.
 damaged "rm Bsp/sl_grass.msk"
 game_names "missing grass mask" "Terrain grass mask file Bsp/sl_grass.msk couldn't be loaded"
+# Without the water's skin the levels' water models do not instance: verify names both levels.
+damaged "rm Objects/Lake/water/water.skin"
+verify_names "missing water skin" "verify: Tolvar/Bsp/sl.bsp: a water model is not instanced or not marked as water"
+verify_names "missing water skin" "verify: Tolvar/Bsp/menu.bsp: a water model is not instanced or not marked as water"
 echo "damaged ok"

@@ -595,6 +595,10 @@ void cRenderInterface::AllocateRenderResources(int flags)
             if (width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide)
                 m_nTargetTexture = hooks.m_pfnLoadTargetTexture("ENGINERENDERTARGETTEXTURE", width, height);
         }
+        // With the screen copy the level draws its water twice: the refraction marks the water
+        // on the first and draws from the copy on the second.
+        if (g_pRender)
+            g_pRender->m_nInterfaceMode = m_nTargetTexture != -1 ? 1 : 0;
     }
     if ((flags & 2) && (m_Config.m_nShadowType == 2 || m_Config.m_nShadowType == 3)) {
         if (hooks.m_pfnSetShadowMapRes)
@@ -616,6 +620,8 @@ void cRenderInterface::DeleteRenderResources()
     if (m_nTargetTexture != -1 && hooks.m_pfnDeleteTexture)
         hooks.m_pfnDeleteTexture(m_nTargetTexture);
     m_nTargetTexture = -1;
+    if (g_pRender)
+        g_pRender->m_nInterfaceMode = 0;
     unguard;
 }
 
