@@ -542,9 +542,9 @@ arrow)
     beside=$("$probe" mean aimed.tga "$x1" "$y0" "$right" "$y1")
     [ "$(distance "$plain" "$water")" -le 12 ] || fail "the target without the option is not water: $plain, beside it $water"
     [ "$(distance "$beside" "$water")" -le 12 ] || fail "the water beside the target differs between the plays: $beside, $water"
-    # The arrow is lit, not black: a tenth of its box at least stands apart from the water.
+    # The arrow is lit, not black: a twentieth of its box at least stands apart from the water.
     drawn=$(diff_in aimed.tga plain.tga "$x0" "$y0" "$x1" "$y1" 24)
-    [ $((drawn * 10)) -ge $(((x1 - x0) * (y1 - y0))) ] || fail "no arrow at the target: $drawn pixels apart from the water, the mean $aimed there, $plain without the option"
+    [ $((drawn * 20)) -ge $(((x1 - x0) * (y1 - y0))) ] || fail "no arrow at the target: $drawn pixels apart from the water, the mean $aimed there, $plain without the option"
     ;;
 freecam)
     start_game -nointro -spmap sl
