@@ -1347,7 +1347,7 @@ shaders)
     done
     grep -q "Couldn't load shader" debug.log && fail "a shader did not load"
     grep -q "from shader '" debug.log && fail "a shader script reported a fault"
-    for texture in grey white checker; do
+    for texture in grey white console; do
         upper=$(echo "$texture" | tr a-z A-Z)
         cmp -s "dump/TEXTURES/$upper.TGA" "../Tolvar/textures/$texture.tga" || fail "the dump of $texture.tga differs"
     done

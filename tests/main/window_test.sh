@@ -646,7 +646,9 @@ arrow)
     # The water's waves stand otherwise in each play: its colour spreads by some 20 over such a box.
     [ "$(distance "$plain" "$water")" -le 24 ] || fail "the target without the option is not water: $plain, beside it $water"
     [ "$(distance "$beside" "$water")" -le 24 ] || fail "the water beside the target differs between the plays: $beside, $water"
-    [ "$(distance "$aimed" "$plain")" -gt 30 ] || fail "no arrow at the target: $aimed there, $plain without the option"
+    # The arrow is lit, not black: a twentieth of its box at least stands apart from the water.
+    drawn=$(diff_in aimed.tga plain.tga "$x0" "$y0" "$x1" "$y1" 24)
+    [ $((drawn * 20)) -ge $(((x1 - x0) * (y1 - y0))) ] || fail "no arrow at the target: $drawn pixels apart from the water, the mean $aimed there, $plain without the option"
     ;;
 freecam)
     start_game -nointro -spmap sl
@@ -974,23 +976,24 @@ road)
     x0=$(clip "$1" 640) y0=$(clip "$2" 480) x1=$(clip "$3" 640) y1=$(clip "$4" 480)
     area=$(((x1 - x0) * (y1 - y0)))
     [ "$area" -ge 1000 ] || fail "the fish's box $* lies outside the window"
-    # Under the water the bass is drawn dark, almost black, over the green of the water, and
-    # its body fills part of its box. The rest of the view is mostly water: weeds, other bass
-    # drawn to the lure (trophies among them, whose bodies can fill more of the view than the
-    # one biting), a mark of the HUD and the deep water darkening towards the floor are its
-    # dark, so how dark it is beside the box says nothing of the fish.
+    # Under the water the bass is drawn lit over the green of the water, and its body fills
+    # part of its box: pixels there are neither the water's nor near black. The rest of the
+    # view is mostly water: weeds, other bass drawn to the lure, a mark of the HUD and the
+    # deep water darkening towards the floor are what differs there.
     all=$(near bite.tga 0 0 640 480 000000 24)
     dark=$(near bite.tga "$x0" "$y0" "$x1" "$y1" 000000 24)
     outside=$((640 * 480 - area)) beside=$((all - dark))
     water=$("$probe" mean bite.tga 0 0 640 480)
     [ $((beside * 2)) -le "$outside" ] || fail "the view beside the fish is dark: $beside of $outside pixels, the mean $water"
-    [ "$dark" -ge 3000 ] || fail "no fish in its box $x0 $y0 $x1 $y1: $dark dark pixels, the mean $water"
+    lit=$((area - $(near bite.tga "$x0" "$y0" "$x1" "$y1" "$water" 24) - dark))
+    [ "$lit" -ge 3000 ] || fail "no fish in its box $x0 $y0 $x1 $y1: $lit lit pixels, the mean $water"
+    [ $((dark * 4)) -lt "$lit" ] || fail "the fish is drawn dark: $dark near black pixels in its box, $lit lit"
     # Landed, the bass is held up in the angler's right hand, and the catch camera looks
     # across it from off that side, a little down, with the light grey water beyond the
-    # boat behind it. Drawn dark, the fish covers much of the left half of its box, where
-    # without it the water shows, crossed by the dark arm (about a fifth of that half); the
-    # angler's head and body, as dark, stand in the right half. Right of the box, at its
-    # height, is the open water.
+    # boat behind it. Lit, the fish covers much of the left half of its box in other colours
+    # than the water's, where without it the water shows, crossed by the arm (about a fifth
+    # of that half); the angler's head and body stand in the right half. Right of the box,
+    # at its height, is the open water.
     [ "$("$probe" size landed.tga)" = "640x480" ] || fail "the shot is $("$probe" size landed.tga), not the window's 640x480"
     set -- $(awk "/cl_replay: 'land.txt'/ { fight = 1 } fight && /cl_fishbox: / { print; exit }" debug.log | cut -d: -f2)
     [ $# = 4 ] || fail "no box of the landed fish: $(grep -F "cl_fishbox" debug.log | tail -n 1)"
@@ -1003,7 +1006,9 @@ road)
     middle=$(((x0 + x1) / 2))
     dark=$(near landed.tga "$x0" "$y0" "$middle" "$y1" 000000 40)
     half=$(((middle - x0) * (y1 - y0)))
-    [ $((dark * 100)) -ge $((half * 28)) ] || fail "no fish in its landed box $x0 $y0 $x1 $y1: $dark dark pixels of $half in its left half, the water $water"
+    lit=$((half - $(near landed.tga "$x0" "$y0" "$middle" "$y1" "$water" 24) - dark))
+    [ $((lit * 100)) -ge $((half * 28)) ] || fail "no fish in its landed box $x0 $y0 $x1 $y1: $lit lit pixels of $half in its left half, the water $water"
+    [ $((dark * 4)) -lt "$lit" ] || fail "the landed fish is drawn dark: $dark near black pixels in its left half, $lit lit"
     ;;
 mainquit)
     # The main page's Quit, chosen with the keys, ends the program at once and well.

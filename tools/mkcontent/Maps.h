@@ -93,10 +93,10 @@ constexpr int kLakeTerrainLevels = 5;
 constexpr float kLakeCell = 250.0f;
 constexpr float kLakeHeightStep = 0.1f;
 constexpr int kLakeHoleX = 150, kLakeHoleZ = 150;   // the hole's global cell
-// The lake's noon: the way the sun's light travels (unit), its colour and the ambient,
-// such that mid-grey turned from the sun keeps over a quarter of full and facing it
-// stays below full.
-constexpr float kLakeSunDir[3] = { 0.36f, -0.8f, 0.48f };
+// The lake's noon: the way the sun's light travels (unit; high and ahead of the boat's
+// start), its colour and the ambient, such that mid-grey turned from the sun keeps over a
+// quarter of full and facing it stays below full.
+constexpr float kLakeSunDir[3] = { 0.25f, -0.9f, -0.357f };
 constexpr float kLakeSunColour[4] = { 0.95f, 0.92f, 0.85f, 1.0f };
 constexpr float kLakeAmbient[4] = { 0.55f, 0.55f, 0.6f, 1.0f };
 // The lake's rain: a square of streaks over the water south-west of the middle, out of

@@ -21,6 +21,7 @@
 #include "engine/shader/ShaderManager.h"
 #include "engine/terrain/LightEngine.h"
 #include "engine/terrain/Terrain.h"
+#include "engine/terrain/lights/BaseLight.h"
 #include "engine/world/BspTree.h"
 #include "support/LogCapture.h"
 #include "support/ObjectFakes.h"
@@ -280,6 +281,10 @@ protected:
         // As the map loader: the level first, then its light block.
         m_Lights.SetMap(&m_Level);
         ASSERT_TRUE(m_Lights.Load(m_Level.m_LightBlock.data(), m_Level.m_LightBlock.size()));
+        // The boxes below are laid out for a sun of their own, lower than the lake's.
+        auto* sun = dynamic_cast<cDirectionalLight*>(m_Lights.GetStaticLight(0));
+        ASSERT_NE(sun, nullptr);
+        sun->m_vDir = tVect3(0.6f, -0.8f, 0.0f);
         // Render-target formats as the device probe finds them: the shadow maps are targets.
         tRenderConfig config = m_pRender->GetConfig();
         config.m_nTargetFormat = PF_X8R8G8B8;
