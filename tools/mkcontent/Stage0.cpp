@@ -27,6 +27,7 @@
 #include "tools/mkcontent/Scratch.h"
 #include "tools/mkcontent/ShaderPack.h"
 #include "tools/mkcontent/MenuFont.h"
+#include "engine/render/interface/RenderInterface.h"
 #include "tools/mkcontent/GameScripts.h"
 #include "tools/mkcontent/MenuScripts.h"
 #include "tools/mkcontent/ScriptProject.h"
@@ -56,6 +57,8 @@ const tSavedVar kSavedVars[] = {
     { "cam_fov", CVAR_INT, "75" },         // 90 by default
     { "rShadowDist", CVAR_FLOAT, "25.5" }, // 10
     { "bspDrawGrass", CVAR_INT, "0" },     // 1
+    { "r_width", CVAR_INT, "1280" },       // 640
+    { "r_height", CVAR_INT, "720" },       // 480
 };
 
 // The pack's one-class script project.
@@ -206,6 +209,9 @@ void ReadConsoleConfig(cVerify& verify, const std::string& path)
     g_pConsole->Load(GameSpelling(GameName(path)).c_str());
     cGameApp app;
     app.RegisterConsole();
+    // The window's variables, as the framework registers them before it opens the window.
+    cRenderInterface renderInterface;
+    renderInterface.RegisterConsole(g_pConsole);
     for (const tSavedVar& saved : kSavedVars) {
         cConsoleSlot* slot = g_pConsole->FindSlot(saved.m_pszName);
         const std::string name = saved.m_pszName;
@@ -216,6 +222,7 @@ void ReadConsoleConfig(cVerify& verify, const std::string& path)
         else if (slot->GetNumber() != strtof(saved.m_pszValue, nullptr))
             verify.Fault(path, name + " holds " + std::to_string(slot->GetNumber()) + ", written " + saved.m_pszValue);
     }
+    renderInterface.UnregisterConsole();
     app.DoneConsole();
     delete g_pGameManager;
     g_pGameManager = nullptr;
