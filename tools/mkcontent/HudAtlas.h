@@ -87,7 +87,7 @@ inline constexpr tHudAtlasRect kHudAtlasRects[] = {
     { "MenuAtlas", "selector mask", { 0.888889f, 0.855513f, 0.915152f, 0.939164f }, 0xFF000000u },
     { "MenuAtlas", "selector arrow", { 0.867138f, 0.0147059f, 0.929329f, 0.0975936f }, 0xFFE0E0E0u },
     { "MenuAtlas", "list arrow", { 0.866431f, 0.110963f, 0.909541f, 0.239305f }, 0xFFD0D0D0u },
-    { "MenuAtlas", "rank focus band", { 0.756972f, 0.641434f, 0.768924f, 0.701195f }, 0xFFC03030u },
+    { "MenuAtlas", "rank focus band", { 0.756972f, 0.641434f, 0.768924f, 0.701195f }, 0xFF501820u },
 };
 
 } // namespace mkcontent
