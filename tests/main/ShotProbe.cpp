@@ -4,11 +4,20 @@
 //   shotprobe near <shot> <x0> <y0> <x1> <y1> <rrggbb> <tol>  pixels of that colour
 //   shotprobe diff <a> <b> <x0> <y0> <x1> <y1> <tol>          pixels that differ
 //   shotprobe mean <shot> <x0> <y0> <x1> <y1>                 mean colour as rrggbb
+//   shotprobe colours <shot> <x0> <y0> <x1> <y1>              distinct colours
+//   shotprobe text <shot> <x0> <y0> <x1> <y1>                 a text on its background:
+//       "contrast rows edges": the contrast ratio times 100 of the text's colour (the
+//       commonest of the pixels 3:1 off the background) to the background (the commonest
+//       colour), the rows holding text pixels, and the pixels between the two luminances
 // Rectangles are in pixels from the top left, x1 and y1 excluded, clipped to the shot.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <map>
+#include <set>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -75,8 +84,25 @@ tRect Clip(const tShot& shot, char** args)
 
 int Usage()
 {
-    fprintf(stderr, "usage: shotprobe size|near|diff|mean ... (see the source's head)\n");
+    fprintf(stderr, "usage: shotprobe size|near|diff|mean|colours|text ... (see the source's head)\n");
     return 2;
+}
+
+// The relative luminance of an sRGB colour.
+double Luminance(uint32_t colour)
+{
+    double sum = 0.0;
+    const double weights[3] = { 0.2126, 0.7152, 0.0722 };
+    for (int c = 0; c < 3; ++c) {
+        const double v = double((colour >> (16 - 8 * c)) & 0xFF) / 255.0;
+        sum += weights[c] * (v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4));
+    }
+    return sum;
+}
+
+double Ratio(double a, double b)
+{
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
 }
 
 } // namespace
@@ -132,6 +158,51 @@ int main(int argc, char** argv)
         if (count == 0)
             return Usage();
         printf("%02x%02x%02x\n", unsigned(sum[0] / count), unsigned(sum[1] / count), unsigned(sum[2] / count));
+        return 0;
+    }
+    if (what == "colours" && argc == 7) {
+        const tRect r = Clip(shot, argv + 3);
+        std::set<uint32_t> colours;
+        for (int y = r.m_nY0; y < r.m_nY1; ++y)
+            for (int x = r.m_nX0; x < r.m_nX1; ++x)
+                colours.insert(shot.At(x, y));
+        printf("%zu\n", colours.size());
+        return 0;
+    }
+    if (what == "text" && argc == 7) {
+        const tRect r = Clip(shot, argv + 3);
+        const auto commonest = [](const std::map<uint32_t, long>& counts) {
+            return std::max_element(counts.begin(), counts.end(),
+                                    [](const auto& a, const auto& b) { return a.second < b.second; })->first;
+        };
+        std::map<uint32_t, long> counts;
+        for (int y = r.m_nY0; y < r.m_nY1; ++y)
+            for (int x = r.m_nX0; x < r.m_nX1; ++x)
+                ++counts[shot.At(x, y)];
+        if (counts.empty())
+            return Usage();
+        const double back = Luminance(commonest(counts));
+        std::map<uint32_t, long> inks;
+        for (const auto& [colour, count] : counts)
+            if (Ratio(Luminance(colour), back) >= 3.0)
+                inks[colour] += count;
+        if (inks.empty()) {
+            printf("100 0 0\n");
+            return 0;
+        }
+        const double ink = Luminance(commonest(inks));
+        const double low = std::min(ink, back), high = std::max(ink, back), margin = (high - low) * 0.1;
+        long rows = 0, edges = 0;
+        for (int y = r.m_nY0; y < r.m_nY1; ++y) {
+            bool inked = false;
+            for (int x = r.m_nX0; x < r.m_nX1; ++x) {
+                const double l = Luminance(shot.At(x, y));
+                inked = inked || Ratio(l, back) >= 1.5;
+                edges += l > low + margin && l < high - margin;
+            }
+            rows += inked;
+        }
+        printf("%ld %ld %ld\n", std::lround(Ratio(ink, back) * 100.0), rows, edges);
         return 0;
     }
     return Usage();

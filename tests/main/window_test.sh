@@ -24,8 +24,23 @@ unset SDL_VIDEODRIVER WAYLAND_DISPLAY DISPLAY
 
 fail() { echo "FAIL: $*"; echo "--- debug.log"; cat debug.log 2>/dev/null; exit 1; }
 
+# The window's size in the tree's configuration, which the game opens at; the cases
+# drawn on the 640 x 480 layout ask for it, the fresh tree's own is 1280 x 720.
+width=1280
+height=720
+window_size() {
+    width=$1
+    height=$2
+    sed -i "s/^addvar r_width int; r_width = .*/addvar r_width int; r_width = $1/; s/^addvar r_height int; r_height = .*/addvar r_height int; r_height = $2/" "$work/Tolvar/Cfg/console.cfg"
+    grep -q "r_width = $1\$" "$work/Tolvar/Cfg/console.cfg" || fail "the configuration sets no window width"
+}
+case "$case_name" in
+firstwindow | hud) ;;
+*) window_size 640 480 ;;
+esac
+
 # A display of our own: Xvfb takes the first free number and tells it.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>display.txt >xvfb.txt 2>&1 &
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>display.txt >xvfb.txt 2>&1 &
 xserver=$!
 disown $xserver
 for _ in $(seq 100); do
@@ -176,13 +191,13 @@ name_shot() {
     local made=
     for _ in $(seq 300); do
         made=$(ls [0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9].tga 2>/dev/null | head -n 1)
-        [ -n "$made" ] && [ "$(stat -c %s "$made" 2>/dev/null || echo 0)" -ge $((18 + 640 * 480 * 4)) ] && break
+        [ -n "$made" ] && [ "$(stat -c %s "$made" 2>/dev/null || echo 0)" -ge $((18 + width * height * 4)) ] && break
         sleep 0.1
     done
     [ -n "$made" ] || fail "Print Screen wrote no screenshot"
     mv "$made" "$1.tga"
     shots=$((shots + 1))
-    [ "$("$probe" size "$1.tga")" = "640x480" ] || fail "$1 is $("$probe" size "$1.tga"), not the window's 640x480"
+    [ "$("$probe" size "$1.tga")" = "${width}x$height" ] || fail "$1 is $("$probe" size "$1.tga"), not the window's ${width}x$height"
 }
 
 # Shoots until two shots in a row agree in the rectangle x0 y0 x1 y1: the pages and their
@@ -223,6 +238,51 @@ orange() { [ $((16#${1:0:2})) -gt 160 ] && [ $((16#${1:4:2})) -lt 96 ]; }
 diff_in() { "$probe" diff "$@"; }
 
 case "$case_name" in
+firstwindow)
+    # The fresh tree's window and its shot are 1280 x 720; the main menu's items read
+    # there and at 640 x 480: white on their dark panels, smooth edges, tall rows.
+    for size in "1280 720" "640 480"; do
+        [ "$size" = "640 480" ] && window_size 640 480
+        shots=0
+        start_game -nointro
+        settled "front$width" 0 0 "$width" "$height"
+        stop_game
+        for top in 180 220 260 300; do
+            # The item's rectangle in the page's 640 x 480 layout, scaled to the window.
+            read -r contrast rows edges <<<"$("$probe" text "front$width.tga" $((200 * width / 640)) \
+                $((top * height / 480)) $((440 * width / 640)) $(((top + 32) * height / 480)))"
+            [ "$contrast" -ge 450 ] || fail "the item at $top reads at a contrast of $contrast / 100 at ${width}x$height"
+            if [ "$width" = 1280 ]; then
+                # The first item's focus brackets span its text row.
+                [ "$top" != 180 ] || [ "$rows" -ge 16 ] || fail "the item at $top is $rows rows high at 1280x720"
+                [ "$edges" -ge 20 ] || fail "the item at $top has $edges pixels on its glyphs' edges"
+            fi
+        done
+    done
+    ;;
+hud)
+    # The fishing HUD after F, at 640 x 480 and at 1280 x 720: the drag widget, which shows
+    # at the fishing place, is painted (12 colours or more) and shows its label in the
+    # labels' cream. Each widget alone is held to the same on the GL device.
+    for size in "640 480" "1280 720"; do
+        window_size $size
+        shots=0
+        rm -f debug.log
+        start_game -nointro -spmap sl
+        wait_for "loading time : " 600 || fail "the lake did not load"
+        sleep 2
+        to_fishing_place
+        shoot "hud$width"
+        stop_game
+        rect="$((45 * width / 640)) $((392 * height / 480)) $((172 * width / 640)) $((421 * height / 480))"
+        # shellcheck disable=SC2086
+        colours=$("$probe" colours "hud$width.tga" $rect)
+        [ "$colours" -ge 12 ] || fail "the drag widget shows $colours colours at ${width}x$height"
+        # shellcheck disable=SC2086
+        label=$(near "hud$width.tga" $rect f2e6b8 40)
+        [ "$label" -ge 20 ] || fail "the drag widget shows $label label pixels at ${width}x$height"
+    done
+    ;;
 mainmenu)
     # The front page's items, and Down moving the focus from the first to the second.
     start_game -nointro
@@ -654,7 +714,7 @@ road)
         shots=$(grep -c -F "Snap shoot" debug.log)
         made=$(ls [0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9].tga 2>/dev/null | head -n 1)
         [ -n "$made" ] || fail "the replay's Print Screen left no screenshot for $1"
-        [ "$(stat -c %s "$made")" -ge $((18 + 640 * 480 * 4)) ] || fail "the screenshot $made is cut short"
+        [ "$(stat -c %s "$made")" -ge $((18 + width * height * 4)) ] || fail "the screenshot $made is cut short"
         mv "$made" "$1"
     }
     fish=$work/Tolvar/scripts/models/Fish.scr

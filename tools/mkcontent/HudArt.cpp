@@ -374,10 +374,10 @@ void ReleaseBar(cCanvas& canvas, const tBox& box, tColour base)
 {
     Plate(canvas, box, base, box.H() * 0.5f, 3.0f);
     const float h = box.H() * 0.3f;
-    for (int k = 0; k < 3; ++k) {
-        const float x = box.x0 + box.H() * (0.9f + 0.55f * float(k));
-        Stroke(canvas, x, box.Cy() - h, x - h, box.Cy(), 2.5f, kLabel);
-        Stroke(canvas, x - h, box.Cy(), x, box.Cy() + h, 2.5f, kLabel);
+    for (int k = 0; k < 4; ++k) {
+        const float x = box.x0 + box.H() * (0.9f + 0.6f * float(k));
+        Stroke(canvas, x, box.Cy() - h, x - h, box.Cy(), 4.0f, kLabel);
+        Stroke(canvas, x - h, box.Cy(), x, box.Cy() + h, 4.0f, kLabel);
     }
 }
 

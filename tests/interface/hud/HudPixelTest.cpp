@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -87,6 +88,57 @@ protected:
     {
         const int px = int(x * float(W) / 640.0f), py = int(y * float(H) / 480.0f);
         return frame[size_t(py * W + px)];
+    }
+
+    // Each fishing widget alone: painted (12 colours or more in its rectangle) and its
+    // label, painted or printed, in the labels' cream (20 pixels within 40 or more).
+    void FishingWidgets()
+    {
+        cTensionBar tension;
+        tension.m_fTension = 40.0f;
+        cLineInfo line;
+        line.m_byDrag = 3;
+        line.m_fDepth = 12.0f;
+        cLureDistance distance;
+        distance.m_fDistance = 9.0f;
+        cCompass compass;
+        cHookBar hook;
+        cReleaseBar release;
+        release.m_fValue = 0.5f;
+        const struct
+        {
+            const char* m_pszName;
+            cHudItem* m_pItem;
+            float m_afRect[4];   // the 640 x 480 layout
+        } widgets[] = {
+            { "tension", &tension, { 110.0f, 45.0f, 560.0f, 80.0f } },
+            { "drag", &line, { 45.0f, 392.0f, 172.0f, 421.0f } },
+            { "depth", &line, { 45.0f, 423.0f, 170.0f, 448.0f } },
+            { "distance", &distance, { 175.0f, 418.0f, 501.0f, 451.0f } },
+            { "compass", &compass, { 517.0f, 354.0f, 605.0f, 450.0f } },
+            { "hook-set", &hook, { 275.0f, 75.0f, 385.0f, 135.0f } },
+            { "release", &release, { 182.0f, 395.0f, 500.0f, 410.0f } },
+        };
+        for (const auto& widget : widgets) {
+            widget.m_pItem->ShowAtOnce();
+            widget.m_pItem->UpdateOpacity(0.0f);
+            const std::vector<uint32_t> frame = Frame(*widget.m_pItem);
+            std::set<uint32_t> colours;
+            int label = 0;
+            const int x0 = int(widget.m_afRect[0] * float(W) / 640.0f), x1 = int(widget.m_afRect[2] * float(W) / 640.0f);
+            const int y0 = int(widget.m_afRect[1] * float(H) / 480.0f), y1 = int(widget.m_afRect[3] * float(H) / 480.0f);
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x) {
+                    const uint32_t c = frame[size_t(y * W + x)];
+                    colours.insert(c & 0xFFFFFF);
+                    bool near = true;
+                    for (int shift = 0; shift < 24; shift += 8)
+                        near = near && std::abs(int((c >> shift) & 0xFF) - int((mkcontent::kHudLabelColour >> shift) & 0xFF)) <= 40;
+                    label += near;
+                }
+            EXPECT_GE(colours.size(), 12u) << widget.m_pszName;
+            EXPECT_GE(label, 20) << widget.m_pszName << "'s label";
+        }
     }
 
     void CompassAndClock()
@@ -188,6 +240,18 @@ TEST_F(HudPixels640, AHudTextBoxSlidesInAndCoversItsRectangle)
 {
     if (Opened())
         TextBox();
+}
+
+TEST_F(HudPixels640, EachFishingWidgetIsPaintedAndLabelled)
+{
+    if (Opened())
+        FishingWidgets();
+}
+
+TEST_F(HudPixels1280, EachFishingWidgetIsPaintedAndLabelledAtTheWideSize)
+{
+    if (Opened())
+        FishingWidgets();
 }
 
 TEST_F(HudPixels1280, AHudTextBoxScalesWithEachAxis)
