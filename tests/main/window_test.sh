@@ -290,9 +290,9 @@ mainmenu)
     press Down
     settled down 0 0 640 480
     stop_game
-    # The items' grey panels stand in their rectangles (200..440 wide, 32 high from 180 on).
-    [ "$(near front.tga 200 180 440 212 404040 24)" -gt 4000 ] || fail "no item panel where the first item lies"
-    [ "$(near front.tga 0 180 190 380 404040 24)" = 0 ] || fail "item panels left of the column"
+    # The items' dark panels stand in their rectangles (200..440 wide, 32 high from 180 on).
+    [ "$(near front.tga 200 180 440 212 081018 10)" -gt 4000 ] || fail "no item panel where the first item lies"
+    [ "$(near front.tga 0 180 190 380 081018 10)" = 0 ] || fail "item panels left of the column"
     # The focus mark (the text in brackets) leaves the first item for the second and nothing else changes.
     [ "$(diff_in front.tga down.tga 200 180 440 212 40)" -gt 20 ] || fail "the first item did not lose the focus"
     [ "$(diff_in front.tga down.tga 200 220 440 252 40)" -gt 20 ] || fail "the second item did not take the focus"

@@ -88,28 +88,13 @@ public:
     template <class F>
     void Paint(F f)
     {
-        const int x0 = std::max(0, int(std::floor(m_Clip.x0))), x1 = std::min(m_nSide, int(std::ceil(m_Clip.x1)));
-        const int y0 = std::max(0, int(std::floor(m_Clip.y0))), y1 = std::min(m_nSide, int(std::ceil(m_Clip.y1)));
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) {
-                const float px = float(x) + 0.5f, py = float(y) + 0.5f;
-                if (px < m_Clip.x0 || px >= m_Clip.x1 || py < m_Clip.y0 || py >= m_Clip.y1)
-                    continue;
-                Over(x, y, f(px, py));
-            }
+        Each([&](int x, int y, float px, float py) { Over(x, y, f(px, py)); });
     }
 
-    // Clears the clip's pixels to a colour, for rectangles painted anew over others.
+    // Sets the clip's pixels to a colour, for rectangles painted anew over others.
     void Fill(tColour c)
     {
-        const int x0 = std::max(0, int(std::floor(m_Clip.x0))), x1 = std::min(m_nSide, int(std::ceil(m_Clip.x1)));
-        const int y0 = std::max(0, int(std::floor(m_Clip.y0))), y1 = std::min(m_nSide, int(std::ceil(m_Clip.y1)));
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) {
-                const float px = float(x) + 0.5f, py = float(y) + 0.5f;
-                if (px >= m_Clip.x0 && px < m_Clip.x1 && py >= m_Clip.y0 && py < m_Clip.y1)
-                    m_Pixels[size_t(y) * size_t(m_nSide) + size_t(x)] = c;
-            }
+        Each([&](int x, int y, float, float) { m_Pixels[size_t(y) * size_t(m_nSide) + size_t(x)] = c; });
     }
 
     std::vector<uint32_t> Argb() const
@@ -136,6 +121,20 @@ public:
     int Side() const { return m_nSide; }
 
 private:
+    // The pixels whose centres lie in the clip.
+    template <class F>
+    void Each(F f)
+    {
+        const int x0 = std::max(0, int(std::floor(m_Clip.x0))), x1 = std::min(m_nSide, int(std::ceil(m_Clip.x1)));
+        const int y0 = std::max(0, int(std::floor(m_Clip.y0))), y1 = std::min(m_nSide, int(std::ceil(m_Clip.y1)));
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const float px = float(x) + 0.5f, py = float(y) + 0.5f;
+                if (px >= m_Clip.x0 && px < m_Clip.x1 && py >= m_Clip.y0 && py < m_Clip.y1)
+                    f(x, y, px, py);
+            }
+    }
+
     int m_nSide;
     std::vector<tColour> m_Pixels;
     tBox m_Clip = { 0.0f, 0.0f, 0.0f, 0.0f };
