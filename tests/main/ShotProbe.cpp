@@ -5,10 +5,13 @@
 //   shotprobe diff <a> <b> <x0> <y0> <x1> <y1> <tol>          pixels that differ
 //   shotprobe mean <shot> <x0> <y0> <x1> <y1>                 mean colour as rrggbb
 //   shotprobe colours <shot> <x0> <y0> <x1> <y1>              distinct colours
+//   shotprobe peak <shot> <x0> <y0> <x1> <y1>                 the greatest least channel:
+//       how near white the whitest pixel comes
 //   shotprobe text <shot> <x0> <y0> <x1> <y1>                 a text on its background:
-//       "contrast rows edges": the contrast ratio times 100 of the text's colour (the
+//       "contrast rows edges ink": the contrast ratio times 100 of the text's colour (the
 //       commonest of the pixels 3:1 off the background) to the background (the commonest
-//       colour), the rows holding text pixels, and the pixels between the two luminances
+//       colour), the rows holding text pixels (1.5:1 off), the pixels between the two
+//       luminances, and the pixels 2:1 off the background
 // Rectangles are in pixels from the top left, x1 and y1 excluded, clipped to the shot.
 #include <cstdint>
 #include <cstdio>
@@ -84,7 +87,7 @@ tRect Clip(const tShot& shot, char** args)
 
 int Usage()
 {
-    fprintf(stderr, "usage: shotprobe size|near|diff|mean|colours|text ... (see the source's head)\n");
+    fprintf(stderr, "usage: shotprobe size|near|diff|mean|colours|peak|text ... (see the source's head)\n");
     return 2;
 }
 
@@ -169,6 +172,17 @@ int main(int argc, char** argv)
         printf("%zu\n", colours.size());
         return 0;
     }
+    if (what == "peak" && argc == 7) {
+        const tRect r = Clip(shot, argv + 3);
+        unsigned peak = 0;
+        for (int y = r.m_nY0; y < r.m_nY1; ++y)
+            for (int x = r.m_nX0; x < r.m_nX1; ++x) {
+                const uint32_t c = shot.At(x, y);
+                peak = std::max(peak, std::min({ c >> 16 & 0xFFu, c >> 8 & 0xFFu, c & 0xFFu }));
+            }
+        printf("%u\n", peak);
+        return 0;
+    }
     if (what == "text" && argc == 7) {
         const tRect r = Clip(shot, argv + 3);
         const auto commonest = [](const std::map<uint32_t, long>& counts) {
@@ -187,22 +201,23 @@ int main(int argc, char** argv)
             if (Ratio(Luminance(colour), back) >= 3.0)
                 inks[colour] += count;
         if (inks.empty()) {
-            printf("100 0 0\n");
+            printf("100 0 0 0\n");
             return 0;
         }
         const double ink = Luminance(commonest(inks));
         const double low = std::min(ink, back), high = std::max(ink, back), margin = (high - low) * 0.1;
-        long rows = 0, edges = 0;
+        long rows = 0, edges = 0, inked = 0;
         for (int y = r.m_nY0; y < r.m_nY1; ++y) {
-            bool inked = false;
+            bool row = false;
             for (int x = r.m_nX0; x < r.m_nX1; ++x) {
                 const double l = Luminance(shot.At(x, y));
-                inked = inked || Ratio(l, back) >= 1.5;
+                row = row || Ratio(l, back) >= 1.5;
                 edges += l > low + margin && l < high - margin;
+                inked += Ratio(l, back) >= 2.0;
             }
-            rows += inked;
+            rows += row;
         }
-        printf("%ld %ld %ld\n", std::lround(Ratio(ink, back) * 100.0), rows, edges);
+        printf("%ld %ld %ld %ld\n", std::lround(Ratio(ink, back) * 100.0), rows, edges, inked);
         return 0;
     }
     return Usage();

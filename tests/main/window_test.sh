@@ -224,6 +224,12 @@ stop_game() {
 
 
 near() { "$probe" near "$@"; }
+# The pixels of a text in the rectangle: 2:1 off its background in luminance, whatever
+# the glyphs' edges blend to.
+ink() { "$probe" text "$@" | cut -d' ' -f4; }
+# Whether the whitest pixel of the rectangle is white past the menus' plain cccccc, which
+# an anti-aliased glyph's edge does not reach: a text in the focus colour.
+whitened() { [ "$("$probe" peak "$@")" -gt 200 ]; }
 # Pixels below the boat, between it and the chase camera, lighter than the water by more than a tenth.
 lighter() {
     local w=$((16#${2:0:2})) total=0
@@ -355,21 +361,21 @@ career)
     settled weather 0 150 640 355
     stop_game
     # Opened, the focused button shows its text in the focus colour and its bar runs across the window.
-    [ "$(near career.tga 220 150 420 180 ffffff 40)" -gt 10 ] || fail "the focused button shows no text"
+    [ "$(ink career.tga 220 150 420 180)" -gt 10 ] || fail "the focused button shows no text"
     orange "$("$probe" mean career.tga 0 160 200 170)" || fail "the focused button's bar does not reach the left edge"
     # The region's row text in the list, the current weather in the selector's frame, its neighbours beside it.
-    [ "$(near career.tga 236 190 440 234 cccccc 30)" -gt 50 ] || fail "no region row text in the list"
-    [ "$(near career.tga 240 360 406 420 cccccc 30)" -gt 5 ] || fail "no weather name in the selector's frame"
-    [ "$(near career.tga 35 360 240 420 cccccc 30)" -gt 3 ] || fail "no weather name left of the frame"
-    [ "$(near career.tga 406 360 611 420 cccccc 30)" -gt 3 ] || fail "no weather name right of the frame"
+    [ "$(ink career.tga 236 190 440 234)" -gt 50 ] || fail "no region row text in the list"
+    [ "$(ink career.tga 240 360 406 420)" -gt 5 ] || fail "no weather name in the selector's frame"
+    [ "$(ink career.tga 35 360 240 420)" -gt 3 ] || fail "no weather name left of the frame"
+    [ "$(ink career.tga 406 360 611 420)" -gt 3 ] || fail "no weather name right of the frame"
     # Down takes the highlight to the region row, then to the selector.
-    [ "$(near list.tga 220 150 420 180 ffffff 40)" = 0 ] || fail "the button kept the focus colour"
-    [ "$(near list.tga 236 190 440 234 ffffff 40)" -gt 50 ] || fail "the region row is not highlighted"
+    ! whitened list.tga 220 150 420 180 || fail "the button kept the focus colour"
+    whitened list.tga 236 190 440 234 || fail "the region row is not highlighted"
     orange "$("$probe" mean list.tga 0 207 190 217)" || fail "the focus bar did not move to the region row"
-    [ "$(near weather.tga 236 190 440 234 ffffff 40)" = 0 ] || fail "the region row kept the highlight"
-    # Plain, the text is at most cccccc, 51 from white; focused it is white, and at every
-    # size of its breathing some of its pixels stay within 48 of white.
-    [ "$(near weather.tga 240 360 406 420 ffffff 48)" -gt 3 ] || fail "the selector's weather is not highlighted"
+    ! whitened weather.tga 236 190 440 234 || fail "the region row kept the highlight"
+    # Plain, the text is at most cccccc; focused it is white, and at every size of its
+    # breathing its whitest pixels pass the plain colour.
+    whitened weather.tga 240 360 406 420 || fail "the selector's weather is not highlighted"
     ;;
 options)
     # The options page from the main page's fourth item: the resolution and the volume as the links give them.
@@ -394,17 +400,17 @@ options)
     changed=$(window_size)
     stop_game
     # The volume's row between its arrows, the window's resolution in the selector's middle frame.
-    [ "$(near options.tga 245 180 395 220 ffffff 40)" -gt 8 ] || fail "no volume text between the arrows"
-    [ "$(near options.tga 260 360 386 420 cccccc 30)" -gt 20 ] || fail "no resolution text in the selector's frame"
+    [ "$(ink options.tga 245 180 395 220)" -gt 8 ] || fail "no volume text between the arrows"
+    [ "$(ink options.tga 260 360 386 420)" -gt 20 ] || fail "no resolution text in the selector's frame"
     [ "$(near options.tga 0 230 640 290 ffffff 60)" = 0 ] || fail "text between the volume and the Back item"
     # The focus shows: the volume's text white while it has it, the lone resolution plain
     # (at most cccccc, 51 from white) until the focus comes to it.
-    [ "$(near options.tga 260 360 386 420 ffffff 40)" = 0 ] || fail "the resolution looks focused with the focus on the volume"
+    ! whitened options.tga 260 360 386 420 || fail "the resolution looks focused with the focus on the volume"
     [ "$(diff_in options.tga quieter.tga 245 180 395 220 40)" -gt 8 ] || fail "Left did not change the volume's text"
     grep -q -F "Sound class -1" debug.log || fail "the volume's step did not run"
-    [ "$(near resolution.tga 245 180 395 220 cccccc 30)" -gt 8 ] || fail "the volume's text went with the focus"
-    [ "$(near resolution.tga 245 180 395 220 ffffff 40)" = 0 ] || fail "the volume kept the focus colour"
-    [ "$(near resolution.tga 260 360 386 420 ffffff 48)" -gt 8 ] || fail "the resolution does not show the focus"
+    [ "$(ink resolution.tga 245 180 395 220)" -gt 8 ] || fail "the volume's text went with the focus"
+    ! whitened resolution.tga 245 180 395 220 || fail "the volume kept the focus colour"
+    whitened resolution.tga 260 360 386 420 || fail "the resolution does not show the focus"
     [ "$changed" != 640x480 ] || fail "Return on the resolution left the window at 640x480"
     ;;
 namepage)
@@ -446,7 +452,7 @@ namepage)
     # Cleared, the box shows at most the caret; typed, three glyphs and the caret.
     # (The glyphs are thin: N, i, a and the caret end before x = 226.)
     [ "$(near cleared.tga 210 150 440 182 ffffff 100)" = 0 ] || fail "the name box kept text after the backspaces"
-    [ "$(near typed.tga 200 150 226 182 ffffff 100)" -gt 20 ] || fail "no typed glyphs in the name box"
+    [ "$(ink typed.tga 200 150 226 182)" -gt 20 ] || fail "no typed glyphs in the name box"
     [ "$(near typed.tga 226 150 440 182 ffffff 100)" = 0 ] || fail "more than three glyphs and the caret in the name box"
     [ "$(diff_in cleared.tga typed.tga 0 190 640 480 40)" = 0 ] || fail "typing changed the page below the box"
     [ -f ../Saves/QX_0 ] || fail "Save wrote no ../Saves/QX_0: $(ls ../Saves 2>&1)"
@@ -603,14 +609,14 @@ results)
     # The header and the ten rows (places 19 to 28) have text in the name column.
     for k in 0 1 2 3 4 5 6 7 8 9 10; do
         top=$((160 + k * 250 / 11))
-        [ "$(near results.tga 201 "$top" 391 $((top + 12)) cccccc 60)" -gt 10 ] ||
-            [ "$(near results.tga 201 "$top" 391 $((top + 12)) ffffff 40)" -gt 10 ] || fail "no text on line $k"
+        [ "$(ink results.tga 201 "$top" 391 $((top + 12)))" -gt 10 ] || fail "no text on line $k"
     done
     # The player's line, the sixth of the ten, in the focus band and the focus colour; the fifth not.
     orange "$("$probe" mean results.tga 205 299 385 307)" || fail "the sixth line has no focus band"
     orange "$("$probe" mean results.tga 205 276 385 284)" && fail "the fifth line has the focus band"
-    [ "$(near results.tga 201 296 391 309 ffffff 40)" -gt 10 ] || fail "the player's line is not in the focus colour"
-    [ "$(near results.tga 201 273 391 285 ffffff 40)" = 0 ] || fail "the fifth line is in the focus colour"
+    # The rows' small glyphs blend far into their bands: the player's, white, comes whiter than the fifth's.
+    [ "$("$probe" peak results.tga 201 296 391 309)" -gt $(($("$probe" peak results.tga 201 273 391 285) + 30)) ] ||
+        fail "the player's line is not in the focus colour"
     # The scroll column left of the table: its arrows lighter than its band.
     band=$("$probe" mean results.tga 80 190 106 360)
     for arrow in "155 185" "370 400"; do

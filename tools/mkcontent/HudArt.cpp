@@ -496,7 +496,7 @@ void PaintRect(cCanvas& canvas, const tHudAtlasRect& rect, const tBox& box)
     } else if (starts("button middle")) {
         Pill(canvas, box, base, 1);
     } else if (name == "selector arrow" || name == "list arrow") {
-        Plate(canvas, box, FromArgb(0xFF2A3848u), 2.0f, 2.0f);
+        Plate(canvas, box, FromArgb(0xFF56708Cu), 2.0f, 2.0f);
         Arrow(canvas, { box.x0 + box.W() * 0.15f, box.y0 + box.H() * 0.15f, box.x1 - box.W() * 0.15f,
                         box.y1 - box.H() * 0.15f }, base, name == "list arrow" ? 0.0f : 1.0f,
               name == "list arrow" ? -1.0f : 0.0f);

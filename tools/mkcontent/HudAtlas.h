@@ -73,9 +73,9 @@ inline constexpr tHudAtlasRect kHudAtlasRects[] = {
     { "MenuSh", "text box edge", { 0.300570f, 0.009139f, 0.315487f, 0.025592f }, 0xFF202060u },
     // The buttons' frames and focus bar, the selectors' frame, masks and arrows, the
     // vertical lists' arrows; mirrored mappings are painted by their normal rectangle.
-    { "MenuAtlas", "button left cap", { 0.865124f, 0.641239f, 0.899441f, 0.80287f }, 0xFF2F6FC0u },
-    { "MenuAtlas", "button middle", { 0.8994f, 0.641239f, 0.9632f, 0.80287f }, 0xFF2F6FC0u },
-    { "MenuAtlas", "button right cap", { 0.963288f, 0.641239f, 0.997606f, 0.80287f }, 0xFF2F6FC0u },
+    { "MenuAtlas", "button left cap", { 0.865124f, 0.641239f, 0.899441f, 0.80287f }, 0xFF1E4C8Au },
+    { "MenuAtlas", "button middle", { 0.8994f, 0.641239f, 0.9632f, 0.80287f }, 0xFF1E4C8Au },
+    { "MenuAtlas", "button right cap", { 0.963288f, 0.641239f, 0.997606f, 0.80287f }, 0xFF1E4C8Au },
     { "MenuAtlas", "button left cap off", { 0.31491f, 0.639903f, 0.357326f, 0.804136f }, 0xFF2A3848u },
     { "MenuAtlas", "button middle off", { 0.357326f, 0.639903f, 0.456656f, 0.804136f }, 0xFF2A3848u },
     { "MenuAtlas", "button right cap off", { 0.456656f, 0.639903f, 0.4893f, 0.804136f }, 0xFF2A3848u },
@@ -87,7 +87,7 @@ inline constexpr tHudAtlasRect kHudAtlasRects[] = {
     { "MenuAtlas", "selector mask", { 0.888889f, 0.855513f, 0.915152f, 0.939164f }, 0xFF000000u },
     { "MenuAtlas", "selector arrow", { 0.867138f, 0.0147059f, 0.929329f, 0.0975936f }, 0xFFE0E0E0u },
     { "MenuAtlas", "list arrow", { 0.866431f, 0.110963f, 0.909541f, 0.239305f }, 0xFFD0D0D0u },
-    { "MenuAtlas", "rank focus band", { 0.756972f, 0.641434f, 0.768924f, 0.701195f }, 0xFF501820u },
+    { "MenuAtlas", "rank focus band", { 0.756972f, 0.641434f, 0.768924f, 0.701195f }, 0xFFC03030u },
 };
 
 } // namespace mkcontent

@@ -236,9 +236,17 @@ TEST_F(MenuWidgetPixels, ThePlacesTableHighlightsTheSixthLine)
     const uint32_t band = frame[size_t(285 * 640 + 300)];
     EXPECT_TRUE(test::OfAtlasRect(band, "rank focus band", 12) && reddish(band)) << std::hex << band;
     EXPECT_FALSE(reddish(frame[size_t(305 * 640 + 300)])) << "the next band is plain";
-    const auto focused = Count(frame, kFocusText, 0, 150 + 6 * 20, 640, 150 + 8 * 20);
-    EXPECT_GT(focused.first, 0) << "the player's line in the focus colour";
-    EXPECT_EQ(focused.second, 0);
+    // The blue focus text, its thin edges blended with the red band: blue over green
+    // and strong, which neither the band, the panel nor the red rows reach.
+    int focused = 0, elsewhere = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            const uint32_t c = frame[size_t(y * 640 + x)];
+            if ((c & 0xFF) >= 0x60 && int(c & 0xFF) > int((c >> 8) & 0xFF) + 0x30)
+                (y >= 150 + 6 * 20 && y < 150 + 8 * 20 ? focused : elsewhere) += 1;
+        }
+    EXPECT_GT(focused, 0) << "the player's line in the focus colour";
+    EXPECT_EQ(elsewhere, 0);
     EXPECT_TRUE(test::OfAtlasRect(frame[size_t(165 * 640 + 93)], "list arrow", 6)) << "the up arrow";
 }
 
