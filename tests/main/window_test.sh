@@ -255,7 +255,7 @@ firstwindow)
         stop_game
         for top in 180 220 260 300; do
             # The item's rectangle in the page's 640 x 480 layout, scaled to the window.
-            read -r contrast rows edges <<<"$("$probe" text "front$width.tga" $((200 * width / 640)) \
+            read -r contrast rows edges _ <<<"$("$probe" text "front$width.tga" $((200 * width / 640)) \
                 $((top * height / 480)) $((440 * width / 640)) $(((top + 32) * height / 480)))"
             [ "$contrast" -ge 450 ] || fail "the item at $top reads at a contrast of $contrast / 100 at ${width}x$height"
             if [ "$width" = 1280 ]; then
