@@ -884,7 +884,7 @@ pause)
     [ "$(arrow pointed 330 215)" -gt 20 ] && [ "$(arrow pointed 20 20)" = 0 ] || fail "the cursor did not follow the pointer onto Resume"
     # The main page: its title, and its lower items where the pause page has none.
     [ "$(title front)" -gt 100 ] || fail "no main page after Quit"
-    [ "$(near front.tga 200 370 440 430 ffffff 40)" -gt 10 ] || fail "the page after Quit is not the main page"
+    [ "$(ink front.tga 200 370 440 430)" -gt 10 ] || fail "the page after Quit is not the main page"
     [ "$(title again)" = 0 ] || fail "a page over the lake started again"
     ;;
 forcemenu)
@@ -904,7 +904,7 @@ forcemenu)
         sleep 2
         settled "$shot" 0 0 640 480
         [ "$(near "$shot.tga" 250 95 390 125 e0d000 90)" -gt 100 ] || fail "$line: no page title"
-        [ "$(near "$shot.tga" 200 370 440 430 ffffff 40)" -gt 10 ] || fail "$line: the page is not the main page"
+        [ "$(ink "$shot.tga" 200 370 440 430)" -gt 10 ] || fail "$line: the page is not the main page"
         [ "$(near "$shot.tga" 0 0 640 100 8cbef6 40)" -gt 30000 ] || fail "$line: no menu scene's sky"
         # Fishing, the main page's first item, goes back to the lake.
         press Return 1
