@@ -11,12 +11,24 @@
 //   shotprobe skyedge <shot> <x0> <x1>    rows between the 10th and 90th percentile, over the
 //                                         columns, of the first row whose colour jumps by more
 //                                         than 24 (channel sum) from the row above
+//   shotprobe colours <shot> <x0> <y0> <x1> <y1>              distinct colours
+//   shotprobe peak <shot> <x0> <y0> <x1> <y1>                 the greatest least channel:
+//       how near white the whitest pixel comes
+//   shotprobe text <shot> <x0> <y0> <x1> <y1>                 a text on its background:
+//       "contrast rows edges ink": the contrast ratio times 100 of the text's colour (the
+//       commonest of the pixels 3:1 off the background) to the background (the commonest
+//       colour), the rows holding text pixels (1.5:1 off), the pixels between the two
+//       luminances, and the pixels 2:1 off the background
 // Rectangles are in pixels from the top left, x1 and y1 excluded, clipped to the shot.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <map>
+#include <set>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -83,8 +95,25 @@ tRect Clip(const tShot& shot, char** args)
 
 int Usage()
 {
-    fprintf(stderr, "usage: shotprobe size|near|diff|mean ... (see the source's head)\n");
+    fprintf(stderr, "usage: shotprobe size|near|diff|mean|colours|peak|text ... (see the source's head)\n");
     return 2;
+}
+
+// The relative luminance of an sRGB colour.
+double Luminance(uint32_t colour)
+{
+    double sum = 0.0;
+    const double weights[3] = { 0.2126, 0.7152, 0.0722 };
+    for (int c = 0; c < 3; ++c) {
+        const double v = double((colour >> (16 - 8 * c)) & 0xFF) / 255.0;
+        sum += weights[c] * (v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4));
+    }
+    return sum;
+}
+
+double Ratio(double a, double b)
+{
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
 }
 
 } // namespace
@@ -186,6 +215,61 @@ int main(int argc, char** argv)
             return Usage();
         std::sort(edges.begin(), edges.end());
         printf("%d\n", edges[edges.size() * 9 / 10] - edges[edges.size() / 10]);
+    if (what == "colours" && argc == 7) {
+        const tRect r = Clip(shot, argv + 3);
+        std::set<uint32_t> colours;
+        for (int y = r.m_nY0; y < r.m_nY1; ++y)
+            for (int x = r.m_nX0; x < r.m_nX1; ++x)
+                colours.insert(shot.At(x, y));
+        printf("%zu\n", colours.size());
+        return 0;
+    }
+    if (what == "peak" && argc == 7) {
+        const tRect r = Clip(shot, argv + 3);
+        unsigned peak = 0;
+        for (int y = r.m_nY0; y < r.m_nY1; ++y)
+            for (int x = r.m_nX0; x < r.m_nX1; ++x) {
+                const uint32_t c = shot.At(x, y);
+                peak = std::max(peak, std::min({ c >> 16 & 0xFFu, c >> 8 & 0xFFu, c & 0xFFu }));
+            }
+        printf("%u\n", peak);
+        return 0;
+    }
+    if (what == "text" && argc == 7) {
+        const tRect r = Clip(shot, argv + 3);
+        const auto commonest = [](const std::map<uint32_t, long>& counts) {
+            return std::max_element(counts.begin(), counts.end(),
+                                    [](const auto& a, const auto& b) { return a.second < b.second; })->first;
+        };
+        std::map<uint32_t, long> counts;
+        for (int y = r.m_nY0; y < r.m_nY1; ++y)
+            for (int x = r.m_nX0; x < r.m_nX1; ++x)
+                ++counts[shot.At(x, y)];
+        if (counts.empty())
+            return Usage();
+        const double back = Luminance(commonest(counts));
+        std::map<uint32_t, long> inks;
+        for (const auto& [colour, count] : counts)
+            if (Ratio(Luminance(colour), back) >= 3.0)
+                inks[colour] += count;
+        if (inks.empty()) {
+            printf("100 0 0 0\n");
+            return 0;
+        }
+        const double ink = Luminance(commonest(inks));
+        const double low = std::min(ink, back), high = std::max(ink, back), margin = (high - low) * 0.1;
+        long rows = 0, edges = 0, inked = 0;
+        for (int y = r.m_nY0; y < r.m_nY1; ++y) {
+            bool row = false;
+            for (int x = r.m_nX0; x < r.m_nX1; ++x) {
+                const double l = Luminance(shot.At(x, y));
+                row = row || Ratio(l, back) >= 1.5;
+                edges += l > low + margin && l < high - margin;
+                inked += Ratio(l, back) >= 2.0;
+            }
+            rows += row;
+        }
+        printf("%ld %ld %ld %ld\n", std::lround(Ratio(ink, back) * 100.0), rows, edges, inked);
         return 0;
     }
     return Usage();

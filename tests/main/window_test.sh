@@ -24,8 +24,23 @@ unset SDL_VIDEODRIVER WAYLAND_DISPLAY DISPLAY
 
 fail() { echo "FAIL: $*"; echo "--- debug.log"; cat debug.log 2>/dev/null; exit 1; }
 
+# The window's size in the tree's configuration, which the game opens at; the cases
+# drawn on the 640 x 480 layout ask for it, the fresh tree's own is 1280 x 720.
+width=1280
+height=720
+window_size() {
+    width=$1
+    height=$2
+    sed -i "s/^addvar r_width int; r_width = .*/addvar r_width int; r_width = $1/; s/^addvar r_height int; r_height = .*/addvar r_height int; r_height = $2/" "$work/Tolvar/Cfg/console.cfg"
+    grep -q "r_width = $1\$" "$work/Tolvar/Cfg/console.cfg" || fail "the configuration sets no window width"
+}
+case "$case_name" in
+firstwindow | hud) ;;
+*) window_size 640 480 ;;
+esac
+
 # A display of our own: Xvfb takes the first free number and tells it.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>display.txt >xvfb.txt 2>&1 &
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>display.txt >xvfb.txt 2>&1 &
 xserver=$!
 disown $xserver
 for _ in $(seq 100); do
@@ -197,13 +212,13 @@ name_shot() {
     local made=
     for _ in $(seq 300); do
         made=$(ls [0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9].tga 2>/dev/null | head -n 1)
-        [ -n "$made" ] && [ "$(stat -c %s "$made" 2>/dev/null || echo 0)" -ge $((18 + 640 * 480 * 4)) ] && break
+        [ -n "$made" ] && [ "$(stat -c %s "$made" 2>/dev/null || echo 0)" -ge $((18 + width * height * 4)) ] && break
         sleep 0.1
     done
     [ -n "$made" ] || fail "Print Screen wrote no screenshot"
     mv "$made" "$1.tga"
     shots=$((shots + 1))
-    [ "$("$probe" size "$1.tga")" = "640x480" ] || fail "$1 is $("$probe" size "$1.tga"), not the window's 640x480"
+    [ "$("$probe" size "$1.tga")" = "${width}x$height" ] || fail "$1 is $("$probe" size "$1.tga"), not the window's ${width}x$height"
 }
 
 # Shoots until two shots in a row agree in the rectangle x0 y0 x1 y1: the pages and their
@@ -231,6 +246,12 @@ stop_game() {
 
 
 near() { "$probe" near "$@"; }
+# The pixels of a text in the rectangle: 2:1 off its background in luminance, whatever
+# the glyphs' edges blend to.
+ink() { "$probe" text "$@" | cut -d' ' -f4; }
+# Whether the whitest pixel of the rectangle is white past the menus' plain cccccc, which
+# an anti-aliased glyph's edge does not reach: a text in the focus colour.
+whitened() { [ "$("$probe" peak "$@")" -gt 200 ]; }
 # Pixels below the boat, between it and the chase camera, lighter than the water by more than a tenth.
 lighter() {
     local w=$((16#${2:0:2})) total=0
@@ -245,6 +266,51 @@ orange() { [ $((16#${1:0:2})) -gt 160 ] && [ $((16#${1:4:2})) -lt 96 ]; }
 diff_in() { "$probe" diff "$@"; }
 
 case "$case_name" in
+firstwindow)
+    # The fresh tree's window and its shot are 1280 x 720; the main menu's items read
+    # there and at 640 x 480: white on their dark panels, smooth edges, tall rows.
+    for size in "1280 720" "640 480"; do
+        [ "$size" = "640 480" ] && window_size 640 480
+        shots=0
+        start_game -nointro
+        settled "front$width" 0 0 "$width" "$height"
+        stop_game
+        for top in 180 220 260 300; do
+            # The item's rectangle in the page's 640 x 480 layout, scaled to the window.
+            read -r contrast rows edges _ <<<"$("$probe" text "front$width.tga" $((200 * width / 640)) \
+                $((top * height / 480)) $((440 * width / 640)) $(((top + 32) * height / 480)))"
+            [ "$contrast" -ge 450 ] || fail "the item at $top reads at a contrast of $contrast / 100 at ${width}x$height"
+            if [ "$width" = 1280 ]; then
+                # The first item's focus brackets span its text row.
+                [ "$top" != 180 ] || [ "$rows" -ge 16 ] || fail "the item at $top is $rows rows high at 1280x720"
+                [ "$edges" -ge 20 ] || fail "the item at $top has $edges pixels on its glyphs' edges"
+            fi
+        done
+    done
+    ;;
+hud)
+    # The fishing HUD after F, at 640 x 480 and at 1280 x 720: the drag widget, which shows
+    # at the fishing place, is painted (12 colours or more) and shows its label in the
+    # labels' cream. Each widget alone is held to the same on the GL device.
+    for size in "640 480" "1280 720"; do
+        window_size $size
+        shots=0
+        rm -f debug.log
+        start_game -nointro -spmap sl
+        wait_for "loading time : " 600 || fail "the lake did not load"
+        sleep 2
+        to_fishing_place
+        shoot "hud$width"
+        stop_game
+        rect="$((45 * width / 640)) $((392 * height / 480)) $((172 * width / 640)) $((421 * height / 480))"
+        # shellcheck disable=SC2086
+        colours=$("$probe" colours "hud$width.tga" $rect)
+        [ "$colours" -ge 12 ] || fail "the drag widget shows $colours colours at ${width}x$height"
+        # shellcheck disable=SC2086
+        label=$(near "hud$width.tga" $rect f2e6b8 40)
+        [ "$label" -ge 20 ] || fail "the drag widget shows $label label pixels at ${width}x$height"
+    done
+    ;;
 mainmenu)
     # The front page's items, and Down moving the focus from the first to the second.
     start_game -nointro
@@ -252,9 +318,9 @@ mainmenu)
     press Down
     settled down 0 0 640 480
     stop_game
-    # The items' grey panels stand in their rectangles (200..440 wide, 32 high from 180 on).
-    [ "$(near front.tga 200 180 440 212 404040 24)" -gt 4000 ] || fail "no item panel where the first item lies"
-    [ "$(near front.tga 0 180 190 380 404040 24)" = 0 ] || fail "item panels left of the column"
+    # The items' dark panels stand in their rectangles (200..440 wide, 32 high from 180 on).
+    [ "$(near front.tga 200 180 440 212 081018 10)" -gt 4000 ] || fail "no item panel where the first item lies"
+    [ "$(near front.tga 0 180 190 380 081018 10)" = 0 ] || fail "item panels left of the column"
     # The focus mark (the text in brackets) leaves the first item for the second and nothing else changes.
     [ "$(diff_in front.tga down.tga 200 180 440 212 40)" -gt 20 ] || fail "the first item did not lose the focus"
     [ "$(diff_in front.tga down.tga 200 220 440 252 40)" -gt 20 ] || fail "the second item did not take the focus"
@@ -321,21 +387,21 @@ career)
     settled weather 0 150 640 355
     stop_game
     # Opened, the focused button shows its text in the focus colour and its bar runs across the window.
-    [ "$(near career.tga 220 150 420 180 ffffff 40)" -gt 10 ] || fail "the focused button shows no text"
+    [ "$(ink career.tga 220 150 420 180)" -gt 10 ] || fail "the focused button shows no text"
     orange "$("$probe" mean career.tga 0 160 200 170)" || fail "the focused button's bar does not reach the left edge"
     # The region's row text in the list, the current weather in the selector's frame, its neighbours beside it.
-    [ "$(near career.tga 236 190 440 234 cccccc 30)" -gt 50 ] || fail "no region row text in the list"
-    [ "$(near career.tga 240 360 406 420 cccccc 30)" -gt 5 ] || fail "no weather name in the selector's frame"
-    [ "$(near career.tga 35 360 240 420 cccccc 30)" -gt 3 ] || fail "no weather name left of the frame"
-    [ "$(near career.tga 406 360 611 420 cccccc 30)" -gt 3 ] || fail "no weather name right of the frame"
+    [ "$(ink career.tga 236 190 440 234)" -gt 50 ] || fail "no region row text in the list"
+    [ "$(ink career.tga 240 360 406 420)" -gt 5 ] || fail "no weather name in the selector's frame"
+    [ "$(ink career.tga 35 360 240 420)" -gt 3 ] || fail "no weather name left of the frame"
+    [ "$(ink career.tga 406 360 611 420)" -gt 3 ] || fail "no weather name right of the frame"
     # Down takes the highlight to the region row, then to the selector.
-    [ "$(near list.tga 220 150 420 180 ffffff 40)" = 0 ] || fail "the button kept the focus colour"
-    [ "$(near list.tga 236 190 440 234 ffffff 40)" -gt 50 ] || fail "the region row is not highlighted"
+    ! whitened list.tga 220 150 420 180 || fail "the button kept the focus colour"
+    whitened list.tga 236 190 440 234 || fail "the region row is not highlighted"
     orange "$("$probe" mean list.tga 0 207 190 217)" || fail "the focus bar did not move to the region row"
-    [ "$(near weather.tga 236 190 440 234 ffffff 40)" = 0 ] || fail "the region row kept the highlight"
-    # Plain, the text is at most cccccc, 51 from white; focused it is white, and at every
-    # size of its breathing some of its pixels stay within 48 of white.
-    [ "$(near weather.tga 240 360 406 420 ffffff 48)" -gt 3 ] || fail "the selector's weather is not highlighted"
+    ! whitened weather.tga 236 190 440 234 || fail "the region row kept the highlight"
+    # Plain, the text is at most cccccc; focused it is white, and at every size of its
+    # breathing its whitest pixels pass the plain colour.
+    whitened weather.tga 240 360 406 420 || fail "the selector's weather is not highlighted"
     ;;
 options)
     # The options page from the main page's fourth item: the resolution and the volume as the links give them.
@@ -360,17 +426,17 @@ options)
     changed=$(window_size)
     stop_game
     # The volume's row between its arrows, the window's resolution in the selector's middle frame.
-    [ "$(near options.tga 245 180 395 220 ffffff 40)" -gt 8 ] || fail "no volume text between the arrows"
-    [ "$(near options.tga 260 360 386 420 cccccc 30)" -gt 20 ] || fail "no resolution text in the selector's frame"
+    [ "$(ink options.tga 245 180 395 220)" -gt 8 ] || fail "no volume text between the arrows"
+    [ "$(ink options.tga 260 360 386 420)" -gt 20 ] || fail "no resolution text in the selector's frame"
     [ "$(near options.tga 0 230 640 290 ffffff 60)" = 0 ] || fail "text between the volume and the Back item"
     # The focus shows: the volume's text white while it has it, the lone resolution plain
     # (at most cccccc, 51 from white) until the focus comes to it.
-    [ "$(near options.tga 260 360 386 420 ffffff 40)" = 0 ] || fail "the resolution looks focused with the focus on the volume"
+    ! whitened options.tga 260 360 386 420 || fail "the resolution looks focused with the focus on the volume"
     [ "$(diff_in options.tga quieter.tga 245 180 395 220 40)" -gt 8 ] || fail "Left did not change the volume's text"
     grep -q -F "Sound class -1" debug.log || fail "the volume's step did not run"
-    [ "$(near resolution.tga 245 180 395 220 cccccc 30)" -gt 8 ] || fail "the volume's text went with the focus"
-    [ "$(near resolution.tga 245 180 395 220 ffffff 40)" = 0 ] || fail "the volume kept the focus colour"
-    [ "$(near resolution.tga 260 360 386 420 ffffff 48)" -gt 8 ] || fail "the resolution does not show the focus"
+    [ "$(ink resolution.tga 245 180 395 220)" -gt 8 ] || fail "the volume's text went with the focus"
+    ! whitened resolution.tga 245 180 395 220 || fail "the volume kept the focus colour"
+    whitened resolution.tga 260 360 386 420 || fail "the resolution does not show the focus"
     [ "$changed" != 640x480 ] || fail "Return on the resolution left the window at 640x480"
     ;;
 namepage)
@@ -412,7 +478,7 @@ namepage)
     # Cleared, the box shows at most the caret; typed, three glyphs and the caret.
     # (The glyphs are thin: N, i, a and the caret end before x = 226.)
     [ "$(near cleared.tga 210 150 440 182 ffffff 100)" = 0 ] || fail "the name box kept text after the backspaces"
-    [ "$(near typed.tga 200 150 226 182 ffffff 100)" -gt 20 ] || fail "no typed glyphs in the name box"
+    [ "$(ink typed.tga 200 150 226 182)" -gt 20 ] || fail "no typed glyphs in the name box"
     [ "$(near typed.tga 226 150 440 182 ffffff 100)" = 0 ] || fail "more than three glyphs and the caret in the name box"
     [ "$(diff_in cleared.tga typed.tga 0 190 640 480 40)" = 0 ] || fail "typing changed the page below the box"
     [ -f ../Saves/QX_0 ] || fail "Save wrote no ../Saves/QX_0: $(ls ../Saves 2>&1)"
@@ -720,14 +786,14 @@ results)
     # The header and the ten rows (places 19 to 28) have text in the name column.
     for k in 0 1 2 3 4 5 6 7 8 9 10; do
         top=$((160 + k * 250 / 11))
-        [ "$(near results.tga 201 "$top" 391 $((top + 12)) cccccc 60)" -gt 10 ] ||
-            [ "$(near results.tga 201 "$top" 391 $((top + 12)) ffffff 40)" -gt 10 ] || fail "no text on line $k"
+        [ "$(ink results.tga 201 "$top" 391 $((top + 12)))" -gt 10 ] || fail "no text on line $k"
     done
     # The player's line, the sixth of the ten, in the focus band and the focus colour; the fifth not.
     orange "$("$probe" mean results.tga 205 299 385 307)" || fail "the sixth line has no focus band"
     orange "$("$probe" mean results.tga 205 276 385 284)" && fail "the fifth line has the focus band"
-    [ "$(near results.tga 201 296 391 309 ffffff 40)" -gt 10 ] || fail "the player's line is not in the focus colour"
-    [ "$(near results.tga 201 273 391 285 ffffff 40)" = 0 ] || fail "the fifth line is in the focus colour"
+    # The rows' small glyphs blend far into their bands: the player's, white, comes whiter than the fifth's.
+    [ "$("$probe" peak results.tga 201 296 391 309)" -gt $(($("$probe" peak results.tga 201 273 391 285) + 30)) ] ||
+        fail "the player's line is not in the focus colour"
     # The scroll column left of the table: its arrows lighter than its band.
     band=$("$probe" mean results.tga 80 190 106 360)
     for arrow in "155 185" "370 400"; do
@@ -906,7 +972,7 @@ road)
         shots=$(grep -c -F "Snap shoot" debug.log)
         made=$(ls [0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9].tga 2>/dev/null | head -n 1)
         [ -n "$made" ] || fail "the replay's Print Screen left no screenshot for $1"
-        [ "$(stat -c %s "$made")" -ge $((18 + 640 * 480 * 4)) ] || fail "the screenshot $made is cut short"
+        [ "$(stat -c %s "$made")" -ge $((18 + width * height * 4)) ] || fail "the screenshot $made is cut short"
         mv "$made" "$1"
     }
     fish=$work/Tolvar/scripts/models/Fish.scr
@@ -1125,7 +1191,7 @@ pause)
     [ "$(arrow pointed 330 215)" -gt 20 ] && [ "$(arrow pointed 20 20)" = 0 ] || fail "the cursor did not follow the pointer onto Resume"
     # The main page: its title, and its lower items where the pause page has none.
     [ "$(title front)" -gt 100 ] || fail "no main page after Quit"
-    [ "$(near front.tga 200 370 440 430 ffffff 40)" -gt 10 ] || fail "the page after Quit is not the main page"
+    [ "$(ink front.tga 200 370 440 430)" -gt 10 ] || fail "the page after Quit is not the main page"
     [ "$(title again)" = 0 ] || fail "a page over the lake started again"
     ;;
 forcemenu)
@@ -1145,7 +1211,7 @@ forcemenu)
         sleep 2
         settled "$shot" 0 0 640 480
         [ "$(near "$shot.tga" 250 95 390 125 e0d000 90)" -gt 100 ] || fail "$line: no page title"
-        [ "$(near "$shot.tga" 200 370 440 430 ffffff 40)" -gt 10 ] || fail "$line: the page is not the main page"
+        [ "$(ink "$shot.tga" 200 370 440 430)" -gt 10 ] || fail "$line: the page is not the main page"
         [ "$(near "$shot.tga" 0 0 640 100 8cbef6 40)" -gt 30000 ] || fail "$line: no menu scene's sky"
         # Fishing, the main page's first item, goes back to the lake.
         press Return 1

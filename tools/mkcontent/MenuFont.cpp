@@ -1,12 +1,14 @@
 #include "tools/mkcontent/MenuFont.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/render/texture/Texture.h"
 #include "game/base/core/FontMod.h"
+#include "tools/mkcontent/Glyphs.h"
 #include "tools/mkcontent/Scratch.h"
 #include "tools/mkcontent/Sources.h"
 #include "tools/mkcontent/Tree.h"
@@ -15,114 +17,68 @@ namespace mkcontent {
 
 namespace {
 
-constexpr int kCellWidth = 8;
+// The header's cells, in the screen pixels of an unscaled font; the texture holds
+// each kTexelScale times finer, the glyphs' UVs being fractions of the header's sides.
+constexpr int kCellWidth = 10;
 constexpr int kCellHeight = 10;
-constexpr int kCellsPerRow = 32;
-constexpr int kGlyphWidth = 5;
-constexpr int kGlyphRows = 7;
-constexpr int kAdvance = 6;
+constexpr int kCellsPerRow = 25;
+constexpr int kSpaceWidth = 3;
 constexpr int kInkColumn = 1;
-constexpr uint32_t kInk = 0xFFFFFFFFu;
+constexpr float kEm = 8.8f;
+constexpr float kBaseline = 7.9f;
 constexpr uint32_t kClear = 0x00FFFFFFu;
 
-// Codes 33 to 127, each seven rows of five pixels, '#' inked.
-const char* const kGlyphs[95] = {
-    "..#.. ..#.. ..#.. ..#.. ..#.. ..... ..#..",  // !
-    ".#.#. .#.#. .#.#. ..... ..... ..... .....",  // "
-    ".#.#. .#.#. ##### .#.#. ##### .#.#. .#.#.",  // #
-    "..#.. .#### #.#.. .###. ..#.# ####. ..#..",  // $
-    "##... ##..# ...#. ..#.. .#... #..## ...##",  // %
-    ".##.. #..#. #.#.. .#... #.#.# #..#. .##.#",  // &
-    "..#.. ..#.. .#... ..... ..... ..... .....",  // '
-    "...#. ..#.. .#... .#... .#... ..#.. ...#.",  // (
-    ".#... ..#.. ...#. ...#. ...#. ..#.. .#...",  // )
-    "..... ..#.. #.#.# .###. #.#.# ..#.. .....",  // *
-    "..... ..#.. ..#.. ##### ..#.. ..#.. .....",  // +
-    "..... ..... ..... ..... .##.. ..#.. .#...",  // ,
-    "..... ..... ..... ##### ..... ..... .....",  // -
-    "..... ..... ..... ..... ..... .##.. .##..",  // .
-    "..... ....# ...#. ..#.. .#... #.... .....",  // /
-    ".###. #...# #..## #.#.# ##..# #...# .###.",  // 0
-    "..#.. .##.. ..#.. ..#.. ..#.. ..#.. .###.",  // 1
-    ".###. #...# ....# ...#. ..#.. .#... #####",  // 2
-    "##### ...#. ..#.. ...#. ....# #...# .###.",  // 3
-    "...#. ..##. .#.#. #..#. ##### ...#. ...#.",  // 4
-    "##### #.... ####. ....# ....# #...# .###.",  // 5
-    "..##. .#... #.... ####. #...# #...# .###.",  // 6
-    "##### ....# ...#. ..#.. .#... .#... .#...",  // 7
-    ".###. #...# #...# .###. #...# #...# .###.",  // 8
-    ".###. #...# #...# .#### ....# ...#. .##..",  // 9
-    "..... .##.. .##.. ..... .##.. .##.. .....",  // :
-    "..... .##.. .##.. ..... .##.. ..#.. .#...",  // ;
-    "...#. ..#.. .#... #.... .#... ..#.. ...#.",  // <
-    "..... ..... ##### ..... ##### ..... .....",  // =
-    ".#... ..#.. ...#. ....# ...#. ..#.. .#...",  // >
-    ".###. #...# ....# ...#. ..#.. ..... ..#..",  // ?
-    ".###. #...# ....# .##.# #.#.# #.#.# .###.",  // @
-    ".###. #...# #...# #...# ##### #...# #...#",  // A
-    "####. #...# #...# ####. #...# #...# ####.",  // B
-    ".###. #...# #.... #.... #.... #...# .###.",  // C
-    "###.. #..#. #...# #...# #...# #..#. ###..",  // D
-    "##### #.... #.... ####. #.... #.... #####",  // E
-    "##### #.... #.... ####. #.... #.... #....",  // F
-    ".###. #...# #.... #.### #...# #...# .####",  // G
-    "#...# #...# #...# ##### #...# #...# #...#",  // H
-    ".###. ..#.. ..#.. ..#.. ..#.. ..#.. .###.",  // I
-    "..### ...#. ...#. ...#. ...#. #..#. .##..",  // J
-    "#...# #..#. #.#.. ##... #.#.. #..#. #...#",  // K
-    "#.... #.... #.... #.... #.... #.... #####",  // L
-    "#...# ##.## #.#.# #.#.# #...# #...# #...#",  // M
-    "#...# #...# ##..# #.#.# #..## #...# #...#",  // N
-    ".###. #...# #...# #...# #...# #...# .###.",  // O
-    "####. #...# #...# ####. #.... #.... #....",  // P
-    ".###. #...# #...# #...# #.#.# #..#. .##.#",  // Q
-    "####. #...# #...# ####. #.#.. #..#. #...#",  // R
-    ".#### #.... #.... .###. ....# ....# ####.",  // S
-    "##### ..#.. ..#.. ..#.. ..#.. ..#.. ..#..",  // T
-    "#...# #...# #...# #...# #...# #...# .###.",  // U
-    "#...# #...# #...# #...# #...# .#.#. ..#..",  // V
-    "#...# #...# #...# #.#.# #.#.# #.#.# .#.#.",  // W
-    "#...# #...# .#.#. ..#.. .#.#. #...# #...#",  // X
-    "#...# #...# #...# .#.#. ..#.. ..#.. ..#..",  // Y
-    "##### ....# ...#. ..#.. .#... #.... #####",  // Z
-    ".###. .#... .#... .#... .#... .#... .###.",  // [
-    "..... #.... .#... ..#.. ...#. ....# .....",  // backslash
-    ".###. ...#. ...#. ...#. ...#. ...#. .###.",  // ]
-    "..#.. .#.#. #...# ..... ..... ..... .....",  // ^
-    "..... ..... ..... ..... ..... ..... #####",  // _
-    ".#... ..#.. ...#. ..... ..... ..... .....",  // `
-    "..... ..... .###. ....# .#### #...# .####",  // a
-    "#.... #.... #.##. ##..# #...# #...# ####.",  // b
-    "..... ..... .###. #.... #.... #...# .###.",  // c
-    "....# ....# .##.# #..## #...# #...# .####",  // d
-    "..... ..... .###. #...# ##### #.... .###.",  // e
-    "..##. .#..# .#... ###.. .#... .#... .#...",  // f
-    "..... .#### #...# #...# .#### ....# .###.",  // g
-    "#.... #.... #.##. ##..# #...# #...# #...#",  // h
-    "..#.. ..... .##.. ..#.. ..#.. ..#.. .###.",  // i
-    "...#. ..... ..##. ...#. ...#. #..#. .##..",  // j
-    "#.... #.... #..#. #.#.. ##... #.#.. #..#.",  // k
-    ".##.. ..#.. ..#.. ..#.. ..#.. ..#.. .###.",  // l
-    "..... ..... ##.#. #.#.# #.#.# #...# #...#",  // m
-    "..... ..... #.##. ##..# #...# #...# #...#",  // n
-    "..... ..... .###. #...# #...# #...# .###.",  // o
-    "..... ..... ####. #...# ####. #.... #....",  // p
-    "..... ..... .##.# #..## .#### ....# ....#",  // q
-    "..... ..... #.##. ##..# #.... #.... #....",  // r
-    "..... ..... .###. #.... .###. ....# ####.",  // s
-    ".#... .#... ###.. .#... .#... .#..# ..##.",  // t
-    "..... ..... #...# #...# #...# #..## .##.#",  // u
-    "..... ..... #...# #...# #...# .#.#. ..#..",  // v
-    "..... ..... #...# #...# #.#.# #.#.# .#.#.",  // w
-    "..... ..... #...# .#.#. ..#.. .#.#. #...#",  // x
-    "..... ..... #...# #...# .#### ....# .###.",  // y
-    "..... ..... ##### ...#. ..#.. .#... #####",  // z
-    "...#. ..#.. ..#.. .#... ..#.. ..#.. ...#.",  // {
-    "..#.. ..#.. ..#.. ..#.. ..#.. ..#.. ..#..",  // |
-    ".#... ..#.. ..#.. ...#. ..#.. ..#.. .#...",  // }
-    "..... ..... .#... #.#.# ...#. ..... .....",  // ~
-    "#.#.# .#.#. #.#.# .#.#. #.#.# .#.#. #.#.#",  // DEL
+// Header units to texels; the font divides a texel position by the side less one.
+constexpr float kScaleX = float(kMenuFontAtlasWidth) / float(kMenuFontHeaderWidth - 1);
+constexpr float kScaleY = float(kMenuFontAtlasHeight) / float(kMenuFontHeaderHeight - 1);
+
+struct tRenderedMenuFont
+{
+    tools::tFontFile m_Plan;
+    std::vector<uint32_t> m_Image;
 };
+
+// Every code 33 to 126 drawn anti-aliased from DejaVu Sans in its cell, the pen a
+// column into the cell, so that a glyph reaching left of it, filtered, takes nothing
+// of its neighbour; 127 has no glyph and stays clear and unlisted.
+tRenderedMenuFont Render()
+{
+    tRenderedMenuFont made;
+    tools::tFontFile& plan = made.m_Plan;
+    plan.shader = "FontMod";
+    plan.cellWidth = kCellWidth;
+    plan.cellHeight = kCellHeight;
+    plan.spaceWidth = kSpaceWidth;
+    plan.spacing = 0;
+    plan.lineSpacing = 2;
+    plan.textureWidth = kMenuFontHeaderWidth;
+    plan.textureHeight = kMenuFontHeaderHeight;
+    made.m_Image.assign(size_t(kMenuFontAtlasWidth) * kMenuFontAtlasHeight, kClear);
+    const cGlyphFace face(kSansFace, kEm * kScaleY);
+    if (!face.Ok())
+        return made;
+    for (int code = cFontMod::kFirstCode; code < cFontMod::kLastCode; ++code) {
+        const int k = code - cFontMod::kFirstCode;
+        const int u = k % kCellsPerRow * kCellWidth, v = k / kCellsPerRow * kCellHeight;
+        const float penX = (float(u) + float(kInkColumn)) * kScaleX;
+        const float whole = std::floor(penX);
+        const tGlyphBitmap glyph = face.Render(char32_t(code), penX - whole);
+        const int cellX0 = int(std::ceil(float(u) * kScaleX)), cellX1 = int(float(u + kCellWidth) * kScaleX);
+        const int cellY0 = int(std::ceil(float(v) * kScaleY)), cellY1 = int(float(v + kCellHeight) * kScaleY);
+        const int baseline = int(std::lround((float(v) + kBaseline) * kScaleY));
+        for (int row = 0; row < glyph.m_nRows; ++row)
+            for (int column = 0; column < glyph.m_nWidth; ++column) {
+                const int x = int(whole) + glyph.m_nLeft + column, y = baseline - glyph.m_nTop + row;
+                if (x < cellX0 || x >= cellX1 || y < cellY0 || y >= cellY1)
+                    continue;
+                const uint32_t alpha = glyph.m_Coverage[size_t(row) * size_t(glyph.m_nWidth) + size_t(column)];
+                made.m_Image[size_t(y) * kMenuFontAtlasWidth + size_t(x)] = alpha << 24 | 0xFFFFFFu;
+            }
+        const long advance = std::clamp(std::lround(glyph.m_fAdvance / kScaleX), 1L, 255L);
+        plan.glyphs.push_back({ uint8_t(code), uint16_t(u), uint16_t(v), uint8_t(kInkColumn), uint8_t(advance) });
+    }
+    return made;
+}
 
 void ReadMenuFont(cVerify& verify, const std::string& path)
 {
@@ -167,44 +123,23 @@ void ReadMenuFontAtlas(cVerify& verify, const std::string& path)
 
 tools::tFontFile MenuFontPlan()
 {
-    tools::tFontFile plan;
-    plan.shader = "FontMod";
-    plan.cellWidth = kCellWidth;
-    plan.cellHeight = kCellHeight;
-    plan.spaceWidth = kAdvance;
-    plan.spacing = 0;
-    plan.lineSpacing = 2;
-    plan.textureWidth = kMenuFontAtlasWidth;
-    plan.textureHeight = kMenuFontAtlasHeight;
-    // The glyph's ink starts a column into its cell, so that a scaled glyph, filtered,
-    // takes nothing of its neighbour's first column; its left offset puts it back in place.
-    for (int k = 0; k < 95; ++k)
-        plan.glyphs.push_back({ uint8_t(33 + k), uint16_t(k % kCellsPerRow * kCellWidth),
-                                uint16_t(k / kCellsPerRow * kCellHeight), kInkColumn, uint8_t(kAdvance) });
-    return plan;
+    return Render().m_Plan;
 }
 
 std::vector<uint32_t> MenuFontAtlas()
 {
-    std::vector<uint32_t> image(size_t(kMenuFontAtlasWidth) * kMenuFontAtlasHeight, kClear);
-    for (int k = 0; k < 95; ++k) {
-        const int x0 = k % kCellsPerRow * kCellWidth + kInkColumn, y0 = k / kCellsPerRow * kCellHeight + 1;
-        // Rows of five characters and a separator each.
-        for (int row = 0; row < kGlyphRows; ++row)
-            for (int column = 0; column < kGlyphWidth; ++column)
-                if (kGlyphs[k][row * (kGlyphWidth + 1) + column] == '#')
-                    image[size_t(y0 + row) * kMenuFontAtlasWidth + size_t(x0 + column)] = kInk;
-    }
-    return image;
+    return Render().m_Image;
 }
 
 bool WriteMenuFont(cContentTree& tree)
 {
-    bool written = tree.Write(kMenuFontFile, tools::Font(MenuFontPlan(), true));
+    if (!cGlyphFace(kSansFace, kEm).Ok())
+        return tree.Fail(std::string(kMenuFontFile) + ": FreeType does not read " + kSansFace + " (fonts-dejavu-core)");
+    const tRenderedMenuFont made = Render();
+    bool written = tree.Write(kMenuFontFile, tools::Font(made.m_Plan, true));
     cScratchDir scratch;
     const std::string file = (scratch.Path() / "atlas.tga").string();
-    const std::vector<uint32_t> atlas = MenuFontAtlas();
-    cTexture::SaveTga(file.c_str(), kMenuFontAtlasWidth, kMenuFontAtlasHeight, atlas.data());
+    cTexture::SaveTga(file.c_str(), kMenuFontAtlasWidth, kMenuFontAtlasHeight, made.m_Image.data());
     bool read = false;
     const std::string bytes = ReadBytes(file, &read);
     if (read && !bytes.empty())

@@ -10,7 +10,9 @@
 #include "engine/render/texture/Texture.h"
 #include "game/play/world/LensFlare.h"
 #include "platform/gfx/GfxImage.h"
+#include "tools/mkcontent/HudArt.h"
 #include "tools/mkcontent/HudAtlas.h"
+#include "tools/mkcontent/Maps.h"
 #include "tools/mkcontent/SampleFonts.h"
 #include "tools/mkcontent/Scratch.h"
 #include "tools/mkcontent/ScreenPictures.h"
@@ -182,20 +184,41 @@ std::vector<uint32_t> GrassAtlas(int side)
     return image;
 }
 
-// A HUD atlas: the pixels whose centres lie in a rectangle of the atlas take its colour.
-std::vector<uint32_t> HudAtlas(const char* atlas, int side, uint32_t background)
+// The lake's loading picture: its basin seen from above, water shaded by depth and the
+// shore by height and slope, lit from the north-west, darker bands at the top and the
+// bottom for the map's name and tip.
+std::vector<uint32_t> LakePicture(int side)
 {
-    std::vector<uint32_t> image(size_t(side) * size_t(side), background);
-    for (const tHudAtlasRect& rect : kHudAtlasRects) {
-        if (std::string(rect.m_pszAtlas) != atlas)
-            continue;
-        for (int y = 0; y < side; ++y)
-            for (int x = 0; x < side; ++x) {
-                const float u = (float(x) + 0.5f) / float(side), v = (float(y) + 0.5f) / float(side);
-                if (u >= rect.m_afUV[0] && u < rect.m_afUV[2] && v >= rect.m_afUV[1] && v < rect.m_afUV[3])
-                    image[size_t(y) * size_t(side) + size_t(x)] = rect.m_dwColour;
+    std::vector<uint32_t> image(size_t(side) * size_t(side));
+    const float span = 2.0f * kLakeHalfSize / float(side);
+    const auto ground = [&](float px, float py) {
+        return LakeGround(-kLakeHalfSize + px * span, -kLakeHalfSize + py * span);
+    };
+    uint32_t seed = 0x1A4E5EEDu;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const float px = float(x) + 0.5f, py = float(y) + 0.5f;
+            const float h = ground(px, py);
+            const float slope = (ground(px + 1.0f, py + 1.0f) - ground(px - 1.0f, py - 1.0f)) / (2.0f * span);
+            const float grain = float(NextSeed(seed) >> 24) / 255.0f - 0.5f;
+            float r, g, b;
+            if (h < kLakeWater) {
+                const float depth = std::min(1.0f, (kLakeWater - h) / (kLakeWater - kLakeDeep));
+                r = 0.28f - 0.2f * depth, g = 0.55f - 0.3f * depth, b = 0.62f - 0.22f * depth;
+                const float ripple = 0.015f * std::sin(px * 0.35f + 0.6f * std::sin(py * 0.11f));
+                r += ripple, g += ripple, b += ripple;
+            } else {
+                const float rise = std::min(1.0f, (h - kLakeWater) / 150.0f);
+                const float sand = std::max(0.0f, 1.0f - rise * 4.0f);
+                r = 0.30f + 0.45f * sand - 0.08f * rise, g = 0.45f + 0.25f * sand - 0.05f * rise,
+                b = 0.20f + 0.30f * sand;
             }
-    }
+            const float light = std::clamp(1.0f - 4.0f * slope, 0.7f, 1.3f) + 0.06f * grain;
+            const float v = py / float(side);
+            const float band = v < 0.16f ? 0.45f + 0.55f * v / 0.16f : v > 0.8f ? 1.0f - 0.55f * (v - 0.8f) / 0.2f : 1.0f;
+            const auto byte = [&](float c) { return uint32_t(std::clamp(c * light * band, 0.0f, 1.0f) * 255.0f); };
+            image[size_t(y) * size_t(side) + size_t(x)] = kOpaque | byte(r) << 16 | byte(g) << 8 | byte(b);
+        }
     return image;
 }
 
@@ -300,6 +323,7 @@ const std::vector<tSampleTexture> kTextures = {
     { "Tolvar/textures/loading_menu3.tga", 128, [](int side) { return LoadingPicture(3, side); } },
     { "Tolvar/textures/loading_menu4.tga", 128, [](int side) { return LoadingPicture(4, side); } },
     { "Tolvar/textures/sl_pic.tga", 64, RegionPicture },
+    { "Tolvar/textures/loading_sl.tga", 512, LakePicture },
     { "Tolvar/textures/sand.tga", 64, Sand },
     { "Tolvar/textures/water_base.tga", 8, [](int side) { return Flat(side, kOpaque | 0x1E5A66); } },
     { "Tolvar/textures/water_env.tga", 32, Sky },

@@ -58,6 +58,8 @@ const tSavedVar kSavedVars[] = {
     { "rShadowDist", CVAR_FLOAT, "25.5" }, // 10
     { "bspDrawGrass", CVAR_INT, "1" },     // 1
     { "r_postprocess", CVAR_INT, "1" },    // 0: the water's refraction needs the screen copy
+    { "r_width", CVAR_INT, "1280" },       // 640
+    { "r_height", CVAR_INT, "720" },       // 480
 };
 
 // The pack's one-class script project.

@@ -28,6 +28,8 @@ function TextItemAt(id, text, left, right, top, up, down, command)
     SetJumpTable("UNUSED", "UNUSED", up, down)
     SetString(text)
     SetStringAlign(TEXT_ALIGN_CENTER_Y_CENTER_X)
+    -- A row of the smooth font tall enough to read across the room.
+    SetScale(1.3)
     SetColorString(4294967295)
     SetCommand(ITEM_COMMAND_PRIM, command)
     -- Quoted, a text of several words stays the one argument of the message.

@@ -39,6 +39,9 @@ public:
 
     // White with the item's alpha.
     uint32_t ItemColour() const { return m_dwOpacity | 0xFFFFFFu; }
+    // The cream of the plates' labels with the item's alpha, for texts printed on the plates.
+    uint32_t LabelColour() const { return m_dwOpacity | kLabelRgb; }
+    static constexpr uint32_t kLabelRgb = 0xF2E6B8u;
     // The alpha byte of the opacity colour.
     uint32_t Alpha() const { return m_dwOpacity >> 24; }
 

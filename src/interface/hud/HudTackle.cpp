@@ -350,7 +350,7 @@ void cLineInfo::Draw()
         DrawHudSprite(kDepthPlate, shader, colour);
         char text[32];
         snprintf(text, sizeof text, "%.0f FT", double(depth));
-        PrintStr(kDepthPlate.m_afRect[0] + 80.0f, kDepthPlate.m_afRect[1] + 4.0f, text, 0.5f, m_dwOpacity);
+        PrintStr(kDepthPlate.m_afRect[0] + 80.0f, kDepthPlate.m_afRect[1] + 4.0f, text, 0.5f, LabelColour());
     }
     if (m_byDrag >= 1 && m_byDrag <= 5) {
         DrawHudSprite(kScaleLeft, shader, colour);
@@ -508,7 +508,7 @@ void cLureDistance::Draw()
         DrawSpriteMod(kDistance[i].m_afRect, capUV[i % 3], shader, colour);
     char text[32];
     snprintf(text, sizeof text, "%.0f FT", double(m_fDistance * 3.28f));
-    PrintStrA(kDistanceText, text, 0.6f, m_dwOpacity, 15, 0);
+    PrintStrA(kDistanceText, text, 0.6f, LabelColour(), 15, 0);
     for (const float* tick : kTicks)
         DrawSpriteMod(tick, kTickUV, shader, colour);
     DrawHudSprite(kAnglerIcon, shader, colour);

@@ -37,7 +37,7 @@
 namespace {
 
 using test::NearColour;
-constexpr auto AtlasColour = test::HudAtlasColour;
+using test::OfAtlasRect;
 
 // The client record of the boat being driven: the compass shows, the tackle widgets do not.
 tClientData Driving()
@@ -179,14 +179,12 @@ protected:
         for (const uint32_t pixel : lake)
             lit += (pixel & 0xFFFFFF) != 0 ? 1 : 0;
         ASSERT_GT(lit, W * H / 4) << "the lake fills the frame";
-        const uint32_t dial = AtlasColour("compass dial");
-        for (const auto& [x, y] : DialPoints())
-            ASSERT_FALSE(NearColour(At(lake, x, y), dial)) << "the lake alone is not the dial's colour";
         const int lakeWhite = ClockWhite(lake);
 
         const std::vector<uint32_t> shown = Frame();
         for (const auto& [x, y] : DialPoints())
-            EXPECT_TRUE(NearColour(At(shown, x, y), dial)) << x << ", " << y << ": " << std::hex << At(shown, x, y);
+            EXPECT_TRUE(OfAtlasRect(At(shown, x, y), "compass dial") && !NearColour(At(shown, x, y), At(lake, x, y)))
+                << x << ", " << y << ": " << std::hex << At(shown, x, y) << " over " << At(lake, x, y);
         EXPECT_EQ(lakeWhite, 0);
         EXPECT_GT(ClockWhite(shown), 40) << "the clock's digits";
 
@@ -201,7 +199,7 @@ protected:
         Updates(1, 0.5f);
         const std::vector<uint32_t> back = Frame();
         for (const auto& [x, y] : DialPoints())
-            EXPECT_TRUE(NearColour(At(back, x, y), dial)) << x << ", " << y << ": " << std::hex << At(back, x, y);
+            EXPECT_TRUE(OfAtlasRect(At(back, x, y), "compass dial")) << x << ", " << y << ": " << std::hex << At(back, x, y);
     }
 
     // A guide text pushed through the interface's hook slides in from the left over the
@@ -234,7 +232,7 @@ protected:
             for (const float y : { 150.0f, 230.0f })
                 EXPECT_TRUE(NearColour(At(whole, x, y), over(x, y))) << x << ", " << y << ": " << std::hex << At(whole, x, y);
         for (const float x : { 45.0f, 275.0f })
-            EXPECT_TRUE(NearColour(At(whole, x, 165.0f), AtlasColour("text box corner"))) << x;
+            EXPECT_TRUE(OfAtlasRect(At(whole, x, 165.0f), "text box corner")) << x;
         for (const float x : { 4.0f, 310.0f })
             EXPECT_TRUE(NearColour(At(whole, x, 190.0f), At(lake, x, 190.0f))) << x << ": beside the box";
         // The white text, its edges blended with the navy, lies within its rectangle
@@ -248,7 +246,8 @@ protected:
                 if (((p >> 16) & 0xFF) >= 0x80 && ((p >> 8) & 0xFF) >= 0x80 && (p & 0xFF) >= 0x80)
                     (x >= 70 && x <= 240 && y >= 151 && y <= 229 ? inside : outside) += 1;
             }
-        EXPECT_GT(inside, 40) << "the text is printed";
+        // The smooth font's stems are thin: a few dozen pixels reach the bound.
+        EXPECT_GT(inside, 20) << "the text is printed";
         EXPECT_EQ(outside, 0);
     }
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -34,7 +35,7 @@ std::string ReadText(const std::string& path)
 }
 
 using test::NearColour;
-constexpr auto AtlasColour = test::HudAtlasColour;
+using test::OfAtlasRect;
 
 template <int W, int H>
 class HudPixels : public test::cRenderDXPixels
@@ -89,9 +90,59 @@ protected:
         return frame[size_t(py * W + px)];
     }
 
+    // Each fishing widget alone: painted (12 colours or more in its rectangle) and its
+    // label, painted or printed, in the labels' cream (20 pixels within 40 or more).
+    void FishingWidgets()
+    {
+        cTensionBar tension;
+        tension.m_fTension = 40.0f;
+        cLineInfo line;
+        line.m_byDrag = 3;
+        line.m_fDepth = 12.0f;
+        cLureDistance distance;
+        distance.m_fDistance = 9.0f;
+        cCompass compass;
+        cHookBar hook;
+        cReleaseBar release;
+        release.m_fValue = 0.5f;
+        const struct
+        {
+            const char* m_pszName;
+            cHudItem* m_pItem;
+            float m_afRect[4];   // the 640 x 480 layout
+        } widgets[] = {
+            { "tension", &tension, { 110.0f, 45.0f, 560.0f, 80.0f } },
+            { "drag", &line, { 45.0f, 392.0f, 172.0f, 421.0f } },
+            { "depth", &line, { 45.0f, 423.0f, 170.0f, 448.0f } },
+            { "distance", &distance, { 175.0f, 418.0f, 501.0f, 451.0f } },
+            { "compass", &compass, { 517.0f, 354.0f, 605.0f, 450.0f } },
+            { "hook-set", &hook, { 275.0f, 75.0f, 385.0f, 135.0f } },
+            { "release", &release, { 182.0f, 395.0f, 500.0f, 410.0f } },
+        };
+        for (const auto& widget : widgets) {
+            widget.m_pItem->ShowAtOnce();
+            widget.m_pItem->UpdateOpacity(0.0f);
+            const std::vector<uint32_t> frame = Frame(*widget.m_pItem);
+            std::set<uint32_t> colours;
+            int label = 0;
+            const int x0 = int(widget.m_afRect[0] * float(W) / 640.0f), x1 = int(widget.m_afRect[2] * float(W) / 640.0f);
+            const int y0 = int(widget.m_afRect[1] * float(H) / 480.0f), y1 = int(widget.m_afRect[3] * float(H) / 480.0f);
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x) {
+                    const uint32_t c = frame[size_t(y * W + x)];
+                    colours.insert(c & 0xFFFFFF);
+                    bool near = true;
+                    for (int shift = 0; shift < 24; shift += 8)
+                        near = near && std::abs(int((c >> shift) & 0xFF) - int((mkcontent::kHudLabelColour >> shift) & 0xFF)) <= 40;
+                    label += near;
+                }
+            EXPECT_GE(colours.size(), 12u) << widget.m_pszName;
+            EXPECT_GE(label, 20) << widget.m_pszName << "'s label";
+        }
+    }
+
     void CompassAndClock()
     {
-        const uint32_t dial = AtlasColour("compass dial");
         cCompass compass;
         compass.ShowAtOnce();
         compass.UpdateOpacity(0.0f);
@@ -99,16 +150,15 @@ protected:
         // Inside the dial (520, 365)-(605, 450), clear of the needle at its top.
         for (const float x : { 524.0f, 562.5f, 600.0f })
             for (const float y : { 380.0f, 407.5f, 446.0f })
-                EXPECT_TRUE(NearColour(At(frame, x, y), dial)) << x << ", " << y << ": " << std::hex << At(frame, x, y);
+                EXPECT_TRUE(OfAtlasRect(At(frame, x, y), "compass dial")) << x << ", " << y << ": " << std::hex << At(frame, x, y);
         EXPECT_EQ(At(frame, 515.0f, 407.5f) & 0xFFFFFF, 0u) << "left of the dial";
         EXPECT_EQ(At(frame, 610.0f, 407.5f) & 0xFFFFFF, 0u) << "right of the dial";
 
         // The release bar's two halves, the right one mirrored, from "MenuSh"; opaque whatever the fade.
         cReleaseBar release;
         const std::vector<uint32_t> bar = Frame(release);
-        const uint32_t halves = AtlasColour("release bar");
         for (const float x : { 190.0f, 330.0f, 350.0f, 495.0f })
-            EXPECT_TRUE(NearColour(At(bar, x, 402.5f), halves)) << x << ": " << std::hex << At(bar, x, 402.5f);
+            EXPECT_TRUE(OfAtlasRect(At(bar, x, 402.5f), "release bar")) << x << ": " << std::hex << At(bar, x, 402.5f);
 
         cCountdownTimer clock;
         clock.SetParams(125.9f, 10.0f, 0);
@@ -118,7 +168,9 @@ protected:
         int white = 0, outside = 0;
         for (int y = 0; y < H; ++y)
             for (int x = 0; x < W; ++x) {
-                if ((digits[size_t(y * W + x)] & 0xFFFFFF) != 0xFFFFFF)
+                // Near white: the glyphs' edges are anti-aliased.
+                const uint32_t c = digits[size_t(y * W + x)];
+                if (((c >> 16) & 0xFF) < 0xE0 || ((c >> 8) & 0xFF) < 0xE0 || (c & 0xFF) < 0xE0)
                     continue;
                 const float vx = float(x) * 640.0f / float(W), vy = float(y) * 480.0f / float(H);
                 (vx >= 500.0f && vx <= 600.0f && vy >= 150.0f && vy <= 200.0f ? white : outside) += 1;
@@ -135,7 +187,6 @@ protected:
         // Navy at alpha 0xC5 over black, through the triangle shader's grey texture (0x80).
         const auto shade = [](uint32_t c) { return uint32_t(float(c) * 197.0f / 255.0f * 128.0f / 255.0f + 0.5f); };
         const uint32_t navy = 0xFF000000u | shade(0x20) << 16 | shade(0x20) << 8 | shade(0x60);
-        const uint32_t corner = AtlasColour("text box corner");
         // The background is a bar of the renderer's triangle shader, as the framework sets it.
         const int triangle = g_pShaderManager->LoadShader("TriangleShader");
         ASSERT_GE(triangle, 0);
@@ -148,7 +199,7 @@ protected:
         const std::vector<uint32_t> half = FrameOf([&] { text.Draw(); });
         for (const float x : { 10.0f, 80.0f })
             EXPECT_TRUE(NearColour(At(half, x, 190.0f), navy)) << x << ": " << std::hex << At(half, x, 190.0f);
-        EXPECT_TRUE(NearColour(At(half, 120.0f, 170.0f), corner)) << std::hex << At(half, 120.0f, 170.0f);
+        EXPECT_TRUE(OfAtlasRect(At(half, 120.0f, 170.0f), "text box corner")) << std::hex << At(half, 120.0f, 170.0f);
         EXPECT_EQ(At(half, 160.0f, 190.0f) & 0xFFFFFF, 0u) << "right of the sliding box";
         // In full view the box stands 10 pixels clear of the left edge, both its ends rounded.
         const std::vector<uint32_t> whole = FrameOf([&] { text.Draw(); });
@@ -157,7 +208,7 @@ protected:
                 EXPECT_TRUE(NearColour(At(whole, x, y), navy)) << x << ", " << y << ": " << std::hex << At(whole, x, y);
         for (const float x : { 45.0f, 275.0f })
             for (const float y : { 160.0f, 220.0f })
-                EXPECT_TRUE(NearColour(At(whole, x, y), corner)) << x << ", " << y << ": " << std::hex << At(whole, x, y);
+                EXPECT_TRUE(OfAtlasRect(At(whole, x, y), "text box corner")) << x << ", " << y << ": " << std::hex << At(whole, x, y);
         for (const auto& [x, y] : { std::pair{ 4.0f, 190.0f }, std::pair{ 310.0f, 190.0f }, std::pair{ 120.0f, 135.0f },
                                     std::pair{ 120.0f, 245.0f } })
             EXPECT_EQ(At(whole, x, y) & 0xFFFFFF, 0u) << x << ", " << y;
@@ -191,34 +242,52 @@ TEST_F(HudPixels640, AHudTextBoxSlidesInAndCoversItsRectangle)
         TextBox();
 }
 
+TEST_F(HudPixels640, EachFishingWidgetIsPaintedAndLabelled)
+{
+    if (Opened())
+        FishingWidgets();
+}
+
+TEST_F(HudPixels1280, EachFishingWidgetIsPaintedAndLabelledAtTheWideSize)
+{
+    if (Opened())
+        FishingWidgets();
+}
+
 TEST_F(HudPixels1280, AHudTextBoxScalesWithEachAxis)
 {
     if (Opened())
         TextBox();
 }
 
-// Every letter at the titles' scale, each before a space: filtered up, a glyph takes
-// nothing of its atlas neighbour, so the space after it stays black.
+// Every letter alone at the titles' scale: filtered up, a glyph takes nothing of its
+// atlas neighbour, so its cell right of its advance stays black.
 TEST_F(HudPixels640, AScaledLetterLeavesItsSpaceBlack)
 {
     if (!Opened())
         return;
-    m_pFont->m_fScaleX = m_pFont->m_fScaleY = 2.0f;
-    const char* const rows[] = { "a b c d e f g h i j k l m", "n o p q r s t u v w x y z",
-                                 "A B C D E F G H I J K L M", "N O P Q R S T U V W X Y Z" };
+    const float scale = 2.0f;
+    m_pFont->m_fScaleX = m_pFont->m_fScaleY = scale;
+    const std::string letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
     const std::vector<uint32_t> frame = FrameOf([&] {
-        for (int row = 0; row < 4; ++row)
-            m_pFont->Print(100.0f, 100.0f + 40.0f * float(row), rows[row]);
+        for (size_t k = 0; k < letters.size(); ++k)
+            m_pFont->Char(20.0f + 46.0f * float(k % 13), 100.0f + 40.0f * float(k / 13), letters[k]);
     });
-    // A letter and a space advance 24 pixels; the ink ends 10 in, the next begins at 24.
-    for (int row = 0; row < 4; ++row)
-        for (int letter = 0; letter < 13; ++letter) {
-            int lit = 0;
-            for (int x = 113 + 24 * letter; x <= 121 + 24 * letter; ++x)
-                for (int y = 98 + 40 * row; y < 122 + 40 * row; ++y) {
-                    const uint32_t c = frame[size_t(y * 640 + x)];
-                    lit += ((c >> 16) & 255) > 24 || ((c >> 8) & 255) > 24 || (c & 255) > 24;
-                }
-            EXPECT_EQ(lit, 0) << "after '" << rows[row][2 * letter] << "'";
-        }
+    int checked = 0;
+    for (size_t k = 0; k < letters.size(); ++k) {
+        const tFontModChar& entry = m_pFont->GetCharEntry(letters[k]);
+        // From a texel past the advance to the cell's last texel but one.
+        const int x0 = int(20.0f + 46.0f * float(k % 13) + (float(entry.m_byAdvance) + 1.0f) * scale);
+        const int x1 = int(20.0f + 46.0f * float(k % 13) + (m_pFont->GetCellWidth() - float(entry.m_byLeft) - 1.0f) * scale);
+        const int y0 = int(100.0f + 40.0f * float(k / 13));
+        int lit = 0;
+        for (int x = x0; x < x1; ++x)
+            for (int y = y0; y < y0 + int(m_pFont->GetCellHeight() * scale); ++y) {
+                const uint32_t c = frame[size_t(y * 640 + x)];
+                lit += ((c >> 16) & 255) > 24 || ((c >> 8) & 255) > 24 || (c & 255) > 24;
+            }
+        checked += x1 > x0;
+        EXPECT_EQ(lit, 0) << "after '" << letters[k] << "'";
+    }
+    EXPECT_GT(checked, 30) << "most letters leave room in their cells";
 }

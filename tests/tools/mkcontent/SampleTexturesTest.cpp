@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
+#include <set>
 #include <filesystem>
 #include <string>
 
@@ -14,6 +16,7 @@
 #include "engine/core/io/FileManager.h"
 #include "engine/render/texture/Texture.h"
 #include "support/Files.h"
+#include "tools/mkcontent/HudAtlas.h"
 #include "tools/mkcontent/Manifest.h"
 #include "tools/mkcontent/Sources.h"
 #include "tools/mkcontent/Tree.h"
@@ -83,4 +86,54 @@ TEST(SampleTextures, EachLoadsBackAsMade)
     }
     delete g_pFileManager;
     g_pFileManager = nullptr;
+}
+
+namespace {
+
+// The pixels of a tree's targa, as made by the generator (32 bits, the top row first).
+std::vector<uint32_t> Pixels(const std::string& path, int* width, int* height)
+{
+    const std::string bytes = mkcontent::ReadBytes(Tree() / path);
+    std::vector<uint32_t> pixels;
+    if (bytes.size() < 18)
+        return pixels;
+    *width = int(Le16(bytes, 12));
+    *height = int(Le16(bytes, 14));
+    for (size_t at = 18; at + 4 <= bytes.size(); at += 4)
+        pixels.push_back(uint32_t(static_cast<unsigned char>(bytes[at + 3])) << 24
+                         | uint32_t(static_cast<unsigned char>(bytes[at + 2])) << 16
+                         | uint32_t(static_cast<unsigned char>(bytes[at + 1])) << 8
+                         | uint32_t(static_cast<unsigned char>(bytes[at])));
+    return pixels;
+}
+
+} // namespace
+
+// The atlases are painted art, not flat keys: every rectangle of the table holds
+// shading; the menu font is anti-aliased; the lake's loading picture is a picture.
+TEST(SampleTextures, TheAtlasesFontAndLoadingPictureArePainted)
+{
+    ASSERT_FALSE(Tree().empty()) << "TOLVAR_CONTENT names no tree";
+    const std::map<std::string, std::string> files = { { "HudSh1", "hudsh1" }, { "HudSh2", "hudsh2" },
+                                                       { "MenuSh", "menush" }, { "MenuAtlas", "menu_atlas" } };
+    for (const mkcontent::tHudAtlasRect& rect : mkcontent::kHudAtlasRects) {
+        int w = 0, h = 0;
+        const std::vector<uint32_t> atlas = Pixels("Tolvar/textures/" + files.at(rect.m_pszAtlas) + ".tga", &w, &h);
+        ASSERT_EQ(atlas.size(), size_t(w) * size_t(h)) << rect.m_pszAtlas;
+        std::set<uint32_t> colours;
+        for (int y = int(rect.m_afUV[1] * float(h)); y < int(rect.m_afUV[3] * float(h)); ++y)
+            for (int x = int(rect.m_afUV[0] * float(w)); x < int(rect.m_afUV[2] * float(w)); ++x)
+                colours.insert(atlas[size_t(y) * size_t(w) + size_t(x)]);
+        EXPECT_GE(colours.size(), 8u) << rect.m_pszAtlas << " " << rect.m_pszName;
+    }
+    int w = 0, h = 0;
+    std::set<uint32_t> coverage;
+    for (const uint32_t texel : Pixels("Tolvar/Fonts/fontmod.tga", &w, &h))
+        coverage.insert(texel >> 24);
+    EXPECT_GE(coverage.size(), 16u) << "the menu font's coverage levels";
+    EXPECT_GE(h / 128 * 10, 32) << "a row of the menu font's cells is 32 texels or more";
+    std::set<uint32_t> colours;
+    for (const uint32_t texel : Pixels("Tolvar/textures/loading_sl.tga", &w, &h))
+        colours.insert(texel);
+    EXPECT_GE(colours.size(), 64u) << "the lake's loading picture";
 }

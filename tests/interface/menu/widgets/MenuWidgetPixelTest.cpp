@@ -21,7 +21,7 @@
 #include "support/Files.h"
 #include "support/RenderDXPixels.h"
 #include "support/ShaderManagers.h"
-#include "tools/mkcontent/HudAtlas.h"
+#include "support/HudAtlasColours.h"
 
 namespace {
 
@@ -41,15 +41,6 @@ bool OfText(uint32_t pixel, uint32_t colour)
         if (other != shift && int((pixel >> other) & 0xFF) * 2 >= main)
             return false;
     return true;
-}
-
-uint32_t AtlasColour(const char* name)
-{
-    for (const mkcontent::tHudAtlasRect& rect : mkcontent::kHudAtlasRects)
-        if (std::string(rect.m_pszAtlas) == "MenuAtlas" && std::string(rect.m_pszName) == name)
-            return rect.m_dwColour;
-    ADD_FAILURE() << "no atlas rectangle " << name;
-    return 0;
 }
 
 bool Near(uint32_t a, uint32_t b, int tolerance = 2)
@@ -156,9 +147,9 @@ TEST_F(MenuWidgetPixels, ACustomButtonShowsItsFrameAndTextInItsRectangle)
     button.SetString("Start");
     button.SetColorString(kText);
     const std::vector<uint32_t> frame = Frame(button);
-    EXPECT_TRUE(Near(frame[size_t(202 * 640 + 300)], AtlasColour("button middle off"))) << std::hex
+    EXPECT_TRUE(test::OfAtlasRect(frame[size_t(202 * 640 + 300)], "button middle off")) << std::hex
                                                                                          << frame[202 * 640 + 300];
-    EXPECT_TRUE(Near(frame[size_t(202 * 640 + 225)], AtlasColour("button left cap off")));
+    EXPECT_TRUE(test::OfAtlasRect(frame[size_t(202 * 640 + 225)], "button left cap off"));
     const auto [inside, outside] = Count(frame, kText, 220, 200, 420, 230);
     EXPECT_GT(inside, 0) << "the text";
     EXPECT_EQ(outside, 0);
@@ -178,7 +169,7 @@ TEST_F(MenuWidgetPixels, ASelectorPrintsItsNeighboursBesideItsFrame)
     list.SetSelected(1);
     list.GainFocus();
     const std::vector<uint32_t> frame = Frame(list);
-    EXPECT_TRUE(Near(frame[size_t(362 * 640 + 300)], AtlasColour("selector frame middle")));
+    EXPECT_TRUE(test::OfAtlasRect(frame[size_t(362 * 640 + 300)], "selector frame middle"));
     const auto left = Count(frame, kText, 35, 360, 240, 420);
     const auto right = Count(frame, kText, 406, 360, 611, 420);
     EXPECT_GT(left.first, 0) << "the left neighbour";
@@ -207,7 +198,7 @@ TEST_F(MenuWidgetPixels, AVerticalListPrintsItsRowsBesideItsArrowColumn)
     list.SetSelected(0);
     list.GainFocus();
     std::vector<uint32_t> frame = Frame(list);
-    EXPECT_TRUE(Near(frame[size_t(195 * 640 + 213)], AtlasColour("list arrow"))) << "the up arrow";
+    EXPECT_TRUE(test::OfAtlasRect(frame[size_t(195 * 640 + 213)], "list arrow")) << "the up arrow";
     // Rows 43.3 high with gaps of 10: the first 190..233, the second 243..287.
     auto focused = Count(frame, kFocusText, 236, 190, 440, 234);
     EXPECT_GT(focused.first, 0);
@@ -240,13 +231,23 @@ TEST_F(MenuWidgetPixels, ThePlacesTableHighlightsTheSixthLine)
     // The selected row sits on line 6 under the header, its band 280..290; in the name
     // box, which the player's line leaves empty without a player name. The band's few
     // texels blend a little with the grey around them.
-    const uint32_t band = AtlasColour("rank focus band");
-    EXPECT_TRUE(Near(frame[size_t(285 * 640 + 300)], band, 12)) << std::hex << frame[285 * 640 + 300];
-    EXPECT_FALSE(Near(frame[size_t(305 * 640 + 300)], band, 12)) << "the next band is plain";
-    const auto focused = Count(frame, kFocusText, 0, 150 + 6 * 20, 640, 150 + 8 * 20);
-    EXPECT_GT(focused.first, 0) << "the player's line in the focus colour";
-    EXPECT_EQ(focused.second, 0);
-    EXPECT_TRUE(Near(frame[size_t(165 * 640 + 93)], AtlasColour("list arrow"), 6)) << "the up arrow";
+    // The band's red stands out of the panel's blue grey.
+    const auto reddish = [](uint32_t c) { return int((c >> 16) & 0xFF) > 2 * int(c & 0xFF) + 8; };
+    const uint32_t band = frame[size_t(285 * 640 + 300)];
+    EXPECT_TRUE(test::OfAtlasRect(band, "rank focus band", 12) && reddish(band)) << std::hex << band;
+    EXPECT_FALSE(reddish(frame[size_t(305 * 640 + 300)])) << "the next band is plain";
+    // The blue focus text, its thin edges blended with the red band: blue over green
+    // and strong, which neither the band, the panel nor the red rows reach.
+    int focused = 0, elsewhere = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            const uint32_t c = frame[size_t(y * 640 + x)];
+            if ((c & 0xFF) >= 0x60 && int(c & 0xFF) > int((c >> 8) & 0xFF) + 0x30)
+                (y >= 150 + 6 * 20 && y < 150 + 8 * 20 ? focused : elsewhere) += 1;
+        }
+    EXPECT_GT(focused, 0) << "the player's line in the focus colour";
+    EXPECT_EQ(elsewhere, 0);
+    EXPECT_TRUE(test::OfAtlasRect(frame[size_t(165 * 640 + 93)], "list arrow", 6)) << "the up arrow";
 }
 
 TEST_F(MenuWidgetPixels, TheOldPictureFadesOutOverTheNewOne)
