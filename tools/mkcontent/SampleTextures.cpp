@@ -441,37 +441,42 @@ void ReadSunMask(cVerify& verify, const std::string& path)
     cDebugSystem::SafeFree(image.m_pPixels);
 }
 
+} // namespace
+
+void ReadTgaBack(cVerify& verify, const std::string& path, int side, const std::vector<uint32_t>& made)
+{
+    const std::string bytes = ReadBytes(verify.Root() / path);
+    if (bytes.size() != 18 + 4 * size_t(side) * size_t(side) || bytes.compare(0, 3, std::string("\0\0\x02", 3)) != 0
+        || Le(bytes, 12, 2) != uint32_t(side) || Le(bytes, 14, 2) != uint32_t(side) || bytes[16] != 32
+        || bytes[17] != 0x20)
+        verify.Fault(path, "is no " + std::to_string(side) + "x" + std::to_string(side)
+                               + " uncompressed 32-bit targa stored top first");
+    // The reader skips a colour map of the length the header gives: the written files carry none.
+    if (bytes.size() >= 18 && (Le(bytes, 3, 2) != 0 || Le(bytes, 5, 2) != 0 || bytes[7] != 0))
+        verify.Fault(path, "its header gives a colour map of " + std::to_string(Le(bytes, 5, 2))
+                               + " entries from " + std::to_string(Le(bytes, 3, 2)) + ", written none");
+    int width = 0, height = 0;
+    std::string why;
+    uint32_t* pixels = cTexture::ReadTga(GameSpelling(GameName(path)).c_str(), &width, &height, &why);
+    if (!pixels) {
+        verify.Fault(path, "cTexture::ReadTga does not load it" + (why.empty() ? std::string() : ": " + why));
+        return;
+    }
+    if (width != side || height != side)
+        verify.Fault(path, "loads as " + std::to_string(width) + "x" + std::to_string(height) + ", made "
+                               + std::to_string(side) + "x" + std::to_string(side));
+    else if (!std::equal(made.begin(), made.end(), pixels))
+        verify.Fault(path, "loads other pixels than it was made from");
+    cDebugSystem::SafeFree(pixels);
+}
+
+namespace {
+
 void ReadSampleTexture(cVerify& verify, const std::string& path)
 {
-    for (const tSampleTexture& texture : kTextures) {
-        if (path != texture.m_pszPath)
-            continue;
-        const int side = texture.m_nSide;
-        const std::string bytes = ReadBytes(verify.Root() / path);
-        if (bytes.size() != 18 + 4 * size_t(side) * size_t(side) || bytes.compare(0, 3, std::string("\0\0\x02", 3)) != 0
-            || Le(bytes, 12, 2) != uint32_t(side) || Le(bytes, 14, 2) != uint32_t(side) || bytes[16] != 32
-            || bytes[17] != 0x20)
-            verify.Fault(path, "is no " + std::to_string(side) + "x" + std::to_string(side)
-                                   + " uncompressed 32-bit targa stored top first");
-        // The reader skips a colour map of the length the header gives: the written files carry none.
-        if (bytes.size() >= 18 && (Le(bytes, 3, 2) != 0 || Le(bytes, 5, 2) != 0 || bytes[7] != 0))
-            verify.Fault(path, "its header gives a colour map of " + std::to_string(Le(bytes, 5, 2))
-                                   + " entries from " + std::to_string(Le(bytes, 3, 2)) + ", written none");
-        int width = 0, height = 0;
-        std::string why;
-        uint32_t* pixels = cTexture::ReadTga(GameSpelling(GameName(path)).c_str(), &width, &height, &why);
-        if (!pixels) {
-            verify.Fault(path, "cTexture::ReadTga does not load it" + (why.empty() ? std::string() : ": " + why));
-            continue;
-        }
-        const std::vector<uint32_t> made = texture.m_pfnMake(side);
-        if (width != side || height != side)
-            verify.Fault(path, "loads as " + std::to_string(width) + "x" + std::to_string(height) + ", made "
-                                   + std::to_string(side) + "x" + std::to_string(side));
-        else if (!std::equal(made.begin(), made.end(), pixels))
-            verify.Fault(path, "loads other pixels than it was made from");
-        cDebugSystem::SafeFree(pixels);
-    }
+    for (const tSampleTexture& texture : kTextures)
+        if (path == texture.m_pszPath)
+            ReadTgaBack(verify, path, texture.m_nSide, texture.m_pfnMake(texture.m_nSide));
 }
 
 } // namespace
@@ -481,23 +486,23 @@ const std::vector<tSampleTexture>& SampleTextures()
     return kTextures;
 }
 
-bool WriteSampleTextures(cContentTree& tree)
+bool WriteTga(cContentTree& tree, const std::string& path, int side, const std::vector<uint32_t>& image)
 {
     cScratchDir scratch;
+    const std::string file = (scratch.Path() / "texture.tga").string();
+    cTexture::SaveTga(file.c_str(), side, side, image.data());
+    bool read = false;
+    const std::string bytes = ReadBytes(file, &read);
+    if (read && !bytes.empty())
+        return tree.Write(path, bytes);
+    return tree.Fail(path + ": cTexture::SaveTga wrote no file");
+}
+
+bool WriteSampleTextures(cContentTree& tree)
+{
     bool written = true;
-    for (const tSampleTexture& texture : kTextures) {
-        const std::vector<uint32_t> image = texture.m_pfnMake(texture.m_nSide);
-        const std::string file = (scratch.Path() / "texture.tga").string();
-        std::error_code ec;
-        std::filesystem::remove(file, ec);
-        cTexture::SaveTga(file.c_str(), texture.m_nSide, texture.m_nSide, image.data());
-        bool read = false;
-        const std::string bytes = ReadBytes(file, &read);
-        if (read && !bytes.empty())
-            written = tree.Write(texture.m_pszPath, bytes) && written;
-        else
-            written = tree.Fail(std::string(texture.m_pszPath) + ": cTexture::SaveTga wrote no file");
-    }
+    for (const tSampleTexture& texture : kTextures)
+        written = WriteTga(tree, texture.m_pszPath, texture.m_nSide, texture.m_pfnMake(texture.m_nSide)) && written;
     written = tree.Write(kPebbles, PebblesDds()) && written;
     for (const char* mask : kSunMasks)
         written = tree.Write(mask, GreyTga(SunMask(kSunMaskSide), kSunMaskSide)) && written;

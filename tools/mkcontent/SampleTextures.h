@@ -9,6 +9,7 @@
 // against its length and decodes both back near the pixels they were made from.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "tools/mkcontent/Verify.h"
@@ -28,5 +29,9 @@ const std::vector<tSampleTexture>& SampleTextures();
 // False when a texture could not be written; the tree holds the reason.
 bool WriteSampleTextures(cContentTree& tree);
 std::vector<tReader> SampleTextureReaders();
+// A square 32-bit TGA of the pixels, through the texture's own writer; false, with the reason in the tree, when none was written.
+bool WriteTga(cContentTree& tree, const std::string& path, int side, const std::vector<uint32_t>& image);
+// Faults unless the file at path is the side's uncompressed TGA that cTexture::ReadTga loads to the pixels made.
+void ReadTgaBack(cVerify& verify, const std::string& path, int side, const std::vector<uint32_t>& made);
 
 } // namespace mkcontent
