@@ -13,16 +13,6 @@ namespace {
 
 constexpr float kTwoPi = 6.28318530718f;
 
-tVect3 Sub(const tVect3& a, const tVect3& b)
-{
-    return tVect3(a.x - b.x, a.y - b.y, a.z - b.z);
-}
-
-tVect3 Cross(const tVect3& a, const tVect3& b)
-{
-    return tVect3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
-}
-
 tVect3 Unit(const tVect3& v, const tVect3& fallback)
 {
     const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
@@ -44,8 +34,8 @@ void SmoothNormals(tMeshPart& part, size_t first)
         const uint16_t a = part.m_Triangles[t], b = part.m_Triangles[t + 1], c = part.m_Triangles[t + 2];
         if (a < first || b < first || c < first)
             continue;
-        const tVect3 n = Cross(Sub(part.m_Vertices[b].m_vPos, part.m_Vertices[a].m_vPos),
-                               Sub(part.m_Vertices[c].m_vPos, part.m_Vertices[a].m_vPos));
+        const tVect3 n = VecCross(VecDiff(part.m_Vertices[b].m_vPos, part.m_Vertices[a].m_vPos),
+                               VecDiff(part.m_Vertices[c].m_vPos, part.m_Vertices[a].m_vPos));
         for (uint16_t v : { a, b, c }) {
             tVect3& sum = sums[v - first];
             sum = tVect3(sum.x + n.x, sum.y + n.y, sum.z + n.z);
@@ -124,7 +114,7 @@ tMeshPart Loft(const std::vector<tRing>& rings, bool caps)
     if (caps) {
         const tRing& head = rings.front();
         const tRing& tail = rings.back();
-        const tVect3 along = Unit(Sub(tail[0], head[0]), tVect3(0, 0, 1));
+        const tVect3 along = Unit(VecDiff(tail[0], head[0]), tVect3(0, 0, 1));
         const tRing headRing(head.begin(), head.end() - (closed ? 1 : 0));
         const tRing tailRing(tail.begin(), tail.end() - (closed ? 1 : 0));
         Cap(part, headRing, tVect3(-along.x, -along.y, -along.z), true);
@@ -149,12 +139,12 @@ tMeshPart Tube(const std::vector<tVect3>& path, const std::vector<float>& radii,
     tVect3 side(1, 0, 0);
     for (size_t i = 0; i < path.size(); i++) {
         const tVect3 ahead = path[std::min(i + 1, path.size() - 1)], behind = path[i > 0 ? i - 1 : 0];
-        const tVect3 along = Unit(Sub(ahead, behind), tVect3(0, 0, 1));
+        const tVect3 along = Unit(VecDiff(ahead, behind), tVect3(0, 0, 1));
         // A frame carried along the path, so that the rings do not twist.
-        tVect3 up = Unit(Cross(along, side), tVect3(0, 1, 0));
+        tVect3 up = Unit(VecCross(along, side), tVect3(0, 1, 0));
         if (std::fabs(along.x * side.x + along.y * side.y + along.z * side.z) > 0.99f)
-            up = Unit(Cross(along, tVect3(0, 1, 0)), tVect3(0, 0, 1));
-        side = Unit(Cross(up, along), tVect3(1, 0, 0));
+            up = Unit(VecCross(along, tVect3(0, 1, 0)), tVect3(0, 0, 1));
+        side = Unit(VecCross(up, along), tVect3(1, 0, 0));
         tRing ring;
         for (int k = 0; k <= points; k++) {
             const float a = kTwoPi * float(k % points) / float(points), c = std::cos(a) * radii[i],
@@ -252,7 +242,7 @@ void Fan(tMeshPart& part, const tRing& ring, const tVect3& normal)
 {
     if (ring.size() < 3)
         return;
-    const tVect3 n = Cross(Sub(ring[1], ring[0]), Sub(ring[2], ring[0]));
+    const tVect3 n = VecCross(VecDiff(ring[1], ring[0]), VecDiff(ring[2], ring[0]));
     Cap(part, ring, normal, n.x * normal.x + n.y * normal.y + n.z * normal.z < 0.0f);
 }
 

@@ -114,10 +114,7 @@ void Build(const cModelDef& def, cModelLOD& lod, uint16_t shader)
         outside.push_back(Outside(s));
         inside.push_back(Inside(s));
     }
-    tMeshPart skin = Loft(outside, false);
-    // The bottom below the spray rail white, the topsides coloured: by the ring's point.
-    Paint(skin, HULL);
-    Append(hull, skin);
+    Append(hull, Painted(Loft(outside, false), HULL));
     Append(hull, Painted(Loft(inside, false), CARPET));
     // The transom and the stem closed flat.
     tRing transom = Outside(kStations[0]);
@@ -226,54 +223,54 @@ void Build(const cModelDef& def, cModelLOD& lod, uint16_t shader, int shirt)
         arm[s] = rig.Of(skeleton, "arm" + side, spine);
         hand[s] = rig.Of(skeleton, "hand" + side, arm[s]);
     }
-    tMeshPart body;
+    tMeshPart legs, trunk, arms[2];
     // Legs from the hip over the knee to the ankle, and boots.
     for (int s = 0; s < 2; s++) {
         const float x = s ? 0.1f : -0.1f;
-        Append(body, Painted(Tube({ tVect3(x, 1.0f, 0), tVect3(x, 0.78f, 0.0f), tVect3(x, 0.5f, 0.01f),
+        Append(legs, Painted(Tube({ tVect3(x, 1.0f, 0), tVect3(x, 0.78f, 0.0f), tVect3(x, 0.5f, 0.01f),
                                     tVect3(x, 0.3f, 0.0f), tVect3(x, 0.1f, -0.01f) },
                                   { 0.09f, 0.08f, 0.06f, 0.055f, 0.045f }, 12),
                              TROUSERS));
-        Append(body, Painted(BevelBox(tVect3(x - 0.055f, 0.0f, -0.07f), tVect3(x + 0.055f, 0.13f, 0.18f), 0.035f), BOOTS));
+        Append(legs, Painted(BevelBox(tVect3(x - 0.055f, 0.0f, -0.07f), tVect3(x + 0.055f, 0.13f, 0.18f), 0.035f), BOOTS));
     }
     // The trunk from the hips to the neck, then the head and its cap.
-    std::vector<tRing> trunk;
+    std::vector<tRing> levelRings;
     const float levels[][3] = { { 0.92f, 0.17f, 0.1f }, { 1.05f, 0.16f, 0.1f }, { 1.12f, 0.158f, 0.1f }, { 1.2f, 0.165f, 0.105f },
                                 { 1.4f, 0.19f, 0.115f }, { 1.55f, 0.2f, 0.1f }, { 1.62f, 0.12f, 0.07f },
                                 { 1.66f, 0.05f, 0.05f } };
     for (const auto& l : levels)
-        trunk.push_back(Ellipse(tVect3(0, 0, l[0]), l[1], l[2], 16));
-    tMeshPart torso = Loft(trunk, true);
+        levelRings.push_back(Ellipse(tVect3(0, 0, l[0]), l[1], l[2], 16));
+    tMeshPart torso = Loft(levelRings, true);
     // Lofted up z, stood up along y.
     Turn(torso, 0, -90.0f);
-    Append(body, Painted(torso, shirt));
+    Append(trunk, Painted(torso, shirt));
     tMeshPart neck = Tube({ tVect3(0, 1.6f, 0), tVect3(0, 1.7f, 0) }, { 0.045f, 0.045f }, 10);
-    Append(body, Painted(neck, SKIN));
+    Append(trunk, Painted(neck, SKIN));
     tMeshPart skull = Revolve({ { 0.12f, 0.0f }, { 0.1f, 0.065f }, { 0.05f, 0.1f }, { 0.0f, 0.105f }, { -0.06f, 0.09f },
                                 { -0.1f, 0.05f }, { -0.115f, 0.0f } },
                               14, 0.9f, 1.0f);
     Turn(skull, 0, -90.0f);
     Move(skull, tVect3(0, 1.8f, 0.01f));
-    Append(body, Painted(skull, SKIN));
+    Append(trunk, Painted(skull, SKIN));
     tMeshPart cap = Revolve({ { 0.05f, 0.0f }, { 0.04f, 0.07f }, { 0.0f, 0.1f }, { -0.02f, 0.105f } }, 14, 0.95f, 1.05f);
     Turn(cap, 0, -90.0f);
     Move(cap, tVect3(0, 1.85f, 0.0f));
-    Append(body, Painted(cap, CAP));
+    Append(trunk, Painted(cap, CAP));
     tMeshPart peak = Painted(Slab({ { -0.08f, 0.0f }, { 0.08f, 0.0f }, { 0.06f, 0.09f }, { -0.06f, 0.09f } }, 0.01f), CAP);
     Turn(peak, 0, 80.0f);
     Move(peak, tVect3(0, 1.87f, 0.08f));
-    Append(body, peak);
+    Append(trunk, peak);
     // Arms out from the shoulders over the elbows, sleeves to the wrists, then the hands.
     for (int s = 0; s < 2; s++) {
         const float d = s ? 1.0f : -1.0f;
-        Append(body, Painted(Tube({ tVect3(0.17f * d, 1.56f, 0), tVect3(0.3f * d, 1.56f, 0), tVect3(0.43f * d, 1.56f, 0),
+        Append(arms[s], Painted(Tube({ tVect3(0.17f * d, 1.56f, 0), tVect3(0.3f * d, 1.56f, 0), tVect3(0.43f * d, 1.56f, 0),
                                     tVect3(0.5f * d, 1.56f, 0), tVect3(0.56f * d, 1.56f, 0) },
                                   { 0.06f, 0.05f, 0.045f, 0.04f, 0.035f }, 10),
                              shirt));
         tMeshPart palm = Revolve({ { 0.05f, 0.0f }, { 0.035f, 0.03f }, { -0.03f, 0.035f }, { -0.05f, 0.0f } }, 10, 0.55f, 1.0f);
         Turn(palm, 1, 90.0f);
         Move(palm, tVect3(0.61f * d, 1.56f, 0));
-        Append(body, Painted(palm, SKIN));
+        Append(arms[s], Painted(palm, SKIN));
     }
     const auto weigh = [&](const tVect3& p) -> tBlend {
         const int s = p.x > 0 ? 1 : 0;
@@ -296,8 +293,23 @@ void Build(const cModelDef& def, cModelLOD& lod, uint16_t shader, int shirt)
         }
         return Mix(foot[s], calf[s], Ramp(p.y, 0.1f, 0.16f));
     };
-    // Built first so that the rig's bone list is complete before the mesh names it.
-    lod.AddMesh(BlendedMesh(rig.m_Names, body, weigh, shader));
+    // A mesh a region, led by its own bone, so that a ray that hits it names the part it belongs to.
+    const std::pair<tMeshPart*, uint16_t> regions[] = { { &trunk, spine }, { &legs, bip }, { &arms[1], arm[1] },
+                                                       { &arms[0], arm[0] } };
+    for (const auto& [part, lead] : regions) {
+        std::vector<const char*> names = { rig.m_Names[lead] };
+        std::map<uint16_t, uint16_t> local = { { lead, 0 } };
+        for (const tMeshVertex& v : part->m_Vertices) {
+            const tBlend b = weigh(v.m_vPos);
+            for (uint16_t bone : { b.m_wBone0, b.m_wBone1 })
+                if (local.emplace(bone, uint16_t(names.size())).second)
+                    names.push_back(rig.m_Names[bone]);
+        }
+        lod.AddMesh(BlendedMesh(names, *part, [&](const tVect3& p) {
+            const tBlend b = weigh(p);
+            return tBlend{ local[b.m_wBone0], local[b.m_wBone1], b.m_fWeight };
+        }, shader));
+    }
 }
 
 } // namespace human
@@ -356,7 +368,7 @@ const tSpecies kSunfish = { "sunfish",
 tMeshPart Fin(const std::vector<tPoint2>& outline, float thickness)
 {
     tMeshPart fin = Slab(outline, thickness);
-    // Slab's x becomes z: a quarter turn about y takes x to -z, so the outline is given mirrored.
+    // A quarter turn about y: the outline's x becomes the fish's z, the thickness its x.
     for (tMeshVertex& v : fin.m_Vertices) {
         v.m_vPos = tVect3(-v.m_vPos.z, v.m_vPos.y, v.m_vPos.x);
         v.m_vNormal = tVect3(-v.m_vNormal.z, v.m_vNormal.y, v.m_vNormal.x);

@@ -46,7 +46,7 @@ struct tSample
         for (int m = 0; lod && m < lod->GetMeshCount(); m++) {
             cMesh* mesh = lod->GetMesh(m);
             const bool blended = dynamic_cast<cMeshBlended*>(mesh) != nullptr;
-            const cBoneStatic* bone = m_Def.m_pSkeleton->GetBone(mesh->m_ppBoneNames[0]);
+            const cBoneStatic* bone = m_Def.m_pSkeleton->GetBone(mesh->GetBoneName(0));
             for (uint16_t i = 0; i < mesh->GetIndCount(); i++) {
                 const tVect3 p = *mesh->GetVertPos(mesh->m_pIndices[i]);
                 if (blended || !bone) {
@@ -200,11 +200,7 @@ TEST(SampleShapes, PeopleBendAtElbowsKneesAndHips)
     for (const char* model : { "human", "guide", "walker", "mhuman" }) {
         const tSample sample(model);
         const cModelLOD* lod = sample.m_Skin.GetLOD(0);
-        ASSERT_EQ(lod->GetMeshCount(), 1) << model << ": one skinned mesh over the body";
-        const auto* mesh = dynamic_cast<const cMeshBlended*>(lod->GetMesh(0));
-        ASSERT_NE(mesh, nullptr) << model;
-        const tMeshLink* links = mesh->GetLinks();
-        const auto name = [&](uint16_t b) { return std::string(b < mesh->m_wBoneCount ? mesh->m_ppBoneNames[b] : ""); };
+        ASSERT_GT(lod->GetMeshCount(), 0) << model;
         // Each joint: a point of it, and the two bones its nearest vertices share.
         const struct
         {
@@ -216,17 +212,26 @@ TEST(SampleShapes, PeopleBendAtElbowsKneesAndHips)
                        { { 0.16f, 1.15f, 0 }, "Bip", "spine" } };
         for (const auto& j : joints) {
             int shared = 0, near = 0;
-            for (uint16_t v = 0; v < mesh->m_wVertCount; v++) {
-                const tVect3 p = *const_cast<cMeshBlended*>(mesh)->GetVertPos(v);
-                const float dx = p.x - j.at.x, dy = p.y - j.at.y, dz = p.z - j.at.z;
-                if (dx * dx + dy * dy + dz * dz > 0.12f * 0.12f)
-                    continue;
-                near++;
-                const tMeshLink& l = links[v];
-                const std::string a = name(l.m_wBone0), b = name(l.m_wBone1);
-                if (l.m_fWeight > 0.0f && l.m_fWeight < 1.0f
-                    && ((a == j.bone0 && b == j.bone1) || (a == j.bone1 && b == j.bone0)))
-                    shared++;
+            for (int m = 0; m < lod->GetMeshCount(); m++) {
+                auto* mesh = dynamic_cast<cMeshBlended*>(lod->GetMesh(m));
+                ASSERT_NE(mesh, nullptr) << model << ": the body is skinned";
+                const tMeshLink* links = mesh->GetLinks();
+                const auto name = [&](uint16_t b) {
+                    const char* n = mesh->GetBoneName(b);
+                    return std::string(n ? n : "");
+                };
+                for (uint16_t v = 0; v < mesh->m_wVertCount; v++) {
+                    const tVect3 p = *mesh->GetVertPos(v);
+                    const float dx = p.x - j.at.x, dy = p.y - j.at.y, dz = p.z - j.at.z;
+                    if (dx * dx + dy * dy + dz * dz > 0.12f * 0.12f)
+                        continue;
+                    near++;
+                    const tMeshLink& l = links[v];
+                    const std::string a = name(l.m_wBone0), b = name(l.m_wBone1);
+                    if (l.m_fWeight > 0.0f && l.m_fWeight < 1.0f
+                        && ((a == j.bone0 && b == j.bone1) || (a == j.bone1 && b == j.bone0)))
+                        shared++;
+                }
             }
             EXPECT_GT(near, 0) << model << " " << j.bone0;
             EXPECT_GT(shared, 4) << model << ": the joint of " << j.bone0 << " and " << j.bone1 << " does not blend";
@@ -286,8 +291,8 @@ TEST(SampleShapes, EveryMeshNamesBonesOfItsSkeleton)
             const cMesh* mesh = lod->GetMesh(m);
             EXPECT_GT(mesh->m_wVertCount, 0) << name;
             for (uint16_t b = 0; b < mesh->m_wBoneCount; b++)
-                EXPECT_NE(sample.m_Def.m_pSkeleton->GetBone(mesh->m_ppBoneNames[b]), nullptr)
-                    << name << " names " << mesh->m_ppBoneNames[b];
+                EXPECT_NE(sample.m_Def.m_pSkeleton->GetBone(mesh->GetBoneName(b)), nullptr)
+                    << name << " names " << (mesh->GetBoneName(b) ? mesh->GetBoneName(b) : "nothing");
         }
     }
 }
