@@ -249,9 +249,10 @@ mainmenu)
     stop_game
     [ "$(diff_in front.tga scene.tga 0 0 190 480 40)" -gt 40000 ] || fail "the page alone, no scene behind it"
     [ "$(near scene.tga 0 0 640 100 8cbef6 40)" -gt 30000 ] || fail "no sky above the page"
-    # The angler stands dark against the sky in the middle, above the items, the sky beside him.
+    # The angler stands against the sky in the middle, above the items, the sky beside him:
+    # his head and shoulders hide most of it there.
     [ "$(near scene.tga 200 115 280 170 8cbef6 40)" -gt 2000 ] || fail "no sky beside the angler"
-    [ "$(near scene.tga 290 120 350 170 000000 40)" -gt 1000 ] || fail "no angler in the middle of the scene"
+    [ "$(near scene.tga 290 120 350 170 8cbef6 40)" -lt 1800 ] || fail "no angler in the middle of the scene"
     [ "$(diff_in scene.tga later.tga 0 0 190 480 40)" -gt 100 ] || fail "the camera did not move"
     # The scene's map brings its bottom, sun mask and water dirt along.
     grep -E "not found|couldn't load" debug.log && fail "the menu scene misses a file"

@@ -174,12 +174,8 @@ void BuildSampleSkin(cModelDef& def, cModelSkin& skin, const char* shaderName)
     sample.erase(0, sample.find_last_of('/') + 1);
     if (sample.ends_with(".model"))
         sample.resize(sample.size() - 6);
-    if (BuildSampleShapes(sample, def, *lod, shader)) {
-        // Bound now, so that a skinned mesh's bone boxes are saved in its bones' spaces.
-        for (uint16_t m = 0; m < lod->GetMeshCount(); m++)
-            lod->GetMesh(m)->InitBoneLUT();
+    if (BuildSampleShapes(sample, def, *lod, shader))
         return;
-    }
     for (uint16_t i = 0; skeleton && i < skeleton->GetBoneCount(); i++) {
         const cBoneStatic* bone = skeleton->BoneAt(i);
         const tLimb* limb = nullptr;
