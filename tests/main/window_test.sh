@@ -740,8 +740,8 @@ road)
     # across it from off that side, a little down, with the light grey water beyond the
     # boat behind it. Drawn dark, the fish covers much of the left half of its box, where
     # without it the water shows, crossed by the dark arm (about a fifth of that half); the
-    # angler's head and body, as dark, stand in the right half. Right of the box, at its
-    # height, is the open water.
+    # angler's head and body, as dark, stand in the right half and just beyond it. Past
+    # them, at the box's height, is the open water.
     [ "$("$probe" size landed.tga)" = "640x480" ] || fail "the shot is $("$probe" size landed.tga), not the window's 640x480"
     set -- $(awk "/cl_replay: 'land.txt'/ { fight = 1 } fight && /cl_fishbox: / { print; exit }" debug.log | cut -d: -f2)
     [ $# = 4 ] || fail "no box of the landed fish: $(grep -F "cl_fishbox" debug.log | tail -n 1)"
@@ -749,7 +749,9 @@ road)
     area=$(((x1 - x0) * (y1 - y0)))
     [ "$area" -ge 1000 ] || fail "the landed fish's box $* lies outside the window"
     water=$("$probe" mean landed.tga "$x1" "$y0" 640 "$y1")
-    beside=$(near landed.tga "$x1" "$y0" $((x1 + x1 - x0 > 640 ? 640 : x1 + x1 - x0)) "$y1" 000000 40)
+    # Open water beyond the angler's body, a box's width right of the box.
+    far=$((x1 + x1 - x0 > 640 ? 640 : x1 + x1 - x0))
+    beside=$(near landed.tga "$far" "$y0" $((far + x1 - x0 > 640 ? 640 : far + x1 - x0)) "$y1" 000000 40)
     [ $((beside * 20)) -lt "$area" ] || fail "dark right of the landed fish's box: $beside pixels, the water $water"
     middle=$(((x0 + x1) / 2))
     dark=$(near landed.tga "$x0" "$y0" "$middle" "$y1" 000000 40)

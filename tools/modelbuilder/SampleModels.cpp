@@ -73,6 +73,9 @@ struct tModelSpec
     std::vector<tParticleLink> m_Links = {};  // the physics skeleton's; none without
 };
 
+// Where a hanging arm's forearm starts from its shoulder: down the side, a little out.
+const tVect3 kHangingLeft(-0.08f, -0.29f, 0.02f);
+
 // The angler's and the guide's body; the part classes differ only in the torso's.
 std::vector<tBoneSpec> HumanBones()
 {
@@ -94,9 +97,9 @@ std::vector<tBoneSpec> HumanBones()
           { "hgrip", "ModBoneLimbTarget", 9, { 0.05f, 0, 0 }, 0 },
           // The left hand's tag, where the record photos hang the fish.
           { "BipLHand", "Bone", 6, { -0.3f, 0.35f, 0.1f }, 0 },
-          // The left arm, the mirror of the right.
+          // The left arm, hanging down the side.
           { "arm_l", "Bone", 6, { -0.2f, 0.4f, 0 }, 0.07f },
-          { "hand_l", "Bone", 14, { -0.3f, 0, 0 }, 0.05f } };
+          { "hand_l", "Bone", 14, kHangingLeft, 0.05f } };
 }
 
 // The left arm and the feet for a body cut short of the right hand's tags; the feet of
@@ -105,7 +108,7 @@ void AddLimbBones(std::vector<tBoneSpec>& bones, bool feet)
 {
     const int spine = 6, armL = int(bones.size());
     bones.push_back({ "arm_l", "Bone", spine, { -0.2f, 0.4f, 0 }, 0.07f });
-    bones.push_back({ "hand_l", "Bone", armL, { -0.3f, 0, 0 }, 0.05f });
+    bones.push_back({ "hand_l", "Bone", armL, kHangingLeft, 0.05f });
     if (feet) {
         bones.push_back({ "foot_l", "Bone", 3, { 0, -0.45f, 0.05f }, 0.05f });
         bones.push_back({ "foot_r", "Bone", 5, { 0, -0.45f, 0.05f }, 0.05f });
@@ -169,7 +172,7 @@ std::vector<tBoneSpec> WalkerBones()
     bones.resize(8);  // down to the head: no hand, so no tags
     // Arms of their own, without the hand's tags.
     bones.push_back({ "arm_r", "Bone", 6, { 0.2f, 0.4f, 0 }, 0.07f });
-    bones.push_back({ "hand_r", "Bone", 8, { 0.3f, 0, 0 }, 0.05f });
+    bones.push_back({ "hand_r", "Bone", 8, { -kHangingLeft.x, kHangingLeft.y, kHangingLeft.z }, 0.05f });
     AddLimbBones(bones, true);
     return bones;
 }

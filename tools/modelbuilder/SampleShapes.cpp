@@ -260,27 +260,36 @@ void Build(const cModelDef& def, cModelLOD& lod, uint16_t shader, int shirt)
     Turn(peak, 0, 80.0f);
     Move(peak, tVect3(0, 1.87f, 0.08f));
     Append(trunk, peak);
-    // Arms out from the shoulders over the elbows, sleeves to the wrists, then the hands.
+    // Arms from the shoulders over the elbows, sleeves to the wrists, then the hands: along
+    // each arm bone towards its hand, hanging or held out as the skeleton stands.
+    tVect3 shoulder[2], along[2];
     for (int s = 0; s < 2; s++) {
-        const float d = s ? 1.0f : -1.0f;
-        Append(arms[s], Painted(Tube({ tVect3(0.17f * d, 1.56f, 0), tVect3(0.3f * d, 1.56f, 0), tVect3(0.43f * d, 1.56f, 0),
-                                    tVect3(0.5f * d, 1.56f, 0), tVect3(0.56f * d, 1.56f, 0) },
-                                  { 0.06f, 0.05f, 0.045f, 0.04f, 0.035f }, 10),
-                             shirt));
-        tMeshPart palm = Revolve({ { 0.05f, 0.0f }, { 0.035f, 0.03f }, { -0.03f, 0.035f }, { -0.05f, 0.0f } }, 10, 0.55f, 1.0f);
-        Turn(palm, 1, 90.0f);
-        Move(palm, tVect3(0.61f * d, 1.56f, 0));
-        Append(arms[s], Painted(palm, SKIN));
+        const auto at = [&](uint16_t b) {
+            const float* tm = skeleton.GetBone(rig.m_Names[b])->GetTM();
+            return tVect3(tm[12], tm[13], tm[14]);
+        };
+        shoulder[s] = at(arm[s]);
+        const tVect3 to = VecDiff(at(hand[s]), shoulder[s]);
+        const float length = VecLength(&to);
+        along[s] = length > 1e-4f ? tVect3(to.x / length, to.y / length, to.z / length) : tVect3(s ? 1.0f : -1.0f, 0, 0);
+        const auto point = [&](float t) {
+            return tVect3(shoulder[s].x + along[s].x * t, shoulder[s].y + along[s].y * t, shoulder[s].z + along[s].z * t);
+        };
+        Append(arms[s], Painted(Tube({ point(-0.03f), point(0.1f), point(0.23f), point(0.3f), point(0.36f) },
+                                     { 0.06f, 0.05f, 0.045f, 0.04f, 0.035f }, 10),
+                                shirt));
+        Append(arms[s], Painted(Tube({ point(0.35f), point(0.4f), point(0.46f) }, { 0.03f, 0.036f, 0.022f }, 10), SKIN));
     }
+    // Shoulder from the chest to the upper arm, elbow from it to the forearm, by the way along the arm.
+    const auto weighArm = [&](int s, const tVect3& p) -> tBlend {
+        const tVect3 d = VecDiff(p, shoulder[s]);
+        const float t = d.x * along[s].x + d.y * along[s].y + d.z * along[s].z;
+        if (t < 0.1f)
+            return Mix(spine, arm[s], Ramp(t, 0.0f, 0.09f));
+        return Mix(arm[s], hand[s], Ramp(t, 0.18f, 0.28f));
+    };
     const auto weigh = [&](const tVect3& p) -> tBlend {
         const int s = p.x > 0 ? 1 : 0;
-        const float ax = std::fabs(p.x);
-        if (p.y > 1.45f && ax > 0.17f) {
-            // Shoulder from the chest to the upper arm, elbow from it to the forearm.
-            if (ax < 0.3f)
-                return Mix(spine, arm[s], Ramp(ax, 0.19f, 0.29f));
-            return Mix(arm[s], hand[s], Ramp(ax, 0.38f, 0.48f));
-        }
         if (p.y > 1.6f)
             return Mix(spine, head, Ramp(p.y, 1.62f, 1.7f));
         if (p.y > 0.97f)
@@ -294,19 +303,26 @@ void Build(const cModelDef& def, cModelLOD& lod, uint16_t shader, int shirt)
         return Mix(foot[s], calf[s], Ramp(p.y, 0.1f, 0.16f));
     };
     // A mesh a region, led by its own bone, so that a ray that hits it names the part it belongs to.
-    const std::pair<tMeshPart*, uint16_t> regions[] = { { &trunk, spine }, { &legs, bip }, { &arms[1], arm[1] },
-                                                       { &arms[0], arm[0] } };
-    for (const auto& [part, lead] : regions) {
+    const struct
+    {
+        tMeshPart* m_pPart;
+        uint16_t m_wLead;
+        std::function<tBlend(const tVect3&)> m_Weigh;
+    } regions[] = { { &trunk, spine, weigh },
+                    { &legs, bip, weigh },
+                    { &arms[1], arm[1], [&](const tVect3& p) { return weighArm(1, p); } },
+                    { &arms[0], arm[0], [&](const tVect3& p) { return weighArm(0, p); } } };
+    for (const auto& [part, lead, weighOf] : regions) {
         std::vector<const char*> names = { rig.m_Names[lead] };
         std::map<uint16_t, uint16_t> local = { { lead, 0 } };
         for (const tMeshVertex& v : part->m_Vertices) {
-            const tBlend b = weigh(v.m_vPos);
+            const tBlend b = weighOf(v.m_vPos);
             for (uint16_t bone : { b.m_wBone0, b.m_wBone1 })
                 if (local.emplace(bone, uint16_t(names.size())).second)
                     names.push_back(rig.m_Names[bone]);
         }
         lod.AddMesh(BlendedMesh(names, *part, [&](const tVect3& p) {
-            const tBlend b = weigh(p);
+            const tBlend b = weighOf(p);
             return tBlend{ local[b.m_wBone0], local[b.m_wBone1], b.m_fWeight };
         }, shader));
     }

@@ -201,13 +201,19 @@ TEST(SampleShapes, PeopleBendAtElbowsKneesAndHips)
         const tSample sample(model);
         const cModelLOD* lod = sample.m_Skin.GetLOD(0);
         ASSERT_GT(lod->GetMeshCount(), 0) << model;
-        // Each joint: a point of it, and the two bones its nearest vertices share.
+        // Each joint: a point of it, and the two bones its nearest vertices share; an elbow
+        // a little short of the forearm's bone, whichever way the arm points.
+        const auto elbow = [&](const char* arm, const char* hand) {
+            const float* a = sample.m_Def.m_pSkeleton->GetBone(arm)->GetTM();
+            const float* h = sample.m_Def.m_pSkeleton->GetBone(hand)->GetTM();
+            return tVect3(a[12] + (h[12] - a[12]) * 0.77f, a[13] + (h[13] - a[13]) * 0.77f, a[14] + (h[14] - a[14]) * 0.77f);
+        };
         const struct
         {
             tVect3 at;
             const char* bone0;
             const char* bone1;
-        } joints[] = { { { 0.43f, 1.56f, 0 }, "arm_r", "hand_r" },   { { -0.43f, 1.56f, 0 }, "arm_l", "hand_l" },
+        } joints[] = { { elbow("arm_r", "hand_r"), "arm_r", "hand_r" }, { elbow("arm_l", "hand_l"), "arm_l", "hand_l" },
                        { { 0.1f, 0.5f, 0 }, "calf_r", "thigh_r" },   { { -0.1f, 0.5f, 0 }, "calf_l", "thigh_l" },
                        { { 0.16f, 1.15f, 0 }, "Bip", "spine" } };
         for (const auto& j : joints) {
@@ -238,6 +244,10 @@ TEST(SampleShapes, PeopleBendAtElbowsKneesAndHips)
         }
         for (const char* bone : { "arm_l", "hand_l", "foot_l", "foot_r" })
             EXPECT_NE(sample.m_Def.m_pSkeleton->GetBone(bone), nullptr) << model << " lacks " << bone;
+        // The left arm hangs down the side.
+        EXPECT_LT(sample.m_Def.m_pSkeleton->GetBone("hand_l")->GetTM()[13],
+                  sample.m_Def.m_pSkeleton->GetBone("arm_l")->GetTM()[13] - 0.2f)
+            << model;
     }
 }
 
