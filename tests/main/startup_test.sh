@@ -1628,6 +1628,7 @@ testmodels)
         "loading... 0" "removing... 0" "clearing... 0" "***** DUMP   0 READY *****"
     [ "$(grep -c "^\[SYSTEM  \]   - loading " debug.log)" = "$skins" ] || fail "not every skin was loaded"
     grep -q "Entering main loop" debug.log && fail "-testmodels entered the main loop"
+    grep -q "has negative scale" debug.log && fail "a bone has a negative scale: $(grep -m 3 "has negative scale" debug.log)"
     ;;
 profile)
     # The draw-time profiler on the dedicated server: one file of the map's name in the

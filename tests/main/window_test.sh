@@ -1067,7 +1067,9 @@ road)
     area=$(((x1 - x0) * (y1 - y0)))
     [ "$area" -ge 1000 ] || fail "the landed fish's box $* lies outside the window"
     water=$("$probe" mean landed.tga "$x1" "$y0" 640 "$y1")
-    beside=$(near landed.tga "$x1" "$y0" $((x1 + x1 - x0 > 640 ? 640 : x1 + x1 - x0)) "$y1" 000000 40)
+    # Open water beyond the angler's body, a box's width right of the box.
+    far=$((x1 + x1 - x0 > 640 ? 640 : x1 + x1 - x0))
+    beside=$(near landed.tga "$far" "$y0" $((far + x1 - x0 > 640 ? 640 : far + x1 - x0)) "$y1" 000000 40)
     [ $((beside * 20)) -lt "$area" ] || fail "dark right of the landed fish's box: $beside pixels, the water $water"
     middle=$(((x0 + x1) / 2))
     dark=$(near landed.tga "$x0" "$y0" "$middle" "$y1" 000000 40)

@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include <cmath>
+
 #include "engine/anim/ModelPart.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/model/BoneSkeleton.h"
@@ -14,9 +16,11 @@
 #include "engine/model/ModelSkin.h"
 #include "engine/model/ModelUtil.h"
 #include "tools/mkcontent/EngineLog.h"
+#include "tools/mkcontent/SampleTextures.h"
 #include "tools/mkcontent/SavedBytes.h"
 #include "tools/mkcontent/Tree.h"
 #include "tools/modelbuilder/SampleModels.h"
+#include "tools/modelbuilder/SampleShapes.h"
 #include "tools/modelbuilder/SampleSkins.h"
 
 namespace mkcontent {
@@ -29,46 +33,47 @@ struct tSampleSkin
     const char* m_pszPath;       // in the tree
     const char* m_pszModelFile;  // as the skin names it, beside the skin
     const char* m_pszGameName;   // as the game precaches it
-    const char* m_pszShader = tools::kSampleMeshShader;  // the make-up's one shader
+    const char* m_pszShader;     // the make-up's one shader
 };
 
 const tSampleSkin kSkins[] = {
-    { "boat", "Tolvar/Objects/Boats/boat/boat.skin", "boat.model", "Objects/Boats/boat/boat.skin" },
+    { "boat", "Tolvar/Objects/Boats/boat/boat.skin", "boat.model", "Objects/Boats/boat/boat.skin", "BoatShader" },
     { "human", "Tolvar/Objects/Humans/adultMale/adultMale.skin", "adultMale.model",
-      "Objects/Humans/adultMale/adultMale.skin,game.ap,boat.ap" },
+      "Objects/Humans/adultMale/adultMale.skin,game.ap,boat.ap", "AnglerShader" },
     { "guide", "Tolvar/Objects/Humans/guide1/guide1.skin", "guide1.model",
-      "Objects/Humans/guide1/guide1.skin,guide.ap,boat.ap" },
-    { "walker", "Tolvar/Objects/Humans/walker/walker.skin", "walker.model", "Objects/Humans/walker/walker.skin" },
-    { "bird", "Tolvar/Objects/Animals/flyer/flyer.skin", "flyer.model", "Objects/Animals/flyer/flyer.skin" },
-    { "lure", "Tolvar/Objects/Items/Lure/f/f_S.skin", "f.model", "Objects/Items/Lure/f/f_S.skin" },
-    { "fish", "Tolvar/Objects/Fish/lbass/lbass.skin", "lbass.model", "Objects/Fish/lbass/lbass.skin" },
+      "Objects/Humans/guide1/guide1.skin,guide.ap,boat.ap", "GuideShader" },
+    { "walker", "Tolvar/Objects/Humans/walker/walker.skin", "walker.model", "Objects/Humans/walker/walker.skin", "WalkerShader" },
+    { "bird", "Tolvar/Objects/Animals/flyer/flyer.skin", "flyer.model", "Objects/Animals/flyer/flyer.skin", "FlyerShader" },
+    { "lure", "Tolvar/Objects/Items/Lure/f/f_S.skin", "f.model", "Objects/Items/Lure/f/f_S.skin", "LureShader" },
+    { "fish", "Tolvar/Objects/Fish/lbass/lbass.skin", "lbass.model", "Objects/Fish/lbass/lbass.skin", "LbassShader" },
     { "fishrod", "Tolvar/Objects/Items/Rod/SportM/SportM_MH.skin", "SportM_MH.model",
-      "Objects/Items/Rod/SportM/SportM_MH.skin" },
-    { "fishrod", "Tolvar/Objects/Items/Rod/lcast/lcast_h.skin", "lcast_h.model", "objects/Items/rod/lcast/lcast_h.skin" },
+      "Objects/Items/Rod/SportM/SportM_MH.skin", "RodShader" },
+    { "fishrod", "Tolvar/Objects/Items/Rod/lcast/lcast_h.skin", "lcast_h.model", "objects/Items/rod/lcast/lcast_h.skin", "RodShader" },
     { "fishrod", "Tolvar/Objects/Items/Rod/SportM/m_SportM_MH.skin", "m_SportM_MH.model",
-      "Objects/Items/Rod/SportM/m_SportM_MH.skin" },
-    { "lure", "Tolvar/Objects/Items/Line/Finesse/Finesse.skin", "Finesse.model", "Objects/Items/Line/Finesse/Finesse.skin" },
-    { "mfish", "Tolvar/Objects/menu/mfish/mlbass/mlbass.skin", "mlbass.model", "Objects/menu/mfish/mlbass/mlbass.skin" },
+      "Objects/Items/Rod/SportM/m_SportM_MH.skin", "MenuRodShader" },
+    { "lure", "Tolvar/Objects/Items/Line/Finesse/Finesse.skin", "Finesse.model", "Objects/Items/Line/Finesse/Finesse.skin",
+      "FishingLineShader" },
+    { "mfish", "Tolvar/Objects/menu/mfish/mlbass/mlbass.skin", "mlbass.model", "Objects/menu/mfish/mlbass/mlbass.skin", "MenuFishShader" },
     { "guiderod", "Tolvar/Objects/Items/Rod/guiderod/guiderod.skin", "guiderod.model",
-      "objects/items/rod/guiderod/guiderod.skin" },
-    { "flag", "Tolvar/Objects/misc/Flag/Flag.skin", "Flag.model", "Objects/misc/Flag/Flag.skin" },
-    { "sunfish", "Tolvar/Objects/Fish/sunfish/sunfish.skin", "sunfish.model", "objects/fish/sunfish/sunfish.skin" },
-    { "fishind", "Tolvar/Objects/misc/fishind/fishind.skin", "fishind.model", "objects/misc/fishind/fishind.skin" },
+      "objects/items/rod/guiderod/guiderod.skin", "RodShader" },
+    { "flag", "Tolvar/Objects/misc/Flag/Flag.skin", "Flag.model", "Objects/misc/Flag/Flag.skin", "MarkerShader" },
+    { "sunfish", "Tolvar/Objects/Fish/sunfish/sunfish.skin", "sunfish.model", "objects/fish/sunfish/sunfish.skin", "SunfishShader" },
+    { "fishind", "Tolvar/Objects/misc/fishind/fishind.skin", "fishind.model", "objects/misc/fishind/fishind.skin", "MarkerShader" },
     { "arcadearrow", "Tolvar/Objects/misc/arcadearrow/arcadearrow.skin", "arcadearrow.model",
-      "objects/misc/arcadearrow/arcadearrow.skin" },
-    { "bulb", "Tolvar/fx/Models/Lights/bulb.skin", "bulb.model", "Fx/Models/Lights/bulb.skin" },
-    { "spot", "Tolvar/fx/Models/Lights/spot.skin", "spot.model", "Fx/Models/Lights/spot.skin" },
-    { "sun", "Tolvar/fx/Models/Lights/sun.skin", "sun.model", "Fx/Models/Lights/sun.skin" },
-    { "moon", "Tolvar/fx/Models/Lights/moon.skin", "moon.model", "Fx/Models/Lights/moon.skin" },
-    { "fire", "Tolvar/fx/Models/Lights/fire.skin", "fire.model", "Fx/Models/Lights/fire.skin" },
-    { "sunset", "Tolvar/fx/Models/Lights/sunset.skin", "sunset.model", "Fx/Models/Lights/sunset.skin" },
-    { "menucam", "Tolvar/Objects/menu/camera/camera.skin", "camera.model", "objects/menu/camera/camera.skin" },
+      "objects/misc/arcadearrow/arcadearrow.skin", "MarkerShader" },
+    { "bulb", "Tolvar/fx/Models/Lights/bulb.skin", "bulb.model", "Fx/Models/Lights/bulb.skin", "LightModelShader" },
+    { "spot", "Tolvar/fx/Models/Lights/spot.skin", "spot.model", "Fx/Models/Lights/spot.skin", "LightModelShader" },
+    { "sun", "Tolvar/fx/Models/Lights/sun.skin", "sun.model", "Fx/Models/Lights/sun.skin", "LightModelShader" },
+    { "moon", "Tolvar/fx/Models/Lights/moon.skin", "moon.model", "Fx/Models/Lights/moon.skin", "LightModelShader" },
+    { "fire", "Tolvar/fx/Models/Lights/fire.skin", "fire.model", "Fx/Models/Lights/fire.skin", "LightModelShader" },
+    { "sunset", "Tolvar/fx/Models/Lights/sunset.skin", "sunset.model", "Fx/Models/Lights/sunset.skin", "LightModelShader" },
+    { "menucam", "Tolvar/Objects/menu/camera/camera.skin", "camera.model", "objects/menu/camera/camera.skin", "MenuAnglerShader" },
     { "mhuman", "Tolvar/Objects/menu/humans/adultMale/m_adultMale.skin", "m_adultMale.model",
-      "objects/menu/humans/adultMale/m_adultMale.skin" },
+      "objects/menu/humans/adultMale/m_adultMale.skin", "MenuAnglerShader" },
     { "guiderod", "Tolvar/Objects/menu/rods/m1_tour/m1_tour_h.skin", "m1_tour_h.model",
-      "objects/menu/rods/m1_tour/m1_tour_h.skin" },
+      "objects/menu/rods/m1_tour/m1_tour_h.skin", "MenuRodShader" },
     { "mlure", "Tolvar/Objects/menu/lure/m1_pelx/m1_pelx_bg.skin", "m1_pelx.model",
-      "objects/menu/lure/m1_pelx/m1_pelx_bg.skin" },
+      "objects/menu/lure/m1_pelx/m1_pelx_bg.skin", "MenuLureShader" },
     // The light rays under water, drawn by their own shader, whose colour the rays set.
     { "waterrays", "Tolvar/Objects/Fx/fx_waterrays/fx_waterrays.skin", "fx_waterrays.model",
       "objects/fx/fx_waterrays/fx_waterrays.skin", "fx_waterrays" },
@@ -167,8 +172,8 @@ void ReadSampleSkin(cVerify& verify, const std::string& path)
     if (!first || first->GetShaderCount() != 1 || strcasecmp(first->m_Shaders[0].m_szName, sample->m_pszShader) != 0)
         verify.Fault(path, std::string("the skin's make-up does not name the one shader ") + sample->m_pszShader);
     const cModelLOD* lod = skin->GetLOD(0);
-    if (skin->m_LODs.size() != 1 || !lod || lod->GetMeshCount() != def->m_pSkeleton->GetBoneCount())
-        verify.Fault(path, "the skin does not hold one level of a mesh per bone");
+    if (skin->m_LODs.size() != 1 || !lod || lod->GetMeshCount() == 0)
+        verify.Fault(path, "the skin does not hold one level of meshes");
     const int paks = [&] {
         int n = 0;
         char pak[MODEL_PATH_SIZE];
@@ -218,6 +223,8 @@ std::string SampleSkinBytes(const std::string& sample, const std::string& modelF
 bool WriteSampleSkins(cContentTree& tree)
 {
     bool ok = true;
+    for (const tools::tSkinTexture& texture : tools::SampleSkinTextures())
+        ok = WriteTga(tree, texture.m_pszPath, tools::SampleSkinTexture(texture.m_pszPath), texture.m_nSide) && ok;
     for (const tSampleSkin& skin : kSkins) {
         const std::string bytes = SampleSkinBytes(skin.m_pszSample, skin.m_pszModelFile, skin.m_pszShader);
         if (bytes.empty())
@@ -233,6 +240,11 @@ std::vector<tReader> SampleSkinReaders()
     std::vector<tReader> readers;
     for (const tSampleSkin& skin : kSkins)
         readers.push_back({ skin.m_pszPath, ReadSampleSkin });
+    for (const tools::tSkinTexture& texture : tools::SampleSkinTextures())
+        readers.push_back({ texture.m_pszPath, [](cVerify& verify, const std::string& path) {
+                               const std::vector<uint32_t> made = tools::SampleSkinTexture(path);
+                               ReadTgaBack(verify, path, made, int(std::lround(std::sqrt(double(made.size())))));
+                           } });
     return readers;
 }
 

@@ -73,6 +73,9 @@ struct tModelSpec
     std::vector<tParticleLink> m_Links = {};  // the physics skeleton's; none without
 };
 
+// Where a hanging arm's forearm starts from its shoulder: down the side, a little out.
+const tVect3 kHangingLeft(-0.08f, -0.29f, 0.02f);
+
 // The angler's and the guide's body; the part classes differ only in the torso's.
 std::vector<tBoneSpec> HumanBones()
 {
@@ -93,7 +96,23 @@ std::vector<tBoneSpec> HumanBones()
           // The grip the hand reaches for: the end of the limb from the arm over the hand.
           { "hgrip", "ModBoneLimbTarget", 9, { 0.05f, 0, 0 }, 0 },
           // The left hand's tag, where the record photos hang the fish.
-          { "BipLHand", "Bone", 6, { -0.3f, 0.35f, 0.1f }, 0 } };
+          { "BipLHand", "Bone", 6, { -0.3f, 0.35f, 0.1f }, 0 },
+          // The left arm, hanging down the side.
+          { "arm_l", "Bone", 6, { -0.2f, 0.4f, 0 }, 0.07f },
+          { "hand_l", "Bone", 14, kHangingLeft, 0.05f } };
+}
+
+// The left arm and the feet for a body cut short of the right hand's tags; the feet of
+// the game's humans are their step bones.
+void AddLimbBones(std::vector<tBoneSpec>& bones, bool feet)
+{
+    const int spine = 6, armL = int(bones.size());
+    bones.push_back({ "arm_l", "Bone", spine, { -0.2f, 0.4f, 0 }, 0.07f });
+    bones.push_back({ "hand_l", "Bone", armL, kHangingLeft, 0.05f });
+    if (feet) {
+        bones.push_back({ "foot_l", "Bone", 3, { 0, -0.45f, 0.05f }, 0.05f });
+        bones.push_back({ "foot_r", "Bone", 5, { 0, -0.45f, 0.05f }, 0.05f });
+    }
 }
 
 std::vector<tPartSpec> HumanParts(const char* torsoClass)
@@ -117,6 +136,7 @@ std::vector<tBoneSpec> MenuHumanBones()
 {
     std::vector<tBoneSpec> bones = HumanBones();
     bones.resize(10);  // down to the right hand
+    AddLimbBones(bones, true);
     for (tBoneSpec& bone : bones)
         bone.m_pszKind = "Bone";
     return bones;
@@ -150,6 +170,10 @@ std::vector<tBoneSpec> WalkerBones()
 {
     std::vector<tBoneSpec> bones = HumanBones();
     bones.resize(8);  // down to the head: no hand, so no tags
+    // Arms of their own, without the hand's tags.
+    bones.push_back({ "arm_r", "Bone", 6, { 0.2f, 0.4f, 0 }, 0.07f });
+    bones.push_back({ "hand_r", "Bone", 8, { -kHangingLeft.x, kHangingLeft.y, kHangingLeft.z }, 0.05f });
+    AddLimbBones(bones, true);
     return bones;
 }
 
@@ -307,6 +331,12 @@ void AddEffectBones(const std::string& name, cBoneSkeleton* skeleton)
     if (name == "boat") {
         insert("helix", "BoneSoundRandom", "motor", tVect3(0, 0, -0.2f))->SetParam("sound", "boat_motor");
         insert("boat", "BoneLightVisualBulb", "lamp", tVect3(0, 1.2f, 1.8f))->SetParam("light", "1,1,0.9,0.6");
+        // The navigation lights over their housings, red to port, green to starboard, white astern.
+        insert("boat", "BoneLightOmni", "navred", tVect3(-0.18f, 0.78f, 3.35f));
+        insert("boat", "BoneLightOmni", "navgreen", tVect3(0.18f, 0.78f, 3.35f));
+        insert("boat", "BoneLightOmni", "navwhite", tVect3(-0.8f, 1.53f, -1.8f));
+        // The outboard's exhaust, under the cowling's back.
+        insert("boat", "BoneFx", "exhaust", tVect3(0, 0.3f, -2.4f))->SetParam("fxname", "fx_btoutboard");
     } else if (name == "human" || name == "guide") {
         for (const auto& [calf, foot] : { std::pair{ "calf_l", "foot_l" }, std::pair{ "calf_r", "foot_r" } }) {
             auto* step = static_cast<cBoneSoundStep*>(insert(calf, "BoneSoundStep", foot, tVect3(0, -0.45f, 0.05f)));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/core/debug/DebugSystem.h"
@@ -16,6 +17,7 @@
 #include "engine/model/ModelMakeup.h"
 #include "engine/model/ModelSkin.h"
 #include "engine/model/ModelUtil.h"
+#include "tools/modelbuilder/SampleShapes.h"
 
 namespace tools {
 
@@ -31,9 +33,6 @@ constexpr float kTagHalf = 0.02f;
 
 } // namespace
 
-namespace {
-
-// Vertices and a triangle list into a mesh of one vertex layout on the named bones.
 void FillMesh(cMesh* mesh, const std::vector<const char*>& boneNames, const std::vector<tMeshVertex>& vertices,
               const std::vector<uint16_t>& triangles, uint16_t shaderSlot)
 {
@@ -61,6 +60,8 @@ void FillMesh(cMesh* mesh, const std::vector<const char*>& boneNames, const std:
     memcpy(mesh->m_pIndices, triangles.data(), triangles.size() * sizeof(uint16_t));
     mesh->m_wUsedCount = mesh->GetIndCount();
 }
+
+namespace {
 
 // The box's faces, each its own four vertices with its normal, as twelve triangles.
 void FillBox(cMesh* mesh, const std::vector<const char*>& boneNames, const tVect3& min, const tVect3& max,
@@ -168,6 +169,13 @@ void BuildSampleSkin(cModelDef& def, cModelSkin& skin, const char* shaderName)
         ModelMatInv(inverse, bone->GetTM());
         bone->SetInvInitTM(inverse);
     }
+    // The builder names a sample's definition "<sample>.model"; the definition keeps it as a path.
+    std::string sample = def.GetName();
+    sample.erase(0, sample.find_last_of('/') + 1);
+    if (sample.ends_with(".model"))
+        sample.resize(sample.size() - 6);
+    if (BuildSampleShapes(sample, def, *lod, shader))
+        return;
     for (uint16_t i = 0; skeleton && i < skeleton->GetBoneCount(); i++) {
         const cBoneStatic* bone = skeleton->BoneAt(i);
         const tLimb* limb = nullptr;

@@ -1,9 +1,10 @@
 #pragma once
 // Skins of the sample models, made through the program's own classes: flags 0,
 // one "Default" make-up of every shader the meshes use, and one level of detail
-// holding a mesh per bone: a rigid box in that bone's space (the bone's initial
-// box, or a small cube for a bone without one), but for the human's arm and the
-// fish's tail a skinned bar from the bone to the next, bending between the two.
+// holding the sample's shapes (SampleShapes.h); a definition without a shape of
+// its own takes a mesh per bone: a rigid box in that bone's space (the bone's
+// initial box, or a small cube for a bone without one), but for the human's arm
+// and the fish's tail a skinned bar from the bone to the next, bending between the two.
 
 #include <cstdint>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "engine/core/math/Vector.h"
 #include "engine/model/MeshRigid.h"
 
+class cMesh;
 class cModelDef;
 class cModelSkin;
 
@@ -30,6 +32,9 @@ struct tMeshVertex
     tVect3 m_vNormal;
     float m_fU, m_fV;
 };
+// Vertices and a triangle list into a mesh of one vertex layout on the named bones.
+void FillMesh(cMesh* mesh, const std::vector<const char*>& boneNames, const std::vector<tMeshVertex>& vertices,
+              const std::vector<uint16_t>& triangles, uint16_t shaderSlot);
 // The vertices as a list of triangles (three indices each) on the named bone.
 cMeshRigid* TriangleMesh(const char* boneName, const std::vector<tMeshVertex>& vertices,
                          const std::vector<uint16_t>& triangles, uint16_t shaderSlot);

@@ -389,6 +389,9 @@ void cMesh::AddBoneBound(uint16_t bone, tAABB* out)
 
 void cMesh::GenerateBoundingBoxes()
 {
+    // A skinned mesh's boxes are in its bones' spaces, which only a bound mesh knows;
+    // the save that follows binds it anyway.
+    InitBoneLUT();
     if (!m_pBoneBoxes)
         m_pBoneBoxes = Alloc<tAABB>(m_wBoneCount);
     bool allFlat = true;

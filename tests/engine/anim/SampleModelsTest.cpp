@@ -62,12 +62,12 @@ TEST(SampleModels, PartsHoldTheirBonesAndAnimations)
         const char* kind = "ModelPart";
     } cases[] = {
         { "boat", "boat", nullptr,
-          { "boat", "lamp", "driver", "fisher", "sit", "helix", "motor", "Camera", "spriteL", "spriteR", "trailL2",
-            "trailL1", "trail", "trailR1", "trailR2" },
+          { "boat", "exhaust", "navwhite", "navgreen", "navred", "lamp", "driver", "fisher", "sit", "helix", "motor",
+            "Camera", "spriteL", "spriteR", "trailL2", "trailL1", "trail", "trailR1", "trailR2" },
           { "left&right", "turn", "capture1", "capture2", "capture3" } },
         { "human", "legs", "cAnglerLegs", { "Bip", "thigh_l", "calf_l", "foot_l", "thigh_r", "calf_r", "foot_r" },
           { "idle", "walk" }, "HumanLegs" },
-        { "human", "torso", "cAnglerTorso", { "spine", "arm_r", "BipLHand" }, { "idle", "capture1", "capture2", "capture3" },
+        { "human", "torso", "cAnglerTorso", { "spine", "arm_r", "BipLHand", "arm_l", "hand_l" }, { "idle", "capture1", "capture2", "capture3" },
           "HumanTorso" },
         { "human", "hand", "cAnglerHand", { "hand_r", "hcapture", "hrod", "hgrip" }, { "idle" } },
         { "human", "Head", "cAnglerHead", { "head" }, { "idle" } },

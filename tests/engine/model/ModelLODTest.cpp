@@ -11,6 +11,7 @@
 #include "engine/core/math/Matrix.h"
 #include "engine/model/BoneSkeleton.h"
 #include "engine/model/BoneStatic.h"
+#include "engine/model/MeshBlended.h"
 #include "engine/model/MeshRigid.h"
 #include "engine/model/ModelDef.h"
 #include "engine/model/ModelFile.h"
@@ -18,6 +19,7 @@
 #include "engine/model/ModelSkin.h"
 #include "support/LogCapture.h"
 #include "support/Raises.h"
+#include "tools/modelbuilder/MeshKit.h"
 #include "tools/modelbuilder/SampleSkins.h"
 
 namespace {
@@ -110,6 +112,27 @@ TEST(ModelLOD, SavedAndLoadedKeepsDistanceBitForBitAndMeshesInOrder)
     EXPECT_STREQ(again->GetMesh(0)->GetBoneName(0), "arm");
     EXPECT_EQ(A(*again->GetMesh(1)->GetVertPos(uint16_t(0))), A(*rig.lod->GetMesh(1)->GetVertPos(uint16_t(0))));
     EXPECT_EQ(Saved(again), bytes);
+}
+
+TEST(ModelLOD, ASkinnedMeshSavedBeforeBindingKeepsItsBoxesInItsBonesSpaces)
+{
+    tLodRig rig;
+    for (uint16_t b = 0; b < 2; b++) {
+        cBoneStatic* bone = rig.def.m_pSkeleton->BoneAt(b);
+        bone->MakeTMCurrent();
+        float inverse[16];
+        ModelMatInv(inverse, bone->GetTM());
+        bone->SetInvInitTM(inverse);
+    }
+    // A bar from y = 1 to 2 in model space, following the arm, which stands at y = 1.
+    cMeshBlended* mesh = tools::BlendedMesh({ "root", "arm" },
+                                            tools::BevelBox(tVect3(-0.1f, 1.0f, -0.1f), tVect3(0.1f, 2.0f, 0.1f), 0.02f),
+                                            [](const tVect3&) { return tools::tBlend{ 1, 1, 1.0f }; }, 0);
+    rig.lod->AddMesh(mesh);
+    Saved(rig.lod);
+    ASSERT_NE(mesh->m_pBoneBoxes, nullptr);
+    EXPECT_NEAR(mesh->m_pBoneBoxes[1].min.y, 0.0f, 1e-5f);
+    EXPECT_NEAR(mesh->m_pBoneBoxes[1].max.y, 1.0f, 1e-5f);
 }
 
 TEST(ModelLOD, SharedMeshesAreReleasedAndDestroyedByTheLastLevel)

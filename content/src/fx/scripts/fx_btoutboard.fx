@@ -1,0 +1,15 @@
+-- The outboard's idle exhaust: a thin haze at the back of its leg.
+function fx_btoutboard()
+  FXInfo(15, "fx_btoutboard", CLASSID_CFXPS)
+  FXAbout("outboard exhaust")
+  FXLife(36000, 36000, 0, 1, 1, 0)
+  PSParticles(16)
+  PSShader("FxBubbleShader")
+  PSDebit(0, 6)
+  PSVelBox(0, 0.3, -0.2, 0.05, 0.05, 0.05)
+  PSWindScale(0.8)
+  PSLife(0, 0.8, 1.2)
+  PSSize(0, 0.04, 1, 0.2)
+  PSColor(0, 0.5, 0.5, 0.5, 0.35, 1, 0.7, 0.7, 0.7, 0)
+  PSRotation(1, 0, 360) PSRotAdd(0, 30)
+end
