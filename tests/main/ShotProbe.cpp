@@ -215,6 +215,8 @@ int main(int argc, char** argv)
             return Usage();
         std::sort(edges.begin(), edges.end());
         printf("%d\n", edges[edges.size() * 9 / 10] - edges[edges.size() / 10]);
+        return 0;
+    }
     if (what == "colours" && argc == 7) {
         const tRect r = Clip(shot, argv + 3);
         std::set<uint32_t> colours;

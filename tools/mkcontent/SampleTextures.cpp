@@ -12,6 +12,7 @@
 #include "platform/gfx/GfxImage.h"
 #include "tools/mkcontent/HudArt.h"
 #include "tools/mkcontent/HudAtlas.h"
+#include "tools/mkcontent/LakeLand.h"
 #include "tools/mkcontent/Maps.h"
 #include "tools/mkcontent/SampleFonts.h"
 #include "tools/mkcontent/Scratch.h"
@@ -203,7 +204,7 @@ std::vector<uint32_t> LakePicture(int side)
             const float grain = float(NextSeed(seed) >> 24) / 255.0f - 0.5f;
             float r, g, b;
             if (h < kLakeWater) {
-                const float depth = std::min(1.0f, (kLakeWater - h) / (kLakeWater - kLakeDeep));
+                const float depth = std::min(1.0f, (kLakeWater - h) / LakeBasin().m_fDeep);
                 r = 0.28f - 0.2f * depth, g = 0.55f - 0.3f * depth, b = 0.62f - 0.22f * depth;
                 const float ripple = 0.015f * std::sin(px * 0.35f + 0.6f * std::sin(py * 0.11f));
                 r += ripple, g += ripple, b += ripple;
