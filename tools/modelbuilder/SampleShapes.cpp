@@ -312,7 +312,11 @@ void Build(const cModelDef& def, cModelLOD& lod, uint16_t shader, int shirt)
                     { &legs, bip, weigh },
                     { &arms[1], arm[1], [&](const tVect3& p) { return weighArm(1, p); } },
                     { &arms[0], arm[0], [&](const tVect3& p) { return weighArm(0, p); } } };
-    for (const auto& [part, lead, weighOf] : regions) {
+    for (const auto& region : regions) {
+        // Named members, not a structured binding: clang 14 lets no lambda capture one.
+        tMeshPart* const part = region.m_pPart;
+        const uint16_t lead = region.m_wLead;
+        const auto& weighOf = region.m_Weigh;
         std::vector<const char*> names = { rig.m_Names[lead] };
         std::map<uint16_t, uint16_t> local = { { lead, 0 } };
         for (const tMeshVertex& v : part->m_Vertices) {

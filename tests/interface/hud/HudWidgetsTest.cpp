@@ -394,7 +394,7 @@ TEST_F(HudWidgets, TheLineInfoShowsDepthInFeetAndTheDragStep)
         EXPECT_EQ(m_Font.m_Prints[0].m_Text, c.text);
         EXPECT_FLOAT_EQ(m_Font.m_Prints[0].m_fX, 125.0f);
         EXPECT_FLOAT_EQ(m_Font.m_Prints[0].m_fY, 427.712f);
-        EXPECT_EQ(m_Font.m_Prints[0].m_dwColour & 0xFFFFFFu, 0u) << "black";
+        EXPECT_EQ(m_Font.m_Prints[0].m_dwColour & 0xFFFFFFu, cHudItem::kLabelRgb) << "in the labels' colour";
     }
 }
 
