@@ -598,15 +598,15 @@ noon)
     done
     ;;
 ddsshaders)
-    # The mesh shader on a one-level DDS of the checker, the terrain's on a four-level
+    # The boat's mesh shader on a one-level DDS of its skin, the terrain's on a four-level
     # DXT5 chain of the grass, from the loose shader script.
-    python3 "$(dirname "$0")/tga_to_dds.py" "$work/Tolvar/textures/checker.tga" "$work/Tolvar/textures/checker.dds" 1 &&
+    python3 "$(dirname "$0")/tga_to_dds.py" "$work/Tolvar/textures/models/boat.tga" "$work/Tolvar/textures/models/boat.dds" 1 &&
         python3 "$(dirname "$0")/tga_to_dds.py" "$work/Tolvar/textures/grass.tga" "$work/Tolvar/textures/grass.dds" 4 ||
         fail "the DDS files were not made"
     script="$work/Tolvar/scripts/base.script"
-    sed -i -e '/^function DefaultMESHShader/,/^end/s|textures/checker.tga|textures/checker.dds|' \
+    sed -i -e 's|ModelSkin("textures/models/boat.tga")|ModelSkin("textures/models/boat.dds")|' \
         -e 's|Texture("textures/grass.tga")|Texture("textures/grass.dds")|' "$script"
-    [ "$(grep -c -e checker.dds -e grass.dds "$script")" = 2 ] || fail "the shader script names no DDS files"
+    [ "$(grep -c -e boat.dds -e grass.dds "$script")" = 2 ] || fail "the shader script names no DDS files"
     rm -f "$work/Tolvar/shaders.mtp"
     start_game -nointro -spmap sl
     wait_for "loading time : " 600 || fail "the lake did not load"
@@ -615,9 +615,9 @@ ddsshaders)
     stop_game
     grep -q -F "Loading shaders : 'SCRIPTS\BASE.SCRIPT'" debug.log || fail "the loose shader script was not read"
     grep -q -e "invalid format" -e "placeholder" debug.log && fail "a DDS file was refused"
-    # The box in front of the camera shows the checker's two shades, not one colour.
+    # The boat in front of the camera shows its skin's colours, not one.
     box=$("$probe" mean ddslake.tga 210 160 420 320)
-    [ "$(near ddslake.tga 210 160 420 320 "$box" 8)" -lt 30000 ] || fail "the box is one colour: $box"
+    [ "$(near ddslake.tga 210 160 420 320 "$box" 8)" -lt 30000 ] || fail "the boat is one colour: $box"
     ;;
 land)
     # From the boat the lake lies in its basin: no dark band runs across the left third of the
@@ -635,6 +635,8 @@ land)
     ;;
 water)
     # The free camera looks down at the water beside the boat, then flies under it and looks up.
+    # The refraction's screen copy needs the post-processing switch, which the sample leaves off.
+    printf '%s\n' "addvar r_postprocess int; r_postprocess = 1" >> "$work/Tolvar/Cfg/console.cfg"
     start_game -nointro -spmap sl
     wait_for "loading time : " 600 || fail "the lake did not load"
     sleep 3

@@ -57,7 +57,6 @@ const tSavedVar kSavedVars[] = {
     { "cam_fov", CVAR_INT, "75" },         // 90 by default
     { "rShadowDist", CVAR_FLOAT, "25.5" }, // 10
     { "bspDrawGrass", CVAR_INT, "1" },     // 1
-    { "r_postprocess", CVAR_INT, "1" },    // 0: the water's refraction needs the screen copy
     { "r_width", CVAR_INT, "1280" },       // 640
     { "r_height", CVAR_INT, "720" },       // 480
 };
