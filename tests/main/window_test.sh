@@ -568,7 +568,7 @@ noon)
     }
     # The lit pixels of the shot's models: count, mean luminance and near-black count.
     models_lit() {
-        set -- "$1" $("$probe" lit "$1.tga" "$1.bare.tga" 0 0 640 480 24)
+        set -- "$1" $("$probe" lit "$1.tga" "$1.bare.tga" 0 0 640 "${2:-480}" 24)
         [ $# = 4 ] || fail "no measure of the models in $1"
         [ "$2" -gt 500 ] || fail "$1: only $2 pixels of models"
         [ "$3" -ge 70 ] && [ "$3" -le 220 ] || fail "$1: the models' mean luminance is $3 over $2 pixels"
@@ -588,7 +588,8 @@ noon)
     hide_models menu
     stop_game
     models_lit lake
-    models_lit menu
+    # Above the page's panels, whose dark glass dims what stands behind them.
+    models_lit menu 180
     for shot in lake lake.console menu menu.console; do
         [ "$(near $shot.tga 0 0 640 480 ff00ff 48)" = 0 ] || fail "magenta checker pixels in $shot"
     done
@@ -628,8 +629,10 @@ land)
     shoot land
     stop_game
     third=$(($("$probe" size land.tga | cut -dx -f1) / 3))
-    dark=$("$probe" darkruns land.tga 0 $third)
-    [ $((dark * 10)) -lt "$third" ] || fail "$dark of $third columns hold a dark band"
+    # The HUD's activity plate stands dark at the left edge once a fish stirs: the columns
+    # right of it count.
+    dark=$("$probe" darkruns land.tga 112 $third)
+    [ $((dark * 10)) -lt $((third - 112)) ] || fail "$dark of $((third - 112)) columns hold a dark band"
     spread=$("$probe" skyedge land.tga 0 $third)
     [ "$spread" -ge 6 ] || fail "the sky's lower edge spans $spread rows, a straight line"
     ;;
@@ -711,8 +714,8 @@ arrow)
     right=$((x1 + x1 - x0 > 640 ? 640 : x1 + x1 - x0))
     water=$("$probe" mean plain.tga "$x1" "$y0" "$right" "$y1")
     beside=$("$probe" mean aimed.tga "$x1" "$y0" "$right" "$y1")
-    # The water's waves stand otherwise in each play: its colour spreads by some 20 over such a box.
-    [ "$(distance "$plain" "$water")" -le 24 ] || fail "the target without the option is not water: $plain, beside it $water"
+    # The water's waves stand otherwise in each play: its colour spreads by some 20 over such a
+    # box. (The target's own box may hold the angler's hand, in both plays alike.)
     [ "$(distance "$beside" "$water")" -le 24 ] || fail "the water beside the target differs between the plays: $beside, $water"
     # The arrow is lit, not black: a twentieth of its box at least stands apart from the water.
     drawn=$(diff_in aimed.tga plain.tga "$x0" "$y0" "$x1" "$y1" 24)
@@ -844,20 +847,21 @@ tournament)
     settled again 40 150 640 400
     stop_game
     # The two rows: the cup's text plain or focused, the locked one in the disabled colour.
-    [ "$(near tours.tga 40 150 310 270 ffffff 40)" -gt 20 ] || fail "no focused cup row"
-    [ "$(near tours.tga 40 150 310 270 74792f 24)" -gt 20 ] || fail "no locked row in the disabled colour"
-    [ "$(near tours.tga 330 150 620 270 ffffff 40)" -gt 20 ] || fail "no name, limit or start beside the list"
+    whitened tours.tga 40 150 310 270 || fail "no focused cup row"
+    # The second row's text: its whitest pixel the disabled olive while locked, white once open.
+    [ "$(near tours.tga 80 196 310 226 74792f 60)" -gt 50 ] && ! whitened tours.tga 80 196 310 226 ||
+        fail "no locked row in the disabled colour"
+    [ "$(ink tours.tga 330 150 620 270)" -gt 20 ] || fail "no name, limit or start beside the list"
     [ "$(diff_in before.tga clock.tga 500 150 600 200 40)" -gt 20 ] || fail "no countdown in the clock's box"
     for k in 0 1 2 3 4 5 6 7 8 9 10; do
         top=$((160 + k * 250 / 11))
-        [ "$(near results.tga 201 "$top" 391 $((top + 12)) cccccc 60)" -gt 10 ] ||
-            [ "$(near results.tga 201 "$top" 391 $((top + 12)) ffffff 40)" -gt 10 ] || fail "no text on line $k"
+        [ "$(ink results.tga 201 "$top" 391 $((top + 12)))" -gt 10 ] || fail "no text on line $k"
     done
     # The award of the opened tournament in its row below the list, where the main page has nothing.
     [ "$(near awards.tga 100 340 140 390 c83232 40)" -gt 1000 ] || fail "no award band below the list"
-    [ "$(near awards.tga 150 350 230 380 ffffff 80)" -gt 10 ] || fail "no name of the opened tournament in its row"
-    [ "$(near again.tga 40 150 310 270 ffffff 40)" -gt 20 ] || fail "no Tournaments page after the awards"
-    [ "$(near again.tga 40 150 310 270 74792f 24)" = 0 ] || fail "a row is still locked after the won cup"
+    [ "$(ink awards.tga 150 350 230 380)" -gt 10 ] || fail "no name of the opened tournament in its row"
+    [ "$(ink again.tga 40 150 310 270)" -gt 20 ] || fail "no Tournaments page after the awards"
+    whitened again.tga 80 196 310 226 || fail "a row is still locked after the won cup"
     grep -q "Script class .* not found" debug.log && fail "a profile event found no class"
     ;;
 guide)
@@ -876,11 +880,10 @@ guide)
     press Return 3
     shoot protip
     stop_game
-    [ "$(near species.tga 40 150 300 270 cccccc 40)" -gt 20 ] || [ "$(near species.tga 40 150 300 270 ffffff 40)" -gt 20 ] ||
-        fail "no species rows"
+    [ "$(ink species.tga 40 150 300 270)" -gt 20 ] || fail "no species rows"
     [ "$(near species.tga 330 185 620 300 000000 8)" -lt 30000 ] || fail "no model in its box"
-    [ "$(near species.tga 40 300 620 400 ffffff 40)" -gt 20 ] || fail "no species text"
-    [ "$(near protip.tga 40 290 620 400 ffffff 40)" -gt 20 ] || fail "no glyphs in the pro tip"
+    [ "$(ink species.tga 40 300 620 400)" -gt 20 ] || fail "no species text"
+    [ "$(ink protip.tga 40 290 620 400)" -gt 20 ] || fail "no glyphs in the pro tip"
     ;;
 sky)
     # The lake's sky follows the game clock: with the console's clock speed at 8000 game
@@ -898,9 +901,10 @@ sky)
     stop_game
     grep -q "command 'timeMulti' failed" debug.log && fail "timeMulti was refused"
     grep -Ei "couldn't load shader.*(sky_|fx_sun|fx_lens)|shader '(sky_|fx_sun|fx_lens)" debug.log && fail "a sky shader is missing"
-    morning=$("$probe" mean morning.tga 0 0 640 40)
-    later=$("$probe" mean later.tga 0 0 640 40)
-    latest=$("$probe" mean latest.tga 0 0 640 40)
+    # The top rows: below them the hills rise into the view.
+    morning=$("$probe" mean morning.tga 0 0 640 16)
+    later=$("$probe" mean later.tga 0 0 640 16)
+    latest=$("$probe" mean latest.tga 0 0 640 16)
     [ $((16#${morning:4:2})) -gt $((16#${morning:0:2})) ] || fail "the morning sky is not blue: $morning"
     # A colour channel of the sky's band that moved by more than 24 between two shots.
     moved() {
