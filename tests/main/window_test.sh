@@ -497,6 +497,7 @@ noon)
         grep -q -F "textures/console.tga" $trace || fail "$trace does not show the console's panel opened: no trace of the textures"
         grep -i "checker" $trace && fail "the game opened the checker ($trace)"
     done
+    ;;
 ddsshaders)
     # The mesh shader on a one-level DDS of the checker, the terrain's on a four-level
     # DXT5 chain of the grass, from the loose shader script.
@@ -518,6 +519,7 @@ ddsshaders)
     # The box in front of the camera shows the checker's two shades, not one colour.
     box=$("$probe" mean ddslake.tga 210 160 420 320)
     [ "$(near ddslake.tga 210 160 420 320 "$box" 8)" -lt 30000 ] || fail "the box is one colour: $box"
+    ;;
 land)
     # From the boat the lake lies in its basin: no dark band runs across the left third of the
     # view, and there the sky's lower edge follows the uneven line of the hills.
