@@ -232,16 +232,18 @@ std::vector<uint32_t> Clouds(int side)
     return image;
 }
 
-// The haze where the sky meets the fog: opaque at the middle row or column (the horizon of
-// the side faces), clear at the edges; the middle of either axis is the horizon.
+// The haze where the sky meets the fog: thickest at the middle row or column (the horizon
+// of the side faces), thinning upwards to the top face's even haze (kTopHaze) at the edges.
+constexpr uint32_t kTopHaze = 0x30;
 std::vector<uint32_t> Haze(int side, bool byRow)
 {
     std::vector<uint32_t> image(size_t(side) * size_t(side));
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x) {
             const float t = std::fabs(2.0f * (float(byRow ? y : x) + 0.5f) / float(side) - 1.0f);
-            const float alpha = std::max(0.0f, 1.0f - 2.5f * t);
-            image[size_t(y) * size_t(side) + size_t(x)] = uint32_t(200.0f * alpha * alpha) << 24 | 0xFFFFFFu;
+            const float near = std::max(0.0f, 1.0f - 2.5f * t);
+            const float alpha = float(kTopHaze) + (220.0f - float(kTopHaze)) * near * near;
+            image[size_t(y) * size_t(side) + size_t(x)] = uint32_t(alpha) << 24 | 0xFFFFFFu;
         }
     return image;
 }
@@ -305,7 +307,7 @@ const std::vector<tSampleTexture> kTextures = {
     { "Tolvar/textures/flare.tga", 64, Flare },
     { "Tolvar/textures/sky_haze_x.tga", 32, [](int side) { return Haze(side, true); } },
     { "Tolvar/textures/sky_haze_z.tga", 32, [](int side) { return Haze(side, false); } },
-    { "Tolvar/textures/sky_haze_top.tga", 8, [](int side) { return Flat(side, 0x30FFFFFFu); } },
+    { "Tolvar/textures/sky_haze_top.tga", 8, [](int side) { return Flat(side, kTopHaze << 24 | 0xFFFFFFu); } },
     { "Tolvar/textures/sky_stars.tga", 64, Stars },
     { "Tolvar/textures/hudsh1.tga", kHudAtlasSide, [](int side) { return HudAtlas("HudSh1", side, 0u); } },
     { "Tolvar/textures/hudsh2.tga", kHudAtlasSide, [](int side) { return HudAtlas("HudSh2", side, 0u); } },
