@@ -143,6 +143,19 @@ to_fishing_place() {
     sleep 2
 }
 
+# The lake loaded and the free camera on at the boat: the console key opens the console,
+# the command switches the free camera on, the key closes it.
+lake_free_camera() {
+    start_game -nointro -spmap sl
+    wait_for "loading time : " 600 || fail "the lake did not load"
+    sleep 3
+    console_key
+    typed "cam_free 1"
+    answered
+    console_key
+    sleep 1
+}
+
 # The pointer in the window's corner, off the items: over one it takes the focus.
 pointer_aside() { xdotool mousemove --window "$window" 20 20; }
 
@@ -588,15 +601,7 @@ arrow)
     [ "$(distance "$aimed" "$plain")" -gt 30 ] || fail "no arrow at the target: $aimed there, $plain without the option"
     ;;
 freecam)
-    start_game -nointro -spmap sl
-    wait_for "loading time : " 600 || fail "the lake did not load"
-    sleep 3
-    # The console key opens the console, the command switches the free camera on, the key closes it.
-    console_key
-    typed "cam_free 1"
-    answered
-    console_key
-    sleep 1
+    lake_free_camera
     shoot still
     shoot still2
     # O held flies the free camera forward along its view.
@@ -712,14 +717,7 @@ sky)
 clouds)
     # Looking up from the boat with the free camera: the sky shows its clouds over its colour,
     # neither one even colour (a haze or cloud layer covering it) nor grey.
-    start_game -nointro -spmap sl
-    wait_for "loading time : " 600 || fail "the lake did not load"
-    sleep 3
-    console_key
-    typed "cam_free 1"
-    answered
-    console_key
-    sleep 1
+    lake_free_camera
     for _ in 1 2 3 4 5 6; do
         xdotool mousemove_relative -- 0 -30
         sleep 0.2
