@@ -54,17 +54,6 @@ void BuildReedModel(cModelDef& def)
     BuildOneBoneModel(def, kReedModel, kReedStalk);
 }
 
-void BuildReedSkin(cModelDef& def, cModelSkin& skin)
-{
-    skin.m_pDef = &def;
-    skin.m_dwFlags = 0;
-    cModelMakeup* makeup = skin.CreateMakeup();
-    makeup->SetName("Default");
-    makeup->AddShader(kReedShader);
-    auto* lod = static_cast<cModelLOD*>(cModelLOD::CreateModel());
-    skin.CreateLOD(lod);
-    lod->AddMesh(BoxMesh("root", kReedStalk.min, kReedStalk.max, 0));
-}
 
 void BuildTreeModel(cModelDef& def)
 {
@@ -91,6 +80,28 @@ void BoxesSkin(cModelDef& def, cModelSkin& skin, std::initializer_list<const cha
 }
 
 } // namespace
+
+void BuildReedSkin(cModelDef& def, cModelSkin& skin)
+{
+    // Each blade's foot (x, z) and height; the tallest reaches the clump's top.
+    constexpr float kBlades[kReedBlades][3] = {
+        { 0.0f, 0.0f, 1.6f }, { 0.07f, 0.03f, 1.3f }, { -0.06f, 0.05f, 1.45f }, { 0.03f, -0.07f, 1.15f }, { -0.05f, -0.04f, 1.0f }
+    };
+    constexpr float kFoot = 0.02f;   // half-width at the foot; half as deep, a flat blade
+    skin.m_pDef = &def;
+    skin.m_dwFlags = 0;
+    cModelMakeup* makeup = skin.CreateMakeup();
+    makeup->SetName("Default");
+    makeup->AddShader(kReedShader);
+    auto* lod = static_cast<cModelLOD*>(cModelLOD::CreateModel());
+    skin.CreateLOD(lod);
+    for (const auto& [x, z, height] : kBlades)
+        for (int step = 0; step < kReedBladeSteps; ++step) {
+            const float w = kFoot * (1.0f - 0.3f * float(step)), d = 0.5f * w;
+            const float y0 = height * float(step) / kReedBladeSteps, y1 = height * float(step + 1) / kReedBladeSteps;
+            lod->AddMesh(BoxMesh("root", tVect3(x - w, y0, z - d), tVect3(x + w, y1, z + d), 0));
+        }
+}
 
 void BuildTreeSkin(cModelDef& def, cModelSkin& skin)
 {
