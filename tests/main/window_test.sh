@@ -166,6 +166,19 @@ to_fishing_place() {
     sleep 2
 }
 
+# The lake loaded and the free camera on at the boat: the console key opens the console,
+# the command switches the free camera on, the key closes it.
+lake_free_camera() {
+    start_game -nointro -spmap sl
+    wait_for "loading time : " 600 || fail "the lake did not load"
+    sleep 3
+    console_key
+    typed "cam_free 1"
+    answered
+    console_key
+    sleep 1
+}
+
 # The pointer in the window's corner, off the items: over one it takes the focus.
 pointer_aside() { xdotool mousemove --window "$window" 20 20; }
 
@@ -722,12 +735,7 @@ arrow)
     [ $((drawn * 20)) -ge $(((x1 - x0) * (y1 - y0))) ] || fail "no arrow at the target: $drawn pixels apart from the water, the mean $aimed there, $plain without the option"
     ;;
 freecam)
-    start_game -nointro -spmap sl
-    wait_for "loading time : " 600 || fail "the lake did not load"
-    sleep 3
-    # The console key opens the console, the command switches the free camera on, the key closes it.
-    console_line "cam_free 1"
-    sleep 1
+    lake_free_camera
     shoot still
     shoot still2
     # O held flies the free camera forward along its view.
@@ -916,6 +924,22 @@ sky)
     }
     moved "$morning" "$later" || moved "$morning" "$latest" || fail "the sky kept its colour as the day ran on: $morning, $later, $latest"
     moved "$later" "$latest" || fail "the sky stood still while the clock ran: $later, then $latest"
+    ;;
+clouds)
+    # Looking up from the boat with the free camera: the sky shows its clouds over its colour,
+    # neither one even colour (a haze or cloud layer covering it) nor grey.
+    lake_free_camera
+    for _ in 1 2 3 4 5 6; do
+        xdotool mousemove_relative -- 0 -30
+        sleep 0.2
+    done
+    sleep 0.5
+    shoot clouds
+    stop_game
+    sky=$("$probe" mean clouds.tga 0 0 640 160)
+    [ $((16#${sky:4:2})) -gt $((16#${sky:0:2} + 40)) ] || fail "the sky above is not blue: $sky"
+    even=$(near clouds.tga 0 0 640 160 "$sky" 6)
+    [ "$even" -lt 80000 ] || fail "$even of the sky's 102400 pixels are one colour: no clouds"
     ;;
 rain)
     # The lake's view from the boat, dry, then with its time controller starting the rain as

@@ -10,6 +10,7 @@
 #include "engine/render/texture/Texture.h"
 #include "game/play/world/LensFlare.h"
 #include "platform/gfx/GfxImage.h"
+#include "tools/mkcontent/Basin.h"
 #include "tools/mkcontent/HudArt.h"
 #include "tools/mkcontent/HudAtlas.h"
 #include "tools/mkcontent/LakeLand.h"
@@ -281,16 +282,18 @@ std::vector<uint32_t> Clouds(int side)
     return image;
 }
 
-// The haze where the sky meets the fog: opaque at the middle row or column (the horizon of
-// the side faces), clear at the edges; the middle of either axis is the horizon.
+// The haze where the sky meets the fog: thickest at the middle row or column (the horizon
+// of the side faces), thinning upwards to the top face's even haze (kTopHaze) at the edges.
+constexpr uint32_t kTopHaze = 0x30;
 std::vector<uint32_t> Haze(int side, bool byRow)
 {
     std::vector<uint32_t> image(size_t(side) * size_t(side));
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x) {
             const float t = std::fabs(2.0f * (float(byRow ? y : x) + 0.5f) / float(side) - 1.0f);
-            const float alpha = std::max(0.0f, 1.0f - 2.5f * t);
-            image[size_t(y) * size_t(side) + size_t(x)] = uint32_t(200.0f * alpha * alpha) << 24 | 0xFFFFFFu;
+            const float near = std::max(0.0f, 1.0f - 2.5f * t);
+            const float alpha = float(kTopHaze) + (220.0f - float(kTopHaze)) * near * near;
+            image[size_t(y) * size_t(side) + size_t(x)] = uint32_t(alpha) << 24 | 0xFFFFFFu;
         }
     return image;
 }
@@ -303,6 +306,24 @@ std::vector<uint32_t> Stars(int side)
     for (uint32_t& pixel : image) {
         pixel = (NextSeed(seed) >> 24) >= 250 ? 0xFF000000u | 0xFFFFFFu : 0x00FFFFFFu;
     }
+    return image;
+}
+
+// The sun's flare: a white glow that fades from the middle, with a faint ring at two thirds
+// of the radius, clear at the edge so that the sprite shows no square.
+std::vector<uint32_t> Flare(int side)
+{
+    std::vector<uint32_t> image(size_t(side) * size_t(side));
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const float dx = 2.0f * (float(x) + 0.5f) / float(side) - 1.0f;
+            const float dy = 2.0f * (float(y) + 0.5f) / float(side) - 1.0f;
+            const float r = std::min(1.0f, std::sqrt(dx * dx + dy * dy));
+            const float glow = (1.0f - r) * (1.0f - r);
+            const float ring = 0.25f * std::max(0.0f, 1.0f - std::fabs(r - 0.66f) * 12.0f);
+            const float alpha = std::min(1.0f, glow + ring);
+            image[size_t(y) * size_t(side) + size_t(x)] = uint32_t(255.0f * alpha) << 24 | 0xFFFFFFu;
+        }
     return image;
 }
 
@@ -333,10 +354,11 @@ const std::vector<tSampleTexture> kTextures = {
     { "Tolvar/textures/mask_half.tga", 8, [](int side) { return Flat(side, 0x80FFFFFFu); } },
     { "Tolvar/textures/ShdBackPrj_X5.tga", 32, ShadowFalloff },
     { "Tolvar/textures/grass.tga", 64, GrassAtlas },
-    { "Tolvar/textures/sky_clouds.tga", 64, Clouds },
+    { "Tolvar/textures/sky_clouds.tga", 128, Clouds },
+    { "Tolvar/textures/flare.tga", 64, Flare },
     { "Tolvar/textures/sky_haze_x.tga", 32, [](int side) { return Haze(side, true); } },
     { "Tolvar/textures/sky_haze_z.tga", 32, [](int side) { return Haze(side, false); } },
-    { "Tolvar/textures/sky_haze_top.tga", 8, [](int side) { return Flat(side, 0x30FFFFFFu); } },
+    { "Tolvar/textures/sky_haze_top.tga", 8, [](int side) { return Flat(side, kTopHaze << 24 | 0xFFFFFFu); } },
     { "Tolvar/textures/sky_stars.tga", 64, Stars },
     { "Tolvar/textures/hudsh1.tga", kHudAtlasSide, [](int side) { return HudAtlas("HudSh1", side, 0u); } },
     { "Tolvar/textures/hudsh2.tga", kHudAtlasSide, [](int side) { return HudAtlas("HudSh2", side, 0u); } },
@@ -379,16 +401,22 @@ std::vector<uint32_t> Bark(int side)
     return image;
 }
 
-// The lake's sun mask: bands of cloud, grey values 64 (cloud) to 255 (clear sky),
-// that the clouds' animation slides over the sun.
+// The lake's sun mask: clouds of tiling noise, grey values 64 (thick cloud) to 255 (clear
+// sky), that the clouds' animation slides over the sun. The noise is taken at the picture's
+// fraction, so that masks of any side show the same clouds.
 std::vector<uint8_t> SunMask(int side)
 {
+    constexpr uint32_t kSeed = 0xC10D5u;
     std::vector<uint8_t> image(size_t(side) * size_t(side));
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x) {
-            const int band = (x + 2 * y) % side;
-            const int cloud = std::abs(band - side / 2) * 2 * 191 / side;
-            image[size_t(y) * size_t(side) + size_t(x)] = uint8_t(64 + cloud);
+            const float u = (float(x) + 0.5f) / float(side), v = (float(y) + 0.5f) / float(side);
+            float noise = 0.0f, weight = 0.6f;
+            for (int period = 4; period <= 32; period *= 2, weight *= 0.5f)
+                noise += weight * BasinNoise(kSeed + uint32_t(period), u * float(period), v * float(period), period);
+            // About half the sky clear, the clouds' edges soft.
+            const float cover = std::clamp((noise + 0.05f) / 0.45f, 0.0f, 1.0f);
+            image[size_t(y) * size_t(side) + size_t(x)] = uint8_t(255.0f - 191.0f * cover * cover * (3.0f - 2.0f * cover));
         }
     return image;
 }

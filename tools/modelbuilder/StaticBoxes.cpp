@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 #include "engine/model/BoneSkeleton.h"
 #include "engine/model/BoneStatic.h"
@@ -54,17 +55,6 @@ void BuildReedModel(cModelDef& def)
     BuildOneBoneModel(def, kReedModel, kReedStalk);
 }
 
-void BuildReedSkin(cModelDef& def, cModelSkin& skin)
-{
-    skin.m_pDef = &def;
-    skin.m_dwFlags = 0;
-    cModelMakeup* makeup = skin.CreateMakeup();
-    makeup->SetName("Default");
-    makeup->AddShader(kReedShader);
-    auto* lod = static_cast<cModelLOD*>(cModelLOD::CreateModel());
-    skin.CreateLOD(lod);
-    lod->AddMesh(BoxMesh("root", kReedStalk.min, kReedStalk.max, 0));
-}
 
 void BuildTreeModel(cModelDef& def)
 {
@@ -76,7 +66,7 @@ namespace {
 
 // A skin of rigid boxes on the bone "root" under make-up "Default", each box with its shader slot.
 void BoxesSkin(cModelDef& def, cModelSkin& skin, std::initializer_list<const char*> shaders,
-               std::initializer_list<std::pair<tAABB, uint16_t>> boxes)
+               const std::vector<std::pair<tAABB, uint16_t>>& boxes)
 {
     skin.m_pDef = &def;
     skin.m_dwFlags = 0;
@@ -91,6 +81,23 @@ void BoxesSkin(cModelDef& def, cModelSkin& skin, std::initializer_list<const cha
 }
 
 } // namespace
+
+void BuildReedSkin(cModelDef& def, cModelSkin& skin)
+{
+    // Each blade's foot (x, z) and height; the tallest reaches the clump's top.
+    constexpr float kBlades[kReedBlades][3] = {
+        { 0.0f, 0.0f, 1.6f }, { 0.07f, 0.03f, 1.3f }, { -0.06f, 0.05f, 1.45f }, { 0.03f, -0.07f, 1.15f }, { -0.05f, -0.04f, 1.0f }
+    };
+    constexpr float kFoot = 0.02f;   // half-width at the foot; half as deep, a flat blade
+    std::vector<std::pair<tAABB, uint16_t>> boxes;
+    for (const auto& [x, z, height] : kBlades)
+        for (int step = 0; step < kReedBladeSteps; ++step) {
+            const float w = kFoot * (1.0f - 0.3f * float(step)), d = 0.5f * w;
+            const float y0 = height * float(step) / kReedBladeSteps, y1 = height * float(step + 1) / kReedBladeSteps;
+            boxes.emplace_back(tAABB(x - w, y0, z - d, x + w, y1, z + d), 0);
+        }
+    BoxesSkin(def, skin, { kReedShader }, boxes);
+}
 
 void BuildTreeSkin(cModelDef& def, cModelSkin& skin)
 {

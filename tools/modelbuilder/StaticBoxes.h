@@ -26,11 +26,14 @@ void BuildBoxPairModel(cModelDef& def);
 // Fills an empty skin of the definition.
 void BuildBoxPairSkin(cModelDef& def, cModelSkin& skin);
 
-// The lake's reed: a definition of one bone "root" and a skin of one stalk rising from
-// the model's origin, under make-up "Default" with one shader.
+// The lake's reed: a definition of one bone "root" and a skin of a clump of thin blades
+// rising from about the model's origin, each narrowing upwards in steps, under make-up
+// "Default" with one shader. kReedStalk bounds the clump.
 inline constexpr const char* kReedModel = "reed_a.model";
 inline constexpr const char* kReedShader = "reed/stalk";
-inline constexpr tAABB kReedStalk = tAABB(-0.04f, 0.0f, -0.04f, 0.04f, 1.6f, 0.04f);
+inline constexpr tAABB kReedStalk = tAABB(-0.1f, 0.0f, -0.1f, 0.1f, 1.6f, 0.1f);
+inline constexpr int kReedBlades = 5;
+inline constexpr int kReedBladeSteps = 3;
 
 void BuildReedModel(cModelDef& def);
 void BuildReedSkin(cModelDef& def, cModelSkin& skin);

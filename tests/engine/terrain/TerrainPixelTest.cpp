@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "engine/renderdx/RenderDX.h"
+#include "engine/renderdx/TextureDX.h"
 #include "engine/shader/ShaderManager.h"
+#include "engine/shader/manager/TextureManager.h"
 #include "engine/terrain/Terrain.h"
 #include "engine/world/BspChunk.h"
 #include "engine/world/BspTree.h"
@@ -134,6 +136,37 @@ TEST_F(TerrainPixels, TheBasinsBlocksTakeTheirShadersAndTheSkyNone)
     const std::vector<uint32_t> up = Draw(tVect3(0.0f, bottom + 20.0f, 0.0f), -90.0f);
     for (uint32_t pixel : up)
         ASSERT_EQ(pixel & 0xFFFFFF, kClear & 0xFFFFFF) << "nothing is drawn looking up";
+}
+
+// The ground's detail layers come through the device's file readers: the DDS files with their
+// whole mip chains, the JPEG files at their size, none of them the 1 x 1 placeholder.
+TEST_F(TerrainPixels, TheGroundsDdsAndJpegLayersLoadThroughTheDevice)
+{
+    if (!Opened())
+        return;
+    float bottom = 0.0f;
+    ASSERT_EQ(m_Level.m_pTerrain->GetHeight(&bottom, 0.0f, 0.0f), 1);
+    Draw(tVect3(0.0f, bottom + 20.0f, 0.0f), 90.0f);
+    const struct
+    {
+        const char* m_szName;
+        uint32_t m_nLevels;
+    } cases[] = { { "TEXTURES/LAKE/SAND.DDS", 8 }, { "TEXTURES/LAKE/ROCK.DDS", 8 },
+                  { "TEXTURES/LAKE/GRASS.JPG", 0 }, { "TEXTURES/LAKE/WEED.JPG", 0 } };
+    // The manager keeps a shader's file names in capitals.
+    for (const auto& c : cases) {
+        const int index = g_pTextureManager->GetTextureIndex(c.m_szName);
+        ASSERT_NE(index, -1) << c.m_szName << " is not loaded";
+        const auto* texture = dynamic_cast<const cTextureDX*>(g_pTextureManager->GetTexture(index));
+        ASSERT_TRUE(texture && texture->GetDeviceTexture()) << c.m_szName;
+        EXPECT_EQ(texture->GetWidth(), 128) << c.m_szName;
+        EXPECT_EQ(texture->GetHeight(), 128) << c.m_szName;
+        // A DDS file's 128 x 128 chain down to 1 x 1.
+        if (c.m_nLevels) {
+            EXPECT_EQ(texture->GetDeviceTexture()->GetLevelCount(), c.m_nLevels) << c.m_szName;
+        }
+    }
+    EXPECT_FALSE(m_Log.Has("placeholder")) << m_Log.Get();
 }
 
 // The level's frame draws the ground by itself, and its sky when the sky switch asks for it.
