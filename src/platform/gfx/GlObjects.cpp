@@ -692,8 +692,12 @@ void ReadColour(cGlCore& core, GLuint texture, uint32_t width, uint32_t height, 
 
 int32_t CopySurface(cGlCore& core, GlSurface* from, GlSurface* to)
 {
-    if (!from || !to || from == to || from->m_Desc.Width != to->m_Desc.Width
-        || from->m_Desc.Height != to->m_Desc.Height)
+    if (!from || !to || from == to)
+        return D3DERR_INVALIDCALL;
+    // Between GL surfaces the copy scales to the destination's size: the screen's copy for
+    // the water's refraction is a texture the device may have made a power of two a side.
+    const bool sameSize = from->m_Desc.Width == to->m_Desc.Width && from->m_Desc.Height == to->m_Desc.Height;
+    if (!sameSize && (from->m_eKind == GlSurface::IMAGE || to->m_eKind == GlSurface::IMAGE))
         return D3DERR_INVALIDCALL;
     const eGfxFormat a = from->m_Desc.Format, b = to->m_Desc.Format;
     const bool sameLayout = a == b || (Is32BitColour(a) && Is32BitColour(b));
@@ -739,7 +743,8 @@ int32_t CopySurface(cGlCore& core, GlSurface* from, GlSurface* to)
     glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
     context->ForgetDrawState();
     glDisable(GL_SCISSOR_TEST);
-    glBlitFramebuffer(0, 0, GLint(w), GLint(h), 0, 0, GLint(w), GLint(h), GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    const GLint tw = GLint(to->m_Desc.Width), th = GLint(to->m_Desc.Height);
+    glBlitFramebuffer(0, 0, GLint(w), GLint(h), 0, 0, tw, th, GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
     return D3D_OK;
 }
 

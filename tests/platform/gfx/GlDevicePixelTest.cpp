@@ -236,6 +236,42 @@ TEST_F(GlDevicePixels, ATextureTargetIsDrawnIntoAndReadBack)
         object->Release();
 }
 
+// The screen's copy into a texture target of another size (a power of two a side) scales
+// the whole screen into it: the left half stays left, the right half right.
+TEST_F(GlDevicePixels, TheBackBufferCopiesIntoATargetOfAnotherSizeWhole)
+{
+    pg::Texture* texture = nullptr;
+    ASSERT_EQ(m_pDevice->CreateTexture(32, 16, 1, pg::D3DUSAGE_RENDERTARGET, pg::D3DFMT_A8R8G8B8, pg::D3DPOOL_DEFAULT,
+                                       &texture),
+              pg::D3D_OK);
+    pg::Surface* level = nullptr;
+    ASSERT_EQ(texture->GetSurfaceLevel(0, &level), pg::D3D_OK);
+    pg::Surface* back = nullptr;
+    ASSERT_EQ(m_pDevice->GetRenderTarget(&back), pg::D3D_OK);
+    m_pDevice->Clear(0, nullptr, pg::D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
+    const pg::tGfxRect right = { kWidth / 2, 0, kWidth, kHeight };
+    m_pDevice->Clear(1, &right, pg::D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
+    ASSERT_EQ(m_pDevice->CopyRects(back, nullptr, 0, level, nullptr), pg::D3D_OK);
+    pg::Surface* image = nullptr;
+    ASSERT_EQ(m_pDevice->CreateImageSurface(32, 16, pg::D3DFMT_A8R8G8B8, &image), pg::D3D_OK);
+    ASSERT_EQ(m_pDevice->CopyRects(level, nullptr, 0, image, nullptr), pg::D3D_OK);
+    pg::tGfxLockedRect locked;
+    ASSERT_EQ(image->LockRect(&locked, nullptr, pg::D3DLOCK_READONLY), pg::D3D_OK);
+    uint32_t first = 0, last = 0;
+    const uint8_t* row = static_cast<const uint8_t*>(locked.pBits) + 8 * locked.Pitch;
+    memcpy(&first, row, 4);
+    memcpy(&last, row + 31 * 4, 4);
+    image->UnlockRect();
+    EXPECT_EQ(first, 0xFF0000FFu) << "the screen's left edge";
+    EXPECT_EQ(last, 0xFFFF0000u) << "the screen's right edge, not a cut-out of its middle";
+    // An image surface of another size is still refused: nothing scales memory.
+    pg::Surface* small = nullptr;
+    ASSERT_EQ(m_pDevice->CreateImageSurface(8, 8, pg::D3DFMT_A8R8G8B8, &small), pg::D3D_OK);
+    EXPECT_EQ(m_pDevice->CopyRects(level, nullptr, 0, small, nullptr), pg::D3DERR_INVALIDCALL);
+    for (pg::Object* object : std::initializer_list<pg::Object*>{ small, image, level, texture, back })
+        object->Release();
+}
+
 TEST_F(GlDevicePixels, AnotherThreadDrawsThroughItsOwnContext)
 {
     std::thread loader([this] {
