@@ -867,7 +867,9 @@ tournament)
     done
     # The award of the opened tournament in its row below the list, where the main page has nothing.
     [ "$(near awards.tga 100 340 140 390 c83232 40)" -gt 1000 ] || fail "no award band below the list"
-    [ "$(ink awards.tga 150 350 230 380)" -gt 10 ] || fail "no name of the opened tournament in its row"
+    # The name, small and light on the band's red: its lightest pixel stands far above the band's.
+    [ "$("$probe" peak awards.tga 150 355 230 375)" -gt $(($("$probe" peak awards.tga 250 355 400 375) + 60)) ] ||
+        fail "no name of the opened tournament in its row"
     [ "$(ink again.tga 40 150 310 270)" -gt 20 ] || fail "no Tournaments page after the awards"
     whitened again.tga 80 196 310 226 || fail "a row is still locked after the won cup"
     grep -q "Script class .* not found" debug.log && fail "a profile event found no class"
