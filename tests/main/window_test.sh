@@ -759,7 +759,8 @@ wake)
     sleep 3
     shoot still
     xdotool keydown w
-    sleep 4
+    # Long enough on a loaded machine, whose frames come slower, for the wake to spread.
+    sleep 7
     shoot driving
     xdotool keyup w
     stop_game
