@@ -42,6 +42,25 @@ inline std::vector<uint8_t> MeshVertices(const std::vector<tVect3>& positions)
     return bytes;
 }
 
+// The prelit layout the pixel tests draw: position, normal, colour, texture pair.
+struct tPrelitVertex
+{
+    float p[3], n[3];
+    uint32_t colour;
+    float uv[2];
+};
+static_assert(sizeof(tPrelitVertex) == 36);
+
+// A square of that colour and side with its top left at (x, y), at depth 50 facing
+// the camera, in strip order.
+inline void AddPrelitQuad(std::vector<tPrelitVertex>& v, float x, float y, float side, uint32_t colour)
+{
+    v.push_back({ { x, y, 50 }, { 0, 0, -1 }, colour, { 0, 0 } });
+    v.push_back({ { x + side, y, 50 }, { 0, 0, -1 }, colour, { 1, 0 } });
+    v.push_back({ { x, y + side, 50 }, { 0, 0, -1 }, colour, { 0, 1 } });
+    v.push_back({ { x + side, y + side, 50 }, { 0, 0, -1 }, colour, { 1, 1 } });
+}
+
 inline void WriteF32(cModelFileSave& out, float f)
 {
     uint32_t bits;
@@ -111,5 +130,20 @@ struct tSkinRig
         return mesh.Load(&in) && mesh.InitBoneLUT();
     }
 };
+
+// A red 16-pixel quad at the bone's origin, as a list on the bone "hull" drawn with shader 0.
+inline std::vector<uint8_t> PrelitQuadRecord()
+{
+    std::vector<tPrelitVertex> v;
+    AddPrelitQuad(v, 0, 0, 16, 0xFFFF0000);
+    tMeshRecord r;
+    r.shader = 0;
+    r.vertices.resize(v.size() * sizeof(tPrelitVertex));
+    memcpy(r.vertices.data(), v.data(), r.vertices.size());
+    r.vertexCount = uint16_t(v.size());
+    r.groups = { { 4, 6 } };
+    r.indices = { 0, 1, 2, 1, 3, 2 };
+    return MeshRecordBytes(r);
+}
 
 } // namespace test

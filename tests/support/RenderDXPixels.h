@@ -20,6 +20,17 @@
 
 namespace test {
 
+inline constexpr float kIdentity[16] = { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 };
+
+// Camera space to a frame of that size: x and y in pixels (y down), z from 0 to 100
+// over the depth range.
+inline void SetPixelSpace(cRender* render, int width, int height)
+{
+    const float proj[16] = { 2.0f / width, 0, 0, 0, 0, -2.0f / height, 0, 0, 0, 0, 0.01f, 0, -1, 1, 0, 1 };
+    render->SetView(kIdentity);
+    render->SetProj(proj);
+}
+
 // The back buffer of that size as 0xAARRGGBB words, row 0 the top.
 inline std::vector<uint32_t> DXBackPixels(int width, int height)
 {
@@ -81,6 +92,7 @@ protected:
         m_pRender->SetView(camera.m_mView);
         m_pRender->SetProj(camera.m_mProj);
     }
+    void SetPixelSpace() { test::SetPixelSpace(m_pRender, m_nWidth, m_nHeight); }
 
     const int m_nWidth, m_nHeight;
     cRender* m_pPrevious = nullptr;

@@ -21,36 +21,8 @@ namespace {
 
 constexpr int kSide = 64;
 constexpr uint32_t kClear = 0xFF202020;
-constexpr float kIdentity[16] = { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 };
-// Camera space to the frame: x and y in pixels (y down), z from 0 to 100.
-constexpr float kPixelProj[16] = { 2.0f / kSide, 0, 0, 0, 0, -2.0f / kSide, 0, 0, 0, 0, 0.01f, 0, -1, 1, 0, 1 };
 
 test::cVertexColourShader s_Shader;
-
-struct tPrelitVertex
-{
-    float p[3], n[3];
-    uint32_t colour;
-    float uv[2];
-};
-
-// A red 16-pixel quad at the bone's origin, at depth 50, as a list on the bone "hull".
-std::vector<uint8_t> QuadRecord()
-{
-    const uint32_t red = 0xFFFF0000;
-    const tPrelitVertex v[4] = { { { 0, 0, 50 }, { 0, 0, -1 }, red, { 0, 0 } },
-                                 { { 16, 0, 50 }, { 0, 0, -1 }, red, { 1, 0 } },
-                                 { { 0, 16, 50 }, { 0, 0, -1 }, red, { 0, 1 } },
-                                 { { 16, 16, 50 }, { 0, 0, -1 }, red, { 1, 1 } } };
-    test::tMeshRecord r;
-    r.shader = 0;
-    r.vertices.resize(sizeof v);
-    memcpy(r.vertices.data(), v, sizeof v);
-    r.vertexCount = 4;
-    r.groups = { { 4, 6 } };
-    r.indices = { 0, 1, 2, 1, 3, 2 };
-    return test::MeshRecordBytes(r);
-}
 
 class ModelMeshPixels : public test::cRenderDXPixels
 {
@@ -83,7 +55,7 @@ protected:
         auto* lod = new cModelLOD;
         m_Rig.skin->CreateLOD(lod);
         auto* mesh = static_cast<cMeshRigidPrelit*>(cMeshRigidPrelit::CreateModel());
-        ASSERT_TRUE(m_Rig.Load(*mesh, QuadRecord()));
+        ASSERT_TRUE(m_Rig.Load(*mesh, test::PrelitQuadRecord()));
         mesh->m_pOwner = nullptr;
         lod->AddMesh(mesh);
         auto* makeup = m_Rig.skin->CreateMakeup();
@@ -101,8 +73,7 @@ protected:
     {
         EXPECT_EQ(m_pRender->BeginFrame(), 1);
         m_pRender->Clear(3, 1.0f, kClear, 0);
-        m_pRender->SetView(kIdentity);
-        m_pRender->SetProj(kPixelProj);
+        SetPixelSpace();
         m_pModel->Draw();
         std::vector<uint32_t> pixels = Back();
         m_pRender->EndFrame();

@@ -21,9 +21,6 @@ namespace pg = platform::gfx;
 
 constexpr int kWidth = 32;
 constexpr int kHeight = 16;
-constexpr float kIdentity[16] = { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 };
-// Camera space to the frame: x and y in pixels (y down), z from 0 to 100.
-constexpr float kPixelProj[16] = { 2.0f / kWidth, 0, 0, 0, 0, -2.0f / kHeight, 0, 0, 0, 0, 0.01f, 0, -1, 1, 0, 1 };
 
 class DXTerrainBufferPixels : public test::cRenderDXPixels
 {
@@ -61,9 +58,8 @@ TEST_F(DXTerrainBufferPixels, EveryBatchGetsFreshStorageAndDrawsItsOwnVertices)
     pg::Device* d = g_pDXDevice;
     ASSERT_EQ(m_pRender->BeginFrame(), 1);
     m_pRender->Clear(3, 1.0f, 0xFF000000, 0);
-    m_pRender->SetView(kIdentity);
-    m_pRender->SetProj(kPixelProj);
-    d->SetTransform(pg::D3DTS_WORLD, kIdentity);
+    SetPixelSpace();
+    d->SetTransform(pg::D3DTS_WORLD, test::kIdentity);
     test::DXPlainStates(d);
     DXSetRenderState(d, RSI_VERTEXBLEND, pg::D3DVBF_DISABLE);
     DXSetTexture(d, 0, nullptr);

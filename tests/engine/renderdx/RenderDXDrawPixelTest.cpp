@@ -95,9 +95,6 @@ pg::Texture* MakeTexture(int width, int height, const std::vector<uint32_t>& tex
     return texture;
 }
 
-// Camera space to the frame: x and y in pixels (y down), z from 0 to 100 over the depth range.
-constexpr float kPixelProj[16] = { 2.0f / kWidth, 0, 0, 0, 0, -2.0f / kHeight, 0, 0, 0, 0, 0.01f, 0, -1, 1, 0, 1 };
-constexpr float kIdentity[16] = { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 };
 
 // A RENDER_VERTEX_MESH quad facing the camera over the pixels, at the depth.
 struct tMeshVertex
@@ -111,7 +108,7 @@ void MeshQuad(cRenderDX* render, float left, float top, float right, float botto
                                   { { left, bottom, z }, { 0, 0, -1 }, { 0, 1 } },
                                   { { right, bottom, z }, { 0, 0, -1 }, { 1, 1 } } };
     static const uint16_t kIndices[6] = { 0, 1, 2, 1, 3, 2 };
-    render->DrawMesh(quad, 4, kIndices, 6, 2, kIdentity, 0, RENDER_VERTEX_MESH, RENDER_PRIM_TRILIST);
+    render->DrawMesh(quad, 4, kIndices, 6, 2, test::kIdentity, 0, RENDER_VERTEX_MESH, RENDER_PRIM_TRILIST);
 }
 
 // A RENDER_VERTEX_COLOR quad over the pixels with texture corners 0 and 1.
@@ -122,7 +119,7 @@ void ColourQuad(cRenderDX* render, float left, float top, float right, float bot
                                          { { left, bottom, 1 }, colour, { 0, 1 } },
                                          { { right, bottom, 1 }, colour, { 1, 1 } } };
     static const uint16_t kIndices[6] = { 0, 1, 2, 1, 3, 2 };
-    render->DrawMesh(quad, 4, kIndices, 6, 2, kIdentity, 0, RENDER_VERTEX_COLOR, RENDER_PRIM_TRILIST);
+    render->DrawMesh(quad, 4, kIndices, 6, 2, test::kIdentity, 0, RENDER_VERTEX_COLOR, RENDER_PRIM_TRILIST);
 }
 
 class RenderDXDrawPixels : public test::cRenderDXPixels
@@ -172,8 +169,7 @@ void RenderDXDrawPixels::DrawCells()
         ramp[x] = x << 24 | 0x00FF00;
     pg::Texture* rampTexture = MakeTexture(256, 1, ramp);
     m_Textures.push_back(rampTexture);
-    m_pRender->SetView(kIdentity);
-    m_pRender->SetProj(kPixelProj);
+    SetPixelSpace();
     s_Shader.m_Pass = [&] {
         TexturedPass(rampTexture);
         DXSetRenderState(d, RSI_ALPHATESTENABLE, 1);
@@ -259,7 +255,7 @@ void RenderDXDrawPixels::DrawCells()
         const tRenderVertexColor triangle[3] = { { { left + 2, 18, 1 }, 0xFF0000FF, { 0, 0 } },
                                                  { { left + 30, 18, 1 }, 0xFF0000FF, { 0, 0 } },
                                                  { { left + 2, 46, 1 }, 0xFF0000FF, { 0, 0 } } };
-        m_pRender->DrawMesh(triangle, 3, 1, kIdentity, 0, RENDER_VERTEX_COLOR, RENDER_PRIM_TRILIST);
+        m_pRender->DrawMesh(triangle, 3, 1, test::kIdentity, 0, RENDER_VERTEX_COLOR, RENDER_PRIM_TRILIST);
     }
 
     // Cell 6: a target texture with a marker drawn at its top left, drawn into the cell.
@@ -281,7 +277,7 @@ void RenderDXDrawPixels::DrawCells()
     d->SetRenderTarget(nullptr, static_cast<pg::Surface*>(m_pRender->GetDefaultTarget().m_pDepthSurface));
     const pg::tGfxViewport whole = { 0, 0, kWidth, kHeight, 0.0f, 1.0f };
     d->SetViewport(&whole);
-    m_pRender->SetProj(kPixelProj);
+    SetPixelSpace();
     s_Shader.m_Pass = [&] { TexturedPass(target); };
     ColourQuad(m_pRender, 191.5f, 15.5f, 223.5f, 47.5f, 0xFFFFFFFF);
 

@@ -22,6 +22,7 @@
 #include "support/DeviceConfig.h"
 #include "support/HeadlessDevice.h"
 #include "support/LogCapture.h"
+#include "support/RenderDXPixels.h"
 
 namespace {
 
@@ -35,9 +36,6 @@ tRenderConfig Config()
     return test::DeviceConfig(kWidth, kHeight);
 }
 
-// Camera space to the frame: x and y in pixels (y down), z from 0 to 100 over the depth range.
-constexpr float kPixelProj[16] = { 2.0f / kWidth, 0, 0, 0, 0, -2.0f / kHeight, 0, 0, 0, 0, 0.01f, 0, -1, 1, 0, 1 };
-constexpr float kIdentity[16] = { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 };
 
 void ColourQuad(cRenderDX* render, int shader, float left, float right, uint32_t colour)
 {
@@ -46,7 +44,7 @@ void ColourQuad(cRenderDX* render, int shader, float left, float right, uint32_t
                                          { { left, float(kHeight), 1 }, colour, { 0, 1 } },
                                          { { right, float(kHeight), 1 }, colour, { 1, 1 } } };
     static const uint16_t kIndices[6] = { 0, 1, 2, 1, 3, 2 };
-    render->DrawMesh(quad, 4, kIndices, 6, 2, kIdentity, shader, RENDER_VERTEX_COLOR, RENDER_PRIM_TRILIST);
+    render->DrawMesh(quad, 4, kIndices, 6, 2, test::kIdentity, shader, RENDER_VERTEX_COLOR, RENDER_PRIM_TRILIST);
 }
 
 std::string ReadText(const std::string& path)
@@ -121,8 +119,7 @@ TEST_F(ShaderDXPixels, TheSampleShadersDrawAsTheirPassesSay)
 
     ASSERT_EQ(m_pRender->BeginFrame(), 1);
     m_pRender->Clear(3, 1.0f, 0xFF202020, 0);
-    m_pRender->SetView(kIdentity);
-    m_pRender->SetProj(kPixelProj);
+    test::SetPixelSpace(m_pRender, kWidth, kHeight);
     // The vertex colour as it stands.
     ColourQuad(m_pRender, line, 0, 16, 0xFF30C060);
     // The texture (a white placeholder for a file the test tree lacks) times the vertex

@@ -21,41 +21,24 @@ namespace {
 
 constexpr int kSide = 64;
 constexpr uint32_t kClear = 0xFF202020;
-constexpr float kIdentity[16] = { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 };
-// Camera space to the frame: x and y in pixels (y down), z from 0 to 100.
-constexpr float kPixelProj[16] = { 2.0f / kSide, 0, 0, 0, 0, -2.0f / kSide, 0, 0, 0, 0, 0.01f, 0, -1, 1, 0, 1 };
 
 test::cVertexColourShader s_Shader;
 
-struct tPrelitVertex
-{
-    float p[3], n[3];
-    uint32_t colour;
-    float uv[2];
-};
-static_assert(sizeof(tPrelitVertex) == 36);
-
 // Vertices 0-3: a 16-pixel quad at the bone's origin, drawn as a list; 4-7: one
 // below it from y = 32, drawn as a strip.
-std::vector<tPrelitVertex> Quads(uint32_t top, uint32_t bottom)
+std::vector<test::tPrelitVertex> Quads(uint32_t top, uint32_t bottom)
 {
-    std::vector<tPrelitVertex> v;
-    for (int q = 0; q < 2; q++) {
-        const float y0 = q ? 32.0f : 0.0f;
-        const uint32_t c = q ? bottom : top;
-        v.push_back({ { 0, y0, 50 }, { 0, 0, -1 }, c, { 0, 0 } });
-        v.push_back({ { 16, y0, 50 }, { 0, 0, -1 }, c, { 1, 0 } });
-        v.push_back({ { 0, y0 + 16, 50 }, { 0, 0, -1 }, c, { 0, 1 } });
-        v.push_back({ { 16, y0 + 16, 50 }, { 0, 0, -1 }, c, { 1, 1 } });
-    }
+    std::vector<test::tPrelitVertex> v;
+    test::AddPrelitQuad(v, 0, 0, 16, top);
+    test::AddPrelitQuad(v, 0, 32, 16, bottom);
     return v;
 }
 
 std::vector<uint8_t> QuadsRecord()
 {
-    const std::vector<tPrelitVertex> quads = Quads(0xFFFF0000, 0xFF00FF00);
+    const std::vector<test::tPrelitVertex> quads = Quads(0xFFFF0000, 0xFF00FF00);
     test::tMeshRecord r;
-    r.vertices.resize(quads.size() * sizeof(tPrelitVertex));
+    r.vertices.resize(quads.size() * sizeof(test::tPrelitVertex));
     memcpy(r.vertices.data(), quads.data(), r.vertices.size());
     r.vertexCount = uint16_t(quads.size());
     r.groups = { { 4, 6 }, { 5, 4 } };
@@ -86,8 +69,7 @@ protected:
     {
         EXPECT_EQ(m_pRender->BeginFrame(), 1);
         m_pRender->Clear(3, 1.0f, kClear, 0);
-        m_pRender->SetView(kIdentity);
-        m_pRender->SetProj(kPixelProj);
+        SetPixelSpace();
         mesh.Draw(0, bones);
         std::vector<uint32_t> pixels = Back();
         m_pRender->EndFrame();
@@ -135,8 +117,8 @@ TEST_F(MeshRendererPixels, UpdatesCopyExactlyTheVerticesAsked)
     cMeshRigidPrelit mesh;
     ASSERT_TRUE(m_Rig.Load(mesh, QuadsRecord()));
     mesh.CreateMeshRenderer();
-    const std::vector<tPrelitVertex> blue = Quads(0xFF0000FF, 0xFF0000FF);
-    memcpy(mesh.m_pVertices, blue.data(), blue.size() * sizeof(tPrelitVertex));
+    const std::vector<test::tPrelitVertex> blue = Quads(0xFF0000FF, 0xFF0000FF);
+    memcpy(mesh.m_pVertices, blue.data(), blue.size() * sizeof(test::tPrelitVertex));
 
     const struct { int first, last; uint32_t top, bottom; } steps[] = {
         { 0, 0, 0xFF0000, 0x00FF00 },    // nothing yet: the buffers keep the load
@@ -160,7 +142,7 @@ test::tMeshRecord Arm(bool strip)
     test::tMeshRecord r;
     r.bones = { "b0", "b1" };
     r.blended = true;
-    std::vector<tPrelitVertex> v;
+    std::vector<test::tPrelitVertex> v;
     const float xs[4] = { 0, 16, 32, 48 };
     const tMeshLink links[4] = { { 1.0f, 0, cMesh::NO_BONE }, { 1.0f, 0, cMesh::NO_BONE }, { 0.5f, 0, 1 },
                                  { 1.0f, 1, cMesh::NO_BONE } };
@@ -170,7 +152,7 @@ test::tMeshRecord Arm(bool strip)
             v.push_back({ { xs[c], y, 50 }, { 0, 0, -1 }, colour, { 0, 0 } });
             r.links.push_back(links[c]);
         }
-    r.vertices.resize(v.size() * sizeof(tPrelitVertex));
+    r.vertices.resize(v.size() * sizeof(test::tPrelitVertex));
     memcpy(r.vertices.data(), v.data(), r.vertices.size());
     r.vertexCount = uint16_t(v.size());
     if (strip) {

@@ -30,9 +30,6 @@ namespace {
 namespace pg = platform::gfx;
 
 constexpr int kSide = 64;
-constexpr float kIdentity[16] = { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 };
-// Camera space to the frame: x and y in pixels (y down), z from 0 to 100 over the depth range.
-constexpr float kPixelProj[16] = { 2.0f / kSide, 0, 0, 0, 0, -2.0f / kSide, 0, 0, 0, 0, 0.01f, 0, -1, 1, 0, 1 };
 
 struct cPassShader : cDXDrawShader
 {
@@ -154,7 +151,7 @@ protected:
                                       { { left, 56, 50 }, { n.x, n.y, n.z }, { 0, 1 } },
                                       { { right, 56, 50 }, { n.x, n.y, n.z }, { 1, 1 } } };
         static const uint16_t kIndices[6] = { 0, 1, 2, 1, 3, 2 };
-        m_pRender->DrawMesh(quad, 4, kIndices, 6, 2, kIdentity, 0, RENDER_VERTEX_MESH, RENDER_PRIM_TRILIST);
+        m_pRender->DrawMesh(quad, 4, kIndices, 6, 2, test::kIdentity, 0, RENDER_VERTEX_MESH, RENDER_PRIM_TRILIST);
     }
 
     // The left half faces the sun, the right half away from it; one pixel of each.
@@ -162,8 +159,7 @@ protected:
     {
         EXPECT_EQ(m_pRender->BeginFrame(), 1);
         m_pRender->Clear(3, 1.0f, 0xFF000000, 0);
-        m_pRender->SetView(kIdentity);
-        m_pRender->SetProj(kPixelProj);
+        SetPixelSpace();
         m_Engine.EnableLights(tAABB(-1, -1, -1, 1, 1, 1), m_Engine.m_dwAmbient);
         NormalQuad(4, 30, tVect3(-sun.x, -sun.y, -sun.z));
         NormalQuad(34, 60, sun);
