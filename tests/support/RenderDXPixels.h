@@ -86,11 +86,33 @@ protected:
         cRenderCamera camera;
         camera.SetZ(0.1f, 300.0f, 0.0f, 0.0f);
         camera.SetPosRot(eye, tVect3(90.0f, 0.0f, 0.0f), 90.0f);
+        Begin(camera, 0xFF000000);
+    }
+    // Begins a frame cleared to the colour, seen from the eye towards the target with a
+    // field of 90 degrees.
+    void BeginLookingAt(const tVect3& eye, const tVect3& at, uint32_t clear = 0xFF000000)
+    {
+        cRenderCamera camera;
+        camera.SetZ(0.1f, 300.0f, 0.0f, 0.0f);
+        camera.SetPosLookAt(eye, at, 0.0f);
+        camera.SetFov(90.0f);
+        Begin(camera, clear);
+    }
+    void Begin(const cRenderCamera& camera, uint32_t clear)
+    {
         m_pRender->SetCameraAndRestoreTarget(&camera, 0);
         EXPECT_EQ(m_pRender->BeginFrame(), 1);
-        m_pRender->Clear(3, 1.0f, 0xFF000000, 0);
+        m_pRender->Clear(3, 1.0f, clear, 0);
         m_pRender->SetView(camera.m_mView);
         m_pRender->SetProj(camera.m_mProj);
+    }
+    // Flushes what was drawn, ends the frame and gives its back buffer.
+    std::vector<uint32_t> EndWithPixels()
+    {
+        m_pRender->Flush();
+        std::vector<uint32_t> pixels = Back();
+        m_pRender->EndFrame();
+        return pixels;
     }
     void SetPixelSpace() { test::SetPixelSpace(m_pRender, m_nWidth, m_nHeight); }
 

@@ -85,26 +85,21 @@ protected:
     }
     std::vector<uint32_t> Draw(const tVect3& eye, const tVect3& at)
     {
-        cRenderCamera camera;
-        camera.SetZ(0.1f, 300.0f, 0.0f, 0.0f);
-        camera.SetPosLookAt(eye, at, 0.0f);
-        camera.SetFov(90.0f);
-        return Draw(camera);
+        BeginLookingAt(eye, at, kClear);
+        return DrawLevel();
     }
     // The level's frame through the camera, under a white ambient light.
     std::vector<uint32_t> Draw(const cRenderCamera& camera)
     {
-        m_pRender->SetCameraAndRestoreTarget(&camera, 0);
-        EXPECT_EQ(m_pRender->BeginFrame(), 1);
-        m_pRender->Clear(3, 1.0f, kClear, 0);
-        m_pRender->SetView(camera.m_mView);
-        m_pRender->SetProj(camera.m_mProj);
+        Begin(camera, kClear);
+        return DrawLevel();
+    }
+    std::vector<uint32_t> DrawLevel()
+    {
         m_pRender->m_dwAmbient = 0xFFFFFFFF;
         m_pRender->ApplyLights(0);
         m_Level.DrawMain();
-        std::vector<uint32_t> pixels = Back();
-        m_pRender->EndFrame();
-        return pixels;
+        return EndWithPixels();
     }
     // Pixels other than the clear colour above the horizon, in columns [from, to).
     static int Drawn(const std::vector<uint32_t>& pixels, int from, int to)

@@ -128,25 +128,14 @@ protected:
     // One frame: the lake seen across the water, then, unless left out, the HUD's layers.
     std::vector<uint32_t> Frame(bool hud = true)
     {
-        cRenderCamera camera;
-        camera.SetZ(0.1f, 300.0f, 0.0f, 0.0f);
-        camera.SetPosLookAt(tVect3(20.0f, 1.5f, 0.0f), tVect3(56.0f, 0.5f, 0.0f), 0.0f);
-        camera.SetFov(90.0f);
-        m_pRender->SetCameraAndRestoreTarget(&camera, 0);
-        EXPECT_EQ(m_pRender->BeginFrame(), 1);
-        m_pRender->Clear(3, 1.0f, 0xFF000000u, 0);
-        m_pRender->SetView(camera.m_mView);
-        m_pRender->SetProj(camera.m_mProj);
+        BeginLookingAt(tVect3(20.0f, 1.5f, 0.0f), tVect3(56.0f, 0.5f, 0.0f));
         m_pRender->m_dwAmbient = 0xFFFFFFFF;
         m_pRender->ApplyLights(0);
         m_Level.DrawMain();
         m_pRender->Flush();
         if (hud)
             MOD_DrawHud();
-        m_pRender->Flush();
-        std::vector<uint32_t> pixels = Back();
-        m_pRender->EndFrame();
-        return pixels;
+        return EndWithPixels();
     }
     static uint32_t At(const std::vector<uint32_t>& frame, float x, float y)
     {

@@ -19,39 +19,17 @@
 #include "engine/shader/ShaderManager.h"
 #include "game/play/boat/ObjBaseBoat.h"
 #include "game/module/server/GameServer.h"
-#include "support/LogCapture.h"
-#include "support/RenderDXPixels.h"
-#include "support/SampleLake.h"
+#include "support/SampleShaderPixels.h"
 
 namespace {
 
 constexpr int kSide = 64;
 constexpr uint32_t kClear = 0xFF000000;
 
-class BoatTrailPixels : public test::cRenderDXPixels
+class BoatTrailPixels : public test::cSampleShaderPixels
 {
 protected:
-    BoatTrailPixels() : cRenderDXPixels(kSide, kSide), m_fWater(g_fWaterLevel) {}
-    void SetUp() override
-    {
-        cRenderDXPixels::SetUp();
-        if (!Opened())
-            return;
-        std::string game;
-        m_pManagers = test::SampleShaders(game);
-        ASSERT_TRUE(m_pManagers);
-        g_fWaterLevel = 0.0f;
-    }
-    void TearDown() override
-    {
-        g_fWaterLevel = m_fWater;
-        m_pManagers.reset();
-        cRenderDXPixels::TearDown();
-    }
-
-    test::cLogCapture m_Log;
-    std::unique_ptr<test::cShaderManagers> m_pManagers;
-    float m_fWater;
+    BoatTrailPixels() : cSampleShaderPixels(kSide, 0.0f) {}
 };
 
 } // namespace
@@ -73,19 +51,9 @@ TEST_F(BoatTrailPixels, TheWaterBehindATravelledBoatShowsItsWakeInTheTrailColour
     }
     ASSERT_GE(fxs.m_nSegments, 8);
 
-    cRenderCamera camera;
-    camera.SetZ(0.1f, 300.0f, 0.0f, 0.0f);
-    camera.SetPosLookAt(tVect3(0, 14, -6), tVect3(0, 0, 10), 0.0f);
-    camera.SetFov(90.0f);
-    m_pRender->SetCameraAndRestoreTarget(&camera, 0);
-    ASSERT_EQ(m_pRender->BeginFrame(), 1);
-    m_pRender->Clear(3, 1.0f, kClear, 0);
-    m_pRender->SetView(camera.m_mView);
-    m_pRender->SetProj(camera.m_mProj);
+    BeginLookingAt(tVect3(0, 14, -6), tVect3(0, 0, 10), kClear);
     fxs.DrawBoatTrail();
-    m_pRender->Flush();
-    const std::vector<uint32_t> pixels = Back();
-    m_pRender->EndFrame();
+    const std::vector<uint32_t> pixels = EndWithPixels();
 
     int lit = 0, grey = 0;
     for (uint32_t p : pixels) {

@@ -14,36 +14,17 @@
 #include "engine/render/front/RenderCamera.h"
 #include "game/module/server/GameServer.h"
 #include "game/play/tackle/ObjFishingRod.h"
-#include "support/LogCapture.h"
-#include "support/RenderDXPixels.h"
-#include "support/SampleLake.h"
+#include "support/SampleShaderPixels.h"
 
 namespace {
 
 constexpr int kSide = 64;
 constexpr uint32_t kClear = 0xFF000000;
 
-class ReelPixels : public test::cRenderDXPixels
+class ReelPixels : public test::cSampleShaderPixels
 {
 protected:
-    ReelPixels() : cRenderDXPixels(kSide, kSide), m_fWater(g_fWaterLevel) {}
-    void SetUp() override
-    {
-        cRenderDXPixels::SetUp();
-        if (!Opened())
-            return;
-        std::string game;
-        m_pManagers = test::SampleShaders(game);
-        ASSERT_TRUE(m_pManagers);
-        g_fWaterLevel = -100.0f;
-    }
-    void TearDown() override
-    {
-        g_fWaterLevel = m_fWater;
-        m_pManagers.reset();
-        cRenderDXPixels::TearDown();
-    }
-
+    ReelPixels() : cSampleShaderPixels(kSide, -100.0f) {}
     // Nine bones from x = -4 to 4 in front of the camera, sagging by the depth in the
     // middle, drawn from the lure at x = -5 to the tip at x = 5 with the tension.
     std::vector<uint32_t> Draw(float sag, float tension)
@@ -61,20 +42,9 @@ protected:
         reel.m_vLineEnd = tVect3(-5, 0, 0);
         reel.m_vRodTip = m_Rod.m_vPos;
 
-        cRenderCamera camera;
-        camera.SetZ(0.1f, 300.0f, 0.0f, 0.0f);
-        camera.SetPosLookAt(tVect3(0, 0, -10), g_vZero, 0.0f);
-        camera.SetFov(90.0f);
-        m_pRender->SetCameraAndRestoreTarget(&camera, 0);
-        EXPECT_EQ(m_pRender->BeginFrame(), 1);
-        m_pRender->Clear(3, 1.0f, kClear, 0);
-        m_pRender->SetView(camera.m_mView);
-        m_pRender->SetProj(camera.m_mProj);
+        BeginLookingAt(tVect3(0, 0, -10), g_vZero, kClear);
         reel.Draw();
-        m_pRender->Flush();
-        std::vector<uint32_t> pixels = Back();
-        m_pRender->EndFrame();
-        return pixels;
+        return EndWithPixels();
     }
     // The rows and columns the lit pixels span, as {rows, columns}; 0 when none is lit.
     static std::pair<int, int> Span(const std::vector<uint32_t>& pixels, int* lit)
@@ -93,10 +63,7 @@ protected:
         return { bottom - top + 1, right - left + 1 };
     }
 
-    test::cLogCapture m_Log;
-    std::unique_ptr<test::cShaderManagers> m_pManagers;
     cObjFishingRod m_Rod;
-    float m_fWater;
 };
 
 } // namespace

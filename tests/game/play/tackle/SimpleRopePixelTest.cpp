@@ -14,54 +14,29 @@
 #include "engine/world/BspTree.h"
 #include "game/module/server/GameServer.h"
 #include "game/play/tackle/ObjSimpleRod.h"
-#include "support/LogCapture.h"
-#include "support/RenderDXPixels.h"
-#include "support/SampleLake.h"
+#include "support/SampleShaderPixels.h"
 
 namespace {
 
 constexpr int kSide = 64;
 constexpr uint32_t kClear = 0xFF000000;
 
-class SimpleRopePixels : public test::cRenderDXPixels
+class SimpleRopePixels : public test::cSampleShaderPixels
 {
 protected:
-    SimpleRopePixels() : cRenderDXPixels(kSide, kSide), m_fWater(g_fWaterLevel) {}
-    void SetUp() override
-    {
-        cRenderDXPixels::SetUp();
-        if (!Opened())
-            return;
-        std::string game;
-        m_pManagers = test::SampleShaders(game);
-        ASSERT_TRUE(m_pManagers);
-        g_fWaterLevel = 0.0f;
-    }
+    SimpleRopePixels() : cSampleShaderPixels(kSide, 0.0f) {}
     void TearDown() override
     {
-        g_fWaterLevel = m_fWater;
         m_Rod.reset();
-        m_pManagers.reset();
-        cRenderDXPixels::TearDown();
+        cSampleShaderPixels::TearDown();
     }
 
     // The frame of the rod drawn, the camera 8 m in front of the cast looking along +z.
     std::vector<uint32_t> Draw()
     {
-        cRenderCamera camera;
-        camera.SetZ(0.1f, 300.0f, 0.0f, 0.0f);
-        camera.SetPosLookAt(tVect3(2, 0, -8), tVect3(2, 0, 0), 0.0f);
-        camera.SetFov(90.0f);
-        m_pRender->SetCameraAndRestoreTarget(&camera, 0);
-        EXPECT_EQ(m_pRender->BeginFrame(), 1);
-        m_pRender->Clear(3, 1.0f, kClear, 0);
-        m_pRender->SetView(camera.m_mView);
-        m_pRender->SetProj(camera.m_mProj);
+        BeginLookingAt(tVect3(2, 0, -8), tVect3(2, 0, 0), kClear);
         m_Rod->Draw();
-        m_pRender->Flush();
-        std::vector<uint32_t> pixels = Back();
-        m_pRender->EndFrame();
-        return pixels;
+        return EndWithPixels();
     }
     // The lit pixels, and the rows they span (top, bottom); -1 when none.
     static int Lit(const std::vector<uint32_t>& pixels, int* top, int* bottom)
@@ -78,10 +53,7 @@ protected:
         return lit;
     }
 
-    test::cLogCapture m_Log;
-    std::unique_ptr<test::cShaderManagers> m_pManagers;
     std::unique_ptr<cObjSimpleRod> m_Rod = std::make_unique<cObjSimpleRod>();
-    float m_fWater;
 };
 
 } // namespace
