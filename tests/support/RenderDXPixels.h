@@ -133,9 +133,11 @@ inline void DXPlainStates(platform::gfx::Device* d)
     DXSetRenderState(d, RSI_ALPHATESTENABLE, 0);
 }
 
-// One pass of the vertices' own colour, unlit, untextured, from the plain states.
-struct cVertexColourShader : cDXDrawShader
+// One pass of one colour source, unlit, untextured, from the plain states: the
+// vertices' own colour, or plain white from the texture factor.
+struct cFlatShader : cDXDrawShader
 {
+    explicit cFlatShader(uint32_t source) : m_dwSource(source) {}
     void SetLightMap(int) override {}
     void SetStates() override {}
     int GetPassCount() const override { return 1; }
@@ -145,13 +147,26 @@ struct cVertexColourShader : cDXDrawShader
         namespace pg = platform::gfx;
         pg::Device* d = g_pDXDevice;
         DXPlainStates(d);
+        DXSetRenderState(d, RSI_TEXTUREFACTOR, 0xFFFFFFFF);
         DXSetTextureStageState(d, 0, TSI_COLOROP, pg::D3DTOP_SELECTARG2);
-        DXSetTextureStageState(d, 0, TSI_COLORARG2, pg::D3DTA_DIFFUSE);
+        DXSetTextureStageState(d, 0, TSI_COLORARG2, m_dwSource);
         DXSetTextureStageState(d, 0, TSI_ALPHAOP, pg::D3DTOP_SELECTARG2);
-        DXSetTextureStageState(d, 0, TSI_ALPHAARG2, pg::D3DTA_DIFFUSE);
+        DXSetTextureStageState(d, 0, TSI_ALPHAARG2, m_dwSource);
         DXSetTextureStageState(d, 1, TSI_COLOROP, pg::D3DTOP_DISABLE);
+        DXSetTextureStageState(d, 1, TSI_ALPHAOP, pg::D3DTOP_DISABLE);
         DXSetTexture(d, 0, nullptr);
     }
+    const uint32_t m_dwSource;
+};
+
+struct cVertexColourShader : cFlatShader
+{
+    cVertexColourShader() : cFlatShader(platform::gfx::D3DTA_DIFFUSE) {}
+};
+
+struct cWhiteShader : cFlatShader
+{
+    cWhiteShader() : cFlatShader(platform::gfx::D3DTA_TFACTOR) {}
 };
 
 } // namespace test

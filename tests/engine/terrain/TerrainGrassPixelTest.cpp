@@ -20,32 +20,9 @@
 
 namespace {
 
-namespace pg = platform::gfx;
-
 constexpr int kSide = 64;
 
-// Blades in the vertex colour, opaque, no texture.
-struct cBladeShader : cDXDrawShader
-{
-    void SetLightMap(int) override {}
-    void SetStates() override {}
-    int GetPassCount() const override { return 1; }
-    uint32_t GetPassMask() const override { return 1; }
-    void SetPassStates(int) override
-    {
-        pg::Device* d = g_pDXDevice;
-        test::DXPlainStates(d);
-        DXSetRenderState(d, RSI_CULLMODE, pg::D3DCULL_NONE);
-        DXSetTextureStageState(d, 0, TSI_COLOROP, pg::D3DTOP_SELECTARG2);
-        DXSetTextureStageState(d, 0, TSI_COLORARG2, pg::D3DTA_DIFFUSE);
-        DXSetTextureStageState(d, 0, TSI_ALPHAOP, pg::D3DTOP_SELECTARG2);
-        DXSetTextureStageState(d, 0, TSI_ALPHAARG2, pg::D3DTA_DIFFUSE);
-        DXSetTextureStageState(d, 1, TSI_COLOROP, pg::D3DTOP_DISABLE);
-        DXSetTextureStageState(d, 1, TSI_ALPHAOP, pg::D3DTOP_DISABLE);
-        DXSetTexture(d, 0, nullptr);
-    }
-};
-cBladeShader s_Blades;
+test::cVertexColourShader s_Blades;
 
 class TerrainGrassPixels : public test::cRenderDXPixels
 {

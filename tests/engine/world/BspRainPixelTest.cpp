@@ -19,32 +19,9 @@
 
 namespace {
 
-namespace pg = platform::gfx;
-
 constexpr int kSide = 64;
 
-// Streaks in plain white: the level's vertices carry no colour of their own.
-struct cWhiteShader : cDXDrawShader
-{
-    void SetLightMap(int) override {}
-    void SetStates() override {}
-    int GetPassCount() const override { return 1; }
-    uint32_t GetPassMask() const override { return 1; }
-    void SetPassStates(int) override
-    {
-        pg::Device* d = g_pDXDevice;
-        test::DXPlainStates(d);
-        DXSetRenderState(d, RSI_TEXTUREFACTOR, 0xFFFFFFFF);
-        DXSetTextureStageState(d, 0, TSI_COLOROP, pg::D3DTOP_SELECTARG2);
-        DXSetTextureStageState(d, 0, TSI_COLORARG2, pg::D3DTA_TFACTOR);
-        DXSetTextureStageState(d, 0, TSI_ALPHAOP, pg::D3DTOP_SELECTARG2);
-        DXSetTextureStageState(d, 0, TSI_ALPHAARG2, pg::D3DTA_TFACTOR);
-        DXSetTextureStageState(d, 1, TSI_COLOROP, pg::D3DTOP_DISABLE);
-        DXSetTextureStageState(d, 1, TSI_ALPHAOP, pg::D3DTOP_DISABLE);
-        DXSetTexture(d, 0, nullptr);
-    }
-};
-cWhiteShader s_White;
+test::cWhiteShader s_White;
 
 class BspRainPixels : public test::cRenderDXPixels
 {
