@@ -13,6 +13,7 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/render/front/RenderCamera.h"
+#include "engine/render/front/RenderScreenShot.h"
 #include "engine/render/texture/Texture.h"
 #include "support/Files.h"
 #include "support/LogCapture.h"
@@ -91,7 +92,27 @@ protected:
         cRenderDXPixels::TearDown();
     }
 
+    // Draws a frame through draw, seen from the origin along +z, and gives its shot;
+    // null when there is none of the frame's size.
+    template <class Draw>
+    const uint32_t* DrawnShot(Draw draw)
+    {
+        m_Camera.SetZ(0.3f, 500.0f, 0.0f, 0.0f);
+        m_Camera.SetPosLookAt(g_vZero, tVect3(0.0f, 0.0f, 10.0f), 0.0f);
+        m_pRender->SetCamera(&m_Camera);
+        EXPECT_EQ(m_pRender->BeginFrame(), 1);
+        m_pRender->Clear(3, 1.0f, kFXPixelClear, 0);
+        EXPECT_EQ(draw(), 0);
+        m_pRender->EndFrame();
+        EXPECT_EQ(m_pRender->Flip(), 1);
+        m_pRender->TakeScreenShot(&m_Shot, 0);
+        EXPECT_EQ(m_Shot.GetWidth(), kFXPixelSize);
+        return m_Shot.GetWidth() == kFXPixelSize ? m_Shot.GetPixels() : nullptr;
+    }
+
     tFXPixelScene m_Scene;
+    cRenderCamera m_Camera;
+    cRenderScreenShot m_Shot;
     cLogCapture m_Log{ cLogCapture::TEMP_DIR };
     std::unique_ptr<cShaderManagers> m_pManagers;
 };

@@ -13,7 +13,6 @@
 #include "engine/fx/FXManager.h"
 #include "engine/fx/classes/FXL.h"
 #include "engine/render/front/RenderCamera.h"
-#include "engine/render/front/RenderScreenShot.h"
 #include "support/FXPixels.h"
 
 namespace {
@@ -73,19 +72,9 @@ TEST_F(FXLPixels, ABeamAcrossTheViewCoversItsBandInTheTexturesColour)
     beam->SendCmd(FXCMD_PLAY);
     ASSERT_EQ(beam->Update(0.0f), 0);
 
-    cRenderCamera camera;
-    camera.SetZ(0.3f, 500.0f, 0.0f, 0.0f);
-    camera.SetPosLookAt(g_vZero, tVect3(0.0f, 0.0f, 10.0f), 0.0f);
-    m_pRender->SetCamera(&camera);
-    ASSERT_EQ(m_pRender->BeginFrame(), 1);
-    m_pRender->Clear(3, 1.0f, test::kFXPixelClear, 0);
-    EXPECT_EQ(beam->Draw(), 0);
-    m_pRender->EndFrame();
-    ASSERT_EQ(m_pRender->Flip(), 1);
-    cRenderScreenShot shot;
-    m_pRender->TakeScreenShot(&shot, 0);
-    ASSERT_EQ(shot.GetWidth(), test::kFXPixelSize);
-    const uint32_t* pixels = shot.GetPixels();
+    const uint32_t* pixels = DrawnShot([&] { return beam->Draw(); });
+    ASSERT_NE(pixels, nullptr);
+    const cRenderCamera& camera = m_Camera;
 
     // The band faces the camera: half a unit above and below the beam's line.
     float x0, top, x1, bottom;

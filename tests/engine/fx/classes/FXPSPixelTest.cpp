@@ -13,7 +13,6 @@
 #include "engine/fx/FXManager.h"
 #include "engine/fx/classes/FXPS.h"
 #include "engine/render/front/RenderCamera.h"
-#include "engine/render/front/RenderScreenShot.h"
 #include "support/FXPixels.h"
 
 namespace {
@@ -87,19 +86,9 @@ TEST_F(FXPSPixels, ABurstCoversItsSpritesSquaresInTheTexturesColour)
     ASSERT_EQ(ps->Update(0.0f), 0);
     ASSERT_EQ(ps->count, 8);
 
-    cRenderCamera camera;
-    camera.SetZ(0.3f, 500.0f, 0.0f, 0.0f);
-    camera.SetPosLookAt(g_vZero, tVect3(0.0f, 0.0f, 10.0f), 0.0f);
-    m_pRender->SetCamera(&camera);
-    ASSERT_EQ(m_pRender->BeginFrame(), 1);
-    m_pRender->Clear(3, 1.0f, test::kFXPixelClear, 0);
-    EXPECT_EQ(ps->Draw(), 0);
-    m_pRender->EndFrame();
-    ASSERT_EQ(m_pRender->Flip(), 1);
-    cRenderScreenShot shot;
-    m_pRender->TakeScreenShot(&shot, 0);
-    ASSERT_EQ(shot.GetWidth(), kSize);
-    const uint32_t* pixels = shot.GetPixels();
+    const uint32_t* pixels = DrawnShot([&] { return ps->Draw(); });
+    ASSERT_NE(pixels, nullptr);
+    const cRenderCamera& camera = m_Camera;
 
     // A sprite at angle 0 is a square of half side size / sqrt 2 facing the camera.
     std::vector<tSquare> squares;
