@@ -98,6 +98,17 @@ protected:
         camera.SetFov(90.0f);
         Begin(camera, clear);
     }
+    // The frame of what draw draws, seen from the origin along +z over a clear of 0.
+    template <class Draw>
+    std::vector<uint32_t> FrameAhead(Draw draw)
+    {
+        cRenderCamera camera;
+        camera.SetZ(0.1f, 300.0f, 0.0f, 0.0f);
+        camera.SetPosRot(g_vZero, g_vZero, 90.0f);
+        Begin(camera, 0);
+        draw();
+        return EndWithPixels();
+    }
     void Begin(const cRenderCamera& camera, uint32_t clear)
     {
         m_pRender->SetCameraAndRestoreTarget(&camera, 0);

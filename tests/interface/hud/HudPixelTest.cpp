@@ -67,22 +67,7 @@ protected:
     // One frame of the item, full opacity, on black.
     std::vector<uint32_t> Frame(cHudItem& item)
     {
-        return FrameOf([&] { item.Draw(); });
-    }
-    template <class F>
-    std::vector<uint32_t> FrameOf(F draw)
-    {
-        cRenderCamera camera;
-        camera.SetZ(0.1f, 300.0f, 0.0f, 0.0f);
-        camera.SetPosRot(tVect3(0.0f, 0.0f, 0.0f), tVect3(0.0f, 0.0f, 0.0f), 90.0f);
-        m_pRender->SetCameraAndRestoreTarget(&camera, 0);
-        EXPECT_EQ(m_pRender->BeginFrame(), 1);
-        m_pRender->Clear(3, 1.0f, 0, 0);
-        draw();
-        m_pRender->Flush();
-        std::vector<uint32_t> pixels = Back();
-        m_pRender->EndFrame();
-        return pixels;
+        return FrameAhead([&] { item.Draw(); });
     }
     uint32_t At(const std::vector<uint32_t>& frame, float x, float y) const
     {
@@ -194,15 +179,15 @@ protected:
         cHudText text;
         ASSERT_TRUE(text.PushText("Cast near the reeds", 0xFFFFFFFFu, 0, 3.0f, cHudText::ICON_NONE, cHudText::BOX_NAVY));
         text.Update(0.15f);
-        const std::vector<uint32_t> first = FrameOf([&] { text.Draw(); });
+        const std::vector<uint32_t> first = FrameAhead([&] { text.Draw(); });
         EXPECT_EQ(At(first, 100.0f, 190.0f) & 0xFFFFFF, 0u) << "the first frame lies off the screen";
-        const std::vector<uint32_t> half = FrameOf([&] { text.Draw(); });
+        const std::vector<uint32_t> half = FrameAhead([&] { text.Draw(); });
         for (const float x : { 10.0f, 80.0f })
             EXPECT_TRUE(NearColour(At(half, x, 190.0f), navy)) << x << ": " << std::hex << At(half, x, 190.0f);
         EXPECT_TRUE(OfAtlasRect(At(half, 120.0f, 170.0f), "text box corner")) << std::hex << At(half, 120.0f, 170.0f);
         EXPECT_EQ(At(half, 160.0f, 190.0f) & 0xFFFFFF, 0u) << "right of the sliding box";
         // In full view the box stands 10 pixels clear of the left edge, both its ends rounded.
-        const std::vector<uint32_t> whole = FrameOf([&] { text.Draw(); });
+        const std::vector<uint32_t> whole = FrameAhead([&] { text.Draw(); });
         for (const float x : { 70.0f, 120.0f, 230.0f })
             for (const float y : { 150.0f, 190.0f, 230.0f })
                 EXPECT_TRUE(NearColour(At(whole, x, y), navy)) << x << ", " << y << ": " << std::hex << At(whole, x, y);
@@ -269,7 +254,7 @@ TEST_F(HudPixels640, AScaledLetterLeavesItsSpaceBlack)
     const float scale = 2.0f;
     m_pFont->m_fScaleX = m_pFont->m_fScaleY = scale;
     const std::string letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    const std::vector<uint32_t> frame = FrameOf([&] {
+    const std::vector<uint32_t> frame = FrameAhead([&] {
         for (size_t k = 0; k < letters.size(); ++k)
             m_pFont->Char(20.0f + 46.0f * float(k % 13), 100.0f + 40.0f * float(k / 13), letters[k]);
     });

@@ -51,17 +51,7 @@ protected:
     }
     std::vector<uint32_t> Frame(cMenuBaseItem& item)
     {
-        cRenderCamera camera;
-        camera.SetZ(0.1f, 300.0f, 0.0f, 0.0f);
-        camera.SetPosRot(tVect3(0.0f, 0.0f, 0.0f), tVect3(0.0f, 0.0f, 0.0f), 90.0f);
-        m_pRender->SetCameraAndRestoreTarget(&camera, 0);
-        EXPECT_EQ(m_pRender->BeginFrame(), 1);
-        m_pRender->Clear(3, 1.0f, 0, 0);
-        item.Draw();
-        m_pRender->Flush();
-        std::vector<uint32_t> pixels = Back();
-        m_pRender->EndFrame();
-        return pixels;
+        return FrameAhead([&] { item.Draw(); });
     }
 
     std::unique_ptr<test::cShaderManagers> m_pManagers;

@@ -106,17 +106,7 @@ protected:
 
     std::vector<uint32_t> Frame(cMenuBaseItem& item)
     {
-        cRenderCamera camera;
-        camera.SetZ(0.1f, 300.0f, 0.0f, 0.0f);
-        camera.SetPosRot(tVect3(0.0f, 0.0f, 0.0f), tVect3(0.0f, 0.0f, 0.0f), 90.0f);
-        m_pRender->SetCameraAndRestoreTarget(&camera, 0);
-        EXPECT_EQ(m_pRender->BeginFrame(), 1);
-        m_pRender->Clear(3, 1.0f, 0, 0);
-        item.Draw();
-        m_pRender->Flush();
-        std::vector<uint32_t> pixels = Back();
-        m_pRender->EndFrame();
-        return pixels;
+        return FrameAhead([&] { item.Draw(); });
     }
     // Pixels of a text of that colour inside and outside the rectangle (x0, y0, x1, y1).
     static std::pair<int, int> Count(const std::vector<uint32_t>& frame, uint32_t colour, int x0, int y0, int x1,
