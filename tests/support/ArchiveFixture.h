@@ -9,6 +9,8 @@
 #include <string>
 
 #include "support/Files.h"
+#include "support/LogCapture.h"
+#include "engine/core/io/Archive.h"
 #include "engine/core/io/DirList.h"
 #include "engine/core/io/File.h"
 #include "engine/core/io/FileEntryPool.h"
@@ -56,6 +58,36 @@ inline std::string WayThatServedTheMember(const std::function<std::unique_ptr<cF
             return std::string(way.name) + ", then from the start";
     }
     return {};
+}
+
+// The damaged member "A\\BAD.LUA" in both read modes: refused with the message (or,
+// where it opens, failing every way of reading it), while the members beside it,
+// "MAPS\\GOOD.LUA" and "MAPS\\PLAIN.TXT", read their text whole and unnamed.
+inline void ExpectOnlyTheDamagedMemberFails(cArchive& source, const std::string& what, bool opens,
+                                            const std::string& message, const std::string& text)
+{
+    for (int mode : { 0x101, 0x301 }) {
+        const auto open = [&](const char* name) {
+            std::unique_ptr<cFile> file(source.Open(name, mode));
+            if (file && (mode & 0x200))
+                file->SetReadAhead(0);
+            return file;
+        };
+        cLogCapture log;
+        if (opens) {
+            EXPECT_EQ(WayThatServedTheMember([&] { return open("A\\BAD.LUA"); }), "") << what << " " << mode;
+            EXPECT_EQ(log.Count("'A\\BAD.LUA' in '"), 3) << what << " " << mode << ": " << log.Get();
+        } else {
+            EXPECT_EQ(open("A\\BAD.LUA"), nullptr) << what;
+        }
+        EXPECT_TRUE(log.Has(message)) << what << " " << mode << ": " << log.Get();
+        for (const char* good : { "MAPS\\GOOD.LUA", "MAPS\\PLAIN.TXT" }) {
+            std::unique_ptr<cFile> file = open(good);
+            ASSERT_NE(file, nullptr) << good;
+            EXPECT_EQ(ReadAll(file.get()), text) << what << " " << good << " " << mode;
+        }
+        EXPECT_FALSE(log.Has("'MAPS\\")) << what << ": " << log.Get();
+    }
 }
 
 class cArchiveTest : public ::testing::Test

@@ -328,28 +328,7 @@ TEST_F(ZipArchive, DamagedMembersFailTheirReads)
         c.damage(bytes);
         cZipArchive source;
         ASSERT_EQ(source.SetHome(Write(bytes).c_str()), 1) << c.what;
-        for (int mode : { 0x101, 0x301 }) {
-            const auto open = [&](const char* name) {
-                std::unique_ptr<cFile> file(source.Open(name, mode));
-                if (file && (mode & 0x200))
-                    file->SetReadAhead(0);
-                return file;
-            };
-            test::cLogCapture log;
-            if (c.opens) {
-                EXPECT_EQ(test::WayThatServedTheMember([&] { return open("A\\BAD.LUA"); }), "") << c.what << " " << mode;
-                EXPECT_EQ(log.Count("'A\\BAD.LUA' in '"), 3) << c.what << " " << mode << ": " << log.Get();
-            } else {
-                EXPECT_EQ(open("A\\BAD.LUA"), nullptr) << c.what;
-            }
-            EXPECT_TRUE(log.Has(c.message)) << c.what << " " << mode << ": " << log.Get();
-            for (const char* good : { "MAPS\\GOOD.LUA", "MAPS\\PLAIN.TXT" }) {
-                std::unique_ptr<cFile> file = open(good);
-                ASSERT_NE(file, nullptr) << good;
-                EXPECT_EQ(ReadAll(file.get()), text) << c.what << " " << good << " " << mode;
-            }
-            EXPECT_FALSE(log.Has("'MAPS\\")) << c.what << ": " << log.Get();
-        }
+        test::ExpectOnlyTheDamagedMemberFails(source, c.what, c.opens, c.message, text);
     }
 }
 
