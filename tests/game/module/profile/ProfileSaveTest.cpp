@@ -5,12 +5,9 @@
 
 #include "engine/core/io/ByteStream.h"
 #include "game/module/menu/MenuManager.h"
-#include "game/base/core/StrFuncs.h"
-#include "game/base/data/BaitItem.h"
 #include "game/base/data/GameState.h"
-#include "game/base/data/LineItem.h"
-#include "game/base/data/RodItem.h"
 #include "game/module/profile/ProfileFixture.h"
+#include "support/CareerTables.h"
 #include "support/GameDataWorld.h"
 
 namespace {
@@ -24,23 +21,7 @@ std::string Bytes(cByteStream& stream)
 class Saves : public test::cProfileTest
 {
 protected:
-    Saves()
-    {
-        cRodItem* rod = static_cast<cRodItem*>(AddGameItem(ITEM_TYPE_ROD));
-        CopyString(&rod->m_pszBaseName, "R");
-        rod->AddModel(3, 6, 0);
-        cBaitItem* lure = static_cast<cBaitItem*>(AddGameItem(ITEM_TYPE_BAIT));
-        CopyString(&lure->m_pszBaseName, "L");
-        lure->AddBaitDim("s", 1.0f);
-        lure->AddBaitAspect("S");
-        cLineItem* line = static_cast<cLineItem*>(AddGameItem(ITEM_TYPE_LINE));
-        CopyString(&line->m_pszBaseName, "N");
-        line->SetBreakingWeight("4 lb");
-        g_GameData.m_byTours = 1;
-        g_GameData.m_aTours[0].m_wId = 1;
-        g_GameData.m_byMaps = 1;
-        strcpy(g_GameState.m_szPlayerName, "Al");
-    }
+    Saves() { test::AddCareerTables(); }
     // The container's bytes, and the menu manager's chunks read back from them.
     std::string Save(cProfileManager& profile)
     {
