@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "DataItemTree.h"
 #include "FuzzSupport.h"
 #include "engine/core/data/DataItemFile.h"
 
@@ -63,15 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::Load([&] {
         cDataItemFile file;
         file.DeclareHeader();
-        cDataItemDefPool& pool = file.m_DefPool;
-        pool.AddItemDefCustom("group", cDataItem::NODE, -1);
-        pool.AddItemDefCustom("flags", cDataItem::INT, -1);
-        pool.AddItemDefCustom("ratio", cDataItem::FLOAT, -1);
-        pool.AddItemDefCustom("label", cDataItem::STRING, -1);
-        pool.AddItemDefCustom("word", cDataItem::LITERAL, -1);
-        pool.AddItemDefCustom("when", cDataItem::DATE, -1);
-        pool.AddItemDefCustom("position", cDataItem::FLOAT, cDataItem::FLOAT, cDataItem::FLOAT, -1);
-        pool.AddItemDefCustom("row", cDataItem::INT, cDataItem::STRING, cDataItem::LITERAL, cDataItem::DATE, -1);
+        fuzz::DeclareTreeItems(file.m_DefPool);
         if (file.Load(path.c_str())) {
             fuzz::Keep(Visit(file.m_pRoot));
         }

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "DataItemTree.h"
 #include "engine/anim/ModelAnim.h"
 #include "engine/anim/ScriptedBodyStateMachine.h"
 #include "engine/core/console/Console.h"
@@ -447,14 +448,7 @@ tSeeds DataItemSeeds()
     cDataItemFile file;
     file.DeclareHeader();
     cDataItemDefPool& pool = file.m_DefPool;
-    pool.AddItemDefCustom("group", cDataItem::NODE, -1);
-    pool.AddItemDefCustom("flags", cDataItem::INT, -1);
-    pool.AddItemDefCustom("ratio", cDataItem::FLOAT, -1);
-    pool.AddItemDefCustom("label", cDataItem::STRING, -1);
-    pool.AddItemDefCustom("word", cDataItem::LITERAL, -1);
-    pool.AddItemDefCustom("when", cDataItem::DATE, -1);
-    pool.AddItemDefCustom("position", cDataItem::FLOAT, cDataItem::FLOAT, cDataItem::FLOAT, -1);
-    pool.AddItemDefCustom("row", cDataItem::INT, cDataItem::STRING, cDataItem::LITERAL, cDataItem::DATE, -1);
+    fuzz::DeclareTreeItems(pool);
     file.LoadHeader("lake.dat", "\"tolvar.exe\" -txd", "scene");
 
     cDataItemNode* group = static_cast<cDataItemNode*>(pool.CreateItem("group"));
