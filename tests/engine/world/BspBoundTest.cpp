@@ -11,6 +11,7 @@
 #include "engine/shader/ShaderManager.h"
 #include "engine/world/BspTree.h"
 #include "support/LogCapture.h"
+#include "support/LakeLevel.h"
 #include "tools/levelbuilder/LevelBuilder.h"
 
 namespace {
@@ -52,21 +53,8 @@ protected:
     // The sample lake's shape as the map loader leaves it: at a hundredth, water below y = 0.
     void LoadLake()
     {
-        cBspTree built;
-        tools::cLevelBuilder b(built);
-        const int shader = b.Shader("LakeWater");
-        const int water = b.Plane(tVect3(0.0f, 1.0f, 0.0f), 0.0f);
-        b.Node(water, -1, -2, tAABB(-8000, -500, -8000, 8000, 2000, 8000));
-        b.Leaf(tAABB(-8000, 0, -8000, 8000, 2000, 8000), 0);
-        const tVect3 corners[4] = { tVect3(-8000, 0, -8000), tVect3(8000, 0, -8000), tVect3(8000, 0, 8000),
-                                    tVect3(-8000, 0, 8000) };
-        b.Quad(shader, water, corners);
-        b.Leaf(tAABB(-8000, -500, -8000, 8000, 0, 8000), 1);
-        b.PlainVis({ 0x03, 0x03 });
         std::string why;
-        ASSERT_TRUE(b.Finish(why)) << why;
-        Load(tools::SaveLevel(built, why));
-        m_Level.Scale(0.01f);
+        ASSERT_TRUE(test::LoadLake(m_Level, why)) << why;
     }
 
     cObjEntity* Entity(const tAABB& bounds, bool link = true)
