@@ -10,25 +10,9 @@
 #include "engine/dynamics/joints/PhysJointBS.h"
 #include "engine/dynamics/world/PhysObject.h"
 #include "engine/dynamics/world/PhysWorld.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-// The address sanitizer's allocation hooks.
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, size_t),
-                                                         void (*onFree)(const volatile void*));
-#endif
+#include "support/PhysBodies.h"
 
 namespace {
-
-cPhysObject* AddBall(cPhysWorld& world, const tVect3& p)
-{
-    cPhysObject* body = world.CreatePhysBody(cPhysObject::TYPE_BODY);
-    cPhysMass mass;
-    mass.SetSphere(1.0f, 0.5f);
-    mass.AdjustMass(1.0f);
-    body->SetMass(mass);
-    body->SetPosition(&p);
-    return body;
-}
 
 cPhysJointBS* Join(cPhysWorld& world, cPhysObject* a, cPhysObject* b, const tVect3& at)
 {
@@ -77,9 +61,9 @@ protected:
 
 TEST_F(PhysIsland, JoinedBodiesStepTogetherAndWakeTheDisabled)
 {
-    cPhysObject* a = AddBall(world, { 0, 0, 0 });
-    cPhysObject* b = AddBall(world, { 1, 0, 0 });
-    cPhysObject* alone = AddBall(world, { 5, 0, 0 });
+    cPhysObject* a = test::AddBall(world, { 0, 0, 0 });
+    cPhysObject* b = test::AddBall(world, { 1, 0, 0 });
+    cPhysObject* alone = test::AddBall(world, { 5, 0, 0 });
     Join(world, a, b, { 0.5f, 0, 0 });
     b->m_dwFlags |= PHYS_BODY_DISABLED;
     alone->m_dwFlags |= PHYS_BODY_DISABLED;
@@ -98,7 +82,7 @@ TEST_F(PhysIsland, JoinedBodiesStepTogetherAndWakeTheDisabled)
 
 TEST_F(PhysIsland, APendulumKeepsItsAnchor)
 {
-    cPhysObject* body = AddBall(world, { 1, 0, 0 });
+    cPhysObject* body = test::AddBall(world, { 1, 0, 0 });
     cPhysJointBS* ball = Join(world, body, nullptr, { 0, 0, 0 });
     float worst = 0.0f, lowest = 0.0f;
     for (int step = 0; step < 100; step++) {
@@ -112,7 +96,7 @@ TEST_F(PhysIsland, APendulumKeepsItsAnchor)
 
 TEST_F(PhysIsland, AStepTooShortChangesNothing)
 {
-    cPhysObject* body = AddBall(world, { 1, 2, 3 });
+    cPhysObject* body = test::AddBall(world, { 1, 2, 3 });
     body->m_vForce[0] = 4.0f;
     float before[4];
     std::memcpy(before, body->m_vPos, sizeof(before));
@@ -128,7 +112,7 @@ TEST_F(PhysIsland, AChainPastTheRowLimitTakesTheFastStep)
     cPhysObject* prev = nullptr;
     cPhysJointBS* first = nullptr;
     for (int i = 0; i < links; i++) {
-        cPhysObject* body = AddBall(world, { float(i + 1), 0, 0 });
+        cPhysObject* body = test::AddBall(world, { float(i + 1), 0, 0 });
         cPhysJointBS* joint = Join(world, body, prev, { float(i) + 0.5f, 0, 0 });
         first = first ? first : joint;
         prev = body;
@@ -141,7 +125,7 @@ TEST_F(PhysIsland, AChainPastTheRowLimitTakesTheFastStep)
 
 TEST_F(PhysIsland, UnboundedJointsComeFirstAndEmptyOnesDropOut)
 {
-    cPhysObject* body = AddBall(world, { 0, 0, 0 });
+    cPhysObject* body = test::AddBall(world, { 0, 0, 0 });
     cProbeJoint bounded(3, 0), mixed(2, 1), none(0, 0), free(3, 3);
     for (cProbeJoint* j : { &bounded, &mixed, &none, &free })
         j->SetBodies(body, nullptr);
@@ -160,24 +144,19 @@ TEST_F(PhysIsland, UnboundedJointsComeFirstAndEmptyOnesDropOut)
 
 TEST_F(PhysIsland, AWarmIslandStepAllocatesNothing)
 {
-#if defined(__SANITIZE_ADDRESS__)
+    if (!test::kCountsAllocations)
+        GTEST_SKIP() << "counted through the address sanitizer's hooks";
     cPhysObject* prev = nullptr;
     for (int i = 0; i < 5; i++) {
-        cPhysObject* body = AddBall(world, { float(i + 1), 0, 0 });
+        cPhysObject* body = test::AddBall(world, { float(i + 1), 0, 0 });
         Join(world, body, prev, { float(i) + 0.5f, 0, 0 });
         prev = body;
     }
-    AddBall(world, { 0, 5, 0 });
+    test::AddBall(world, { 0, 5, 0 });
     world.FormGroups(0.02f);
-    static int allocations;
-    allocations = 0;
-    __sanitizer_install_malloc_and_free_hooks([](const volatile void*, size_t) { allocations++; },
-                                              [](const volatile void*) {});
-    for (int i = 0; i < 5; i++)
-        world.FormGroups(0.02f);
-    __sanitizer_install_malloc_and_free_hooks(nullptr, nullptr);
-    EXPECT_EQ(allocations, 0);
-#else
-    GTEST_SKIP() << "counted through the address sanitizer's hooks";
-#endif
+    EXPECT_EQ(test::AllocationsIn([&] {
+                  for (int i = 0; i < 5; i++)
+                      world.FormGroups(0.02f);
+              }),
+              0);
 }

@@ -18,26 +18,9 @@
 #include "engine/dynamics/world/PhysObject.h"
 #include "engine/dynamics/world/SaveBlock.h"
 #include "support/LogCapture.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-// The address sanitizer's allocation hooks.
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, size_t),
-                                                         void (*onFree)(const volatile void*));
-#endif
+#include "support/PhysBodies.h"
 
 namespace {
-
-// A 1 kg sphere of radius 0.5 at p.
-cPhysObject* AddBall(cPhysWorld& world, const tVect3& p)
-{
-    cPhysObject* body = world.CreatePhysBody(cPhysObject::TYPE_BODY);
-    cPhysMass mass;
-    mass.SetSphere(1.0f, 0.5f);
-    mass.AdjustMass(1.0f);
-    body->SetMass(mass);
-    body->SetPosition(&p);
-    return body;
-}
 
 std::string Saved(cPhysWorld& world)
 {
@@ -161,9 +144,9 @@ TEST_F(PhysWorldTest, ListsNumberAndFindTheirObjects)
 
 TEST_F(PhysWorldTest, JoinedBodiesAndRemovedJoints)
 {
-    cPhysObject* a = AddBall(m_World, { 0, 0, 0 });
-    cPhysObject* b = AddBall(m_World, { 1, 0, 0 });
-    cPhysObject* c = AddBall(m_World, { 2, 0, 0 });
+    cPhysObject* a = test::AddBall(m_World, { 0, 0, 0 });
+    cPhysObject* b = test::AddBall(m_World, { 1, 0, 0 });
+    cPhysObject* c = test::AddBall(m_World, { 2, 0, 0 });
     cPhysJoint* joint = m_World.CreatePhysJoint(PHYS_JOINT_BS, 1);
     joint->SetBodies(a, b);
     EXPECT_EQ(m_World.AreBodiesJoined(a, b), 1);
@@ -189,8 +172,8 @@ TEST_F(PhysWorldTest, AJointOfMoreRowsThanTheStepHoldsIsRefused)
 
 TEST_F(PhysWorldTest, FreeFallOverOneStep)
 {
-    cPhysObject* body = AddBall(m_World, { 0, 0, 0 });
-    cPhysObject* floating = AddBall(m_World, { 5, 0, 0 });
+    cPhysObject* body = test::AddBall(m_World, { 0, 0, 0 });
+    cPhysObject* floating = test::AddBall(m_World, { 5, 0, 0 });
     floating->m_dwFlags |= PHYS_BODY_NO_GRAVITY;
     m_World.Update(0.03f);
     EXPECT_NEAR(body->m_vLinVel[1], -0.2943f, 1e-5f);
@@ -203,7 +186,7 @@ TEST_F(PhysWorldTest, FreeFallOverOneStep)
 TEST_F(PhysWorldTest, AppliedForceActsOverTheWholeStep)
 {
     // The saved accumulator is restored at every sub-step: 1 N on 1 kg for 0.03 s.
-    cPhysObject* body = AddBall(m_World, { 0, 0, 0 });
+    cPhysObject* body = test::AddBall(m_World, { 0, 0, 0 });
     body->m_dwFlags |= PHYS_BODY_NO_GRAVITY;
     const tVect3 push(1, 0, 0);
     body->AddForce(&push);
@@ -214,7 +197,7 @@ TEST_F(PhysWorldTest, AppliedForceActsOverTheWholeStep)
 
 TEST_F(PhysWorldTest, BallAndSocketHoldsThePendulum)
 {
-    cPhysObject* body = AddBall(m_World, { 1, 0, 0 });
+    cPhysObject* body = test::AddBall(m_World, { 1, 0, 0 });
     auto* ball = static_cast<cPhysJointBS*>(m_World.CreatePhysJoint(PHYS_JOINT_BS, 1));
     ball->SetBodies(body, nullptr);
     const float origin[3] = { 0, 0, 0 };
@@ -235,7 +218,7 @@ TEST_F(PhysWorldTest, BallAndSocketHoldsThePendulum)
 
 TEST_F(PhysWorldTest, HingeMotorTurnsAtItsVelocity)
 {
-    cPhysObject* body = AddBall(m_World, { 1, 0, 0 });
+    cPhysObject* body = test::AddBall(m_World, { 1, 0, 0 });
     body->m_dwFlags |= PHYS_BODY_NO_GRAVITY;
     auto* hinge = static_cast<cPhysJointHinge*>(m_World.CreatePhysJoint(PHYS_JOINT_HINGE, 1));
     hinge->SetBodies(body, nullptr);
@@ -251,7 +234,7 @@ TEST_F(PhysWorldTest, HingeMotorTurnsAtItsVelocity)
 
 TEST_F(PhysWorldTest, JointsOfDisabledOrAbsentBodiesAreSkipped)
 {
-    cPhysObject* body = AddBall(m_World, { 1, 0, 0 });
+    cPhysObject* body = test::AddBall(m_World, { 1, 0, 0 });
     cRowsJoint none(0), alone(1);
     m_World.AddJoint(&none);
     m_World.AddJoint(&alone);
@@ -278,7 +261,7 @@ TEST_F(PhysWorldTest, ContactsFromTheCallbackJoinTheWorldForOneStep)
     m_World.Update(0.03f);
     EXPECT_EQ(s_nCalls, 0) << "no bodies, no test";
 
-    cPhysObject* body = AddBall(m_World, { 0, 0.45f, 0 });
+    cPhysObject* body = test::AddBall(m_World, { 0, 0.45f, 0 });
     cPhysJoint* other = m_World.CreatePhysJoint(PHYS_JOINT_BS, 1);
     tPhysContactGeom floor = { { 0, -0.05f, 0, 0 }, { 0, 1, 0, 0 }, 0.05f, body, nullptr };
     tPhysContactGeom nobody = floor;
@@ -311,12 +294,13 @@ TEST_F(PhysWorldTest, ContactsFromTheCallbackJoinTheWorldForOneStep)
 
 TEST_F(PhysWorldTest, AWarmStepAllocatesNothing)
 {
-#if defined(__SANITIZE_ADDRESS__)
+    if (!test::kCountsAllocations)
+        GTEST_SKIP() << "counted through the address sanitizer's hooks";
     m_World.InitContactList();
     m_World.m_pfnCollisionCallback = FillContacts;
     cPhysObject* prev = nullptr;
     for (int i = 0; i < 5; i++) {
-        cPhysObject* body = AddBall(m_World, { float(i), 0, 0 });
+        cPhysObject* body = test::AddBall(m_World, { float(i), 0, 0 });
         cPhysJoint* joint = m_World.CreatePhysJoint(PHYS_JOINT_BS, 1);
         joint->SetBodies(body, prev);
         const float at[3] = { float(i) - 0.5f, 0, 0 };
@@ -325,23 +309,17 @@ TEST_F(PhysWorldTest, AWarmStepAllocatesNothing)
     }
     s_Contacts.assign(40, { { 0, -0.5f, 0, 0 }, { 0, 1, 0, 0 }, 0.01f, prev, nullptr });
     m_World.Update(0.03f);
-    static int allocations;
-    allocations = 0;
-    __sanitizer_install_malloc_and_free_hooks([](const volatile void*, size_t) { allocations++; },
-                                              [](const volatile void*) {});
-    for (int i = 0; i < 5; i++)
-        m_World.Update(0.03f);
-    __sanitizer_install_malloc_and_free_hooks(nullptr, nullptr);
-    EXPECT_EQ(allocations, 0);
-#else
-    GTEST_SKIP() << "counted through the address sanitizer's hooks";
-#endif
+    EXPECT_EQ(test::AllocationsIn([&] {
+                  for (int i = 0; i < 5; i++)
+                      m_World.Update(0.03f);
+              }),
+              0);
 }
 
 TEST_F(PhysWorldTest, SaveAndLoadRestoreBodiesAndJoints)
 {
-    cPhysObject* a = AddBall(m_World, { 1, 2, 3 });
-    cPhysObject* b = AddBall(m_World, { 4, 5, 6 });
+    cPhysObject* a = test::AddBall(m_World, { 1, 2, 3 });
+    cPhysObject* b = test::AddBall(m_World, { 4, 5, 6 });
     cPhysJoint* both = m_World.CreatePhysJoint(PHYS_JOINT_HINGE, 1);
     both->SetBodies(a, b);
     cPhysJoint* one = m_World.CreatePhysJoint(PHYS_JOINT_BS, 1);
@@ -383,7 +361,7 @@ TEST_F(PhysWorldTest, SaveAndLoadRestoreBodiesAndJoints)
 
 TEST_F(PhysWorldTest, LoadStopsAtRefusedTypesAndTheEndOfTheData)
 {
-    AddBall(m_World, { 1, 2, 3 });
+    test::AddBall(m_World, { 1, 2, 3 });
     m_World.CreatePhysJoint(PHYS_JOINT_BS, 1)->SetBodies(static_cast<cPhysObject*>(m_World.m_pBodies), nullptr);
     m_World.InitContactList();
     m_World.m_nContacts = 0;
