@@ -20,6 +20,7 @@
 #include "support/FakeClock.h"
 #include "support/LogCapture.h"
 #include "support/Raises.h"
+#include "support/SdlEvents.h"
 #include "support/VirtualPads.h"
 
 namespace {
@@ -96,25 +97,6 @@ protected:
         return events;
     }
 
-    static void PushKey(SDL_Scancode scancode, bool down, int repeat = 0)
-    {
-        SDL_Event event = {};
-        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        event.key.repeat = Uint8(repeat);
-        event.key.keysym.scancode = scancode;
-        SDL_PushEvent(&event);
-    }
-
-    static void PushButton(int button, bool down)
-    {
-        SDL_Event event = {};
-        event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        event.button.button = Uint8(button);
-        event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-        SDL_PushEvent(&event);
-    }
-
     static void PushWheel(int steps)
     {
         SDL_Event event = {};
@@ -181,9 +163,9 @@ TEST_F(InputDXTest, KeysAreBufferedAsScanCodesAndHeldUntilReleased)
 {
     ASSERT_NE(Start(), nullptr);
     Events();
-    PushKey(SDL_SCANCODE_A, true);
-    PushKey(SDL_SCANCODE_A, true, 1); // SDL's repeat: the input system makes its own
-    PushKey(SDL_SCANCODE_F24, true);  // a key the table does not know
+    test::PushKey(SDL_SCANCODE_A, true);
+    test::PushKey(SDL_SCANCODE_A, true, 1); // SDL's repeat: the input system makes its own
+    test::PushKey(SDL_SCANCODE_F24, true);  // a key the table does not know
     EXPECT_EQ(Tick(), (tEvents{ { kKeyA, KEYEVENT_PRESS } }));
     EXPECT_NE(g_pInput->m_aKeyState[kKeyA], 0);
     EXPECT_EQ(Tick(), tEvents{});
@@ -192,8 +174,8 @@ TEST_F(InputDXTest, KeysAreBufferedAsScanCodesAndHeldUntilReleased)
     // The keyboard switched repeat on for its keys.
     m_Clock.Advance(300);
     EXPECT_EQ(Tick(), (tEvents{ { kKeyA, KEYEVENT_REPEAT } }));
-    PushKey(SDL_SCANCODE_A, false);
-    PushKey(SDL_SCANCODE_RCTRL, true);
+    test::PushKey(SDL_SCANCODE_A, false);
+    test::PushKey(SDL_SCANCODE_RCTRL, true);
     EXPECT_EQ(Tick(), (tEvents{ { kKeyA, KEYEVENT_RELEASE }, { 157, KEYEVENT_PRESS } }));
     EXPECT_EQ(g_pInput->m_aKeyState[kKeyA], 0);
     EXPECT_EQ(g_pInput->m_aKeyCaps[kKeyA], KEYCAP_PRESENT);
@@ -226,10 +208,10 @@ TEST_F(InputDXTest, AWheelStepLastsOneRefreshAndButtonsFollowTheSwap)
     EXPECT_EQ(g_pInput->m_aAxes[0][2], 0); // the wheel position: one step up, one down
 
     m_Console.RealExec("input_mouse_swapbuttons 1");
-    PushButton(SDL_BUTTON_LEFT, true);
+    test::PushButton(SDL_BUTTON_LEFT, true);
     Tick();
-    PushButton(SDL_BUTTON_LEFT, false);
-    PushButton(SDL_BUTTON_RIGHT, true);
+    test::PushButton(SDL_BUTTON_LEFT, false);
+    test::PushButton(SDL_BUTTON_RIGHT, true);
     EXPECT_EQ(Tick(), (tEvents{ { KEY_MOUSE2, KEYEVENT_RELEASE }, { KEY_MOUSE1, KEYEVENT_PRESS } }));
     // The right button held under code 256 is no lost release of the left one.
     EXPECT_EQ(Tick(), tEvents{});
@@ -242,7 +224,7 @@ TEST_F(InputDXTest, ALeftButtonBufferedAs257WithButtonsSwapped)
     m_Console.RealExec("addvar input_mouse_swapbuttons int; input_mouse_swapbuttons = 1");
     ASSERT_NE(Start(), nullptr);
     Events();
-    PushButton(SDL_BUTTON_LEFT, true);
+    test::PushButton(SDL_BUTTON_LEFT, true);
     EXPECT_EQ(Tick(), (tEvents{ { KEY_MOUSE2, KEYEVENT_PRESS } }));
 }
 
@@ -250,19 +232,19 @@ TEST_F(InputDXTest, AReleaseLostFromAFullBufferIsFoundInTheButtonState)
 {
     ASSERT_NE(Start(), nullptr);
     Events();
-    PushButton(SDL_BUTTON_LEFT, true);
+    test::PushButton(SDL_BUTTON_LEFT, true);
     EXPECT_EQ(Tick(), (tEvents{ { KEY_MOUSE1, KEYEVENT_PRESS } }));
     for (int i = 0; i < 70; ++i)
         PushMotion(1, 0);
-    PushButton(SDL_BUTTON_LEFT, false); // past the 64 events the device holds
+    test::PushButton(SDL_BUTTON_LEFT, false); // past the 64 events the device holds
     EXPECT_EQ(Tick(), (tEvents{ { KEY_MOUSE1, KEYEVENT_RELEASE } }));
     EXPECT_EQ(g_pInput->m_aKeyState[KEY_MOUSE1], 0);
 
     // The mouse switched double clicks on for its buttons.
     m_Clock.Advance(1000);
-    PushButton(SDL_BUTTON_LEFT, true);
-    PushButton(SDL_BUTTON_LEFT, false);
-    PushButton(SDL_BUTTON_LEFT, true);
+    test::PushButton(SDL_BUTTON_LEFT, true);
+    test::PushButton(SDL_BUTTON_LEFT, false);
+    test::PushButton(SDL_BUTTON_LEFT, true);
     EXPECT_EQ(Tick(), (tEvents{ { KEY_MOUSE1, KEYEVENT_PRESS },
                                 { KEY_MOUSE1, KEYEVENT_RELEASE },
                                 { KEY_MOUSE1, KEYEVENT_DOUBLECLICK } }));
@@ -273,10 +255,10 @@ TEST_F(InputDXTest, FocusLostReleasesHeldKeysAndButtonsAndStopsInput)
     ASSERT_NE(Start(), nullptr);
     EXPECT_TRUE(Logged("Input acquire"));
     PushFocus(true); // acquired already: no second line
-    PushKey(SDL_SCANCODE_A, true);
-    PushKey(SDL_SCANCODE_B, true);
+    test::PushKey(SDL_SCANCODE_A, true);
+    test::PushKey(SDL_SCANCODE_B, true);
     for (int button : { SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT, SDL_BUTTON_MIDDLE, SDL_BUTTON_X1 })
-        PushButton(button, true);
+        test::PushButton(button, true);
     Tick();
     Events();
     ClearLog();
@@ -293,13 +275,13 @@ TEST_F(InputDXTest, FocusLostReleasesHeldKeysAndButtonsAndStopsInput)
     EXPECT_EQ(g_pInput->UnAcquire(), 1);
     EXPECT_EQ(m_Log.Count("Input unacquire"), 1);
 
-    PushKey(SDL_SCANCODE_A, true); // while another window has the focus
+    test::PushKey(SDL_SCANCODE_A, true); // while another window has the focus
     EXPECT_EQ(Tick(), tEvents{});
     ClearLog();
     PushFocus(true);
     Dispatch();
     EXPECT_TRUE(Logged("Input acquire"));
-    PushKey(SDL_SCANCODE_B, true);
+    test::PushKey(SDL_SCANCODE_B, true);
     EXPECT_EQ(Tick(), (tEvents{ { kKeyB, KEYEVENT_PRESS } }));
 }
 

@@ -12,6 +12,7 @@
 
 #include "platform/input/InputContext.h"
 #include "platform/window/Window.h"
+#include "support/SdlEvents.h"
 #include "support/VirtualPads.h"
 
 using namespace platform;
@@ -78,25 +79,6 @@ protected:
         return pairs;
     }
 
-    static void PushKey(SDL_Scancode scancode, bool down, int repeat = 0)
-    {
-        SDL_Event event = {};
-        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        event.key.repeat = Uint8(repeat);
-        event.key.keysym.scancode = scancode;
-        SDL_PushEvent(&event);
-    }
-
-    static void PushButton(int button, bool down)
-    {
-        SDL_Event event = {};
-        event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        event.button.button = Uint8(button);
-        event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-        SDL_PushEvent(&event);
-    }
-
     tWindow m_hWindow = nullptr;
     std::unique_ptr<cInputContext> m_pContext;
 };
@@ -107,11 +89,11 @@ TEST_F(InputDeviceTest, KeysArriveAsScanCodesWithoutSdlRepeatsOrUnknownKeys)
 {
     std::unique_ptr<cInputDevice> keyboard = Make(INPUTDEVICE_KEYBOARD);
     ASSERT_NE(keyboard, nullptr);
-    PushKey(SDL_SCANCODE_A, true);
-    PushKey(SDL_SCANCODE_A, true, 1); // SDL's own repeat
-    PushKey(SDL_SCANCODE_F24, true);  // not in the table
-    PushKey(SDL_SCANCODE_KP_ENTER, true);
-    PushKey(SDL_SCANCODE_A, false);
+    test::PushKey(SDL_SCANCODE_A, true);
+    test::PushKey(SDL_SCANCODE_A, true, 1); // SDL's own repeat
+    test::PushKey(SDL_SCANCODE_F24, true);  // not in the table
+    test::PushKey(SDL_SCANCODE_KP_ENTER, true);
+    test::PushKey(SDL_SCANCODE_A, false);
     Pump();
     EXPECT_EQ(Take(*keyboard), (tPairs{ { 30, kInputDown }, { 156, kInputDown }, { 30, 0 } }));
     EXPECT_EQ(Take(*keyboard), tPairs{});
@@ -123,7 +105,7 @@ TEST_F(InputDeviceTest, OnlyAnAcquiredDeviceBuffersAndAtMostItsBufferSize)
     ASSERT_NE(keyboard, nullptr);
     EXPECT_EQ(keyboard->Unacquire(), DI_OK);
     EXPECT_EQ(keyboard->Unacquire(), DI_NOEFFECT);
-    PushKey(SDL_SCANCODE_B, true);
+    test::PushKey(SDL_SCANCODE_B, true);
     Pump();
     int32_t result = DI_OK;
     EXPECT_EQ(Take(*keyboard, &result), tPairs{});
@@ -132,8 +114,8 @@ TEST_F(InputDeviceTest, OnlyAnAcquiredDeviceBuffersAndAtMostItsBufferSize)
     EXPECT_EQ(keyboard->Acquire(), DI_OK);
     EXPECT_EQ(keyboard->Acquire(), DI_NOEFFECT);
     for (int i = 0; i < 40; ++i) {
-        PushKey(SDL_SCANCODE_C, true);
-        PushKey(SDL_SCANCODE_C, false);
+        test::PushKey(SDL_SCANCODE_C, true);
+        test::PushKey(SDL_SCANCODE_C, false);
     }
     Pump();
     const tPairs first = Take(*keyboard, &result);
@@ -143,8 +125,8 @@ TEST_F(InputDeviceTest, OnlyAnAcquiredDeviceBuffersAndAtMostItsBufferSize)
     EXPECT_EQ(result, DI_OK);
 
     // A read with less room leaves the rest for the next one.
-    PushKey(SDL_SCANCODE_D, true);
-    PushKey(SDL_SCANCODE_D, false);
+    test::PushKey(SDL_SCANCODE_D, true);
+    test::PushKey(SDL_SCANCODE_D, false);
     Pump();
     tDeviceEvent event;
     int count = 1;
@@ -201,12 +183,12 @@ TEST_F(InputDeviceTest, TheMouseReportsMotionWheelStepsAndButtonsAndKeepsItsButt
     wheel.wheel.y = 0; // sideways only
     wheel.wheel.x = 1;
     SDL_PushEvent(&wheel);
-    PushButton(SDL_BUTTON_LEFT, true);
-    PushButton(SDL_BUTTON_RIGHT, true);
-    PushButton(SDL_BUTTON_MIDDLE, true);
-    PushButton(SDL_BUTTON_X2, true);
-    PushButton(9, true); // not in the table
-    PushButton(SDL_BUTTON_RIGHT, false);
+    test::PushButton(SDL_BUTTON_LEFT, true);
+    test::PushButton(SDL_BUTTON_RIGHT, true);
+    test::PushButton(SDL_BUTTON_MIDDLE, true);
+    test::PushButton(SDL_BUTTON_X2, true);
+    test::PushButton(9, true); // not in the table
+    test::PushButton(SDL_BUTTON_RIGHT, false);
     Pump();
     const tPairs expected = {
         { MOUSEOBJ_X, 5 },
@@ -228,7 +210,7 @@ TEST_F(InputDeviceTest, TheMouseReportsMotionWheelStepsAndButtonsAndKeepsItsButt
 
     // The state follows the buttons while the mouse is given back, too.
     mouse->Unacquire();
-    PushButton(SDL_BUTTON_LEFT, false);
+    test::PushButton(SDL_BUTTON_LEFT, false);
     Pump();
     EXPECT_EQ(mouse->GetMouseState(&state), DIERR_NOTACQUIRED);
     mouse->Acquire();
