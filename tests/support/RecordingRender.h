@@ -11,12 +11,15 @@
 // no other target is current. A frame start or a present can be made to fail as
 // on a lost device.
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "engine/render/front/RenderCamera.h"
 #include "engine/render/null/RenderNULL.h"
 
 namespace test {
@@ -199,6 +202,17 @@ public:
             vertices.clear();
         return vertices;
     }
+    // Flushes, then the vertices of every batch of the immediate drawing, in order.
+    std::vector<tRenderVertexColor> AllColourVertices()
+    {
+        Flush();
+        std::vector<tRenderVertexColor> all;
+        for (const tBatch& batch : m_Batches) {
+            const std::vector<tRenderVertexColor> v = ColourVertices(batch);
+            all.insert(all.end(), v.begin(), v.end());
+        }
+        return all;
+    }
     // Flushes, then reads the 2D lines of every batch back to the viewport, in order.
     std::vector<tDrawn2D> Lines2D()
     {
@@ -283,6 +297,22 @@ public:
 
 private:
     cRender* m_pPrevious;
+};
+
+// A recording renderer of 640 x 480 as the one renderer, its camera looking down +Z
+// from 0.3 to 500: what the effects draw in the world.
+class cRecordedDrawTest : public ::testing::Test
+{
+protected:
+    cRecordedDrawTest() : m_Render(640, 480), m_Scope(&m_Render)
+    {
+        cRenderCamera camera;
+        camera.SetZ(0.3f, 500.0f, 0.0f, 0.0f);
+        m_Render.SetCamera(&camera);
+    }
+
+    cRecordingRender m_Render;
+    cRenderScope m_Scope;
 };
 
 } // namespace test

@@ -20,26 +20,14 @@
 namespace {
 
 // A recording renderer with a camera looking down +Z.
-class FXLDrawTest : public ::testing::Test
+class FXLDrawTest : public test::cRecordedDrawTest
 {
 protected:
-    FXLDrawTest() : m_Render(640, 480), m_Scope(&m_Render)
+    FXLDrawTest()
     {
-        cRenderCamera camera;
-        camera.SetZ(0.3f, 500.0f, 0.0f, 0.0f);
-        m_Render.SetCamera(&camera);
         SetRandomSeed(0);
     }
-    std::vector<tRenderVertexColor> Drawn()
-    {
-        m_Render.Flush();
-        std::vector<tRenderVertexColor> all;
-        for (const test::tBatch& batch : m_Render.m_Batches) {
-            const auto v = test::cRecordingRender::ColourVertices(batch);
-            all.insert(all.end(), v.begin(), v.end());
-        }
-        return all;
-    }
+    std::vector<tRenderVertexColor> Drawn() { return m_Render.AllColourVertices(); }
     // The beam's two ends, read back from its band: the middles of its short sides.
     static void Ends(const std::vector<tRenderVertexColor>& v, tVect3* a, tVect3* b)
     {
@@ -50,9 +38,6 @@ protected:
         *a = mid(0, 3);
         *b = mid(1, 2);
     }
-
-    test::cRecordingRender m_Render;
-    test::cRenderScope m_Scope;
 };
 
 void ExpectNear(const tVect3& a, const tVect3& b, const char* what)

@@ -169,14 +169,11 @@ TEST(FXPSTest, LocalParticlesFollowTheEmitter)
 }
 
 // A system of three particles over a recording renderer.
-class FXPSDrawTest : public ::testing::Test
+class FXPSDrawTest : public test::cRecordedDrawTest
 {
 protected:
-    FXPSDrawTest() : m_Render(640, 480), m_Scope(&m_Render)
+    FXPSDrawTest()
     {
-        cRenderCamera camera;
-        camera.SetZ(0.3f, 500.0f, 0.0f, 0.0f);
-        m_Render.SetCamera(&camera);
         m_E.ps.burstMin = m_E.ps.burstMax = 3;
         m_E.ps.pos = tVect3(0.0f, 0.0f, 10.0f);
         m_E.ps.Init();
@@ -197,8 +194,6 @@ protected:
         return quads;
     }
 
-    test::cRecordingRender m_Render;
-    test::cRenderScope m_Scope;
     tEmitter m_E;
 };
 
@@ -244,13 +239,7 @@ TEST_F(FXPSDrawTest, SpritesMatchOneByOneDrawingAndFollowEveryNewRotation)
         } else {
             ps.Draw();
         }
-        m_Render.Flush();
-        std::vector<tRenderVertexColor> all;
-        for (const test::tBatch& batch : m_Render.m_Batches) {
-            const auto v = test::cRecordingRender::ColourVertices(batch);
-            all.insert(all.end(), v.begin(), v.end());
-        }
-        return all;
+        return m_Render.AllColourVertices();
     };
     const auto same = [](const std::vector<tRenderVertexColor>& a, const std::vector<tRenderVertexColor>& b) {
         return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0;

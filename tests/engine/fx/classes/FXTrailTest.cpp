@@ -16,29 +16,14 @@
 
 namespace {
 
-class FXTrailTest : public ::testing::Test
+class FXTrailTest : public test::cRecordedDrawTest
 {
 protected:
-    FXTrailTest() : m_Render(640, 480), m_Scope(&m_Render)
+    FXTrailTest()
     {
-        cRenderCamera camera;
-        camera.SetZ(0.3f, 500.0f, 0.0f, 0.0f);
-        m_Render.SetCamera(&camera);
         SetRandomSeed(0);
     }
-    std::vector<tRenderVertexColor> Drawn()
-    {
-        m_Render.Flush();
-        std::vector<tRenderVertexColor> all;
-        for (const test::tBatch& batch : m_Render.m_Batches) {
-            const auto v = test::cRecordingRender::ColourVertices(batch);
-            all.insert(all.end(), v.begin(), v.end());
-        }
-        return all;
-    }
-
-    test::cRecordingRender m_Render;
-    test::cRenderScope m_Scope;
+    std::vector<tRenderVertexColor> Drawn() { return m_Render.AllColourVertices(); }
 };
 
 } // namespace
