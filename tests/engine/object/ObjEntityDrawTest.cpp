@@ -20,6 +20,7 @@
 #include "support/LitModel.h"
 #include "support/ObjectFakes.h"
 #include "support/RecordingRender.h"
+#include "support/ShadowScene.h"
 #include "support/TerrainFixture.h"
 #include "tools/levelbuilder/LevelBuilder.h"
 
@@ -57,33 +58,9 @@ public:
 class ObjEntityDraw : public ::testing::Test
 {
 protected:
-    ObjEntityDraw()
-    {
-        m_pPrevRender = g_pRender;
-        g_pRender = &m_Render;
-        m_pPrevInterface = g_pRenderInterface;
-        g_pRenderInterface = &m_Interface;
-        m_pPrevLights = g_pLightEngine;
-        g_pLightEngine = &m_Lights;
-        m_Interface.m_Config.m_nShadowType = 2;
-        cRenderCamera camera = m_Render.GetCamera();
-        camera.SetPosLookAt(tVect3(0, 0, 0), tVect3(0, 0, 1), 0.0f);
-        m_Render.SetCamera(&camera);
-        for (int i = 0; i < cLightEngine::MAX_SHADOWS; ++i)
-            m_Lights.m_anShadowShaders[i] = 100 + i;
-        m_Lights.m_nRenderIntoShadowShader = 7;
-        // As a sun left by the last EnableLights.
-        m_Lights.m_nSlots = 1;
-        m_Lights.m_aSlots[0].m_nKind = 3;
-        m_Lights.m_aSlots[0].m_Light.m_vDirection = tVect3(0, -1, 0);
-    }
+    ObjEntityDraw() { m_Lights.m_nRenderIntoShadowShader = 7; }
     ~ObjEntityDraw() override
     {
-        for (int32_t& shader : m_Lights.m_anShadowShaders)
-            shader = -1;
-        g_pLightEngine = m_pPrevLights;
-        g_pRenderInterface = m_pPrevInterface;
-        g_pRender = m_pPrevRender;
         rDrawAABB = 0;
         rDrawPivot = 0;
         rDrawPhysModel = 0;
@@ -129,9 +106,7 @@ protected:
     test::cRecordingRender m_Render{ 64, 64 };
     cRenderInterface m_Interface;
     cNotedLights m_Lights;
-    cRender* m_pPrevRender = nullptr;
-    cRenderInterface* m_pPrevInterface = nullptr;
-    cLightEngine* m_pPrevLights = nullptr;
+    test::cShadowScene m_Scene{ m_Render, m_Interface, m_Lights };
 };
 
 } // namespace

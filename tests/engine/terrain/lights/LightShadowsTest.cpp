@@ -6,6 +6,7 @@
 #include "engine/render/interface/RenderInterface.h"
 #include "engine/terrain/LightEngine.h"
 #include "support/RecordingRender.h"
+#include "support/ShadowScene.h"
 
 namespace {
 
@@ -109,33 +110,8 @@ public:
 class LightShadows : public ::testing::Test
 {
 protected:
-    LightShadows()
-    {
-        m_pPreviousRender = g_pRender;
-        g_pRender = &m_Render;
-        m_pPreviousInterface = g_pRenderInterface;
-        g_pRenderInterface = &m_Interface;
-        m_Interface.m_Config.m_nShadowType = 2;
-        // The camera at the origin looking down +z.
-        cRenderCamera camera = m_Render.GetCamera();
-        camera.SetPosLookAt(tVect3(0, 0, 0), tVect3(0, 0, 1), 0.0f);
-        m_Render.SetCamera(&camera);
-        for (int i = 0; i < cLightEngine::MAX_SHADOWS; ++i)
-            m_Lights.m_anShadowShaders[i] = 100 + i;
-        m_Lights.SetMap(&m_Level);
-        // The last EnableLights left the sun in the first slot.
-        m_Lights.m_nSlots = 1;
-        m_Lights.m_aSlots[0].m_nKind = 3;
-        m_Lights.m_aSlots[0].m_Light.m_vDirection = tVect3(0, -1, 0);
-    }
-    ~LightShadows() override
-    {
-        m_Lights.m_pLevel = nullptr;
-        for (int32_t& shader : m_Lights.m_anShadowShaders)
-            shader = -1;
-        g_pRender = m_pPreviousRender;
-        g_pRenderInterface = m_pPreviousInterface;
-    }
+    LightShadows() { m_Lights.SetMap(&m_Level); }
+    ~LightShadows() override { m_Lights.m_pLevel = nullptr; }
     // A box of side 2 at depth z along the view.
     static tAABB BoxAt(float z, float y = 2.0f) { return tAABB(-1, y - 1, z, 1, y + 1, z + 2); }
 
@@ -143,8 +119,7 @@ protected:
     cRenderInterface m_Interface;
     cShadowLevel m_Level;
     cLightEngine m_Lights;
-    cRender* m_pPreviousRender = nullptr;
-    cRenderInterface* m_pPreviousInterface = nullptr;
+    test::cShadowScene m_Scene{ m_Render, m_Interface, m_Lights };
 };
 
 } // namespace
