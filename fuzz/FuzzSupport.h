@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/debug/DebugSystem.h"
+#include "engine/core/io/MemFile.h"
 
 class cArchive;
 class cFile;
@@ -27,6 +28,17 @@ void Load(F&& load)
     } catch (const cBackTraceException&) {
     }
     cDebugSystem::EnableMsgStorage(0);
+}
+
+// Runs one load over the input as a memory file; nothing when it cannot be opened.
+template <class F>
+void LoadMemory(const uint8_t* data, size_t size, F&& load)
+{
+    Load([&] {
+        cMemFile file;
+        if (file.Open(reinterpret_cast<const char*>(data), static_cast<int64_t>(size)))
+            load(file);
+    });
 }
 
 // A directory of this process, removed at exit.

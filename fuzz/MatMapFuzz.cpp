@@ -2,7 +2,6 @@
 // lookups over its corners and across its extent.
 
 #include "FuzzSupport.h"
-#include "engine/core/io/MemFile.h"
 #include "game/play/fish/managers/MaterialMap.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -13,10 +12,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    fuzz::Load([&] {
-        cMemFile file;
-        if (!file.Open(reinterpret_cast<const char*>(data), static_cast<int64_t>(size)))
-            return;
+    fuzz::LoadMemory(data, size, [&](cMemFile& file) {
         cMaterialMap map;
         if (!cMaterialMap::ValidateFile(&file) || !map.LoadGrid(&file, -80.0f, -80.0f, 80.0f, 80.0f))
             return;

@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "FuzzSupport.h"
-#include "engine/core/io/MemFile.h"
 #include "engine/core/io/RLEMatrixData.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -15,10 +14,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    fuzz::Load([&] {
-        cMemFile file;
-        if (!file.Open(reinterpret_cast<const char*>(data), static_cast<int64_t>(size)))
-            return;
+    fuzz::LoadMemory(data, size, [&](cMemFile& file) {
         cRLEMatrixData map;
         map.Load(&file);
         const uint32_t width = map.GetWidth(), height = map.GetHeight();

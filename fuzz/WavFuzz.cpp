@@ -7,7 +7,6 @@
 #include <cstdint>
 
 #include "FuzzSupport.h"
-#include "engine/core/io/MemFile.h"
 #include "engine/sound/SndDrvDS.h"
 
 namespace {
@@ -51,10 +50,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    fuzz::Load([&] {
-        cMemFile file;
-        if (!file.Open(reinterpret_cast<const char*>(data), static_cast<int64_t>(size)))
-            return;
+    fuzz::LoadMemory(data, size, [&](cMemFile& file) {
         uint32_t sum = 0;
 
         tWaveFormat* format = nullptr;
