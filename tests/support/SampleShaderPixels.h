@@ -1,11 +1,12 @@
 #pragma once
-// The renderer's pixel fixture with the sample content's shaders run and the water
-// at the level the test puts it, both given back after the test.
+// The renderer's pixel fixture with the sample content's shaders run and, as the test
+// asks, a model manager of its own as the program's, given back after the test.
 
 #include <memory>
 #include <string>
 
-#include "game/play/host/WorldState.h"
+#include "engine/model/ModelManager.h"
+
 #include "support/LogCapture.h"
 #include "support/RenderDXPixels.h"
 #include "support/SampleLake.h"
@@ -15,7 +16,12 @@ namespace test {
 class cSampleShaderPixels : public cRenderDXPixels
 {
 protected:
-    cSampleShaderPixels(int side, float water) : cRenderDXPixels(side, side), m_fTestWater(water), m_fWater(g_fWaterLevel) {}
+    enum eModels { SHARED_MODELS, OWN_MODELS };
+
+    cSampleShaderPixels(int width, int height, eModels models = SHARED_MODELS)
+        : cRenderDXPixels(width, height), m_eModels(models)
+    {
+    }
     void SetUp() override
     {
         cRenderDXPixels::SetUp();
@@ -24,21 +30,27 @@ protected:
         std::string game;
         m_pManagers = SampleShaders(game);
         ASSERT_TRUE(m_pManagers);
-        g_fWaterLevel = m_fTestWater;
+        if (m_eModels == OWN_MODELS) {
+            m_pModels = g_pModelManager;
+            g_pModelManager = &m_Models;
+            m_bModelsSwapped = true;
+        }
     }
     void TearDown() override
     {
-        g_fWaterLevel = m_fWater;
+        if (m_bModelsSwapped)
+            g_pModelManager = m_pModels;
         m_pManagers.reset();
         cRenderDXPixels::TearDown();
     }
-
     cLogCapture m_Log;
+    cModelManager m_Models;
     std::unique_ptr<cShaderManagers> m_pManagers;
 
 private:
-    const float m_fTestWater;
-    float m_fWater;
+    const eModels m_eModels;
+    cModelManager* m_pModels = nullptr;
+    bool m_bModelsSwapped = false;
 };
 
 } // namespace test

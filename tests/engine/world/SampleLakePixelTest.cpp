@@ -26,8 +26,7 @@
 #include "support/LogCapture.h"
 #include "support/ObjectFakes.h"
 #include "support/PixelClusters.h"
-#include "support/RenderDXPixels.h"
-#include "support/SampleLake.h"
+#include "support/SampleShaderPixels.h"
 
 namespace {
 
@@ -35,22 +34,16 @@ constexpr int kSide = 128;
 constexpr uint32_t kClear = 0xFF0000FF;
 constexpr const char* kReedName = "objects/static/reed_a/reed_a.skin";
 
-class SampleLakePixels : public test::cRenderDXPixels
+class SampleLakePixels : public test::cSampleShaderPixels
 {
 protected:
-    SampleLakePixels() : cRenderDXPixels(kSide, kSide) {}
+    SampleLakePixels() : cSampleShaderPixels(kSide, kSide, OWN_MODELS) {}
     void SetUp() override
     {
-        cRenderDXPixels::SetUp();
-        if (!Opened())
+        cSampleShaderPixels::SetUp();
+        if (!Opened() || !m_pManagers)
             return;
-        std::string game;
-        m_pManagers = test::SampleShaders(game);
-        ASSERT_TRUE(m_pManagers);
-        // The reeds instance their model as the map loader does.
-        m_pModels0 = g_pModelManager;
-        g_pModelManager = &m_Models;
-        ASSERT_TRUE(test::LoadSampleLake(m_Level, game, m_Bytes));
+        ASSERT_TRUE(test::LoadSampleLake(m_Level, test::ContentGame(), m_Bytes));
         const tBspTreeType reed = { kReedName, 0, 10.0f, 30.0f, 0, 0.0f };
         m_Level.SetTreeTypes(&reed, 1, 0, 0);
         // The first reed of the level, in metres once the level is loaded at a hundredth.
@@ -72,10 +65,7 @@ protected:
         m_Level.ClearModels();
         if (m_Level.m_pTerrain)
             m_Level.m_pTerrain->FreeShaders();
-        if (m_pManagers)
-            g_pModelManager = m_pModels0;
-        m_pManagers.reset();
-        cRenderDXPixels::TearDown();
+        cSampleShaderPixels::TearDown();
     }
 
     // The first reed seen across the water from 2 m west of it, a little above the water.
@@ -111,13 +101,9 @@ protected:
         return n;
     }
 
-    test::cLogCapture m_Log;
-    cModelManager m_Models;
-    cModelManager* m_pModels0 = nullptr;
     cBspTree m_Level;
     tVect3 m_vReed;
     std::string m_Bytes;
-    std::unique_ptr<test::cShaderManagers> m_pManagers;
 };
 
 TEST_F(SampleLakePixels, AReedInTheBoatsPathLeansAndStandsAgain)

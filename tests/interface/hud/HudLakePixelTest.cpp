@@ -31,8 +31,7 @@
 #include "interface/menu/MenuHooks.h"
 #include "support/LogCapture.h"
 #include "support/HudAtlasColours.h"
-#include "support/RenderDXPixels.h"
-#include "support/SampleLake.h"
+#include "support/SampleShaderPixels.h"
 
 namespace {
 
@@ -51,21 +50,16 @@ tClientData Driving()
 }
 
 template <int W, int H>
-class HudLake : public test::cRenderDXPixels
+class HudLake : public test::cSampleShaderPixels
 {
 protected:
-    HudLake() : cRenderDXPixels(W, H) {}
+    HudLake() : cSampleShaderPixels(W, H, OWN_MODELS) {}
     void SetUp() override
     {
-        cRenderDXPixels::SetUp();
-        if (!Opened())
+        cSampleShaderPixels::SetUp();
+        if (!Opened() || !m_pManagers)
             return;
-        std::string game;
-        m_pManagers = test::SampleShaders(game);
-        ASSERT_TRUE(m_pManagers);
-        m_pModels0 = g_pModelManager;
-        g_pModelManager = &m_Models;
-        ASSERT_TRUE(test::LoadSampleLake(m_Level, game, m_Bytes));
+        ASSERT_TRUE(test::LoadSampleLake(m_Level, test::ContentGame(), m_Bytes));
         g_pLevel = &m_Level;
         cRender::SetTriangleShader(g_pShaderManager->LoadShader("TriangleShader"));
         m_pFont = std::make_unique<cFontMod>();
@@ -108,8 +102,6 @@ protected:
             m_Level.ClearModels();
             if (m_Level.m_pTerrain)
                 m_Level.m_pTerrain->FreeShaders();
-            g_pModelManager = m_pModels0;
-            m_pManagers.reset();
             SetMapName(nullptr);
             ZeroGameState();
             g_MenuHooks = tMenuHookState{};
@@ -240,12 +232,8 @@ protected:
         EXPECT_EQ(outside, 0);
     }
 
-    test::cLogCapture m_Log;
-    cModelManager m_Models;
-    cModelManager* m_pModels0 = nullptr;
     cBspTree m_Level;
     std::string m_Bytes;
-    std::unique_ptr<test::cShaderManagers> m_pManagers;
     cAiManager m_Ai;
     cAiManager* m_pAi0 = nullptr;
     std::unique_ptr<cFontMod> m_pFont;

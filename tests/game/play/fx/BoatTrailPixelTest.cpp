@@ -20,6 +20,7 @@
 #include "game/play/boat/ObjBaseBoat.h"
 #include "game/module/server/GameServer.h"
 #include "support/SampleShaderPixels.h"
+#include "support/WaterLevel.h"
 
 namespace {
 
@@ -29,7 +30,8 @@ constexpr uint32_t kClear = 0xFF000000;
 class BoatTrailPixels : public test::cSampleShaderPixels
 {
 protected:
-    BoatTrailPixels() : cSampleShaderPixels(kSide, 0.0f) {}
+    BoatTrailPixels() : cSampleShaderPixels(kSide, kSide) {}
+    test::cWaterLevelScope m_Water{ 0.0f };
 };
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "game/module/server/GameServer.h"
 #include "game/play/tackle/ObjFishingRod.h"
 #include "support/SampleShaderPixels.h"
+#include "support/WaterLevel.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ constexpr uint32_t kClear = 0xFF000000;
 class ReelPixels : public test::cSampleShaderPixels
 {
 protected:
-    ReelPixels() : cSampleShaderPixels(kSide, -100.0f) {}
+    ReelPixels() : cSampleShaderPixels(kSide, kSide) {}
     // Nine bones from x = -4 to 4 in front of the camera, sagging by the depth in the
     // middle, drawn from the lure at x = -5 to the tip at x = 5 with the tension.
     std::vector<uint32_t> Draw(float sag, float tension)
@@ -64,6 +65,7 @@ protected:
     }
 
     cObjFishingRod m_Rod;
+    test::cWaterLevelScope m_Water{ -100.0f };
 };
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "game/module/server/GameServer.h"
 #include "game/play/tackle/ObjSimpleRod.h"
 #include "support/SampleShaderPixels.h"
+#include "support/WaterLevel.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ constexpr uint32_t kClear = 0xFF000000;
 class SimpleRopePixels : public test::cSampleShaderPixels
 {
 protected:
-    SimpleRopePixels() : cSampleShaderPixels(kSide, 0.0f) {}
+    SimpleRopePixels() : cSampleShaderPixels(kSide, kSide) {}
     void TearDown() override
     {
         m_Rod.reset();
@@ -54,6 +55,7 @@ protected:
     }
 
     std::unique_ptr<cObjSimpleRod> m_Rod = std::make_unique<cObjSimpleRod>();
+    test::cWaterLevelScope m_Water{ 0.0f };
 };
 
 } // namespace

@@ -11,8 +11,7 @@
 #include "engine/model/ModelManager.h"
 #include "interface/menu/widgets/MenuItemObject3D.h"
 #include "interface/menudata/MenuLinks.h"
-#include "support/RenderDXPixels.h"
-#include "support/SampleLake.h"
+#include "support/SampleShaderPixels.h"
 
 namespace {
 
@@ -25,38 +24,20 @@ struct cFishItem : cMenuItemObject3D
     void Provide() { m_pfnLink = reinterpret_cast<tLinkProvider>(FishSlot); }
 };
 
-class MenuObject3DPixels : public test::cRenderDXPixels
+class MenuObject3DPixels : public test::cSampleShaderPixels
 {
 protected:
-    MenuObject3DPixels() : cRenderDXPixels(640, 480) {}
-    void SetUp() override
-    {
-        cRenderDXPixels::SetUp();
-        if (!Opened())
-            return;
-        std::string game;
-        m_pManagers = test::SampleShaders(game);
-        ASSERT_TRUE(m_pManagers);
-        m_pModels0 = g_pModelManager;
-        g_pModelManager = &m_Models;
-    }
+    MenuObject3DPixels() : cSampleShaderPixels(640, 480, OWN_MODELS) {}
     void TearDown() override
     {
         if (g_pFish)
             m_Models.RemoveModel(&g_pFish, 1);
-        if (m_pManagers)
-            g_pModelManager = m_pModels0;
-        m_pManagers.reset();
-        cRenderDXPixels::TearDown();
+        cSampleShaderPixels::TearDown();
     }
     std::vector<uint32_t> Frame(cMenuBaseItem& item)
     {
         return FrameAhead([&] { item.Draw(); });
     }
-
-    std::unique_ptr<test::cShaderManagers> m_pManagers;
-    cModelManager m_Models;
-    cModelManager* m_pModels0 = nullptr;
 };
 
 } // namespace
