@@ -14,6 +14,7 @@
 #include "interface/menu/items/MenuItemString.h"
 #include "interface/menudata/MenuLinks.h"
 #include "support/GameDataWorld.h"
+#include "support/LinkAnswers.h"
 
 namespace {
 
@@ -25,20 +26,14 @@ struct tRow
     bool operator==(const tRow&) const = default;
 };
 
-// The rows a provider appends, freed again as the list widget frees them.
+// The rows a provider appends; none names a command.
 std::vector<tRow> RowsOf(tRowsLink provider, int* result = nullptr)
 {
-    cList<tMenuListRow> rows(4, 4);
-    const int answer = provider(&rows);
-    if (result)
-        *result = answer;
     std::vector<tRow> out;
-    for (int i = 0; i < rows.GetCount(); ++i) {
-        const tMenuListRow& row = *rows.GetAt(i);
-        EXPECT_EQ(row.m_pszCommand, nullptr);
-        out.push_back({ row.m_pszText ? row.m_pszText : "(null)", row.m_pszArgument != nullptr, row.m_nDisabled });
+    for (const test::tLinkRow& row : test::Rows(provider, result)) {
+        EXPECT_EQ(row.command, "(null)");
+        out.push_back({ row.text, row.argument != "(null)", row.disabled });
     }
-    ClearMenuRows(&rows);
     return out;
 }
 

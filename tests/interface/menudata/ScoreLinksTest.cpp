@@ -20,13 +20,9 @@ using test::Taken;
 
 std::vector<std::string> TextsOf(tRowsLink provider, int* result)
 {
-    cList<tMenuListRow> rows(4, 4);
-    *result = provider(&rows);
     std::vector<std::string> out;
-    for (int i = 0; i < rows.GetCount(); ++i)
-        out.push_back(std::string(rows.GetAt(i)->m_pszText) + (rows.GetAt(i)->m_pszArgument ? "|" : "") +
-                      (rows.GetAt(i)->m_pszArgument ? rows.GetAt(i)->m_pszArgument : ""));
-    ClearMenuRows(&rows);
+    for (const test::tLinkRow& row : test::Rows(provider, result))
+        out.push_back(row.argument == "(null)" ? row.text : row.text + "|" + row.argument);
     return out;
 }
 

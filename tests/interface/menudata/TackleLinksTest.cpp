@@ -9,6 +9,7 @@
 #include "game/base/data/ItemsFixture.h"
 #include "game/base/data/LureColors.h"
 #include "interface/menu/widgets/MenuCustomList2.h"
+#include "support/LinkAnswers.h"
 
 namespace {
 
@@ -22,25 +23,9 @@ struct tRow
 
 std::vector<tRow> RowsOf(tRowsLink provider, int* result = nullptr)
 {
-    cList<tMenuListRow> rows(4, 4);
-    const int answer = provider(&rows);
-    if (result)
-        *result = answer;
     std::vector<tRow> out;
-    for (int i = 0; i < rows.GetCount(); ++i) {
-        const tMenuListRow& row = *rows.GetAt(i);
-        out.push_back({ row.m_pszText, row.m_pszArgument ? row.m_pszArgument : "(null)", row.m_nDisabled });
-    }
-    ClearMenuRows(&rows);
-    return out;
-}
-
-// A kind-3 text, freed as the widget frees it; "(null)" for none.
-std::string Taken(char* text)
-{
-    const std::string out = text ? text : "(null)";
-    if (text)
-        cDebugSystem::SafeFree(text);
+    for (const test::tLinkRow& row : test::Rows(provider, result))
+        out.push_back({ row.text, row.argument, row.disabled });
     return out;
 }
 
@@ -96,7 +81,7 @@ TEST_F(TackleLinks, TheItemListsFindTheCurrentItemAndLeaveItsIndex)
     EXPECT_EQ(RowsOf(GetRods, &result).size(), 2u);
     EXPECT_EQ(result, -2) << "no row holds a current rod of -1";
     EXPECT_EQ(RowsOf(GetRodProperties, &result).size(), 0u);
-    EXPECT_EQ(Taken(GetRodNameAndType()), "(null)");
+    EXPECT_EQ(test::Taken(GetRodNameAndType()), "(null)");
     EXPECT_EQ(GetRodType(), 0);
     EXPECT_EQ(GetMenuCurrRodModel(), nullptr);
 }
@@ -141,10 +126,10 @@ TEST_F(TackleLinks, ALockedChoiceMovesToTheFirstOpenOneWhenTheItemIsOpen)
     m_pL1->m_cCurAspect = 3;
     RowsOf(GetLures);
     EXPECT_EQ(m_pL1->m_cCurAspect, 3);
-    EXPECT_EQ(Taken(LureClassLocked()), "Locked");
-    EXPECT_EQ(Taken(LureLocked()), "Locked");
-    EXPECT_EQ(Taken(RodClassLocked()), "(null)");
-    EXPECT_EQ(Taken(RodLocked()), "(null)");
+    EXPECT_EQ(test::Taken(LureClassLocked()), "Locked");
+    EXPECT_EQ(test::Taken(LureLocked()), "Locked");
+    EXPECT_EQ(test::Taken(RodClassLocked()), "(null)");
+    EXPECT_EQ(test::Taken(RodLocked()), "(null)");
 
     int result = 0;
     m_pR1->m_cCurModel = 1;
@@ -159,7 +144,7 @@ TEST_F(TackleLinks, PropertyRowsCarryTheirTextsIdsAndLocks)
                                                             { "MH 6'6\"", Id(*m_pR1, 1), 0 },
                                                             { "M 7'0\"", Id(*m_pR1, 2), 1 } }));
     m_pR1->m_cCurModel = 1;
-    EXPECT_EQ(Taken(GetRodNameAndType()), "Pro\nMH 6'6\"");
+    EXPECT_EQ(test::Taken(GetRodNameAndType()), "Pro\nMH 6'6\"");
     EXPECT_STREQ(GetRodName(), "Pro");
     EXPECT_STREQ(GetRodDescription(), "a stiff rod");
 
@@ -167,7 +152,7 @@ TEST_F(TackleLinks, PropertyRowsCarryTheirTextsIdsAndLocks)
     m_pN1->m_cCurType = 3;
     EXPECT_EQ(RowsOf(GetLinePropertiesTour, &result).size(), 5u);
     EXPECT_EQ(result, 3);
-    EXPECT_EQ(Taken(GetLineNameAndType()), "Mono\n10 lb");
+    EXPECT_EQ(test::Taken(GetLineNameAndType()), "Mono\n10 lb");
     EXPECT_EQ(GetLineType(), 3);
 
     // Four colours at a third size: variants 8 to 11.
@@ -182,7 +167,7 @@ TEST_F(TackleLinks, PropertyRowsCarryTheirTextsIdsAndLocks)
     EXPECT_EQ(Id(*m_pL1, 8).back(), 'l') << "the ids are those of the large size";
     EXPECT_EQ(RowsOf(GetLurePropsTour, &result).size(), 3u);
     EXPECT_EQ(RowsOf(GetLureDims), (std::vector<tRow>{ { "l", "(null)", 0 } }));
-    EXPECT_EQ(Taken(GetCurrLureName()),
+    EXPECT_EQ(test::Taken(GetCurrLureName()),
               std::string("Minnow\n") + g_aLureColors[m_pL1->m_aAspects[1].m_byColor].m_pszName);
     EXPECT_FLOAT_EQ(GetCurrLureModelScale(), 2.5f);
     EXPECT_FLOAT_EQ(GetCurrLureModelSmallestScale(), 1.0f);
