@@ -18,6 +18,7 @@
 #include "engine/script/classes/ExportKey.h"
 #include "support/LogCapture.h"
 #include "support/ObjectFakes.h"
+#include "support/script/ClassExport.h"
 #include "support/script/ProbeClass.h"
 
 namespace {
@@ -207,14 +208,10 @@ protected:
 
 TEST_F(ItemScript, TheTagItHangsOnOrADot)
 {
-    const cClassReplicator* record = cClassManager::GetReplicator(cClassManager::FindReplicator("cScrItem"));
-    ASSERT_NE(record, nullptr);
-    ASSERT_NE(record->m_pExport, nullptr);
-    EXPECT_STREQ(record->m_pExport->m_pParentName, "cScrEntity");
-    std::vector<std::string> functions;
-    for (const cExportKey* key : record->m_pExport->m_Functions)
-        functions.push_back(key->m_pName);
-    EXPECT_EQ(functions, std::vector<std::string>{ "GetAttachTag" });
+    const test::tClassExport exported = test::ClassExport("cScrItem");
+    ASSERT_TRUE(exported.found);
+    EXPECT_EQ(exported.parent, "cScrEntity");
+    EXPECT_EQ(exported.functions, std::vector<std::string>{ "GetAttachTag" });
 
     cObjManager manager;
     auto* holder = static_cast<cObjScriptedEntity*>(cObjManager::CreateEntity("obj_scripted_entity", 0));

@@ -29,6 +29,7 @@
 #include "support/CountingPathFinder.h"
 #include "support/Files.h"
 #include "support/LogCapture.h"
+#include "support/script/ClassExport.h"
 #include "support/script/ProbeClass.h"
 #include "support/script/ScriptFixture.h"
 
@@ -324,15 +325,12 @@ protected:
 
 TEST_F(TrainScript, TheScriptRunsTheTrainAndWaitsForItsStop)
 {
-    const cClassReplicator* record = cClassManager::GetReplicator(cClassManager::FindReplicator("cScrTrain"));
-    ASSERT_NE(record, nullptr);
-    ASSERT_NE(record->m_pExport, nullptr);
-    EXPECT_STREQ(record->m_pExport->m_pParentName, "cScrEntity");
-    std::vector<std::string> functions;
-    for (const cExportKey* key : record->m_pExport->m_Functions)
-        functions.push_back(std::string(key->m_pName) + (key->m_bLatent ? " latent" : ""));
-    EXPECT_EQ(functions, (std::vector<std::string>{ "Stop", "Translate", "Teleport", "Move", "MoveToEntity",
-                                                     "TargetReached", "PlayerIn", "WaitForStop latent" }));
+    const test::tClassExport exported = test::ClassExport("cScrTrain");
+    ASSERT_TRUE(exported.found);
+    EXPECT_EQ(exported.parent, "cScrEntity");
+    EXPECT_EQ(exported.functions, (std::vector<std::string>{ "Stop", "Translate", "Teleport", "Move", "MoveToEntity",
+                                                              "TargetReached", "PlayerIn", "WaitForStop" }));
+    EXPECT_EQ(exported.latent, std::vector<std::string>{ "WaitForStop" });
 
     cObjTrain* train = Spawned({ { "script class name", "cTestTrain" } });
     cScrTrain* object = ObjectOf(train);

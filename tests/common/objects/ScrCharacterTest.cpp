@@ -24,6 +24,7 @@
 #include "engine/script/vm/VMachine.h"
 #include "support/LogFile.h"
 #include "support/Raises.h"
+#include "support/script/ClassExport.h"
 #include "support/script/ProbeClass.h"
 #include "support/script/ScriptFixture.h"
 
@@ -131,16 +132,10 @@ protected:
 
 std::vector<std::string> Functions(const char* className, std::vector<std::string>* latent = nullptr)
 {
-    const cClassReplicator* record = cClassManager::GetReplicator(cClassManager::FindReplicator(className));
-    std::vector<std::string> names;
-    if (!record || !record->m_pExport)
-        return names;
-    for (const cExportKey* key : record->m_pExport->m_Functions) {
-        names.push_back(key->m_pName);
-        if (latent && key->m_bLatent)
-            latent->push_back(key->m_pName);
-    }
-    return names;
+    const test::tClassExport exported = test::ClassExport(className);
+    if (latent)
+        *latent = exported.latent;
+    return exported.functions;
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 #include "engine/script/vm/ScrArena.h"
 #include "support/LogFile.h"
 #include "support/Raises.h"
+#include "support/script/ClassExport.h"
 #include "support/script/ProbeClass.h"
 #include "support/script/ScriptFixture.h"
 
@@ -120,17 +121,12 @@ protected:
 
 TEST_F(ScrEntity, ExportsItsMethodsInOrderTheConsoleFunctionsAndTheConstants)
 {
-    const cClassReplicator* record = cClassManager::GetReplicator(cClassManager::FindReplicator("cScrEntity"));
-    ASSERT_NE(record, nullptr);
-    ASSERT_NE(record->m_pExport, nullptr);
-    EXPECT_STREQ(record->m_pExport->m_pParentName, "cBaseClass");
-    EXPECT_EQ(record->m_pExport->m_iSize, static_cast<int32_t>(sizeof(cScrEntity)));
-    std::vector<std::string> functions, latent;
-    for (const cExportKey* key : record->m_pExport->m_Functions) {
-        functions.push_back(key->m_pName);
-        if (key->m_bLatent)
-            latent.push_back(key->m_pName);
-    }
+    const test::tClassExport exported = test::ClassExport("cScrEntity");
+    ASSERT_TRUE(exported.found);
+    EXPECT_EQ(exported.parent, "cBaseClass");
+    EXPECT_EQ(exported.size, static_cast<int32_t>(sizeof(cScrEntity)));
+    const std::vector<std::string>& functions = exported.functions;
+    const std::vector<std::string>& latent = exported.latent;
     const std::vector<std::string> expected = {
         "GetHealth", "IsDead", "IsPlayer", "SetModel", "PrecacheModel", "Attach", "Detach", "LinkPart", "UnlinkPart",
         "GetScrObjIdx", "GetScrObjIdxParent", "SetVisible", "SetRayHittable", "FindEntity", "SpawnEntity",

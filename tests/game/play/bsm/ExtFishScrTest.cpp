@@ -13,6 +13,7 @@
 #include "game/play/fish/FishExtraInfo.h"
 #include "game/play/fx/FishFxManager.h"
 #include "support/fish/FishRig.h"
+#include "support/script/ClassExport.h"
 #include "support/script/MachineClasses.h"
 
 namespace {
@@ -20,16 +21,11 @@ namespace {
 TEST(ExtFishClass, ExportsItsFunctionsInOrderAndTheFishConstants)
 {
     test::cMachineClasses<cExtFishScr> classes("cExtFishScr");
-    const cClassReplicator* record = cClassManager::GetReplicator(cClassManager::FindReplicator("cExtFishScr"));
-    ASSERT_NE(record, nullptr);
-    ASSERT_NE(record->m_pExport, nullptr);
-    EXPECT_STREQ(record->m_pExport->m_pParentName, "cScriptedBodyStateMachine");
-    std::vector<std::string> functions;
-    for (const cExportKey* key : record->m_pExport->m_Functions) {
-        functions.push_back(key->m_pName);
-        EXPECT_FALSE(key->m_bLatent) << key->m_pName;
-    }
-    EXPECT_EQ(functions, (std::vector<std::string>{ "GetAnimVelocity", "GetFishSpeed", "GetRandomNum", "GetFishEnergy",
+    const test::tClassExport exported = test::ClassExport("cExtFishScr");
+    ASSERT_TRUE(exported.found);
+    EXPECT_EQ(exported.parent, "cScriptedBodyStateMachine");
+    EXPECT_TRUE(exported.latent.empty());
+    EXPECT_EQ(exported.functions, (std::vector<std::string>{ "GetAnimVelocity", "GetFishSpeed", "GetRandomNum", "GetFishEnergy",
                                                     "GetRandomFloat", "GetAnimSpeedFactor", "IsAnimLoopable",
                                                     "MakeJump", "GetWalkType", "SetCanUpdateWalk", "BiteLure",
                                                     "ShouldSetHook", "BeginJump", "EndTask", "EndAnim", "GetParam",

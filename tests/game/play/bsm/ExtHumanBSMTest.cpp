@@ -11,6 +11,7 @@
 #include "engine/script/classes/ExportInf.h"
 #include "engine/script/classes/ExportKey.h"
 #include "game/base/core/GameSettings.h"
+#include "support/script/ClassExport.h"
 #include "support/script/MachineClasses.h"
 #include "support/ObjectFakes.h"
 #include "support/PartFixtures.h"
@@ -30,16 +31,11 @@ protected:
 TEST(ExtHumanClass, ExportsItsFunctionsInOrderAndTheCommandConstants)
 {
     test::cMachineClasses<cExtHumanBSM> classes("cExtHumanBSM");
-    const cClassReplicator* record = cClassManager::GetReplicator(cClassManager::FindReplicator("cExtHumanBSM"));
-    ASSERT_NE(record, nullptr);
-    ASSERT_NE(record->m_pExport, nullptr);
-    EXPECT_STREQ(record->m_pExport->m_pParentName, "cScriptedBodyStateMachine");
-    std::vector<std::string> functions;
-    for (const cExportKey* key : record->m_pExport->m_Functions) {
-        functions.push_back(key->m_pName);
-        EXPECT_FALSE(key->m_bLatent) << key->m_pName;
-    }
-    EXPECT_EQ(functions,
+    const test::tClassExport exported = test::ClassExport("cExtHumanBSM");
+    ASSERT_TRUE(exported.found);
+    EXPECT_EQ(exported.parent, "cScriptedBodyStateMachine");
+    EXPECT_TRUE(exported.latent.empty());
+    EXPECT_EQ(exported.functions,
               (std::vector<std::string>{ "GetParentAnimTime", "GetHandMove", "GetHandSideMove", "BeginCasting",
                                          "EndCasting", "Launch", "Brake", "GetHandSpeed", "GetCurrentAnim", "ReelLine",
                                          "ReelOff", "Reset", "IsReelComplete", "SetLaunchParams", "SetActionType",

@@ -23,6 +23,7 @@
 #include "support/RecordingFX.h"
 #include "support/PartFixtures.h"
 #include "support/ObjectFakes.h"
+#include "support/script/ClassExport.h"
 #include "support/script/MachineClasses.h"
 
 namespace {
@@ -85,15 +86,11 @@ TEST(ExtRodBSM, TheReelSpeedFollowsTheRodsRetrieve)
 TEST(BSMBait, ExportsItsFunctionsVariablesAndConstantsInOrder)
 {
     test::cMachineClasses<cBSMBait> classes("cBSMBait");
-    const cClassReplicator* record = cClassManager::GetReplicator(cClassManager::FindReplicator("cBSMBait"));
-    ASSERT_NE(record, nullptr);
-    ASSERT_NE(record->m_pExport, nullptr);
-    EXPECT_STREQ(record->m_pExport->m_pParentName, "cScriptedBodyStateMachine");
-    std::vector<std::string> functions, variables;
-    for (const cExportKey* key : record->m_pExport->m_Functions)
-        functions.push_back(key->m_pName);
-    for (const cExportKey* key : record->m_pExport->m_Variables)
-        variables.push_back(key->m_pName);
+    const test::tClassExport exported = test::ClassExport("cBSMBait");
+    ASSERT_TRUE(exported.found);
+    EXPECT_EQ(exported.parent, "cScriptedBodyStateMachine");
+    const std::vector<std::string>& functions = exported.functions;
+    const std::vector<std::string>& variables = exported.variables;
     ASSERT_EQ(functions.size(), 24u);
     EXPECT_EQ(functions[9], "SetMass");
     EXPECT_EQ(functions[13], "SetMass") << "registered twice";
