@@ -107,7 +107,7 @@ protected:
             g_MenuHooks = tMenuHookState{};
             g_pAiManager = m_pAi0;
         }
-        cRenderDXPixels::TearDown();
+        cSampleShaderPixels::TearDown();
     }
 
     void Updates(int count, float dt)

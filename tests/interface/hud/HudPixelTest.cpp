@@ -22,6 +22,7 @@
 #include "interface/hud/HudText.h"
 #include "support/HudAtlasColours.h"
 #include "support/RenderDXPixels.h"
+#include "support/SampleLake.h"
 #include "support/ShaderManagers.h"
 
 namespace {
@@ -47,9 +48,8 @@ protected:
         cRenderDXPixels::SetUp();
         if (!Opened())
             return;
-        const char* root = std::getenv("TOLVAR_CONTENT");
-        ASSERT_TRUE(root && *root) << "TOLVAR_CONTENT names no tree";
-        const std::string game = std::string(root) + "/Tolvar/";
+        const std::string game = test::ContentGame();
+        ASSERT_FALSE(game.empty());
         m_pManagers = std::make_unique<test::cShaderManagers>(game);
         ASSERT_TRUE(m_pManagers->Run(ReadText(game + "scripts/base.script")));
         m_pFont = std::make_unique<cFontMod>();

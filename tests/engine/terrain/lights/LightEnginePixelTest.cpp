@@ -24,6 +24,7 @@
 #include "platform/gfx/GlDevice.h"
 #include "support/LogCapture.h"
 #include "support/RenderDXPixels.h"
+#include "support/SampleLake.h"
 
 namespace {
 
@@ -87,9 +88,8 @@ protected:
         cRenderDXPixels::SetUp();
         if (!Opened())
             return;
-        const char* root = std::getenv("TOLVAR_CONTENT");
-        ASSERT_TRUE(root && *root) << "TOLVAR_CONTENT names no tree";
-        m_Game = std::string(root) + "/Tolvar/";
+        m_Game = test::ContentGame();
+        ASSERT_FALSE(m_Game.empty());
         g_pfnDXFindShader = [](int index) -> cDXDrawShader* {
             return index == 0 ? &s_Lit : index == 1 ? &s_Spot : nullptr;
         };

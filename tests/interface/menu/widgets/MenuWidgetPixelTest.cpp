@@ -20,6 +20,7 @@
 #include "interface/menu/widgets/MenuTournamentPlacesList.h"
 #include "support/Files.h"
 #include "support/RenderDXPixels.h"
+#include "support/SampleLake.h"
 #include "support/ShaderManagers.h"
 #include "support/HudAtlasColours.h"
 
@@ -85,9 +86,8 @@ protected:
         cRenderDXPixels::SetUp();
         if (!Opened())
             return;
-        const char* root = std::getenv("TOLVAR_CONTENT");
-        ASSERT_TRUE(root && *root) << "TOLVAR_CONTENT names no tree";
-        const std::string game = std::string(root) + "/Tolvar/";
+        const std::string game = test::ContentGame();
+        ASSERT_FALSE(game.empty());
         m_pManagers = std::make_unique<test::cShaderManagers>(game);
         ASSERT_TRUE(m_pManagers->Run(test::ReadFile(game + "scripts/base.script")));
         m_pFont = std::make_unique<cFontMod>();
