@@ -1,0 +1,118 @@
+// The terrain walk's pieces against their formulas worked in double precision: the
+// clip of a segment to one side of a node's box, and the edge test of a crossing
+// point against each triangle of the cell table, on edges and corners too.
+
+#include "engine/terrain/TerrainCells.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using namespace terraincells;
+
+struct tPoint
+{
+    double x, y, z;
+};
+
+tPoint Of(const tVect3& v)
+{
+    return { v.x, v.y, v.z };
+}
+
+bool Same(const tVect3& a, const tVect3& b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+TEST(TerrainCells, ClipPlaneMovesTheOutsideEndOntoTheSide)
+{
+    // dp and dq are p's and q's distances from the side, positive outside.
+    const struct
+    {
+        const char* what;
+        float dp, dq;
+        bool kept;
+        int moved;  // 0 neither, 1 p, 2 q
+    } cases[] = {
+        { "both inside", -1.0f, -3.0f, true, 0 },
+        { "both on the side", 0.0f, 0.0f, true, 0 },
+        { "p outside, q inside", 2.0f, -6.0f, true, 1 },
+        { "p inside, q outside", -6.0f, 2.0f, true, 2 },
+        { "p outside, q on the side", 2.0f, 0.0f, false, 0 },
+        { "p on the side, q outside", 0.0f, 2.0f, true, 0 },
+        { "both outside", 1.0f, 4.0f, false, 0 },
+        { "a graze from outside", 1e-7f, -1e-7f, true, 1 },
+    };
+    const tVect3 p0(1.0f, 2.0f, 3.0f), q0(5.0f, -2.0f, 11.0f);
+    for (const auto& c : cases) {
+        tVect3 p = p0, q = q0;
+        EXPECT_EQ(ClipPlane(c.dp, c.dq, p, q), c.kept) << c.what;
+        if (!c.kept)
+            continue;
+        const double t = double(c.dp) / (double(c.dp) - double(c.dq));
+        const tPoint a = Of(p0), b = Of(q0);
+        const tPoint cross = { a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t };
+        const tVect3& moved = c.moved == 1 ? p : q;
+        const tVect3& still = c.moved == 1 ? q : p;
+        if (c.moved == 0) {
+            EXPECT_TRUE(Same(p, p0) && Same(q, q0)) << c.what;
+            continue;
+        }
+        EXPECT_TRUE(Same(still, c.moved == 1 ? q0 : p0)) << c.what;
+        EXPECT_NEAR(moved.x, cross.x, 1e-5) << c.what;
+        EXPECT_NEAR(moved.y, cross.y, 1e-5) << c.what;
+        EXPECT_NEAR(moved.z, cross.z, 1e-5) << c.what;
+    }
+}
+
+// The edge functions of the crossing point h against (ta, tb, tc), in x and z.
+bool InsideInDouble(const tPoint& ta, const tPoint& tb, const tPoint& tc, const tPoint& h)
+{
+    const double e0 = (ta.x - h.x) * (ta.z - tb.z) - (ta.z - h.z) * (ta.x - tb.x);
+    const double e1 = (tb.z - tc.z) * (tb.x - h.x) - (tb.x - tc.x) * (tb.z - h.z);
+    const double e2 = (tc.z - ta.z) * (tc.x - h.x) - (tc.x - ta.x) * (tc.z - h.z);
+    return e0 >= -1e-5 && e1 >= -1e-5 && e2 >= -1e-5;
+}
+
+TEST(TerrainCells, APointIsInsideATriangleOfTheCellTableAsItsEdgeFunctionsSay)
+{
+    // Corner k of the cell at (3, 5) lies at (3 + (k & 1), 5 + (k >> 1)); the heights do not count.
+    const auto corner = [](int k) { return tVect3(float(3 + (k & 1)), 0.0f, float(5 + (k >> 1))); };
+    const float points[][2] = {
+        { 3.25f, 5.75f }, { 3.75f, 5.25f }, { 3.5f, 5.5f },            // inside one triangle, and the diagonal
+        { 3.0f, 5.0f }, { 4.0f, 5.0f }, { 3.0f, 6.0f }, { 4.0f, 6.0f }, // corners
+        { 3.5f, 5.0f }, { 4.0f, 5.5f }, { 3.5f, 6.0f }, { 3.0f, 5.5f }, // edges
+        { 3.5f, 4.99f }, { 4.01f, 5.5f }, { 3.5f, 6.01f }, { 2.99f, 5.5f }, // just outside the cell
+        { 3.5f, 5.0f - 4e-6f }, { 3.0f - 4e-6f, 5.5f },                 // within the tolerance
+    };
+    int insides = 0;
+    for (int t = 0; t < 4; ++t) {
+        const tVect3 ta = corner(kTriangles[t][0]), tb = corner(kTriangles[t][1]), tc = corner(kTriangles[t][2]);
+        for (const auto& xz : points) {
+            const tVect3 h(xz[0], 0.0f, xz[1]);
+            const bool inside = InsideTriangle(ta, tb, tc, h);
+            EXPECT_EQ(inside, InsideInDouble(Of(ta), Of(tb), Of(tc), Of(h)))
+                << "triangle " << t << " at (" << xz[0] << ", " << xz[1] << ")";
+            insides += inside;
+        }
+    }
+    EXPECT_GT(insides, 20) << "the table's corners and edges belong to their triangles";
+}
+
+TEST(TerrainCells, EveryTriangleOfTheTableFacesUp)
+{
+    const float heights[4] = { 1.0f, 2.5f, -0.5f, 4.0f };
+    for (int t = 0; t < 4; ++t) {
+        tVect3 c[3];
+        for (int i = 0; i < 3; ++i) {
+            const int k = kTriangles[t][i];
+            c[i] = tVect3(float(k & 1), heights[k], float(k >> 1));
+        }
+        EXPECT_GT(Cross(Sub(c[0], c[1]), Sub(c[1], c[2])).y, 0.0f) << t;
+    }
+}
+
+} // namespace
