@@ -422,29 +422,44 @@ int cBspTree::FillRayHit(const tBspRayLayout& layout, tRayHit* hit, uint32_t mas
     }
 }
 
-int cBspTree::RayHit(const tVect3& start, const tVect3& dir, float length, tRayHit* hit, uint32_t mask)
+int cBspTree::WalkRay(const tVect3& start, const tVect3& dir, float length, uint32_t& mask, tVect3& end)
 {
-    BspCount(BSP_LABEL_RAY_HIT_IN);
-    const tVect3 end(start.x + dir.x * length, start.y + dir.y * length, start.z + dir.z * length);
-    tRayHit& best = *m_pBestHit;
-    best.m_nKind = RAYHIT_INSIDE;
+    end = tVect3(start.x + dir.x * length, start.y + dir.y * length, start.z + dir.z * length);
+    m_pBestHit->m_nKind = RAYHIT_INSIDE;
     m_nStartContent = -1;
     m_vExtend = tVect3(dir.x * EPSILON, dir.y * EPSILON, dir.z * EPSILON);
     if (mask & RAYMASK_MATERIAL)
         mask |= RAYMASK_SURFACE;
     if (m_Leafs.empty())
+        return -1;
+    return RayHitRec(RayLayout(), start, end, mask, m_Nodes.empty() ? -1 : 0);
+}
+
+int cBspTree::TerrainRayHit(const tVect3& start, const tVect3& to, tRayHit* hit)
+{
+    tRayHit own{};
+    const int r = m_pTerrain->RayHit(&start, &to, &own);
+    if (r) {
+        *hit = {};
+        hit->m_nKind = RAYHIT_TERRAIN;
+        hit->m_vPoint = own.m_vPoint;
+        hit->m_vNormal = own.m_vNormal;
+    }
+    return r;
+}
+
+int cBspTree::RayHit(const tVect3& start, const tVect3& dir, float length, tRayHit* hit, uint32_t mask)
+{
+    BspCount(BSP_LABEL_RAY_HIT_IN);
+    tVect3 end;
+    const int walked = WalkRay(start, dir, length, mask, end);
+    if (walked < 0)
         return 0;
-    const tBspRayLayout& layout = RayLayout();
-    const int walked = RayHitRec(layout, start, end, mask, m_Nodes.empty() ? -1 : 0);
+    const tRayHit& best = *m_pBestHit;
     const bool terrain = m_pTerrain && (mask & RAYMASK_TERRAIN);
     auto terrainHit = [&](const tVect3& to) {
-        tRayHit own{};
-        const int r = m_pTerrain->RayHit(&start, &to, &own);
+        const int r = TerrainRayHit(start, to, hit);
         if (r) {
-            *hit = {};
-            hit->m_nKind = RAYHIT_TERRAIN;
-            hit->m_vPoint = own.m_vPoint;
-            hit->m_vNormal = own.m_vNormal;
             hit->m_nLeaf = hit->m_nMaterial = hit->m_nSurf = hit->m_nBrush = hit->m_nPatch = -1;
             hit->m_nSide = hit->m_nStaticModel = hit->m_nModelPart = -1;
             hit->m_nContentBefore = hit->m_nContentAfter = -1;
@@ -460,7 +475,7 @@ int cBspTree::RayHit(const tVect3& start, const tVect3& dir, float length, tRayH
         if (const int r = terrainHit(to))
             return r;
     }
-    return FillRayHit(layout, hit, mask);
+    return FillRayHit(RayLayout(), hit, mask);
 }
 
 int cBspTree::LastLeafOnSegment(const tVect3& s, const tVect3& e, int n)
@@ -542,31 +557,19 @@ int cBspTree::RayHitContentRec(const tVect3& s, const tVect3& e, uint32_t mask, 
 int cBspTree::RayHit2(const tVect3& start, const tVect3& dir, float length, tRayHit* entry, tRayHit* exit, uint32_t mask)
 {
     BspCount(BSP_LABEL_RAY_HIT_IN_OUT);
-    const tVect3 end(start.x + dir.x * length, start.y + dir.y * length, start.z + dir.z * length);
-    tRayHit& best = *m_pBestHit;
-    best.m_nKind = RAYHIT_INSIDE;
-    best.m_nMaterial = -1;
+    m_pBestHit->m_nMaterial = -1;
     exit->m_nKind = -1;
-    m_nStartContent = -1;
-    m_vExtend = tVect3(dir.x * EPSILON, dir.y * EPSILON, dir.z * EPSILON);
-    if (mask & RAYMASK_MATERIAL)
-        mask |= RAYMASK_SURFACE;
-    if (m_Leafs.empty())
+    tVect3 end;
+    const int walked = WalkRay(start, dir, length, mask, end);
+    if (walked < 0)
         return 0;
-    const int root = m_Nodes.empty() ? -1 : 0;
+    const tRayHit& best = *m_pBestHit;
     const tBspRayLayout& layout = RayLayout();
-    const int walked = RayHitRec(layout, start, end, mask, root);
     const bool terrain = m_pTerrain && (mask & RAYMASK_TERRAIN);
     auto terrainHit = [&](const tVect3& to) {
-        tRayHit own{};
-        const int r = m_pTerrain->RayHit(&start, &to, &own);
-        if (r) {
-            *entry = {};
-            entry->m_nKind = RAYHIT_TERRAIN;
-            entry->m_vPoint = own.m_vPoint;
-            entry->m_vNormal = own.m_vNormal;
+        const int r = TerrainRayHit(start, to, entry);
+        if (r)
             exit->m_nKind = -1;
-        }
         return r;
     };
     if (!walked)
@@ -630,7 +633,7 @@ int cBspTree::RayHit2(const tVect3& start, const tVect3& dir, float length, tRay
         return 1;
     // Solid space, and every other kind: back from the end to where the segment comes out.
     m_nCurLeaf = -1;
-    LastLeafOnSegment(end, back, root);
+    LastLeafOnSegment(end, back, m_Nodes.empty() ? -1 : 0);
     if (m_nCurLeaf < 0)
         return 1;
     tRayHit out{};

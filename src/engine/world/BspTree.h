@@ -951,6 +951,11 @@ private:
     void ForgetRayLayout();
     // Fills the record from the best hit; the result of RayHit.
     int FillRayHit(const tBspRayLayout& layout, tRayHit* hit, uint32_t mask);
+    // The ray start..start + dir * length walked through the level with the best hit reset: its
+    // end, the mask as the walk read it, and what the walk answered; -1 for a level of no leaf.
+    int WalkRay(const tVect3& start, const tVect3& dir, float length, uint32_t& mask, tVect3& end);
+    // The terrain's hit on start..to as the level's hit of that kind, point and normal, the rest cleared.
+    int TerrainRayHit(const tVect3& start, const tVect3& to, tRayHit* hit);
     // The first surface of the leaf that holds the point; -1 when none.
     int FindLeafSurf(int leaf, const tVect3& point) const;
     int32_t SurfMaterial(int surf) const;
