@@ -69,7 +69,7 @@ protected:
         }
         auto* driver = dynamic_cast<cSndDrvDS*>(m_pManager->m_pDriver);
         EXPECT_NE(driver, nullptr);
-        return driver ? test::Render(*driver->GetDevice(), frames) : test::tMix{};
+        return driver ? test::RenderPaced(*driver->GetDevice(), frames) : test::tMix{};
     }
 
     test::cFakeSleepScope m_Clock;
@@ -95,7 +95,7 @@ TEST_F(SoundScripts, TheLakeIsHeardOnItsSideAndFollowsItsGainClass)
     m.Set_tVect3(source, SNDPROP_POSITION, tVect3(2.0f, 0.0f, 0.0f));
     m.Play(source);
 
-    // A whole turn of the looping wave: its loudness is the same from any point on.
+    // A whole turn of the looping stream: its loudness is the same from any point on.
     const int loop = int(std::lround(m.m_sound[proto]->m_samples[0]->m_fLength * 44100.0f));
     ASSERT_GT(loop, 0);
     const test::tMix full = Hear(0.5f, loop);
