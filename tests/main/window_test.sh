@@ -458,6 +458,12 @@ options)
     # steps to a size the display lists and whose Return changes the window to it.
     press Left
     settled quieter 0 150 640 420
+    # Down through the surroundings' volume, whose Left steps its class, the music's and
+    # the effects' to the resolution.
+    press Down
+    press Left
+    press Down
+    press Down
     press Down
     # The focused selector's text breathes without end: the page above it settles.
     settled resolution 0 150 640 355
@@ -470,12 +476,17 @@ options)
     # The volume's row between its arrows, the window's resolution in the selector's middle frame.
     [ "$(ink options.tga 245 180 395 220)" -gt 8 ] || fail "no volume text between the arrows"
     [ "$(ink options.tga 260 360 386 420)" -gt 20 ] || fail "no resolution text in the selector's frame"
-    [ "$(near options.tga 0 230 640 290 ffffff 60)" = 0 ] || fail "text between the volume and the Back item"
+    # Under the volume the surroundings', the music's and the effects' rows: a name, a value.
+    for top in 222 248 274; do
+        [ "$(ink options.tga 60 $top 250 $((top + 24)))" -gt 3 ] || fail "no name in the sound row at $top"
+        [ "$(ink options.tga 270 $top 430 $((top + 24)))" -gt 3 ] || fail "no value in the sound row at $top"
+    done
     # The focus shows: the volume's text white while it has it, the lone resolution plain
     # (at most cccccc, 51 from white) until the focus comes to it.
     ! whitened options.tga 260 360 386 420 || fail "the resolution looks focused with the focus on the volume"
     [ "$(diff_in options.tga quieter.tga 245 180 395 220 40)" -gt 8 ] || fail "Left did not change the volume's text"
     grep -q -F "Sound class -1" debug.log || fail "the volume's step did not run"
+    grep -q -F "Sound class 3" debug.log || fail "the surroundings' step did not run"
     [ "$(ink resolution.tga 245 180 395 220)" -gt 8 ] || fail "the volume's text went with the focus"
     ! whitened resolution.tga 245 180 395 220 || fail "the volume kept the focus colour"
     whitened resolution.tga 260 360 386 420 || fail "the resolution does not show the focus"
