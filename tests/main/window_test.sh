@@ -400,6 +400,9 @@ sound)
     for refused in "Could not create secondary buffer" "Cannot execute function" "Cannot load sound"; do
         ! grep -F "$refused" debug.log || fail "the log holds \"$refused\""
     done
+    # Fishing faded the music out before the lake loaded: the lake's report holds no track.
+    sed -n '/Begin Sound Engine Report/,/End Sound Engine Report/p' debug.log | grep -E "source +[0-9]+: (menu_music|action)" &&
+        fail "a music track plays on in the lake"
     grep -q -E "[0-9]+: streaming( Precache)?: sound.ambience.wav" debug.log ||
         fail "snd_Report lists no streaming sound of the lake: $(grep -F -A30 "Begin DS Report" debug.log | head -40)"
     [ -s "$work/card.wav" ] || fail "the card wrote nothing"
