@@ -483,6 +483,39 @@ TEST_F(MainMenuScripts, TheVolumeSelectorStepsTheMasterGainBothWaysWithinItsBoun
     g_pSndManager = nullptr;
 }
 
+TEST_F(MainMenuScripts, TheSoundRowsUnderTheVolumeStepTheirGainClassesInTurn)
+{
+    for (const char* name : { "snd_gainClass1", "snd_gainClass3" })
+        g_pConsole->AddVar(name, CVAR_FLOAT, "50");
+    Enter("OP");
+    ASSERT_EQ(Top(), "Options");
+    // Down from the volume through the surroundings, the music and the effects to the resolution.
+    const struct { const char* id; const char* gain; } rows[] = {
+        { "EN", "snd_gainClass3" }, { "MU", "snd_gainClass2" }, { "FX", "snd_gainClass1" } };
+    const char* above = "VL";
+    for (const auto& row : rows) {
+        cMenuBaseItem* item = Item(row.id);
+        ASSERT_NE(item, nullptr) << row.id;
+        ASSERT_NE(Item(above)->GetJump(), nullptr);
+        ASSERT_NE(item->GetJump(), nullptr);
+        EXPECT_EQ(std::string((*Item(above)->GetJump())[JUMP_DOWN]), row.id) << "Down from " << above;
+        EXPECT_EQ(std::string((*item->GetJump())[JUMP_UP]), above) << "Up from " << row.id;
+        above = row.id;
+        item->OnRight();
+        g_pConsole->Update();
+        EXPECT_EQ(Number(row.gain), 60.0f) << row.id;
+        for (const auto& other : rows) {
+            if (other.gain != row.gain) {
+                EXPECT_EQ(Number(other.gain), 50.0f) << row.id << " stepped " << other.gain;
+            }
+        }
+        item->OnLeft();
+        g_pConsole->Update();
+        EXPECT_EQ(Number(row.gain), 50.0f) << row.id;
+    }
+    EXPECT_EQ(std::string((*Item("FX")->GetJump())[JUMP_DOWN]), "RS");
+}
+
 TEST_F(InterfaceConsole, TheGamesFadeCommandsReachTheHudsFade)
 {
     RegisterInterfaceHooks();

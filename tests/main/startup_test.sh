@@ -173,7 +173,7 @@ export_lines() {
 }
 
 case $case_name in
-spmap | badgrid | placed | scripted | lake | ctb | menucommands | physrestart | mappack | startgame | budget | budgetquit | deepscript | mapversion | dropbox | door | profile | train | rotating | flyers) write_shaders ;;
+spmap | badgrid | placed | scripted | lake | ctb | menucommands | physrestart | mappack | startgame | budget | budgetquit | deepscript | mapversion | dropbox | door | profile | train | trainsound | rotating | flyers) write_shaders ;;
 esac
 
 case $case_name in
@@ -806,6 +806,49 @@ dropbox)
          BEGIN { exit !(off(y, 0.5) <= 0.01 && off(x, 3.2) <= 0.001 && off(z, 0.64) <= 0.001) }' ||
         fail "the player mover does not stand on the floor below its place: $line"
     grep -q "Main loop finished" debug.log || fail "the loop did not end in order"
+    ;;
+trainsound)
+    # The train's sounds on its client side in this process, at a tenth of the game's pace:
+    # while it runs the sound report lists a source of its loop, one after a save and load
+    # mid-run, none once it stands.
+    write_t1
+    cp -r "$work/base/Tolvar/sound" "$work/Tolvar/" || fail "no sounds to copy"
+    start_fed stdout.txt -dedicated -spmap t1
+    wait_for "loading time : " || { kill -KILL $pid; fail "t1 did not load"; }
+    echo "frameTime 0.1" >&3
+    # The report's source lines of the nth report.
+    report() {
+        wait_count "End Sound Engine Report" "$1" || { kill -KILL $pid; fail "no sound report $1"; }
+        awk -v n="$1" '/Begin Sound Engine Report/ { k++ } k == n && /source +[0-9]+: / { print }' debug.log
+    }
+    # The start sound plays once first: reports until the loop's.
+    reports=0
+    while [ $reports -lt 30 ]; do
+        reports=$((reports + 1))
+        echo "snd_Report" >&3
+        report $reports | grep -q " train_loop" && break
+        grep -q "TargetReached: the train stops at" debug.log && break
+        sleep 0.3
+    done
+    [ "$(report $reports | grep -c " train_loop")" = 1 ] || { kill -KILL $pid; fail "no one loop source while the train runs: $(report $reports)"; }
+    echo "sv_save a" >&3
+    wait_for_file "$work/Saves/a" || { kill -KILL $pid; fail "no saved game a"; }
+    echo "sv_load a" >&3
+    sleep 1
+    echo "snd_Report" >&3
+    reports=$((reports + 1))
+    [ "$(report $reports | grep -c " train_loop")" = 1 ] || { kill -KILL $pid; fail "not one loop source after the load: $(report $reports)"; }
+    grep -q "TargetReached: the train stops at" debug.log && { kill -KILL $pid; fail "the train stopped before the report"; }
+    echo "frameTime 1" >&3
+    wait_for "TargetReached: the train stops at" || { kill -KILL $pid; fail "the train did not stop"; }
+    sleep 2
+    echo "snd_Report" >&3
+    reports=$((reports + 1))
+    report $reports | grep -q " train_loop" && { kill -KILL $pid; fail "a loop source after the stop: $(report $reports)"; }
+    kill -TERM $pid
+    wait $pid || fail "exit code $? after SIGTERM"
+    grep -q "Could not load sound" debug.log && fail "the train's client side did not load its sounds"
+    grep -q "command 'sv_load' failed" debug.log && fail "the saved game did not load"
     ;;
 train)
     # The level's train runs 2.5 m along x from its first path end to the second and stops

@@ -364,27 +364,59 @@ mainmenu)
 sound)
     # A run on a machine whose sound library finds no device, then one on a machine with
     # one (OpenAL Soft's wave writer as the card): the second plays as it starts, with no
-    # command typed. The menus play their music and a sound a key.
+    # command typed. The menus play their music and a sound a key, the lake its water.
     cfg="$work/Tolvar/Cfg/console.cfg"
     ALSOFT_DRIVERS=no-such-card start_game -nointro
     press Down
     stop_game
     grep -q "Could not initialize DS primary device" debug.log || fail "the first run found a device"
     grep -i "snd_useSound" "$cfg" | grep -q "= 1" || fail "the run without a device saved: $(grep -i snd_useSound "$cfg")"
-    printf '[general]\nsample-type = int16\nchannels = stereo\n[wave]\nfile = %s\n' "$work/card.wav" > card.conf
+    # The card writes at its own pace from its opening on, some time after the start and
+    # before the window shows: wave second s is wall second s + d after the start, d at most
+    # the start's length. The main page plays its music; Fishing starts the lake, where the
+    # first seconds of the road's replay cast and reel.
+    printf '[general]\nsample-type = int16\nchannels = stereo\nfrequency = 44100\n[wave]\nfile = %s\n' "$work/card.wav" > card.conf
+    cp "$(dirname "$0")"/road/road.txt ../Tolvar/ || fail "no replay to copy"
+    rm -f debug.log
+    since() { echo $((($(date +%s%N) - started) / 1000000000)); }
+    started=$(date +%s%N)
     ALSOFT_DRIVERS=wave ALSOFT_CONF="$work/bin/card.conf" start_game -nointro
+    shown=$(since)
     press Down
     press Up
-    sleep 2
+    sleep 10
+    menu_from=$((shown + 1)) menu_to=$(($(since) - shown))
+    press Return 1
+    wait_for "loading time : " 600 || fail "Fishing did not start the lake"
+    loaded=$(($(since) + 2))
+    console_key
+    typed "cl_replay road.txt"
+    typed "snd_Report"
+    answered
+    console_key
+    sleep 8
     stop_game
     grep -q "Could not initialize DS primary device" debug.log && fail "the wave writer did not open"
+    for refused in "Could not create secondary buffer" "Cannot execute function" "Cannot load sound"; do
+        ! grep -F "$refused" debug.log || fail "the log holds \"$refused\""
+    done
+    # Fishing faded the music out before the lake loaded: the lake's report holds no track.
+    sed -n '/Begin Sound Engine Report/,/End Sound Engine Report/p' debug.log | grep -E "source +[0-9]+: (menu_music|action)" &&
+        fail "a music track plays on in the lake"
+    grep -q -E "[0-9]+: streaming( Precache)?: sound.ambience.wav" debug.log ||
+        fail "snd_Report lists no streaming sound of the lake: $(grep -F -A30 "Begin DS Report" debug.log | head -40)"
     [ -s "$work/card.wav" ] || fail "the card wrote nothing"
-    # The loudest 16-bit sample after the header, against -80 dBFS (32768 / 10^4, about 3).
+    # Each whole second of the wave's 16-bit stereo at 44,100 Hz, in dBFS: the seconds
+    # surely on the main page, and the lake's from two seconds after its load.
     data=$(grep -a -b -o data "$work/card.wav" | head -n 1 | cut -d: -f1)
     [ -n "$data" ] || fail "no data chunk in the card's wave"
-    peak=$(od -An -v -td2 -j $((data + 8)) "$work/card.wav" | tr -s ' ' '\n' |
-        awk 'NF { v = $1 < 0 ? -$1 : $1; if (v > m) m = v } END { print m + 0 }')
-    [ "$peak" -gt 3 ] || fail "the card played silence: peak $peak of 32768"
+    od -An -v -td2 -j $((data + 8)) "$work/card.wav" | tr -s ' ' '\n' | awk 'NF {
+            s += $1 * $1; if (++n == 88200) { printf "%d %.1f\n", second++, 10 * log(s / n / 1073741824 + 1e-12) / log(10); s = n = 0 } }' > seconds.txt
+    [ "$(wc -l < seconds.txt)" -gt "$loaded" ] || fail "the wave is $(wc -l < seconds.txt) s long, the lake loaded at $loaded s"
+    awk -v from="$menu_from" -v to="$menu_to" -v lake="$loaded" '($1 >= from && $1 < to) || $1 >= lake' seconds.txt > heard.txt
+    quiet=$(awk '$2 <= -60' heard.txt)
+    [ -z "$quiet" ] || fail "seconds of the mix at or below -60 dBFS (second, dBFS): $quiet"
+    [ "$(wc -l < heard.txt)" -ge 10 ] || fail "only $(wc -l < heard.txt) seconds measured"
     ;;
 career)
     # The main page's second item opens the career page: its button, region list and weather selector.
@@ -429,6 +461,12 @@ options)
     # steps to a size the display lists and whose Return changes the window to it.
     press Left
     settled quieter 0 150 640 420
+    # Down through the surroundings' volume, whose Left steps its class, the music's and
+    # the effects' to the resolution.
+    press Down
+    press Left
+    press Down
+    press Down
     press Down
     # The focused selector's text breathes without end: the page above it settles.
     settled resolution 0 150 640 355
@@ -441,12 +479,17 @@ options)
     # The volume's row between its arrows, the window's resolution in the selector's middle frame.
     [ "$(ink options.tga 245 180 395 220)" -gt 8 ] || fail "no volume text between the arrows"
     [ "$(ink options.tga 260 360 386 420)" -gt 20 ] || fail "no resolution text in the selector's frame"
-    [ "$(near options.tga 0 230 640 290 ffffff 60)" = 0 ] || fail "text between the volume and the Back item"
+    # Under the volume the surroundings', the music's and the effects' rows: a name, a value.
+    for top in 222 248 274; do
+        [ "$(ink options.tga 60 $top 250 $((top + 24)))" -gt 3 ] || fail "no name in the sound row at $top"
+        [ "$(ink options.tga 270 $top 430 $((top + 24)))" -gt 3 ] || fail "no value in the sound row at $top"
+    done
     # The focus shows: the volume's text white while it has it, the lone resolution plain
     # (at most cccccc, 51 from white) until the focus comes to it.
     ! whitened options.tga 260 360 386 420 || fail "the resolution looks focused with the focus on the volume"
     [ "$(diff_in options.tga quieter.tga 245 180 395 220 40)" -gt 8 ] || fail "Left did not change the volume's text"
     grep -q -F "Sound class -1" debug.log || fail "the volume's step did not run"
+    grep -q -F "Sound class 3" debug.log || fail "the surroundings' step did not run"
     [ "$(ink resolution.tga 245 180 395 220)" -gt 8 ] || fail "the volume's text went with the focus"
     ! whitened resolution.tga 245 180 395 220 || fail "the volume kept the focus colour"
     whitened resolution.tga 260 360 386 420 || fail "the resolution does not show the focus"

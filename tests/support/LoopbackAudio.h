@@ -2,8 +2,11 @@
 // What reached the output of a loopback device: frames mixed into memory on
 // demand, and the measures the sound tests take of them.
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 #include "platform/audio/Device.h"
@@ -47,6 +50,20 @@ inline tMix Render(platform::audio::Device& device, int frames)
     tMix mix;
     mix.m_Frames.assign(size_t(frames) * platform::audio::Device::kLoopbackChannels, 0);
     device.RenderLoopback(mix.m_Frames.data(), frames);
+    return mix;
+}
+
+// Mixes that many frames a little at a time, giving a stream's worker a moment
+// between pieces to refill, as the device's own pace would.
+inline tMix RenderPaced(platform::audio::Device& device, int frames, int piece = 1024)
+{
+    tMix mix;
+    mix.m_Frames.assign(size_t(frames) * platform::audio::Device::kLoopbackChannels, 0);
+    for (int at = 0; at < frames; at += piece) {
+        device.RenderLoopback(mix.m_Frames.data() + size_t(at) * platform::audio::Device::kLoopbackChannels,
+                              std::min(piece, frames - at));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     return mix;
 }
 

@@ -1406,6 +1406,25 @@ std::string LakeTerrainChunk()
     return chunk;
 }
 
+// A zone's sound record: the named sound, looping at the position, in the zone
+// whose leaf holds it.
+void AddZoneSound(cBspTree& level, const char* sound, const tVect3& at)
+{
+    tBspEnv record{};
+    record.m_vPos = at;
+    level.m_Envs.push_back(record);
+    level.m_EnvNames.push_back(sound);
+}
+
+void AddZoneEnvironment(cBspTree& level, const char* preset, const tVect3& at)
+{
+    tBspEnv record{};
+    record.m_dwValue = uint32_t(cSndManager::kEnvironmentRecord);
+    record.m_vPos = at;
+    level.m_Envs.push_back(record);
+    level.m_EnvNames.push_back(preset);
+}
+
 bool BuildLake(cBspTree& level, const std::string& entityText, std::string& why)
 {
     tools::cLevelBuilder b(level);
@@ -1434,11 +1453,12 @@ bool BuildLake(cBspTree& level, const std::string& entityText, std::string& why)
     b.PlainVis({ 0x03, 0x03 });
     level.m_Info.m_nFullVis = 1;
     b.Zone(tAABB(-l, kLakeBottom, -l, l, kLakeTop, l), 0, 2);
-    // The water's sound, over the middle of the lake, in the lake's one zone.
-    tBspEnv ambience{};
-    ambience.m_vPos = tVect3(0.0f, kLakeWater + 100.0f, 0.0f);
-    level.m_Envs.push_back(ambience);
-    level.m_EnvNames.push_back("lake_ambience");
+    // The lake's one zone is open water: its reverb, the water's sound over the
+    // middle, wind and birds from the shore.
+    AddZoneEnvironment(level, kOpenWaterPreset, tVect3(0.0f, kLakeWater + 100.0f, 0.0f));
+    AddZoneSound(level, "lake_ambience", tVect3(0.0f, kLakeWater + 100.0f, 0.0f));
+    AddZoneSound(level, "shore_wind", kLakeWindAt);
+    AddZoneSound(level, "shore_birds", kLakeBirdsAt);
     if (!b.BlendTerrain(LakeTerrainChunk(), why, tools::DirMapBlock(LakeDirMap()), kLakeTerVisLevel,
                         LakeTerVisRows()))
         return false;

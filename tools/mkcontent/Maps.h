@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/math/Vector.h"
 #include "tools/mkcontent/Content.h"
 #include "tools/writers/TerrainWriter.h"
 
@@ -142,6 +143,26 @@ tools::tDirMapPlan LakeDirMap();
 // The lake's blended terrain chunk: LakeTerrain's blocks and the layers' extra block.
 std::string LakeTerrainChunk();
 std::vector<uint8_t> LakeTerVisRows();
+
+// The reverb presets of sound/reverb.env that the maps' zones name.
+constexpr const char* kOpenWaterPreset = "open_water";
+constexpr const char* kUnderDockPreset = "under_dock";
+constexpr const char* kRiverBankPreset = "river_bank";
+// Where the lake's shore sounds come from, level units: wind off the west bank,
+// birds in the trees to the north-east.
+const tVect3 kLakeWindAt(-9000.0f, 400.0f, 2000.0f);
+const tVect3 kLakeBirdsAt(6000.0f, 800.0f, -9000.0f);
+// The point under the lake's dock whose zone takes kUnderDockPreset, once the
+// dock's geometry gives that zone leaves of its own.
+const tVect3 kLakeUnderDockAt(1200.0f, 50.0f, -300.0f);
+
+// A sound record of a level: the named sound plays looping at the position, in
+// the zone whose leaf holds the position (a river writer places its banks'
+// river_ambience so).
+void AddZoneSound(cBspTree& level, const char* sound, const tVect3& at);
+// The environment record of the zone whose leaf holds the position: the zone's
+// reverb preset, by name.
+void AddZoneEnvironment(cBspTree& level, const char* preset, const tVect3& at);
 
 // The sample lake in the level, as its file holds it; false with the reason.
 bool BuildLake(cBspTree& level, const std::string& entityText, std::string& why);

@@ -117,18 +117,286 @@ tools::tWav Blip()
     return wav;
 }
 
+// A small noise source in integers: xorshift, -32768 .. 32767.
+struct tNoise
+{
+    uint32_t m_dwSeed;
+    int32_t Next()
+    {
+        m_dwSeed ^= m_dwSeed << 13;
+        m_dwSeed ^= m_dwSeed >> 17;
+        m_dwSeed ^= m_dwSeed << 5;
+        return int32_t(m_dwSeed >> 16) - 32768;
+    }
+};
+
+// Scales a sample by a level in 1/32768.
+int32_t Scale(int32_t v, int32_t level)
+{
+    return int32_t((int64_t(v) * level) >> 15);
+}
+
+// Adds a decaying tone burst at a frame; the level falls by 1/16 every
+// decay frames.
+void AddBurst(tools::tWav& wav, int at, int frames, uint32_t hertz, int32_t level, int decay)
+{
+    const uint32_t step = Step(hertz, kRate);
+    uint32_t phase = 0;
+    for (int i = 0; i < frames && size_t(at + i) < wav.samples.size(); ++i) {
+        int16_t& s = wav.samples[size_t(at + i)];
+        s = Clip(s + Scale(Wave(phase), level));
+        phase += step;
+        if (i % decay == decay - 1)
+            level = level * 15 / 16;
+    }
+}
+
+// Adds a burst of low-passed noise; a larger smoothing is darker.
+void AddNoiseBurst(tools::tWav& wav, int at, int frames, uint32_t seed, int32_t level, int decay, int smoothing)
+{
+    tNoise noise{ seed };
+    int32_t low = 0;
+    for (int i = 0; i < frames && size_t(at + i) < wav.samples.size(); ++i) {
+        low += (noise.Next() - low) / smoothing;
+        int16_t& s = wav.samples[size_t(at + i)];
+        s = Clip(s + Scale(low, level));
+        if (i % decay == decay - 1)
+            level = level * 15 / 16;
+    }
+}
+
+tools::tWav Silence(int frames)
+{
+    tools::tWav wav;
+    wav.samples.assign(size_t(frames), 0);
+    return wav;
+}
+
+// An outboard's loop: half a second of firing pulses (every harmonic a whole
+// number of periods, so the loop has no seam) with a little exhaust noise.
+tools::tWav Motor(uint32_t firing, int32_t roughness)
+{
+    tools::tWav wav = Silence(int(kRate / 2));
+    const uint32_t steps[3] = { Step(firing, kRate), Step(firing * 2, kRate), Step(firing * 3, kRate) };
+    uint32_t phases[3] = { 0, 0, 0 };
+    tNoise noise{ 0x0DDB1A5Eu + firing };
+    int32_t low = 0;
+    for (int16_t& s : wav.samples) {
+        low += (noise.Next() - low) / 6;
+        const int32_t v = Wave(phases[0]) / 3 + Wave(phases[1]) / 5 + Wave(phases[2]) / 8 + Scale(low, roughness);
+        s = Clip(v / 2);
+        for (int k = 0; k < 3; ++k)
+            phases[k] += steps[k];
+    }
+    return wav;
+}
+
+tools::tWav Motor()
+{
+    return Motor(50, 6000);
+}
+
+tools::tWav FastMotor()
+{
+    return Motor(74, 9000);
+}
+
+// The line running off the spool: a soft hiss over a 400 Hz whirr, half a second.
+tools::tWav Line()
+{
+    tools::tWav wav = Silence(int(kRate / 2));
+    AddNoiseBurst(wav, 0, int(wav.samples.size()), 0x11E5EEDu, 9000, 1 << 30, 2);
+    AddBurst(wav, 0, int(wav.samples.size()), 400, 5000, 1 << 30);
+    return wav;
+}
+
+// The drag giving line: a fast ratchet, twenty clicks in half a second.
+tools::tWav Drag()
+{
+    tools::tWav wav = Silence(int(kRate / 2));
+    const int spacing = int(wav.samples.size()) / 20;
+    for (int click = 0; click < 20; ++click)
+        AddBurst(wav, click * spacing, 60, 2200, 12000, 6);
+    return wav;
+}
+
+// A fish leaping clear: a bright slap, then the spray falling back.
+tools::tWav Jump()
+{
+    tools::tWav wav = Silence(int(kRate * 4 / 10));
+    AddNoiseBurst(wav, 0, 2000, 0x1EA9u, 26000, 80, 1);
+    AddNoiseBurst(wav, 2500, 6000, 0x5A7Eu, 9000, 300, 3);
+    return wav;
+}
+
+// A boot on boards: a hollow knock of two tones.
+tools::tWav StepWood()
+{
+    tools::tWav wav = Silence(int(kRate * 15 / 100));
+    AddBurst(wav, 0, int(wav.samples.size()), 180, 20000, 120);
+    AddBurst(wav, 0, int(wav.samples.size()), 420, 9000, 60);
+    AddNoiseBurst(wav, 0, 200, 0xB00Du, 8000, 20, 2);
+    return wav;
+}
+
+// A boot in grass: a short rustle of bright noise.
+tools::tWav StepGrass()
+{
+    tools::tWav wav = Silence(int(kRate * 18 / 100));
+    AddNoiseBurst(wav, 0, int(wav.samples.size()), 0x6A55u, 14000, 220, 1);
+    return wav;
+}
+
+// Wind off the shore: four seconds of dark noise swelling once.
+tools::tWav Wind()
+{
+    tools::tWav wav = Silence(int(kRate) * 4);
+    tNoise noise{ 0x3D1Du };
+    int32_t low = 0, lower = 0;
+    const int frames = int(wav.samples.size());
+    for (int i = 0; i < frames; ++i) {
+        low += (noise.Next() - low) / 12;
+        lower += (low - lower) / 12;
+        const int32_t at = i < frames / 2 ? i : frames - i;
+        const int32_t swell = 12000 + int32_t(int64_t(20000) * at / (frames / 2));
+        wav.samples[size_t(i)] = Clip(Scale(lower * 6, swell));
+    }
+    return wav;
+}
+
+// Birds in the trees: three seconds of chirps, each a quick upward sweep.
+tools::tWav Birds()
+{
+    tools::tWav wav = Silence(int(kRate) * 3);
+    const struct
+    {
+        int m_nAt;
+        uint32_t m_dwFrom, m_dwTo;
+    } chirps[] = { { 1000, 2600, 3800 }, { 4200, 2800, 4200 }, { 7000, 3000, 3600 }, { 30000, 2400, 3900 },
+                   { 33500, 2700, 4100 }, { 52000, 3100, 4300 }, { 55000, 2900, 3700 } };
+    for (const auto& chirp : chirps) {
+        const int frames = 1800;
+        uint32_t phase = 0;
+        for (int i = 0; i < frames; ++i) {
+            const uint32_t hertz = chirp.m_dwFrom + (chirp.m_dwTo - chirp.m_dwFrom) * uint32_t(i) / frames;
+            const int edge = std::min(i, frames - i);
+            const int32_t level = std::min(edge * 30, 14000);
+            int16_t& s = wav.samples[size_t(chirp.m_nAt + i)];
+            s = Clip(s + Scale(Wave(phase), level));
+            phase += Step(hertz, kRate);
+        }
+    }
+    return wav;
+}
+
+// The clock's tick: a dry click.
+tools::tWav Tick()
+{
+    tools::tWav wav = Silence(int(kRate * 4 / 100));
+    AddBurst(wav, 0, int(wav.samples.size()), 1500, 16000, 40);
+    return wav;
+}
+
+// The clock's alarm: three beeps of two tones.
+tools::tWav Alarm()
+{
+    tools::tWav wav = Silence(int(kRate * 6 / 10));
+    for (int beep = 0; beep < 3; ++beep) {
+        AddBurst(wav, beep * 4400, 3300, 880, 9000, 1 << 30);
+        AddBurst(wav, beep * 4400, 3300, 1320, 6000, 1 << 30);
+    }
+    return wav;
+}
+
+// A spoken line: a voiced buzz through two formants per syllable, a syllable
+// for each word of the text, the pitch falling over the line as a speaker's does.
+tools::tWav Voice(const char* text)
+{
+    static const uint32_t kVowels[][2] = { { 730, 1090 }, { 530, 1840 }, { 270, 2290 }, { 570, 840 }, { 300, 870 },
+                                           { 660, 1720 } };
+    int words = 0;
+    for (const char* c = text; *c; ++c)
+        if ((c == text || c[-1] == ' ') && *c != ' ')
+            ++words;
+    const int syllable = int(kRate * 22 / 100), gap = int(kRate * 6 / 100);
+    tools::tWav wav = Silence((syllable + gap) * words + gap);
+    uint32_t letters = 0;
+    for (int w = 0; w < words; ++w) {
+        letters = letters * 31 + uint32_t(uint8_t(text[size_t(w) % strlen(text)]));
+        const uint32_t* vowel = kVowels[(letters + uint32_t(w)) % 6];
+        const uint32_t pitch = 140 - uint32_t(30 * w / std::max(words, 1));
+        const int at = gap + w * (syllable + gap);
+        for (uint32_t h = 1; h * pitch < 3000; ++h) {
+            // The harmonic's weight: near a formant it speaks, away from both it is quiet.
+            int32_t weight = 0;
+            for (int f = 0; f < 2; ++f) {
+                const int32_t off = std::abs(int32_t(h * pitch) - int32_t(vowel[f]));
+                weight += std::max(0, 2400 - off * 8) / (f + 1);
+            }
+            weight = weight / int32_t(h) + 120 / int32_t(h);
+            if (weight <= 0)
+                continue;
+            const uint32_t step = Step(h * pitch, kRate);
+            uint32_t phase = 0;
+            for (int i = 0; i < syllable; ++i) {
+                const int edge = std::min(i, syllable - i);
+                const int32_t envelope = std::min(edge * 16, 32767);
+                int16_t& s = wav.samples[size_t(at + i)];
+                s = Clip(s + Scale(Scale(Wave(phase), weight), envelope));
+                phase += step;
+            }
+        }
+    }
+    return wav;
+}
+
 struct tSampleSound
 {
     const char* m_pszPath;
     tools::tWav (*m_pfnMake)();
 };
 
+// The guide's lines, one wave a message, shaped by the words of its text.
+#define GUIDE_LINE(id, text) { "Tolvar/sound/voice/" id ".wav", [] { return Voice(text); } }
+
 const tSampleSound kSounds[] = {
     { "Tolvar/sound/reel.wav", Reel },
     { "Tolvar/sound/splash.wav", Splash },
     { "Tolvar/sound/lake.wav", Lake },
     { "Tolvar/sound/blip.wav", Blip },
+    { "Tolvar/sound/motor.wav", Motor },
+    { "Tolvar/sound/motor6.wav", FastMotor },
+    { "Tolvar/sound/line.wav", Line },
+    { "Tolvar/sound/drag.wav", Drag },
+    { "Tolvar/sound/jump.wav", Jump },
+    { "Tolvar/sound/step_wood.wav", StepWood },
+    { "Tolvar/sound/step_grass.wav", StepGrass },
+    { "Tolvar/sound/wind.wav", Wind },
+    { "Tolvar/sound/birds.wav", Birds },
+    { "Tolvar/sound/tick.wav", Tick },
+    { "Tolvar/sound/alarm.wav", Alarm },
+    GUIDE_LINE("spot01", "This looks like a good spot."),
+    GUIDE_LINE("spot11", "There could be fish around here."),
+    GUIDE_LINE("spot21", "Try over to the right."),
+    GUIDE_LINE("spot31", "The fish are behind us."),
+    GUIDE_LINE("spot41", "Try over to the left."),
+    GUIDE_LINE("spot51", "Keep going, the fish are ahead."),
+    GUIDE_LINE("spook01", "Easy! You'll spook the fish."),
+    GUIDE_LINE("near01", "Your lure is right by a fish."),
+    GUIDE_LINE("far01", "No fish near your lure."),
+    GUIDE_LINE("attr11", "They like that lure."),
+    GUIDE_LINE("attr01", "Nothing here wants that lure."),
+    GUIDE_LINE("attr21", "Try a bigger lure."),
+    GUIDE_LINE("attr31", "That colour puts them off."),
+    GUIDE_LINE("attr41", "Try a smaller lure."),
+    GUIDE_LINE("attr51", "No fish of ours around."),
+    GUIDE_LINE("sugg01", "Try the sample lure."),
+    GUIDE_LINE("catch01", "Nice fish!"),
+    GUIDE_LINE("catch02", "That's a keeper."),
+    GUIDE_LINE("bite01", "Something's biting!"),
 };
+
+#undef GUIDE_LINE
 
 // A file's bytes as the wave walk reads them.
 class cBytesWaveSource : public platform::audio::cWaveSource
@@ -232,6 +500,11 @@ void ReadSampleSound(cVerify& verify, const std::string& path)
 }
 
 } // namespace
+
+int32_t ToneWave(uint32_t phase)
+{
+    return Wave(phase);
+}
 
 std::string SplashWav()
 {

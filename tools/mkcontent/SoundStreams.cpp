@@ -1,12 +1,15 @@
 #include "tools/mkcontent/SoundStreams.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/sound/SndDrvDS.h"
 #include "platform/audio/Adpcm.h"
+#include "tools/mkcontent/SampleSounds.h"
 #include "tools/mkcontent/SavedBytes.h"
 #include "tools/mkcontent/Tree.h"
 #include "tools/writers/AdpcmWriter.h"
@@ -22,28 +25,119 @@ constexpr uint16_t kBlock = 1024;
 
 // Wind over water: a slow swell of filtered noise, in integers alone so that
 // every machine writes the same bytes; eight seconds that loop without a seam.
-tools::tWav Ambience()
+tools::tWav Ambience(uint32_t seed, int smoothing, int loudness)
 {
     tools::tWav wav;
     wav.rate = kRate;
     const int frames = int(kRate) * 8;
-    uint32_t seed = 0x2545F491u;
     int32_t low = 0, lower = 0;
     for (int i = 0; i < frames; ++i) {
         seed ^= seed << 13;
         seed ^= seed >> 17;
         seed ^= seed << 5;
         const int32_t noise = int32_t(seed >> 16) - 32768;
-        low += (noise - low) / 8;
-        lower += (low - lower) / 8;
+        low += (noise - low) / smoothing;
+        lower += (low - lower) / smoothing;
         // A triangle swell of two periods over the loop.
         const int32_t period = frames / 2;
         const int32_t at = i % period;
         const int32_t swell = 4096 + 4096 * (at < period / 2 ? at : period - at) / (period / 2);
-        wav.samples.push_back(int16_t((int64_t(lower) * swell) >> 12));
+        const int64_t v = (int64_t(lower) * swell * loudness) >> 14;
+        wav.samples.push_back(int16_t(v > 32767 ? 32767 : (v < -32768 ? -32768 : v)));
     }
     return wav;
 }
+
+tools::tWav LakeAmbience()
+{
+    return Ambience(0x2545F491u, 8, 4);
+}
+
+// Running water is brighter and steadier than the lake.
+tools::tWav RiverAmbience()
+{
+    return Ambience(0x7F4A7C15u, 3, 2);
+}
+
+// A piece of music: a bass note and a three-note arpeggio on each chord of a
+// progression, every note plucked and dying away; the piece fades in and out.
+struct tTrack
+{
+    int m_nSeconds;
+    int m_nBeatFrames;            // the arpeggio's step
+    const uint16_t (*m_pChords)[3];  // the chord's notes, in hertz
+    int m_nChords;
+    int m_nStepsPerChord;
+};
+
+tools::tWav Music(const tTrack& track)
+{
+    tools::tWav wav;
+    wav.rate = kRate;
+    const int frames = int(kRate) * track.m_nSeconds;
+    wav.samples.assign(size_t(frames), 0);
+    std::vector<int32_t> mix(size_t(frames), 0);
+    auto pluck = [&](int at, uint32_t hertz, int32_t level, int length) {
+        const uint32_t step = uint32_t((uint64_t(hertz) << 32) / kRate);
+        uint32_t phase = 0;
+        for (int i = 0; i < length && at + i < frames; ++i) {
+            const int32_t attack = i < 64 ? i * 512 : 32767;
+            const int32_t decay = 32767 - int32_t(int64_t(32767) * i / length);
+            mix[size_t(at + i)] += int32_t((int64_t(ToneWave(phase)) * level / 32768 * attack / 32768 * decay) >> 15);
+            phase += step;
+        }
+    };
+    int chord = 0;
+    for (int at = 0, n = 0; at < frames; at += track.m_nBeatFrames, ++n) {
+        if (n % track.m_nStepsPerChord == 0) {
+            chord = (n / track.m_nStepsPerChord) % track.m_nChords;
+            pluck(at, track.m_pChords[chord][0] / 2u, 9000, track.m_nBeatFrames * track.m_nStepsPerChord);
+        }
+        const uint16_t* notes = track.m_pChords[chord];
+        pluck(at, notes[n % 3], 6000, track.m_nBeatFrames * 3);
+    }
+    const int fade = int(kRate);
+    for (int i = 0; i < frames; ++i) {
+        const int edge = std::min(i, frames - 1 - i);
+        const int64_t v = edge < fade ? int64_t(mix[size_t(i)]) * edge / fade : mix[size_t(i)];
+        wav.samples[size_t(i)] = int16_t(v > 32767 ? 32767 : (v < -32768 ? -32768 : v));
+    }
+    return wav;
+}
+
+// A calm piece for the menus, two pieces with a quicker step for a fight.
+constexpr uint16_t kMenuChords[][3] = { { 262, 330, 392 }, { 220, 262, 330 }, { 175, 220, 262 }, { 196, 247, 294 } };
+constexpr uint16_t kFightChords[][3] = { { 220, 262, 330 }, { 196, 247, 294 }, { 175, 220, 262 }, { 165, 208, 247 } };
+constexpr uint16_t kChaseChords[][3] = { { 247, 294, 370 }, { 220, 277, 330 }, { 196, 247, 294 }, { 220, 277, 330 } };
+
+tools::tWav MenuMusic()
+{
+    return Music({ 24, int(kRate / 4), kMenuChords, 4, 8 });
+}
+
+tools::tWav FightMusic()
+{
+    return Music({ 16, int(kRate / 8), kFightChords, 4, 16 });
+}
+
+tools::tWav ChaseMusic()
+{
+    return Music({ 16, int(kRate / 6), kChaseChords, 4, 12 });
+}
+
+struct tStream
+{
+    const char* m_pszPath;
+    tools::tWav (*m_pfnMake)();
+};
+
+const tStream kStreams[] = {
+    { kAmbience, LakeAmbience },
+    { "Tolvar/sound/river.wav", RiverAmbience },
+    { "Tolvar/sound/menu.wav", MenuMusic },
+    { "Tolvar/sound/action1.wav", FightMusic },
+    { "Tolvar/sound/action2.wav", ChaseMusic },
+};
 
 struct tPreset
 {
@@ -51,7 +145,8 @@ struct tPreset
     void (*m_pfnShape)(tEaxListenerProperties& p);
 };
 
-// Open water reflects little; a dock is a short wooden room; a cave rings long.
+// Open water reflects little; under a dock is a short wooden room; a river's
+// banks give back a little; a cave rings long.
 const tPreset kPresets[] = {
     { "open_water", [](tEaxListenerProperties& p) {
          p.ulEnvironment = 0;
@@ -64,16 +159,28 @@ const tPreset kPresets[] = {
          p.flModulationTime = 1.0f;
          p.flModulationDepth = 0.3f;
      } },
-    { "dock", [](tEaxListenerProperties& p) {
+    { "under_dock", [](tEaxListenerProperties& p) {
          p.ulEnvironment = 0;
          p.flEnvironmentSize = 9.0f;
-         p.lRoom = -1000;
+         p.lRoom = -400;
          p.lRoomHF = -600;
-         p.flDecayTime = 0.9f;
+         p.flDecayTime = 1.1f;
          p.flDecayHFRatio = 0.6f;
-         p.lReflections = -1200;
+         p.lReflections = -800;
          p.flReflectionsDelay = 0.004f;
-         p.lReverb = -400;
+         p.lReverb = 200;
+         p.flModulationTime = 1.0f;
+         p.flModulationDepth = 0.3f;
+     } },
+    { "river_bank", [](tEaxListenerProperties& p) {
+         p.ulEnvironment = 0;
+         p.flEnvironmentSize = 20.0f;
+         p.lRoom = -1200;
+         p.lRoomHF = -900;
+         p.flDecayTime = 1.6f;
+         p.lReflections = -1800;
+         p.flReflectionsDelay = 0.012f;
+         p.lReverb = -900;
          p.flModulationTime = 1.0f;
          p.flModulationDepth = 0.3f;
      } },
@@ -139,7 +246,7 @@ void ReadReverb(cVerify& verify, const std::string& path)
     }
 }
 
-void ReadAmbience(cVerify& verify, const std::string& path)
+void ReadStream(cVerify& verify, const std::string& path)
 {
     tWaveFormat* format = nullptr;
     void* data = nullptr;
@@ -150,7 +257,10 @@ void ReadAmbience(cVerify& verify, const std::string& path)
     else if (format->m_wFormatTag != platform::audio::WAVE_FORMAT_ADPCM || converter.Open(format) != 0)
         verify.Fault(path, "the stream conversion does not open on its format");
     else {
-        const tools::tWav wav = Ambience();
+        tools::tWav wav;
+        for (const tStream& stream : kStreams)
+            if (path == stream.m_pszPath)
+                wav = stream.m_pfnMake();
         std::string pcm(converter.ConvertedSize(uint32_t(size)), '\0');
         uint32_t used = 0, made = 0;
         converter.Convert(static_cast<const uint8_t*>(data), uint32_t(size), reinterpret_cast<uint8_t*>(pcm.data()),
@@ -182,7 +292,8 @@ void ReadAmbience(cVerify& verify, const std::string& path)
 
 void WriteSoundStreams(cContentTree& tree)
 {
-    tree.Write(kAmbience, tools::AdpcmWav(Ambience(), kBlock));
+    for (const tStream& stream : kStreams)
+        tree.Write(stream.m_pszPath, tools::AdpcmWav(stream.m_pfnMake(), kBlock));
     const std::string script = SavedThroughScratch("reverb.env", SaveReverb);
     if (script.empty())
         tree.Fail(std::string(kReverb) + ": cSndDrvDS::SaveEnvironmentScript wrote no file");
@@ -192,7 +303,10 @@ void WriteSoundStreams(cContentTree& tree)
 
 std::vector<tReader> SoundStreamReaders()
 {
-    return { { kAmbience, ReadAmbience }, { kReverb, ReadReverb } };
+    std::vector<tReader> readers = { { kReverb, ReadReverb } };
+    for (const tStream& stream : kStreams)
+        readers.push_back({ stream.m_pszPath, ReadStream });
+    return readers;
 }
 
 } // namespace mkcontent

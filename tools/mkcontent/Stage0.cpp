@@ -59,6 +59,8 @@ const tSavedVar kSavedVars[] = {
     { "bspDrawGrass", CVAR_INT, "1" },     // 1
     { "r_width", CVAR_INT, "1280" },       // 640
     { "r_height", CVAR_INT, "720" },       // 480
+    { "snd_useEAX", CVAR_INT, "1" },       // 0: the zones' reverb is heard
+    { "snd_useEnvMorphing", CVAR_INT, "1" }, // 0: and glides from zone to zone
 };
 
 // The pack's one-class script project.

@@ -48,7 +48,23 @@ function Selector(id, left, top, right, bottom, up, down, selection, circular)
     SetColorString(4291611852)
 end
 
--- The options page: the master volume in a sideways list, the screen resolution in
+-- A gain class's volume on the options page: its name left of its sideways list.
+function SoundVolume(id, name, top, up, down, class, link)
+    CreateItem(MENU_STRING)
+    SetItemPosition(60, top, 250, top + 24)
+    SetString(name)
+    SetScale(0.8)
+    SetStringAlign(TEXT_ALIGN_CENTER_Y_LEFT)
+    SetColorString(4291611852)
+    Selector(id, 260, top, 440, top + 24, up, down, NORMAL_SEL, CIRCULAR)
+    SetSizeMax(1)
+    Link(link)
+    SetCommand(ITEM_COMMAND_LEFT, "UpdateSoundVar " .. class .. " -1")
+    SetCommand(ITEM_COMMAND_RIGHT, "UpdateSoundVar " .. class .. " 1")
+end
+
+-- The options page: the master volume in a sideways list, the volumes of the
+-- surroundings, the music and the effects under it, the screen resolution in
 -- the central selector and the way to the key bindings.
 -- Each shows its one current value: Left and Right step it (a list of one row moves
 -- only when circular), and the page's links then show the new value.
@@ -56,14 +72,18 @@ function OptionsPage()
     CreateMenu("Options")
     SetFlag(MENU_PAGE_FULLSCREEN)
     Title("Options")
-    Selector("VL", 200, 180, 440, 220, "BK", "RS", NORMAL_SEL, CIRCULAR)
+    Selector("VL", 200, 180, 440, 220, "BK", "EN", NORMAL_SEL, CIRCULAR)
     SetSizeMax(1)
     Link(LINK_SND_VOLUME)
     SetCommand(ITEM_COMMAND_LEFT, "UpdateSoundVar -1 -1")
     SetCommand(ITEM_COMMAND_RIGHT, "UpdateSoundVar -1 1")
+    -- The volumes of the sounds' gain classes: the surroundings, the music, the effects.
+    SoundVolume("EN", "Surroundings", 222, "VL", "MU", 3, LINK_SND_ENVIRONMENT)
+    SoundVolume("MU", "Music", 248, "EN", "FX", 2, LINK_SND_MUSIC)
+    SoundVolume("FX", "Effects", 274, "MU", "RS", 1, LINK_SND_EFFECTS)
     TextItem("BK", "Back", 300, "KC", "VL", "backmenu")
     -- The resolution steps through the ones the hardware offers; Return changes the window.
-    Selector("RS", 0, 360, 646, 420, "VL", "KC", CENTRAL_SEL, CIRCULAR)
+    Selector("RS", 0, 360, 646, 420, "FX", "KC", CENTRAL_SEL, CIRCULAR)
     SetSizeMax(1)
     Link(LINK_VIDEO_RES)
     SetCommand(ITEM_COMMAND_LEFT, "SelectVideoOpt 0 -1")

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 
+#include "common/objects/ObjClTrain.h"
 #include "common/objects/PathBlocker.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/save/SaveFields.h"
@@ -14,6 +15,7 @@
 #include "engine/physics/constraint/Joint.h"
 #include "engine/physics/constraint/Prismatic.h"
 #include "engine/physics/object/PhysicsObject.h"
+#include "engine/sound/SndManager.h"
 
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 
@@ -81,6 +83,7 @@ cObjTrain::cObjTrain() : m_vVelocity(g_vZero)
 
 cObjTrain::~cObjTrain()
 {
+    delete m_pClient;
     RemoveBlocker();
     FreeText(m_szSoundStart);
     FreeText(m_szSoundStop);
@@ -308,10 +311,31 @@ void cObjTrain::Update(float frameTime)
             DriveBody(*rail);
     }
     cObjScriptedEntity::Update(frameTime);
+    UpdateClient(frameTime);
     if (m_nBlocker != -1)
         if (cPathFinderInterface* finder = LevelPathFinder())
             finder->UpdateBlocker(m_nBlocker, &m_AABB);
     unguard;
+}
+
+void cObjTrain::UpdateClient(float frameTime)
+{
+    // The server's train sounds for this process; a client's copy of it stays silent.
+    if (!g_pSndManager || !m_pObjManager || !m_pObjManager->IsServer())
+        return;
+    if (!m_pClient)
+        m_pClient = new cObjClTrain;
+    tEntityState& seen = m_pClient->m_State;
+    bool changed = MoveState(seen) != MoveState(m_State) || PortalValue(seen) != PortalValue(m_State);
+    for (int slot = 0; slot < SOUND_SLOTS; slot++)
+        changed = changed || SoundId(seen, slot) != SoundId(m_State, slot);
+    m_pClient->m_vPos = m_vPos;
+    m_pClient->m_AABB = m_AABB;
+    if (changed) {
+        seen = m_State;
+        m_pClient->CustomDataChanged();
+    }
+    m_pClient->Update(frameTime);
 }
 
 void cObjTrain::CheckPhysics()

@@ -16,6 +16,7 @@
 
 #include "common/objects/ObjScriptedEntity.h"
 
+class cObjClTrain;
 class cPrismatic;
 
 class cObjTrain : public cObjScriptedEntity
@@ -84,8 +85,12 @@ public:
     tVect3 m_vVelocity;
     int32_t m_nCollisionType = COLLISION_BRUSH;
     int32_t m_nBlocker = -1;
+    // The train's client side for this process's sound: made at the first update, handed
+    // the state record at each change of what it reads, gone with the train.
+    cObjClTrain* m_pClient = nullptr;
 
 private:
+    void UpdateClient(float frameTime);
     // The joint's rail, or null.
     cPrismatic* Rail();
     // The run's velocity, ramped near both ends, for the body.

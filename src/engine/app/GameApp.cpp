@@ -380,6 +380,10 @@ void cGameApp::HostFrame(float frameDeltaMs)
         }
         BspLogout(BSP_USER_SOUND);
         g_FrameStats.m_fSound += m_Clock.Time() - soundStart;
+    } else if (g_pSndManager) {
+        // Without a listener the sounds still run their procedures: a played sound ends and
+        // its fire-and-forget source goes.
+        g_pSndManager->Refresh3d(0);
     }
 
     g_pGameManager->CheckRestart();

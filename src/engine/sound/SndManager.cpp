@@ -122,6 +122,10 @@ cSndManager::~cSndManager()
             Printf(CH_SOUND, "%s", separator);
         separated = true;
     };
+    // A fire-and-forget source is the manager's own to free: one still playing at exit is no leak.
+    for (int handle = 0; handle < m_source.GetCount(); ++handle)
+        if (const cSource* source = SourceAt(handle); source && source->Is(cSource::STATE_DISPOSABLE))
+            FreeSource(handle);
     int unreleased = 0;
     for (int handle = 0; handle < m_source.GetCount(); ++handle) {
         cSoundObject* entry = m_source[handle];

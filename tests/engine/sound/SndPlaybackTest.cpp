@@ -100,6 +100,23 @@ TEST_F(SndPlayback, ADisposableSourceIsFreedInThePassItsWaveEnds)
     EXPECT_EQ(m.NewSource(proto), handle) << "the handle is free again";
 }
 
+TEST_F(SndPlayback, AtExitOnlyTheSourcesKeptByOthersAreReported)
+{
+    cSndManager& m = Manager();
+    const int proto = Shot()->m_nIndex;
+    const int disposable = m.NewSource(proto), kept = m.NewSource(proto);
+    ASSERT_GE(kept, 0);
+    m.Set_float(disposable, SNDPROP_DISPOSABLE, 1.0f);
+    m.Play(disposable);
+    m.Play(kept);
+    ASSERT_TRUE(m.IsPlaying(disposable));
+    delete m_pManager;
+    m_pManager = nullptr;
+    EXPECT_EQ(Count("Source " + std::to_string(disposable) + " ('shot')has not been released"), 0) << Log();
+    EXPECT_EQ(Count("Source " + std::to_string(kept) + " ('shot')has not been released"), 1) << Log();
+    EXPECT_EQ(Count("1 source(s) have not been released"), 1) << Log();
+}
+
 TEST_F(SndPlayback, ALoadOnceSourceIsSharedUntilItsLastDelete)
 {
     cSndManager& m = Manager();

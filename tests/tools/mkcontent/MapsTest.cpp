@@ -20,6 +20,7 @@
 #include "engine/model/ModelManager.h"
 #include "engine/object/ObjEntity.h"
 #include "engine/object/ObjManager.h"
+#include "engine/sound/SndManager.h"
 #include "engine/terrain/Terrain.h"
 #include "engine/world/BspRain.h"
 #include "engine/world/BspTree.h"
@@ -155,12 +156,15 @@ TEST(Maps, TheSampleLakeIsAirAboveWater)
                                           CHUNK_ZONES, CHUNK_DRAWZONES, CHUNK_PLANES, CHUNK_NODES, CHUNK_LEAFS, CHUNK_SURFS,
                                           CHUNK_BRUSH_MODELS, CHUNK_MODELS, CHUNK_VEG_MODELS, CHUNK_PORTALS, CHUNK_SHADERS,
                                           CHUNK_VIS, CHUNK_TER_VIS, CHUNK_LIGHT, CHUNK_ENV, CHUNK_RAIN, CHUNK_ENTITIES }));
-    // One sound record: the water's ambience in the lake's zone.
+    // The lake's zone: the open water's reverb, then the water's ambience and the shore's.
     cBspTree lake;
     ReadChunks(lake, mkcontent::kLakeLevel);
-    ASSERT_EQ(lake.m_EnvNames.size(), 1u);
-    EXPECT_EQ(lake.m_EnvNames[0], "lake_ambience");
-    EXPECT_EQ(lake.m_Envs[0].m_dwValue, 0u) << "an ambient sound, not an environment";
+    ASSERT_EQ(lake.m_EnvNames.size(), 4u);
+    const std::vector<std::string> names(lake.m_EnvNames.begin(), lake.m_EnvNames.end());
+    EXPECT_EQ(names, (std::vector<std::string>{ "open_water", "lake_ambience", "shore_wind", "shore_birds" }));
+    EXPECT_EQ(lake.m_Envs[0].m_dwValue, uint32_t(cSndManager::kEnvironmentRecord)) << "the zone's environment";
+    for (size_t i = 1; i < lake.m_Envs.size(); ++i)
+        EXPECT_EQ(lake.m_Envs[i].m_dwValue, 0u) << names[i] << " is an ambient sound, not an environment";
     // The build block says 11.2 and that the visibility is exact, and nothing else.
     ASSERT_FALSE(chunks.empty());
     EXPECT_EQ(chunks[0].m_Body, std::string("\x02\x0B", 2) + std::string(18, '\0') + std::string("\x01\0\0\0", 4)

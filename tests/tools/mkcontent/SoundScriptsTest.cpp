@@ -12,6 +12,8 @@
 
 #include "engine/core/console/Console.h"
 #include "engine/core/io/FileManager.h"
+#include "engine/lua/LuaApi.h"
+#include "engine/sound/EnvironmentZone.h"
 #include "engine/sound/SndDrvDS.h"
 #include "engine/sound/SndManager.h"
 #include "engine/sound/SndProperty.h"
@@ -69,10 +71,35 @@ protected:
         }
         auto* driver = dynamic_cast<cSndDrvDS*>(m_pManager->m_pDriver);
         EXPECT_NE(driver, nullptr);
-        return driver ? test::Render(*driver->GetDevice(), frames) : test::tMix{};
+        return driver ? test::RenderPaced(*driver->GetDevice(), frames) : test::tMix{};
+    }
+
+    // The energy of both channels of the mix between two times after its start, in seconds.
+    static double Energy(const test::tMix& mix, double from, double to)
+    {
+        const size_t rate = platform::audio::Device::kLoopbackRate;
+        double sum = 0.0;
+        for (size_t i = size_t(from * rate) * 2; i < std::min(mix.m_Frames.size(), size_t(to * rate) * 2); ++i)
+            sum += double(mix.m_Frames[i]) * mix.m_Frames[i];
+        return sum;
+    }
+    // A click beside the listener, started in the next pass: the energy of 100 to 300 ms after it.
+    double ClickTail()
+    {
+        auto* driver = dynamic_cast<cSndDrvDS*>(m_pManager->m_pDriver);
+        test::RenderPaced(*driver->GetDevice(), 3 * platform::audio::Device::kLoopbackRate);  // what rang before dies
+        const int source = m_pManager->NewSource(m_nClick);
+        m_pManager->Set_tVect3(source, SNDPROP_POSITION, tVect3(1.0f, 0.0f, 0.0f));
+        m_pManager->Set_float(source, SNDPROP_DISPOSABLE, 1.0f);
+        m_pManager->Play(source);
+        m_Clock.Advance(50);
+        m_pManager->Refresh3d(0);
+        return Energy(test::RenderPaced(*driver->GetDevice(), platform::audio::Device::kLoopbackRate / 2, 256), 0.1,
+                      0.3);
     }
 
     test::cFakeSleepScope m_Clock;
+    int m_nClick = -1;
     cConsole m_Console;
     cConsole* m_pPreviousConsole = nullptr;
     cSndManager* m_pManager = nullptr;
@@ -95,7 +122,7 @@ TEST_F(SoundScripts, TheLakeIsHeardOnItsSideAndFollowsItsGainClass)
     m.Set_tVect3(source, SNDPROP_POSITION, tVect3(2.0f, 0.0f, 0.0f));
     m.Play(source);
 
-    // A whole turn of the looping wave: its loudness is the same from any point on.
+    // A whole turn of the looping stream: its loudness is the same from any point on.
     const int loop = int(std::lround(m.m_sound[proto]->m_samples[0]->m_fLength * 44100.0f));
     ASSERT_GT(loop, 0);
     const test::tMix full = Hear(0.5f, loop);
@@ -111,6 +138,61 @@ TEST_F(SoundScripts, TheLakeIsHeardOnItsSideAndFollowsItsGainClass)
     m.DeleteSource(source);
     m.DeleteListener(listener);
     m.ReleaseSound(proto);
+}
+
+TEST_F(SoundScripts, UnderTheDockAClickRingsAndAMorphGlidesBetweenThePresets)
+{
+    cSndManager& m = *m_pManager;
+    auto* driver = dynamic_cast<cSndDrvDS*>(m.m_pDriver);
+    ASSERT_NE(driver, nullptr);
+    ASSERT_TRUE(m.LoadScript("sound/tolvar.snd"));
+    ASSERT_EQ(lua_dostring(m.m_pLuaState, "function test_click() BeginSound() BeginSample() "
+                                          "WaveName('sound\\\\tick.wav') MinDistance(1) MaxDistance(100) EndSample() "
+                                          "BeginPlayProcedure() Play(0) WaitEnd(0) SetStopped() EndPlayProcedure() "
+                                          "EndSound() end"),
+              0);
+    m_nClick = m.LoadSound("test_click");
+    ASSERT_GE(m_nClick, 0);
+    const int listener = m.NewListener();
+    m.Set_tVect3(listener, SNDPROP_FRONT, tVect3(0.0f, 0.0f, 1.0f));
+    m.Set_tVect3(listener, SNDPROP_TOP, tVect3(0.0f, 1.0f, 0.0f));
+    m.Set_tVect3(listener, SNDPROP_POSITION, tVect3(0.0f, 0.0f, 0.0f));
+    cEnvironmentZone dock(0), open(0);
+    dock.m_nPreset = driver->LoadEnvironment("under_dock");
+    open.m_nPreset = driver->LoadEnvironment("open_water");
+    ASSERT_GE(dock.m_nPreset, 0) << "sound/reverb.env holds the preset";
+    ASSERT_GE(open.m_nPreset, 0);
+
+    dock.In();
+    const double dry = ClickTail();
+    driver->UseExtensions(1, 0);
+    dock.Out(1);
+    dock.In();
+    const double docked = ClickTail();
+    EXPECT_GE(docked, 10.0 * dry) << "under the dock " << docked << ", without reverb " << dry;
+    EXPECT_GT(docked, 0.0);
+
+    open.In();
+    const double opened = ClickTail();
+    EXPECT_LT(opened, docked);
+    // From the dock to open water over a second of clock: half way, half way between.
+    dock.Out(1);
+    dock.In();
+    driver->UseExtensions(1, 1);
+    open.Out(1);
+    open.In();
+    ASSERT_TRUE(driver->IsMorphing());
+    for (int pass = 0; pass < 9; ++pass) {
+        m_Clock.Advance(50);
+        m.Refresh3d(0);
+    }
+    const double between = ClickTail();
+    EXPECT_GT(between, opened);
+    EXPECT_LT(between, docked);
+    EXPECT_TRUE(driver->IsMorphing()) << "the click's pass is the morph's half second";
+
+    m.DeleteListener(listener);
+    m.ReleaseSound(m_nClick);
 }
 
 } // namespace
