@@ -3,9 +3,10 @@
 
 # An X server of our own on the first free display, WIDTHxHEIGHT, which it tells through
 # display.txt in the current folder (its output in xvfb.txt): sets DISPLAY and xserver.
-# Each caller has a server of its own, so that many play side by side.
+# Each caller has a server of its own, so that many play side by side. Its keyboard does not
+# repeat: a release that a loaded machine delays past the repeat delay would type a key twice.
 own_display() {
-    Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>display.txt >xvfb.txt 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp -r 3>display.txt >xvfb.txt 2>&1 &
     xserver=$!
     disown $xserver
     for _ in $(seq 100); do
