@@ -35,11 +35,10 @@ test: deps
 
 # The tests of the threads the sound driver runs (the streaming workers), under
 # ThreadSanitizer in a build of their own: it cannot share the address sanitizer's.
-TSAN_TESTS := /tests/engine/sound/SndDrvDSStreaming
 tsan: deps
-	cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=Debug -DTOLVAR_TSAN=ON -DTOLVAR_TESTS=ON -DTOLVAR_TEST_FILTER=$(TSAN_TESTS)
-	cmake --build build/tsan -j $(JOBS) --target engine_tests
-	TOLVAR_NO_MESSAGEBOX=1 ALSOFT_DRIVERS=null ALSOFT_CONF= TSAN_OPTIONS=halt_on_error=1 build/tsan/engine_tests
+	cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=Debug -DTOLVAR_TSAN=ON -DTOLVAR_TESTS=OFF
+	cmake --build build/tsan -j $(JOBS) --target tsan_tests
+	TOLVAR_NO_MESSAGEBOX=1 ALSOFT_DRIVERS=null ALSOFT_CONF= TSAN_OPTIONS=halt_on_error=1 build/tsan/tsan_tests
 
 # Benchmarks against their peers, on a release build; run by hand, never by CI.
 # `make bench ARGS=--benchmark_filter=Arc` passes options to every benchmark executable.

@@ -5,6 +5,7 @@
 # Usage: window_test.sh <path to tolvar> <case> <shotprobe>; TOLVAR_CONTENT names the tree.
 set -u
 . "$(dirname "$0")/log_order.sh"
+. "$(dirname "$0")/xplay.sh"
 tolvar=$1
 case_name=$2
 probe=$3
@@ -39,25 +40,32 @@ firstwindow | hud) ;;
 *) window_size 640 480 ;;
 esac
 
-# A display of our own: Xvfb takes the first free number and tells it.
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>display.txt >xvfb.txt 2>&1 &
-xserver=$!
-disown $xserver
-for _ in $(seq 100); do
-    [ -s display.txt ] && break
-    kill -0 $xserver 2>/dev/null || break
-    sleep 0.1
-done
-[ -s display.txt ] && export DISPLAY=":$(head -n 1 display.txt)"
-[ -n "${DISPLAY:-}" ] || fail "no virtual display started: $(cat xvfb.txt)"
+own_display 1920x1080 || fail "no virtual display started: $(cat xvfb.txt)"
 
 wait_for() {
     for _ in $(seq "${2:-300}"); do
-        grep -q -F -e "$1" debug.log 2>/dev/null && return 0
+        if grep -q -F -e "$1" debug.log 2>/dev/null; then
+            [ "$1" != "loading time : " ] || drawing
+            return 0
+        fi
         kill -0 $game 2>/dev/null || return 1
         sleep 0.1
     done
     return 1
+}
+
+# The first frames on a map compile its programs, seconds a frame on a loaded machine: a key
+# pressed and let go within one is never seen held. A map's load is waited for until a
+# statistics line after the one that spans it counts three frames in its second (a minute
+# at most; the case's checks judge what follows).
+drawing() {
+    for _ in $(seq 600); do
+        awk '/loading time : / { lines = 0; steady = 0; next }
+             /\] fn=[0-9]+, fps=[0-9]+;/ { match($0, /fps=[0-9]+/); if (lines++ && substr($0, RSTART + 4, RLENGTH - 4) + 0 >= 3) steady = 1 }
+             END { exit !steady }' debug.log && return 0
+        kill -0 $game 2>/dev/null || return 0
+        sleep 0.1
+    done
 }
 
 # Starts the game with these arguments and gives its window the keyboard. With traced set
@@ -78,13 +86,7 @@ start_game() {
         game=$!
     fi
     wait_for "Entering main loop" || fail "the main loop did not start"
-    for _ in $(seq 100); do
-        window=$(xdotool search --pid $game 2>/dev/null | head -n 1)
-        [ -n "$window" ] && break
-        sleep 0.1
-    done
-    [ -n "$window" ] || fail "the game opened no window"
-    xdotool windowfocus --sync "$window" || fail "the window took no focus"
+    game_window || fail "$why"
     # The menus draw their cursor at the system pointer, and an item under it takes the focus.
     pointer_aside
     # The first frames draw the page in before keys count.
@@ -98,39 +100,11 @@ recompile() {
     "$work/bin/tolvar" -txd -exp >export.txt 2>&1 || fail "the class export: exit code $?"
 }
 
-# Holds a key for a time in one run of xdotool: a run of its own for the release would
-# stretch the hold by its start-up on a loaded machine.
-hold() { xdotool keydown "$1" sleep "$2" keyup "$1"; }
-
 # Presses a key the menus read: they look at the held keys once a frame, and repeat a key
 # held over half a second of frames. The hold spans a frame and stays well short of that.
 press() {
     hold "$1" 0.2
     sleep "${2:-0.6}"
-}
-
-# Presses a key read as an event (text in a box, a key to bind): down and up together, so
-# that no frame sees it held, which the input's own repeat after a quarter second would
-# take for a second press on a slow frame. Such readers take one event a frame.
-tap() {
-    xdotool key --delay 0 "$1"
-    sleep "${2:-0.6}"
-}
-
-# The console key toggles once a press, however long it is held: held over any frame.
-console_key() { hold grave 1; sleep 0.3; }
-
-# Types a line into the open console, keys as events, a character a run of xdotool: SDL
-# takes a release and a press of the same key within 2 ms for the X server's repeat. The
-# console reads a key a frame from a buffer of 63 events: a line waits for the lines before
-# it to have run.
-typed() {
-    local i
-    for ((i = 0; i < ${#1}; i++)); do
-        xdotool type --delay 0 "${1:i:1}"
-        sleep 0.02
-    done
-    tap Return 0.1
 }
 
 # Waits until the console has run the lines typed: a line of a symbol it does not know,
@@ -555,9 +529,13 @@ lake)
     sleep 3
     shoot lake
     # Two frames 0.7 s apart, read off the display: the game names its own shots by the second.
+    # A frame of a loaded machine can outlast the gap: the second is read again then.
     import -window "$window" waves1.tga || fail "the window could not be read"
-    sleep 0.7
-    import -window "$window" waves2.tga || fail "the window could not be read"
+    for _ in 1 2 3 4; do
+        sleep 0.7
+        import -window "$window" waves2.tga || fail "the window could not be read"
+        [ "$(diff_in waves1.tga waves2.tga 0 168 160 302 24)" -gt $((160 * 134 / 20)) ] && break
+    done
     console_line "rWaterReflect 0"
     shoot unreflected
     console_line "rWaterReflect 1"
