@@ -372,90 +372,90 @@ public:
     virtual int32_t GetBackBuffer(uint32_t index, Surface** surface) = 0;
 };
 
+// The device's operations, one list that the interface and every device declare from:
+// X(result, name, parameter list).
+#define TOLVAR_GFX_DEVICE_OPERATIONS(X) \
+    /* Lifetime and frame. */ \
+    /* D3D_OK, D3DERR_DEVICELOST while the device cannot be used, D3DERR_DEVICENOTRESET when it can be reset. */ \
+    X(int32_t, TestCooperativeLevel, ()) \
+    X(int32_t, Reset, (tGfxPresentParameters* params)) \
+    X(int32_t, Present, (const tGfxRect* source, const tGfxRect* dest, void* window)) \
+    X(int32_t, BeginScene, ()) \
+    X(int32_t, EndScene, ()) \
+    /* Rects null: the whole viewport. */ \
+    X(int32_t, Clear, (uint32_t count, const tGfxRect* rects, uint32_t flags, uint32_t colour, float z, \
+                       uint32_t stencil)) \
+    X(int32_t, GetDeviceCaps, (tGfxCaps* caps)) \
+    X(int32_t, GetDisplayMode, (tGfxDisplayMode* mode)) \
+    X(uint32_t, GetAvailableTextureMem, ()) \
+    X(void, SetGammaRamp, (uint32_t flags, const tGfxGammaRamp* ramp)) \
+    /* Surfaces and targets. Every surface handed out is a new reference. */ \
+    X(int32_t, CreateAdditionalSwapChain, (tGfxPresentParameters* params, SwapChain** chain)) \
+    X(int32_t, GetBackBuffer, (uint32_t index, Surface** surface)) \
+    /* Copies the front buffer into a 32-bit image surface of the display's size. */ \
+    X(int32_t, GetFrontBuffer, (Surface* dest)) \
+    X(int32_t, CreateImageSurface, (uint32_t width, uint32_t height, eGfxFormat format, Surface** surface)) \
+    X(int32_t, CreateDepthStencilSurface, (uint32_t width, uint32_t height, eGfxFormat format, \
+                                           eGfxMultiSample samples, Surface** surface)) \
+    /* Rects null: the whole source to (0, 0). */ \
+    X(int32_t, CopyRects, (Surface* source, const tGfxRect* sourceRects, uint32_t count, Surface* dest, \
+                           const tGfxPoint* destPoints)) \
+    /* Depth null: none. */ \
+    X(int32_t, SetRenderTarget, (Surface* target, Surface* depth)) \
+    X(int32_t, GetRenderTarget, (Surface** target)) \
+    X(int32_t, GetDepthStencilSurface, (Surface** depth)) \
+    X(int32_t, SetViewport, (const tGfxViewport* viewport)) \
+    /* Textures. Levels 0: the whole chain. */ \
+    X(int32_t, CreateTexture, (uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, eGfxFormat format, \
+                               eGfxPool pool, Texture** texture)) \
+    X(int32_t, CreateCubeTexture, (uint32_t edge, uint32_t levels, uint32_t usage, eGfxFormat format, eGfxPool pool, \
+                                   CubeTexture** texture)) \
+    /* Null unbinds; the stage keeps a reference to what it holds. */ \
+    X(int32_t, SetTexture, (uint32_t stage, BaseTexture* texture)) \
+    /* Buffers. */ \
+    X(int32_t, CreateVertexBuffer, (uint32_t length, uint32_t usage, uint32_t fvf, eGfxPool pool, \
+                                    VertexBuffer** buffer)) \
+    X(int32_t, CreateIndexBuffer, (uint32_t length, uint32_t usage, eGfxFormat format, eGfxPool pool, \
+                                   IndexBuffer** buffer)) \
+    X(int32_t, SetStreamSource, (uint32_t stream, VertexBuffer* buffer, uint32_t stride)) \
+    X(int32_t, SetIndices, (IndexBuffer* buffer, uint32_t baseVertex)) \
+    /* Render and texture-stage states. */ \
+    X(int32_t, SetRenderState, (eGfxRenderState state, uint32_t value)) \
+    X(int32_t, SetTextureStageState, (uint32_t stage, eGfxTextureStageState state, uint32_t value)) \
+    /* Transforms: 16 floats, row vectors. */ \
+    X(int32_t, SetTransform, (eGfxTransformState state, const float* matrix)) \
+    /* Lights and material. */ \
+    X(int32_t, SetLight, (uint32_t index, const tGfxLight* light)) \
+    X(int32_t, LightEnable, (uint32_t index, bool enable)) \
+    X(int32_t, SetMaterial, (const tGfxMaterial* material)) \
+    /* Programs: a handle, or for vertices a vertex format; kNoShader for none. */ \
+    X(int32_t, CreateVertexShader, (const uint32_t* declaration, const void* function, uint32_t size, \
+                                    uint32_t* handle)) \
+    X(int32_t, CreatePixelShader, (const void* function, uint32_t size, uint32_t* handle)) \
+    X(int32_t, DeleteVertexShader, (uint32_t handle)) \
+    X(int32_t, DeletePixelShader, (uint32_t handle)) \
+    X(int32_t, SetVertexShader, (uint32_t handle)) \
+    X(int32_t, SetPixelShader, (uint32_t handle)) \
+    /* Four floats a register. */ \
+    X(int32_t, SetVertexShaderConstant, (uint32_t reg, const float* data, uint32_t count)) \
+    X(int32_t, SetPixelShaderConstant, (uint32_t reg, const float* data, uint32_t count)) \
+    /* Draws from the bound buffers, or from memory (UP). */ \
+    X(int32_t, DrawPrimitive, (eGfxPrimitiveType type, uint32_t startVertex, uint32_t primitives)) \
+    X(int32_t, DrawIndexedPrimitive, (eGfxPrimitiveType type, uint32_t minIndex, uint32_t vertices, \
+                                      uint32_t startIndex, uint32_t primitives)) \
+    X(int32_t, DrawPrimitiveUP, (eGfxPrimitiveType type, uint32_t primitives, const void* vertices, \
+                                 uint32_t stride)) \
+    X(int32_t, DrawIndexedPrimitiveUP, (eGfxPrimitiveType type, uint32_t minIndex, uint32_t vertices, \
+                                        uint32_t primitives, const void* indices, eGfxFormat indexFormat, \
+                                        const void* vertexData, uint32_t stride))
+
+#define TOLVAR_GFX_PURE_OPERATION(result, name, params) virtual result name params = 0;
+#define TOLVAR_GFX_DEVICE_OPERATION(result, name, params) result name params override;
+
 class Device : public Object
 {
 public:
-    // Lifetime and frame.
-    // D3D_OK, D3DERR_DEVICELOST while the device cannot be used, D3DERR_DEVICENOTRESET when it can be reset.
-    virtual int32_t TestCooperativeLevel() = 0;
-    virtual int32_t Reset(tGfxPresentParameters* params) = 0;
-    virtual int32_t Present(const tGfxRect* source, const tGfxRect* dest, void* window) = 0;
-    virtual int32_t BeginScene() = 0;
-    virtual int32_t EndScene() = 0;
-    // Rects null: the whole viewport.
-    virtual int32_t Clear(uint32_t count, const tGfxRect* rects, uint32_t flags, uint32_t colour, float z,
-                          uint32_t stencil) = 0;
-    virtual int32_t GetDeviceCaps(tGfxCaps* caps) = 0;
-    virtual int32_t GetDisplayMode(tGfxDisplayMode* mode) = 0;
-    virtual uint32_t GetAvailableTextureMem() = 0;
-    virtual void SetGammaRamp(uint32_t flags, const tGfxGammaRamp* ramp) = 0;
-
-    // Surfaces and targets. Every surface handed out is a new reference.
-    virtual int32_t CreateAdditionalSwapChain(tGfxPresentParameters* params, SwapChain** chain) = 0;
-    virtual int32_t GetBackBuffer(uint32_t index, Surface** surface) = 0;
-    // Copies the front buffer into a 32-bit image surface of the display's size.
-    virtual int32_t GetFrontBuffer(Surface* dest) = 0;
-    virtual int32_t CreateImageSurface(uint32_t width, uint32_t height, eGfxFormat format, Surface** surface) = 0;
-    virtual int32_t CreateDepthStencilSurface(uint32_t width, uint32_t height, eGfxFormat format,
-                                              eGfxMultiSample samples, Surface** surface) = 0;
-    // Rects null: the whole source to (0, 0).
-    virtual int32_t CopyRects(Surface* source, const tGfxRect* sourceRects, uint32_t count, Surface* dest,
-                              const tGfxPoint* destPoints) = 0;
-    // Depth null: none.
-    virtual int32_t SetRenderTarget(Surface* target, Surface* depth) = 0;
-    virtual int32_t GetRenderTarget(Surface** target) = 0;
-    virtual int32_t GetDepthStencilSurface(Surface** depth) = 0;
-    virtual int32_t SetViewport(const tGfxViewport* viewport) = 0;
-
-    // Textures. Levels 0: the whole chain.
-    virtual int32_t CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, eGfxFormat format,
-                                  eGfxPool pool, Texture** texture) = 0;
-    virtual int32_t CreateCubeTexture(uint32_t edge, uint32_t levels, uint32_t usage, eGfxFormat format,
-                                      eGfxPool pool, CubeTexture** texture) = 0;
-    // Null unbinds; the stage keeps a reference to what it holds.
-    virtual int32_t SetTexture(uint32_t stage, BaseTexture* texture) = 0;
-
-    // Buffers.
-    virtual int32_t CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf, eGfxPool pool,
-                                       VertexBuffer** buffer) = 0;
-    virtual int32_t CreateIndexBuffer(uint32_t length, uint32_t usage, eGfxFormat format, eGfxPool pool,
-                                      IndexBuffer** buffer) = 0;
-    virtual int32_t SetStreamSource(uint32_t stream, VertexBuffer* buffer, uint32_t stride) = 0;
-    virtual int32_t SetIndices(IndexBuffer* buffer, uint32_t baseVertex) = 0;
-
-    // Render and texture-stage states.
-    virtual int32_t SetRenderState(eGfxRenderState state, uint32_t value) = 0;
-    virtual int32_t SetTextureStageState(uint32_t stage, eGfxTextureStageState state, uint32_t value) = 0;
-
-    // Transforms: 16 floats, row vectors.
-    virtual int32_t SetTransform(eGfxTransformState state, const float* matrix) = 0;
-
-    // Lights and material.
-    virtual int32_t SetLight(uint32_t index, const tGfxLight* light) = 0;
-    virtual int32_t LightEnable(uint32_t index, bool enable) = 0;
-    virtual int32_t SetMaterial(const tGfxMaterial* material) = 0;
-
-    // Programs: a handle, or for vertices a vertex format; kNoShader for none.
-    virtual int32_t CreateVertexShader(const uint32_t* declaration, const void* function, uint32_t size,
-                                       uint32_t* handle) = 0;
-    virtual int32_t CreatePixelShader(const void* function, uint32_t size, uint32_t* handle) = 0;
-    virtual int32_t DeleteVertexShader(uint32_t handle) = 0;
-    virtual int32_t DeletePixelShader(uint32_t handle) = 0;
-    virtual int32_t SetVertexShader(uint32_t handle) = 0;
-    virtual int32_t SetPixelShader(uint32_t handle) = 0;
-    // Four floats a register.
-    virtual int32_t SetVertexShaderConstant(uint32_t reg, const float* data, uint32_t count) = 0;
-    virtual int32_t SetPixelShaderConstant(uint32_t reg, const float* data, uint32_t count) = 0;
-
-    // Draws from the bound buffers, or from memory (UP).
-    virtual int32_t DrawPrimitive(eGfxPrimitiveType type, uint32_t startVertex, uint32_t primitives) = 0;
-    virtual int32_t DrawIndexedPrimitive(eGfxPrimitiveType type, uint32_t minIndex, uint32_t vertices,
-                                         uint32_t startIndex, uint32_t primitives) = 0;
-    virtual int32_t DrawPrimitiveUP(eGfxPrimitiveType type, uint32_t primitives, const void* vertices,
-                                    uint32_t stride) = 0;
-    virtual int32_t DrawIndexedPrimitiveUP(eGfxPrimitiveType type, uint32_t minIndex, uint32_t vertices,
-                                           uint32_t primitives, const void* indices, eGfxFormat indexFormat,
-                                           const void* vertexData, uint32_t stride) = 0;
+    TOLVAR_GFX_DEVICE_OPERATIONS(TOLVAR_GFX_PURE_OPERATION)
 };
 
 // What the GL devices have done since the program started, for the frame statistics:

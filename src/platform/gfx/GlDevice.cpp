@@ -100,69 +100,7 @@ public:
 
     bool Open(void* window);
 
-    int32_t TestCooperativeLevel() override;
-    int32_t Reset(tGfxPresentParameters* params) override;
-    int32_t Present(const tGfxRect* source, const tGfxRect* dest, void* window) override;
-    int32_t BeginScene() override;
-    int32_t EndScene() override;
-    int32_t Clear(uint32_t count, const tGfxRect* rects, uint32_t flags, uint32_t colour, float z,
-                  uint32_t stencil) override;
-    int32_t GetDeviceCaps(tGfxCaps* caps) override;
-    int32_t GetDisplayMode(tGfxDisplayMode* mode) override;
-    uint32_t GetAvailableTextureMem() override { return m_dwTextureMem; }
-    void SetGammaRamp(uint32_t flags, const tGfxGammaRamp* ramp) override;
-
-    int32_t CreateAdditionalSwapChain(tGfxPresentParameters* params, SwapChain** chain) override;
-    int32_t GetBackBuffer(uint32_t index, Surface** surface) override;
-    int32_t GetFrontBuffer(Surface* dest) override;
-    int32_t CreateImageSurface(uint32_t width, uint32_t height, eGfxFormat format, Surface** surface) override;
-    int32_t CreateDepthStencilSurface(uint32_t width, uint32_t height, eGfxFormat format, eGfxMultiSample samples,
-                                      Surface** surface) override;
-    int32_t CopyRects(Surface* source, const tGfxRect* sourceRects, uint32_t count, Surface* dest,
-                      const tGfxPoint* destPoints) override;
-    int32_t SetRenderTarget(Surface* target, Surface* depth) override;
-    int32_t GetRenderTarget(Surface** target) override;
-    int32_t GetDepthStencilSurface(Surface** depth) override;
-    int32_t SetViewport(const tGfxViewport* viewport) override;
-
-    int32_t CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, eGfxFormat format,
-                          eGfxPool pool, Texture** texture) override;
-    int32_t CreateCubeTexture(uint32_t edge, uint32_t levels, uint32_t usage, eGfxFormat format, eGfxPool pool,
-                              CubeTexture** texture) override;
-    int32_t SetTexture(uint32_t stage, BaseTexture* texture) override;
-
-    int32_t CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf, eGfxPool pool,
-                               VertexBuffer** buffer) override;
-    int32_t CreateIndexBuffer(uint32_t length, uint32_t usage, eGfxFormat format, eGfxPool pool,
-                              IndexBuffer** buffer) override;
-    int32_t SetStreamSource(uint32_t stream, VertexBuffer* buffer, uint32_t stride) override;
-    int32_t SetIndices(IndexBuffer* buffer, uint32_t baseVertex) override;
-
-    int32_t SetRenderState(eGfxRenderState state, uint32_t value) override;
-    int32_t SetTextureStageState(uint32_t stage, eGfxTextureStageState state, uint32_t value) override;
-    int32_t SetTransform(eGfxTransformState state, const float* matrix) override;
-    int32_t SetLight(uint32_t index, const tGfxLight* light) override;
-    int32_t LightEnable(uint32_t index, bool enable) override;
-    int32_t SetMaterial(const tGfxMaterial* material) override;
-
-    int32_t CreateVertexShader(const uint32_t* declaration, const void* function, uint32_t size,
-                               uint32_t* handle) override;
-    int32_t CreatePixelShader(const void* function, uint32_t size, uint32_t* handle) override;
-    int32_t DeleteVertexShader(uint32_t handle) override;
-    int32_t DeletePixelShader(uint32_t handle) override;
-    int32_t SetVertexShader(uint32_t handle) override;
-    int32_t SetPixelShader(uint32_t handle) override;
-    int32_t SetVertexShaderConstant(uint32_t reg, const float* data, uint32_t count) override;
-    int32_t SetPixelShaderConstant(uint32_t reg, const float* data, uint32_t count) override;
-
-    int32_t DrawPrimitive(eGfxPrimitiveType type, uint32_t startVertex, uint32_t primitives) override;
-    int32_t DrawIndexedPrimitive(eGfxPrimitiveType type, uint32_t minIndex, uint32_t vertices, uint32_t startIndex,
-                                 uint32_t primitives) override;
-    int32_t DrawPrimitiveUP(eGfxPrimitiveType type, uint32_t primitives, const void* vertices,
-                            uint32_t stride) override;
-    int32_t DrawIndexedPrimitiveUP(eGfxPrimitiveType type, uint32_t minIndex, uint32_t vertices, uint32_t primitives,
-                                   const void* indices, eGfxFormat indexFormat, const void* vertexData,
-                                   uint32_t stride) override;
+    TOLVAR_GFX_DEVICE_OPERATIONS(TOLVAR_GFX_DEVICE_OPERATION)
 
     std::shared_ptr<cGlCore> m_pCore;
 
@@ -474,6 +412,11 @@ bool GlDevice::BindTarget()
         memcpy(context->m_adwViewport + 4, range, 8);
     }
     return context->m_bTargetComplete;
+}
+
+uint32_t GlDevice::GetAvailableTextureMem()
+{
+    return m_dwTextureMem;
 }
 
 int32_t GlDevice::TestCooperativeLevel()
