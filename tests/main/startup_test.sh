@@ -1628,6 +1628,46 @@ fishplaces)
     grep -F "typemap/sl.mat" debug.log | grep -q "not found" && fail "the lake's material map was not found"
     grep -q "run-length map: " debug.log && fail "the lake's material map was refused: $(grep -m 1 "run-length map: " debug.log)"
     ;;
+fishreport)
+    # Every map the menus can start (a region's maps in maps.lua, a tournament's in
+    # tournaments.lua) loads on the dedicated server with all it names, and its
+    # "FishReport" gives its tables; the river's tables hold two species and more the lake's lack.
+    "$mkcontent" --out "$work/content" all > mkcontent.txt 2>&1 || fail "mkcontent all: $(cat mkcontent.txt)"
+    cd "$work/content/bin"
+    scripts=../Tolvar/scripts
+    maps=$( (awk -F'"' '/^BeginRegionSetup/ { if (code != "") print code, n; code = $4; n = 0 }
+                        /^BeginSubregionSetup/ { n++ }
+                        END { if (code != "") print code, n }' $scripts/maps.lua |
+             while read -r code n; do
+                 if [ "$n" = 1 ]; then echo "$code"; else seq -f "$code%g" 1 "$n"; fi
+             done
+             sed -n 's/^SetTournamentMap("\(.*\)")/\1/p' $scripts/tournaments.lua) | sort -u)
+    for map in sl sr1 sr2; do
+        echo "$maps" | grep -q -x "$map" || fail "the menus cannot start $map: $(echo $maps)"
+    done
+    for map in $maps; do
+        rm -f debug.log
+        start_fed stdout.txt -dedicated -spmap "$map"
+        wait_for "loading time : " || { kill -KILL $pid; fail "$map did not start"; }
+        echo "FishReport" >&3
+        wait_for "General report" || { kill -KILL $pid; fail "$map gave no fish report"; }
+        echo "Exit" >&3
+        wait $pid || fail "$map: exit code $? after Exit"
+        exec 3>&-
+        rm -f input
+        grep -q -F "map '$map' loaded succesfully" debug.log || fail "$map did not load"
+        for word in "not found" "Unknown entity type" "Spawm material not found"; do
+            grep -q -F "$word" debug.log && fail "$map: $(grep -m 3 -F "$word" debug.log)"
+        done
+        grep -q "Sanitizer\|runtime error" stdout.txt && fail "$map: the sanitizers reported: $(grep -m 5 -A 12 Sanitizer stdout.txt)"
+        sed -n 's/^\[MOD_MANAGERS\] \[ \([a-z]*\) \] : <Min mass.*/\1/p' debug.log | sort -u > "species.$map"
+        [ -s "species.$map" ] || fail "$map's report holds no species"
+    done
+    for map in sr1 sr2; do
+        [ "$(comm -23 "species.$map" species.sl | wc -l)" -ge 2 ] ||
+            fail "$map's tables hold $(cat "species.$map" | tr '\n' ' ')beside the lake's $(cat species.sl | tr '\n' ' ')"
+    done
+    ;;
 testmodels)
     # Every skin of the generated tree loads in the model test, which replaces the main loop.
     "$mkcontent" --out "$work/content" all > mkcontent.txt 2>&1 || fail "mkcontent all: $(cat mkcontent.txt)"
