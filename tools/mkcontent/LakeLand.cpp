@@ -240,41 +240,33 @@ const std::vector<const tLandPlan*>& RiverLands()
 {
     // The river runs along z through the land with one swing to each side. The upper
     // stretch: 30 m across, quick over riffles between rocky banks, a deep run in the middle.
-    static const tLandPlan upper = [] {
-        tLandPlan land{ "sr1", {} };
-        tBasinPlan& b = land.m_Basin;
-        b.m_nSeed = 21;
-        b.m_bChannel = true;
-        b.m_fShore = 1500.0f;
-        b.m_fShoreWobble = 0.12f;
-        b.m_fDeep = 380.0f;
-        b.m_fShelf = 160.0f;
-        b.m_fDropOff = 0.5f;
-        b.m_fBend = 3000.0f;
-        b.m_fHillFoot = 1.6f;
-        b.m_fHillTop = 5.0f;
-        b.m_fRiffles = 90.0f;
-        b.m_nDeepBed = MOD_MATERIAL_RUN;
-        return land;
-    }();
+    static const tLandPlan upper{ "sr1",
+                                  { .m_nSeed = 21,
+                                    .m_fShore = 1500.0f,
+                                    .m_fShoreWobble = 0.12f,
+                                    .m_fDeep = 380.0f,
+                                    .m_fShelf = 160.0f,
+                                    .m_fDropOff = 0.5f,
+                                    .m_fHillFoot = 1.6f,
+                                    .m_fHillTop = 5.0f,
+                                    .m_bChannel = true,
+                                    .m_fBend = 3000.0f,
+                                    .m_fRiffles = 90.0f,
+                                    .m_nDeepBed = MOD_MATERIAL_RUN } };
     // The lower stretch: 60 m across, slow and even, a pool in the deep middle and wide
     // shallows of weed and gravel by the banks.
-    static const tLandPlan lower = [] {
-        tLandPlan land{ "sr2", {} };
-        tBasinPlan& b = land.m_Basin;
-        b.m_nSeed = 22;
-        b.m_bChannel = true;
-        b.m_fShore = 3000.0f;
-        b.m_fShoreWobble = 0.1f;
-        b.m_fDeep = 500.0f;
-        b.m_fShelf = 180.0f;
-        b.m_fDropOff = 0.35f;
-        b.m_fBend = 4000.0f;
-        b.m_fHillFoot = 1.4f;
-        b.m_fHillTop = 3.5f;
-        b.m_nDeepBed = MOD_MATERIAL_POOL;
-        return land;
-    }();
+    static const tLandPlan lower{ "sr2",
+                                  { .m_nSeed = 22,
+                                    .m_fShore = 3000.0f,
+                                    .m_fShoreWobble = 0.1f,
+                                    .m_fDeep = 500.0f,
+                                    .m_fShelf = 180.0f,
+                                    .m_fDropOff = 0.35f,
+                                    .m_fHillFoot = 1.4f,
+                                    .m_fHillTop = 3.5f,
+                                    .m_bChannel = true,
+                                    .m_fBend = 4000.0f,
+                                    .m_nDeepBed = MOD_MATERIAL_POOL } };
     static const std::vector<const tLandPlan*> lands = { &upper, &lower };
     return lands;
 }
