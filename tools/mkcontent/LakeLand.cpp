@@ -252,7 +252,8 @@ const std::vector<const tLandPlan*>& RiverLands()
                                     .m_bChannel = true,
                                     .m_fBend = 3000.0f,
                                     .m_fRiffles = 90.0f,
-                                    .m_nDeepBed = MOD_MATERIAL_RUN } };
+                                    .m_nDeepBed = MOD_MATERIAL_RUN },
+                                  kRiverWaterModelNames[0] };
     // The lower stretch: 60 m across, slow and even, a pool in the deep middle and wide
     // shallows of weed and gravel by the banks.
     static const tLandPlan lower{ "sr2",
@@ -266,7 +267,8 @@ const std::vector<const tLandPlan*>& RiverLands()
                                     .m_fHillTop = 3.5f,
                                     .m_bChannel = true,
                                     .m_fBend = 4000.0f,
-                                    .m_nDeepBed = MOD_MATERIAL_POOL } };
+                                    .m_nDeepBed = MOD_MATERIAL_POOL },
+                                  kRiverWaterModelNames[1] };
     static const std::vector<const tLandPlan*> lands = { &upper, &lower };
     return lands;
 }

@@ -14,6 +14,7 @@
 
 #include "engine/core/math/Vector.h"
 #include "tools/mkcontent/Basin.h"
+#include "tools/mkcontent/LakeWater.h"
 #include "tools/mkcontent/Verify.h"
 
 namespace mkcontent {
@@ -36,6 +37,7 @@ struct tLandPlan
 {
     const char* m_pszMap;
     tBasinPlan m_Basin;
+    const char* m_pszWaterModel = kWaterModelName;  // the skin of its water's tiles
 };
 const tLandPlan& LakeLand();
 const std::vector<const tLandPlan*>& RiverLands();

@@ -716,7 +716,7 @@ void CheckLakeWaterModels(cVerify& verify, const std::string& path, const cBspTr
     for (size_t i = 0; i < level.m_StaticModels.size(); ++i) {
         const tBspStaticModel& model = level.m_StaticModels[i];
         if (model.m_bName >= level.m_ModelNames.size()
-            || strcmp(level.m_ModelNames[model.m_bName].m_szName, kWaterModelName) != 0)
+            || strcmp(level.m_ModelNames[model.m_bName].m_szName, land.m_pszWaterModel) != 0)
             continue;
         ++models;
         if (!model.m_pInstance || !(model.m_dwFlags & BSP_MODEL_WATER)) {
@@ -740,7 +740,7 @@ void CheckLakeWaterModels(cVerify& verify, const std::string& path, const cBspTr
         }
     }
     if (models == 0 || std::count(covered.begin(), covered.end(), 1) != tilesX * tilesZ)
-        verify.Fault(path, std::to_string(models) + " water models of " + kWaterModelName + " do not tile the water's "
+        verify.Fault(path, std::to_string(models) + " water models of " + land.m_pszWaterModel + " do not tile the water's "
                                + std::to_string(tilesX) + " x " + std::to_string(tilesZ));
     // The water quad keeps its place at the end of the translucent range, undrawn.
     if (level.m_nWaterModels != models || level.m_anDrawRanges[3][1] != 0)
@@ -1626,7 +1626,8 @@ bool BuildLake(cBspTree& level, const std::string& entityText, std::string& why,
     }
     // The drawn water: the water models over the whole lake, seen from the air and from under
     // the surface. The quad keeps the water's content and stands in where they do not load.
-    PlaceWaterModels(b, level, water.m_fMinX, water.m_fMinZ, water.m_fMaxX, water.m_fMaxZ, kLakeWater, { 0, 1 });
+    PlaceWaterModels(b, level, water.m_fMinX, water.m_fMinZ, water.m_fMaxX, water.m_fMaxZ, kLakeWater, { 0, 1 },
+                     land.m_pszWaterModel);
     // Rain over the water, all of it in the air leaf; each streak splashes on the water's quad.
     auto* rain = new cBspRain;
     rain->SetTree(&level);
