@@ -370,6 +370,12 @@ TEST(Maps, TheRiversStretchesAreChannelsBetweenBanks)
                 rapids += material == MOD_MATERIAL_RAPIDS;
             }
         EXPECT_GT(bed, 50) << "cells of the stretch's deep bed";
+        const mkcontent::tLakePlants& plants = mkcontent::LakePlants(land);
+        EXPECT_GE(plants.m_Reeds.size(), 20u) << "reeds along the banks";
+        EXPECT_GE(plants.m_Bushes.size(), 10u) << "bushes on the land";
+        for (const tVect3& reed : plants.m_Reeds)
+            EXPECT_LT(std::fabs(reed.x - mkcontent::ChannelMiddle(basin, reed.z)), 1.3f * basin.m_fShore)
+                << "a reed away from the channel";
         EXPECT_EQ(rapids > 0, s == 0) << "riffles on the upper stretch alone";
     }
 }
