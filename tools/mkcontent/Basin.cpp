@@ -87,9 +87,11 @@ float ChannelMiddle(const tBasinPlan& p, float z)
 
 float ChannelHeading(const tBasinPlan& p, float z)
 {
-    const float slope = p.m_bChannel ? p.m_fBend * 6.2831853f / p.m_fBendLength * std::cos(6.2831853f * z / p.m_fBendLength)
-                                     : 0.0f;
-    return std::atan(slope) * 57.29578f;
+    if (!p.m_bChannel)
+        return 0.0f;
+    // The middle's run across per step along: the slope of the swing at z.
+    const float w = 6.2831853f / p.m_fBendLength;
+    return std::atan(p.m_fBend * w * std::cos(w * z)) * 57.29578f;
 }
 
 float BasinHeight(const tBasinPlan& p, float x, float z)
