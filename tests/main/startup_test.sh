@@ -94,7 +94,7 @@ start_road() {
     "$mkcontent" --out "$work/content" all > mkcontent.txt 2>&1 || fail "mkcontent all: $(cat mkcontent.txt)"
     cd "$work/content/bin"
     cp "$(dirname "$0")"/road/*.txt ../Tolvar/ || fail "no replays to copy"
-    start_fed stdout.txt -dedicated -spmap sl
+    start_fed stdout.txt -dedicated -spmap "${1:-sl}"
     wait_for "loading time : " || { kill -KILL $pid; fail "the lake did not start"; }
 }
 # Saves the running game under the first name, loads it and saves it again under the
@@ -1515,7 +1515,7 @@ tackle)
         [ "$(hex_of ../Saves/r | grep -oF -- "$name" | wc -l)" = 1 ] || fail "r does not hold $class once"
     done
     ;;
-road)
+road|roadsr1|roadsr2)
     # The first fish's road on the generated lake, played by a replay of the player's input:
     # the angler takes the fishing place, swings the rod back and throws, the lure flies well
     # out ahead of the boat and comes back on the reel while the lake's bass weigh it up, and
@@ -1528,7 +1528,14 @@ road)
     # only a line shortened faster than the running fish stretches it grows taut enough to
     # draw the fish in. "recast.txt" casts again after the landing: the lure leaves the
     # landed fish, and the fish leaves the lake.
-    start_road
+    # On the river ("roadsr1", "roadsr2") the same road lands a trout or a walleye from its tables.
+    map=${case_name#road}
+    map=${map:-sl}
+    case $map in
+        sl) kinds="lbass" ;;
+        *) kinds="trout walleye" ;;
+    esac
+    start_road "$map"
     echo "cl_replay road.txt" >&3
     cast_start=$SECONDS
     wait_for "[AI      ] OnEndCast" || wait_for "[AI      ] OnEndCast" || { kill -KILL $pid; fail "the cast did not end"; }
@@ -1540,9 +1547,14 @@ road)
     # slow reel). The game's clock never runs ahead of the wall's, so three minutes of the
     # wall's bound it.
     casts=1
-    until grep -q -F "[AI      ] OnBite lbass" debug.log; do
-        kill -0 $pid 2>/dev/null || fail "the game ended before a bass bit"
-        [ $((SECONDS - cast_start)) -le 180 ] || { kill -KILL $pid; fail "no bass bit within three minutes"; }
+    fish=
+    until [ -n "$fish" ]; do
+        for kind in $kinds; do
+            grep -q -F "[AI      ] OnBite $kind" debug.log && fish=$kind
+        done
+        [ -n "$fish" ] && break
+        kill -0 $pid 2>/dev/null || fail "the game ended before a fish bit"
+        [ $((SECONDS - cast_start)) -le 180 ] || { kill -KILL $pid; fail "no fish bit within three minutes"; }
         if [ "$(grep -c "cl_replay: '[a-z]*.txt' played to its end" debug.log)" -ge "$casts" ]; then
             echo "cl_replay again.txt" >&3
             casts=$((casts + 1))
@@ -1554,9 +1566,9 @@ road)
     # The angler reels the fish in; it runs against the line, tires and is landed.
     echo "cl_replay land.txt" >&3
     # A fight may last two minutes and more on a loaded machine: up to four.
-    wait_long "[AI      ] OnCatch lbass" || wait_long "[AI      ] OnCatch lbass" ||
-        { kill -KILL $pid; fail "the bass was not landed"; }
-    wait_for "[AI      ] OnLivewell lbass" || { kill -KILL $pid; fail "the bass did not reach the livewell"; }
+    wait_long "[AI      ] OnCatch $fish" || wait_long "[AI      ] OnCatch $fish" ||
+        { kill -KILL $pid; fail "the $fish was not landed"; }
+    wait_for "[AI      ] OnLivewell $fish" || { kill -KILL $pid; fail "the $fish did not reach the livewell"; }
     ended=$(grep -c "OnEndCast" debug.log)
     echo "cl_replay recast.txt" >&3
     wait_count "OnEndCast" $((ended + 1))
@@ -1565,11 +1577,11 @@ road)
     echo "sv_save b" >&3
     wait_for_file "../Saves/b" || { kill -KILL $pid; fail "no saved game after the landing"; }
     echo "RemoveLwFish 0" >&3
-    wait_for "[AI      ] OnReleaseLivewell lbass" || { kill -KILL $pid; fail "the livewell let no bass go"; }
+    wait_for "[AI      ] OnReleaseLivewell $fish" || { kill -KILL $pid; fail "the livewell let no $fish go"; }
     echo "sv_load b; sv_save c" >&3
     wait_for_file "../Saves/c" || { kill -KILL $pid; fail "no saved game after loading b"; }
     echo "RemoveLwFish 0" >&3
-    wait_count "OnReleaseLivewell lbass" 2
+    wait_count "OnReleaseLivewell $fish" 2
     echo "Exit" >&3
     wait $pid || fail "exit code $? after Exit"
     grep -q "command 'sv_load' failed" debug.log && fail "the saved game b did not load"
@@ -1581,12 +1593,12 @@ road)
     expect_in_order "cl_replay: 'road.txt': 84 lines to tick 11800" "[AI      ] OnFishing" "[AI      ] OnBeginCast" \
         "[AI      ] OnCast" "[AI      ] torso Fishing" "[AI      ] OnEndCast" "[AI      ] OnReel" \
         "[MOD_AI  ] --------------->Appeal before attack: " "[MOD_AI  ] --------->Appeal before bite: " \
-        "[AI      ] OnBite lbass" "[AI      ] OnHook" "cl_replay: 'land.txt': 2 lines to tick 24000" \
-        "[AI      ] OnCatch lbass" "[AI      ] OnLivewell lbass " "[AI      ] OnReleaseLivewell lbass "
+        "[AI      ] OnBite $fish" "[AI      ] OnHook" "cl_replay: 'land.txt': 2 lines to tick 24000" \
+        "[AI      ] OnCatch $fish" "[AI      ] OnLivewell $fish " "[AI      ] OnReleaseLivewell $fish "
     # The guide advises on the cast: the lure's place, its appeal and the lure it would rather see.
     expect_in_order "[AI      ] OnEndCast" "[AI      ] Advice IsLureNearFish " "[AI      ] Advice FishAreAttracted " \
         "[AI      ] Advice SuggestLure"
-    grep -q "\[AI      \] OnSpit" debug.log && fail "the bass spat the lure"
+    grep -q "\[AI      \] OnSpit" debug.log && fail "the $fish spat the lure"
     grep -q "\[AI      \] OnLineBrake" debug.log && fail "the line broke"
     grep -q "not found" debug.log && fail "something was not found: $(grep -m 3 'not found' debug.log)"
     # The landed bass has left the lake: one fish fewer than after the first cast.
@@ -1596,10 +1608,10 @@ road)
         fail "$fish_after_cast fish in the lake after the cast, $fish_after_landing after the landing"
     # The livewell keeps the weight rounded down to a whole ounce and the length to a tenth:
     # the released bass is the landed one less at most those steps (both in hundredths).
-    read -r _ _ _ _ kept_weight kept_length kept_trophy <<< "$(grep -m 1 "OnLivewell lbass" debug.log)"
-    released=$(grep "OnReleaseLivewell lbass" debug.log)
-    [ "$(echo "$released" | wc -l)" = 2 ] || fail "the loaded livewell let no bass go: $released"
-    [ "$(echo "$released" | sort -u | wc -l)" = 1 ] || fail "the loaded livewell let another bass go: $released"
+    read -r _ _ _ _ kept_weight kept_length kept_trophy <<< "$(grep -m 1 "OnLivewell $fish" debug.log)"
+    released=$(grep "OnReleaseLivewell $fish" debug.log)
+    [ "$(echo "$released" | wc -l)" = 2 ] || fail "the loaded livewell let no $fish go: $released"
+    [ "$(echo "$released" | sort -u | wc -l)" = 1 ] || fail "the loaded livewell let another $fish go: $released"
     read -r _ _ _ _ gone_weight gone_length gone_trophy <<< "$(echo "$released" | head -n 1)"
     weight_step=$(( kept_weight - gone_weight ))
     length_step=$(( kept_length - gone_length ))
@@ -1658,6 +1670,46 @@ fishplaces)
     done
     grep -F "typemap/sl.mat" debug.log | grep -q "not found" && fail "the lake's material map was not found"
     grep -q "run-length map: " debug.log && fail "the lake's material map was refused: $(grep -m 1 "run-length map: " debug.log)"
+    ;;
+fishreport)
+    # Every map the menus can start (a region's maps in maps.lua, a tournament's in
+    # tournaments.lua) loads on the dedicated server with all it names, and its
+    # "FishReport" gives its tables; the river's tables hold two species and more the lake's lack.
+    "$mkcontent" --out "$work/content" all > mkcontent.txt 2>&1 || fail "mkcontent all: $(cat mkcontent.txt)"
+    cd "$work/content/bin"
+    scripts=../Tolvar/scripts
+    maps=$( (awk -F'"' '/^BeginRegionSetup/ { if (code != "") print code, n; code = $4; n = 0 }
+                        /^BeginSubregionSetup/ { n++ }
+                        END { if (code != "") print code, n }' $scripts/maps.lua |
+             while read -r code n; do
+                 if [ "$n" = 1 ]; then echo "$code"; else seq -f "$code%g" 1 "$n"; fi
+             done
+             sed -n 's/^SetTournamentMap("\(.*\)")/\1/p' $scripts/tournaments.lua) | sort -u)
+    for map in sl sr1 sr2; do
+        echo "$maps" | grep -q -x "$map" || fail "the menus cannot start $map: $(echo $maps)"
+    done
+    for map in $maps; do
+        rm -f debug.log
+        start_fed stdout.txt -dedicated -spmap "$map"
+        wait_for "loading time : " || { kill -KILL $pid; fail "$map did not start"; }
+        echo "FishReport" >&3
+        wait_for "General report" || { kill -KILL $pid; fail "$map gave no fish report"; }
+        echo "Exit" >&3
+        wait $pid || fail "$map: exit code $? after Exit"
+        exec 3>&-
+        rm -f input
+        grep -q -F "map '$map' loaded succesfully" debug.log || fail "$map did not load"
+        for word in "not found" "Unknown entity type" "Spawm material not found"; do
+            grep -q -F "$word" debug.log && fail "$map: $(grep -m 3 -F "$word" debug.log)"
+        done
+        grep -q "Sanitizer\|runtime error" stdout.txt && fail "$map: the sanitizers reported: $(grep -m 5 -A 12 Sanitizer stdout.txt)"
+        sed -n 's/^\[MOD_MANAGERS\] \[ \([a-z]*\) \] : <Min mass.*/\1/p' debug.log | sort -u > "species.$map"
+        [ -s "species.$map" ] || fail "$map's report holds no species"
+    done
+    for map in sr1 sr2; do
+        [ "$(comm -23 "species.$map" species.sl | wc -l)" -ge 2 ] ||
+            fail "$map's tables hold $(cat "species.$map" | tr '\n' ' ')beside the lake's $(cat species.sl | tr '\n' ' ')"
+    done
     ;;
 testmodels)
     # Every skin of the generated tree loads in the model test, which replaces the main loop.

@@ -393,7 +393,10 @@ sound)
     [ "$(wc -l < heard.txt)" -ge 10 ] || fail "only $(wc -l < heard.txt) seconds measured"
     ;;
 career)
-    # The main page's second item opens the career page: its button, region list and weather selector.
+    # The main page's second item opens the career page: its button, the region list, the
+    # chosen region's sub-regions beside it and the weather selector. Down the region list
+    # to the river shows its two stretches; Return on the lower one starts it.
+    traced=1
     start_game -nointro
     press Down
     # The page and its items animate in over half a second of game time, slower on a loaded machine.
@@ -402,25 +405,42 @@ career)
     press Down
     settled list 0 150 640 420
     press Down
+    settled river 0 150 640 420
+    press Down
     # The focused selector's text breathes without end: the page above it settles.
     settled weather 0 150 640 355
+    press Up
+    press Right
+    press Down
+    settled lower 0 150 640 355
+    press Return
+    wait_for "map 'sr2' loaded succesfully" 600 || fail "choosing the Lower River did not start sr2"
     stop_game
     # Opened, the focused button shows its text in the focus colour and its bar runs across the window.
     [ "$(ink career.tga 220 150 420 180)" -gt 10 ] || fail "the focused button shows no text"
     orange "$("$probe" mean career.tga 0 160 200 170)" || fail "the focused button's bar does not reach the left edge"
-    # The region's row text in the list, the current weather in the selector's frame, its neighbours beside it.
-    [ "$(ink career.tga 236 190 440 234)" -gt 50 ] || fail "no region row text in the list"
+    # The regions' rows in the left list, the lake's one sub-region in the right, the current
+    # weather in the selector's frame, its neighbours beside it.
+    [ "$(ink career.tga 40 190 300 234)" -gt 50 ] || fail "no region row text in the list"
+    [ "$(ink career.tga 40 240 300 284)" -gt 50 ] || fail "no second region row in the list"
+    [ "$(ink career.tga 340 225 600 271)" -gt 50 ] || fail "the lake's one sub-region is not beside the regions"
     [ "$(ink career.tga 240 360 406 420)" -gt 5 ] || fail "no weather name in the selector's frame"
     [ "$(ink career.tga 35 360 240 420)" -gt 3 ] || fail "no weather name left of the frame"
     [ "$(ink career.tga 406 360 611 420)" -gt 3 ] || fail "no weather name right of the frame"
-    # Down takes the highlight to the region row, then to the selector.
+    # Down takes the highlight to the region row, along the list to the river, whose two
+    # stretches then fill the sub-region list, and on to the selector.
     ! whitened list.tga 220 150 420 180 || fail "the button kept the focus colour"
-    whitened list.tga 236 190 440 234 || fail "the region row is not highlighted"
-    orange "$("$probe" mean list.tga 0 207 190 217)" || fail "the focus bar did not move to the region row"
-    ! whitened weather.tga 236 190 440 234 || fail "the region row kept the highlight"
+    whitened list.tga 40 190 300 234 || fail "the first region row is not highlighted"
+    whitened river.tga 40 240 300 284 || fail "the river's row is not highlighted"
+    [ "$(ink river.tga 340 190 600 234)" -gt 50 ] && [ "$(ink river.tga 340 244 600 288)" -gt 50 ] ||
+        fail "the river does not show its two sub-regions"
+    ! whitened weather.tga 40 240 300 284 || fail "the river's row kept the highlight"
     # Plain, the text is at most cccccc; focused it is white, and at every size of its
     # breathing its whitest pixels pass the plain colour.
     whitened weather.tga 240 360 406 420 || fail "the selector's weather is not highlighted"
+    whitened lower.tga 340 240 600 284 || fail "the Lower River's row is not highlighted"
+    # The loading screen scrolls the stretch's own text.
+    grep -q -F "scripts/Load_des/Loading_sr2.txt" opened.txt || fail "the loading screen did not read Loading_sr2.txt"
     ;;
 options)
     # The options page from the main page's fourth item: the resolution and the volume as the links give them.

@@ -80,11 +80,26 @@ float BasinNoise(uint32_t seed, float x, float z, int period)
     return (a + (b - a) * u) * (1.0f - v) + (c + (d - c) * u) * v;
 }
 
+float ChannelMiddle(const tBasinPlan& p, float z)
+{
+    return p.m_bChannel ? p.m_fBend * std::sin(6.2831853f * z / p.m_fBendLength) : 0.0f;
+}
+
+float ChannelHeading(const tBasinPlan& p, float z)
+{
+    if (!p.m_bChannel)
+        return 0.0f;
+    // The middle's run across per step along: the slope of the swing at z.
+    const float w = 6.2831853f / p.m_fBendLength;
+    return std::atan(p.m_fBend * w * std::cos(w * z)) * 57.29578f;
+}
+
 float BasinHeight(const tBasinPlan& p, float x, float z)
 {
     const float s = p.m_fShore;
     const float shore = s * (1.0f + p.m_fShoreWobble * Fbm(p.m_nSeed, x / (0.45f * s), z / (0.45f * s)));
-    const float t = std::sqrt(x * x + z * z) / shore;
+    const float across = p.m_bChannel ? std::fabs(x - ChannelMiddle(p, z)) : std::sqrt(x * x + z * z);
+    const float t = across / shore;
     const float hill = p.m_fWater + p.m_fHillLow
                        + (p.m_fHillHigh - p.m_fHillLow) * (0.5f + 0.5f * Fbm(p.m_nSeed + 2u, x / s, z / s));
     float y = Profile(p, t, hill);
@@ -95,6 +110,10 @@ float BasinHeight(const tBasinPlan& p, float x, float z)
     // Rocky points: knolls where the shore meets the water, steep enough to be rock.
     const float knoll = std::max(0.0f, Fbm(p.m_nSeed + 5u, x / (0.22f * s), z / (0.22f * s)) - 0.3f) / 0.7f;
     y += Step(0.8f, 0.95f, t) * (1.0f - Step(1.2f, 1.35f, t)) * 700.0f * knoll;
+    // Riffles: bars of gravel across the channel, highest in its middle.
+    if (p.m_fRiffles > 0.0f)
+        y += (1.0f - Step(0.6f, 0.95f, t)) * p.m_fRiffles
+             * std::max(0.0f, std::sin(6.2831853f * z / p.m_fRiffleStep));
     return y;
 }
 
@@ -114,6 +133,11 @@ uint8_t BasinMaterial(const tBasinPlan& p, float x, float z, float step)
         return MOD_MATERIAL_ROCKS;
     if (y > p.m_fWater - 200.0f)
         return MOD_MATERIAL_VEGET;
+    // Over a riffle's crest the water runs broken; elsewhere the channel's deep bed.
+    if (p.m_fRiffles > 0.0f && std::sin(6.2831853f * z / p.m_fRiffleStep) > 0.8f)
+        return MOD_MATERIAL_RAPIDS;
+    if (p.m_nDeepBed != 0 && y < p.m_fWater - p.m_fShelf)
+        return p.m_nDeepBed;
     // Silt settles in the deep bay down the slope of the land (towards -x, -z).
     const float silt = -(x + z) / (0.2f * p.m_fShore) - 0.5f
                        + 0.4f * BasinNoise(p.m_nSeed + 6u, x / (0.35f * p.m_fShore), z / (0.35f * p.m_fShore));

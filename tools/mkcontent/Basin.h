@@ -25,7 +25,20 @@ struct tBasinPlan
     float m_fHillFoot = 1.25f;      // where the hills start rising, a share of m_fShore
     float m_fHillTop = 2.7f;        // where they reach their top
     float m_fPointSlope = 0.45f;    // a rise per run at and above it is rock
+    // A river instead: a channel along z whose middle swings m_fBend to either side and back
+    // over m_fBendLength; the shore's distance is then from the channel's middle, its half width.
+    bool m_bChannel = false;
+    float m_fBend = 0.0f;
+    float m_fBendLength = 40000.0f;
+    float m_fRiffles = 0.0f;        // the height of the gravel bars across a channel's bed
+    float m_fRiffleStep = 1500.0f;  // and their distance apart along it
+    uint8_t m_nDeepBed = 0;         // a channel's deep bed's material; 0 leaves it to sand and silt
 };
+
+// The x of a channel's middle at z (0 for a round basin), and the way it runs there: the
+// heading in degrees about the vertical, 0 along +z, 90 along +x.
+float ChannelMiddle(const tBasinPlan& plan, float z);
+float ChannelHeading(const tBasinPlan& plan, float z);
 
 // The ground's height at (x, z).
 float BasinHeight(const tBasinPlan& plan, float x, float z);

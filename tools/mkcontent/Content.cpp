@@ -27,7 +27,12 @@ const std::vector<tContentPart>& MapParts()
     static const std::vector<tContentPart> maps = { LakePart(), TestLevelPart(), HalfSkyPart(), AiLevelPart(), ShaderRoomsPart(),
                                                     BoxRoomsPart(), CTBRoomsPart(), VisRoomsPart(),
                                                     BlendTerrainPart(), MenuMapPart() };
-    return maps;
+    static const std::vector<tContentPart> all = [] {
+        std::vector<tContentPart> parts = maps;
+        parts.insert(parts.begin() + 1, RiverParts().begin(), RiverParts().end());
+        return parts;
+    }();
+    return all;
 }
 
 std::vector<tReader> AllReaders()

@@ -83,7 +83,9 @@ const tScriptProjectSpec& FishProject()
                                           "scripts/models/FishScr.spj",
                                           kFishCompiled,
                                           { { "cLbassFish", "cExtFishScr", { "Evaluate" },
-                                              { "Swim", "Bite", "Fight", "Landed" } } } };
+                                              { "Swim", "Bite", "Fight", "Landed" } },
+                                            { "cTroutFish", "cLbassFish", {}, {} },
+                                            { "cWalleyeFish", "cLbassFish", {}, {} } } };
     return spec;
 }
 
@@ -103,6 +105,22 @@ const tScriptProjectSpec& LakeWorldProject()
                                             { kLakeAmbienceClass, "cScrCTB", { "Spawn" }, {} },
                                             { kLakeTimeClass, "cScrTimeController", { "Spawn" }, {} },
                                             { kLakeSpawnClass, "cScrFishSpawner", { "OnInit" }, {} } } };
+    return spec;
+}
+
+// A river stretch's world: the lake's world class with the river's species, its own
+// ambience and spawn classes, the lake's time controller.
+template <int Stretch>
+const tScriptProjectSpec& RiverWorldProject()
+{
+    static const tScriptProjectSpec spec{ Stretch == 0 ? "the upper river's world project" : "the lower river's world project",
+                                          kRiverWorldSources[Stretch],
+                                          kRiverWorldCompiled[Stretch],
+                                          { { "cWorldSr", "cWorldSl", { "AddFishes" }, {} },
+                                            { Stretch == 0 ? "cScrCTBSetup_sr1" : "cScrCTBSetup_sr2", "cScrCTB", { "Spawn" }, {} },
+                                            { kLakeTimeClass, "cScrTimeController", { "Spawn" }, {} },
+                                            { Stretch == 0 ? "cScrFishSpawn_sr1" : "cScrFishSpawn_sr2", "cScrFishSpawner",
+                                              { "OnInit" }, {} } } };
     return spec;
 }
 
@@ -303,7 +321,10 @@ bool WriteGameScripts(cContentTree& tree, const fs::path& sources)
     const bool triggers = WriteScriptProject(tree, sources, LakeTriggersProject());
     const bool drop = WriteScriptProject(tree, sources, TestLevelDropProject());
     const bool ai = WriteScriptProject(tree, sources, AiLevelProject());
-    return WriteScriptProject(tree, sources, LakeWorldProject()) && body && fish && triggers && drop && ai;
+    const bool upper = WriteScriptProject(tree, sources, RiverWorldProject<0>());
+    const bool lower = WriteScriptProject(tree, sources, RiverWorldProject<1>());
+    return WriteScriptProject(tree, sources, LakeWorldProject()) && body && fish && triggers && drop && ai && upper
+           && lower;
 }
 
 std::vector<tReader> GameScriptReaders()
@@ -318,6 +339,12 @@ std::vector<tReader> GameScriptReaders()
              { kLakeWorldCompiled, ReadLakeSpawn },
              { kLakeLoadingText, ReadLoadingText },
              { kLakeWorldProject, CheckSources<LakeWorldProject> },
+             { kRiverWorldCompiled[0], ReadProject<RiverWorldProject<0>> },
+             { kRiverWorldProjects[0], CheckSources<RiverWorldProject<0>> },
+             { kRiverWorldCompiled[1], ReadProject<RiverWorldProject<1>> },
+             { kRiverWorldProjects[1], CheckSources<RiverWorldProject<1>> },
+             { kRiverLoadingTexts[0], ReadLoadingText },
+             { kRiverLoadingTexts[1], ReadLoadingText },
              { kLakeTriggersCompiled, ReadProject<LakeTriggersProject> },
              { kLakeTriggersProject, CheckSources<LakeTriggersProject> },
              { kTestLevelDropCompiled, ReadProject<TestLevelDropProject> },

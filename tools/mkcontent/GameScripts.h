@@ -28,6 +28,14 @@ constexpr const char* kLakeWorldCompiled = "Tolvar/scripts/levels/sl/world.xsc";
 constexpr const char* kLakeTriggersProject = "Tolvar/scripts/levels/sl/triggers.spj";
 constexpr const char* kLakeTriggersCompiled = "Tolvar/scripts/levels/sl/triggers.xsc";
 constexpr const char* kLakeLoadingText = "Tolvar/scripts/Load_des/Loading_sl.txt";
+// The river's stretches, "sr1" and "sr2": their world projects and loading texts.
+constexpr const char* kRiverWorldSources[2] = { "scripts/levels/sr1/world.spj", "scripts/levels/sr2/world.spj" };
+constexpr const char* kRiverWorldProjects[2] = { "Tolvar/scripts/levels/sr1/world.spj",
+                                                 "Tolvar/scripts/levels/sr2/world.spj" };
+constexpr const char* kRiverWorldCompiled[2] = { "Tolvar/scripts/levels/sr1/world.xsc",
+                                                 "Tolvar/scripts/levels/sr2/world.xsc" };
+constexpr const char* kRiverLoadingTexts[2] = { "Tolvar/scripts/Load_des/Loading_sr1.txt",
+                                                "Tolvar/scripts/Load_des/Loading_sr2.txt" };
 constexpr const char* kTestLevelDropProject = "Tolvar/scripts/levels/t1/drop.spj";
 constexpr const char* kTestLevelDropCompiled = "Tolvar/scripts/levels/t1/drop.xsc";
 constexpr const char* kAiLevelProject = "Tolvar/scripts/levels/ai/ai.spj";

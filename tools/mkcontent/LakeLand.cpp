@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <utility>
 
 #include "game/play/fish/managers/MaterialMap.h"
@@ -111,12 +112,12 @@ std::vector<uint32_t> Caustic(int side)
     return image;
 }
 
-std::vector<uint32_t> Mask(int column, int row, int layer)
+std::vector<uint32_t> Mask(const tLandPlan& land, int column, int row, int layer)
 {
     std::vector<uint32_t> image(size_t(kMaskSide) * kMaskSide);
     for (int y = 0; y < kMaskSide; ++y)
         for (int x = 0; x < kMaskSide; ++x) {
-            const float w = BasinLayers(LakeBasin(), MapPoint(column, x, kMaskSide), MapPoint(row, y, kMaskSide),
+            const float w = BasinLayers(land.m_Basin, MapPoint(column, x, kMaskSide), MapPoint(row, y, kMaskSide),
                                         kLakeLandCell)
                                 .m_afWeight[layer];
             image[size_t(y) * kMaskSide + size_t(x)] = Pixel(255, 255, 255, 255.0f * w);
@@ -148,10 +149,14 @@ float DirMapLight(const tools::tDirMapPlan& map, float x, float z)
 // The light on the ground at (x, z): the sun's share from the dir map (the slope turned from
 // the sun, the shadow of other ground) over the sky's; times two in the drawing, so 128 is the
 // detail's own colour. Under the water the bed darkens and turns to the water's green with depth.
-std::vector<uint32_t> ColourMap(int column, int row)
+std::vector<uint32_t> ColourMap(const tLandPlan& land, int column, int row)
 {
-    const tBasinPlan& plan = LakeBasin();
-    static const tools::tDirMapPlan dirMap = LakeDirMap();
+    const tBasinPlan& plan = land.m_Basin;
+    static std::map<std::string, tools::tDirMapPlan> dirMaps;
+    auto found = dirMaps.find(land.m_pszMap);
+    if (found == dirMaps.end())
+        found = dirMaps.emplace(land.m_pszMap, LakeDirMap(land)).first;
+    const tools::tDirMapPlan& dirMap = found->second;
     std::vector<uint32_t> image(size_t(kColourSide) * kColourSide);
     for (int y = 0; y < kColourSide; ++y)
         for (int x = 0; x < kColourSide; ++x) {
@@ -167,37 +172,41 @@ std::vector<uint32_t> ColourMap(int column, int row)
     return image;
 }
 
-std::string BlockName(int column, int row)
+std::string BlockName(const tLandPlan& land, int column, int row)
 {
     char name[32];
-    snprintf(name, sizeof name, "%s_%.2d_%.2d", kLakeShaderBase, row, column);
+    snprintf(name, sizeof name, "%s_%.2d_%.2d", land.m_pszMap, row, column);
     return name;
 }
 
-std::string MaskPath(int column, int row, int layer)
+std::string MaskPath(const tLandPlan& land, int column, int row, int layer)
 {
-    return "textures/lake/" + BlockName(column, row) + "_" + std::to_string(layer) + ".tga";
+    return "textures/lake/" + BlockName(land, column, row) + "_" + std::to_string(layer) + ".tga";
 }
 
-std::string ColourPath(int column, int row)
+std::string ColourPath(const tLandPlan& land, int column, int row)
 {
-    return "textures/lake/" + BlockName(column, row) + "_c.tga";
+    return "textures/lake/" + BlockName(land, column, row) + "_c.tga";
 }
 
-// "Tolvar/textures/lake/sl_RR_CC_x.tga": the block and what follows its name; false for another name.
-bool BlockOfPath(const std::string& path, int& column, int& row, char& what)
+// "Tolvar/textures/lake/sl_RR_CC_x.tga": the map, the block and what follows its name; null for another name.
+const tLandPlan* BlockOfPath(const std::string& path, int& column, int& row, char& what)
 {
-    const std::string lead = "Tolvar/textures/lake/" + std::string(kLakeShaderBase) + "_";
-    return path.compare(0, lead.size(), lead) == 0
-           && sscanf(path.c_str() + lead.size(), "%2d_%2d_%c", &row, &column, &what) == 3;
+    for (const tLandPlan* land : WaterLands()) {
+        const std::string lead = "Tolvar/textures/lake/" + std::string(land->m_pszMap) + "_";
+        if (path.compare(0, lead.size(), lead) == 0
+            && sscanf(path.c_str() + lead.size(), "%2d_%2d_%c", &row, &column, &what) == 3)
+            return land;
+    }
+    return nullptr;
 }
 
 void ReadMask(cVerify& verify, const std::string& path)
 {
     int column = 0, row = 0;
     char what = 0;
-    if (BlockOfPath(path, column, row, what))
-        ReadTgaBack(verify, path, what == 'c' ? ColourMap(column, row) : Mask(column, row, what - '0'),
+    if (const tLandPlan* land = BlockOfPath(path, column, row, what))
+        ReadTgaBack(verify, path, what == 'c' ? ColourMap(*land, column, row) : Mask(*land, column, row, what - '0'),
                     what == 'c' ? kColourSide : kMaskSide);
 }
 
@@ -221,34 +230,86 @@ void ReadCaustic(cVerify& verify, const std::string& path)
 
 } // namespace
 
-const tBasinPlan& LakeBasin()
+const tLandPlan& LakeLand()
 {
-    static const tBasinPlan plan;
-    return plan;
+    static const tLandPlan land{ kLakeShaderBase, {} };
+    return land;
 }
 
-uint8_t LakeMaterialCell(int column, int row)
+const std::vector<const tLandPlan*>& RiverLands()
+{
+    // The river runs along z through the land with one swing to each side. The upper
+    // stretch: 30 m across, quick over riffles between rocky banks, a deep run in the middle.
+    static const tLandPlan upper{ "sr1",
+                                  { .m_nSeed = 21,
+                                    .m_fShore = 1500.0f,
+                                    .m_fShoreWobble = 0.12f,
+                                    .m_fDeep = 380.0f,
+                                    .m_fShelf = 160.0f,
+                                    .m_fDropOff = 0.5f,
+                                    .m_fHillFoot = 1.6f,
+                                    .m_fHillTop = 5.0f,
+                                    .m_bChannel = true,
+                                    .m_fBend = 3000.0f,
+                                    .m_fRiffles = 90.0f,
+                                    .m_nDeepBed = MOD_MATERIAL_RUN },
+                                  kRiverWaterModelNames[0] };
+    // The lower stretch: 60 m across, slow and even, a pool in the deep middle and wide
+    // shallows of weed and gravel by the banks.
+    static const tLandPlan lower{ "sr2",
+                                  { .m_nSeed = 22,
+                                    .m_fShore = 3000.0f,
+                                    .m_fShoreWobble = 0.1f,
+                                    .m_fDeep = 500.0f,
+                                    .m_fShelf = 180.0f,
+                                    .m_fDropOff = 0.35f,
+                                    .m_fHillFoot = 1.4f,
+                                    .m_fHillTop = 3.5f,
+                                    .m_bChannel = true,
+                                    .m_fBend = 4000.0f,
+                                    .m_nDeepBed = MOD_MATERIAL_POOL },
+                                  kRiverWaterModelNames[1] };
+    static const std::vector<const tLandPlan*> lands = { &upper, &lower };
+    return lands;
+}
+
+const std::vector<const tLandPlan*>& WaterLands()
+{
+    static const std::vector<const tLandPlan*> lands = [] {
+        std::vector<const tLandPlan*> all = { &LakeLand() };
+        all.insert(all.end(), RiverLands().begin(), RiverLands().end());
+        return all;
+    }();
+    return lands;
+}
+
+const tBasinPlan& LakeBasin()
+{
+    return LakeLand().m_Basin;
+}
+
+uint8_t LakeMaterialCell(int column, int row, const tLandPlan& land)
 {
     const float cell = 2.0f * kLakeLandHalf / float(kLakeTypeMapCells);
-    return BasinMaterial(LakeBasin(), -kLakeLandHalf + (float(column) + 0.5f) * cell,
+    return BasinMaterial(land.m_Basin, -kLakeLandHalf + (float(column) + 0.5f) * cell,
                          -kLakeLandHalf + (float(row) + 0.5f) * cell, kLakeLandCell);
 }
 
-uint8_t LakeMaterialAt(float x, float z)
+uint8_t LakeMaterialAt(float x, float z, const tLandPlan& land)
 {
     const auto cell = [](float v) {
         return std::clamp(int((v + kLakeLandHalf) * float(kLakeTypeMapCells) / (2.0f * kLakeLandHalf)), 0,
                           kLakeTypeMapCells - 1);
     };
-    return LakeMaterialCell(cell(x), cell(z));
+    return LakeMaterialCell(cell(x), cell(z), land);
 }
 
-uint32_t LakeBlockLayers(int column, int row)
+uint32_t LakeBlockLayers(int column, int row, const tLandPlan& land)
 {
     uint32_t layers = 0;
     for (int y = 0; y < kMaskSide; ++y)
         for (int x = 0; x < kMaskSide; ++x) {
-            const tBasinLayers l = BasinLayers(LakeBasin(), MapPoint(column, x, kMaskSide),
+            const tBasinLayers l = BasinLayers(land.m_Basin, MapPoint(column, x, kMaskSide),
                                                MapPoint(row, y, kMaskSide), kLakeLandCell);
             for (int layer = 0; layer < BASIN_LAYERS; ++layer)
                 if (l.m_afWeight[layer] * 255.0f >= 0.5f)
@@ -257,53 +318,75 @@ uint32_t LakeBlockLayers(int column, int row)
     return layers;
 }
 
-const tLakePlants& LakePlants()
+namespace {
+
+tLakePlants MakePlants(const tLandPlan& land)
 {
-    static const tLakePlants plants = [] {
-        const tBasinPlan& plan = LakeBasin();
-        tLakePlants p;
-        // Reeds: along rays out from the middle, a clump of three where the weed first lies
-        // under less than 80 cm of water.
+    const tBasinPlan& plan = land.m_Basin;
+    tLakePlants p;
+    // Reeds: along rays out from the middle (of a river, across the channel from its middle
+    // to both banks), a clump of three where the weed first lies under less than 80 cm of water.
+    struct tRay
+    {
+        float m_fX, m_fZ, m_fDX, m_fDZ;
+    };
+    std::vector<tRay> rays;
+    if (plan.m_bChannel) {
+        for (float z = -kLakeLandHalf + 1000.0f; z < kLakeLandHalf - 500.0f; z += 1600.0f)
+            for (const float side : { -1.0f, 1.0f })
+                rays.push_back({ ChannelMiddle(plan, z), z + 300.0f * side, side, 0.0f });
+    } else {
         constexpr int kClumps = 18;
         for (int k = 0; k < kClumps; ++k) {
             const float angle = (float(k) + 0.4f * BasinNoise(plan.m_nSeed + 8u, float(k) * 0.7f, 0.5f)) * 6.2831853f
                                 / float(kClumps);
-            const float dx = std::cos(angle), dz = std::sin(angle);
-            for (float r = 0.5f * plan.m_fShore; r < 1.2f * plan.m_fShore; r += 50.0f) {
-                const float x = r * dx, z = r * dz;
-                const float depth = plan.m_fWater - BasinHeight(plan, x, z);
-                if (depth > 80.0f || LakeMaterialAt(x, z) != MOD_MATERIAL_VEGET)
-                    continue;
-                if (depth < 20.0f)
-                    break;
-                for (const auto& [ox, oz] : { std::pair(0.0f, 0.0f), std::pair(45.0f, 30.0f), std::pair(-35.0f, 40.0f) })
-                    if (LakeMaterialAt(x + ox, z + oz) == MOD_MATERIAL_VEGET
-                        && BasinHeight(plan, x + ox, z + oz) < plan.m_fWater - 10.0f)
-                        p.m_Reeds.emplace_back(x + ox, BasinHeight(plan, x + ox, z + oz), z + oz);
-                break;
-            }
+            rays.push_back({ 0.0f, 0.0f, std::cos(angle), std::sin(angle) });
         }
-        // Trees and bushes: one try a cell of 12 m, jittered, in groves where the noise is high,
-        // on grass that is not steep, above the banks.
-        constexpr float kGrid = 1200.0f;
-        for (float gz = -kLakeLandHalf + kGrid / 2; gz < kLakeLandHalf; gz += kGrid)
-            for (float gx = -kLakeLandHalf + kGrid / 2; gx < kLakeLandHalf; gx += kGrid) {
-                const float x = gx + 0.4f * kGrid * BasinNoise(plan.m_nSeed + 9u, gx / 900.0f, gz / 900.0f);
-                const float z = gz + 0.4f * kGrid * BasinNoise(plan.m_nSeed + 10u, gx / 900.0f, gz / 900.0f);
-                const float y = BasinHeight(plan, x, z);
-                const float grove = BasinNoise(plan.m_nSeed + 11u, x / 4000.0f, z / 4000.0f);
-                if (std::fabs(x) > kLakeLandHalf - 300.0f || std::fabs(z) > kLakeLandHalf - 300.0f
-                    || y < plan.m_fWater + 2.0f * plan.m_fBank || BasinSlope(plan, x, z, kLakeLandCell) > 0.3f
-                    || BasinLayers(plan, x, z, kLakeLandCell).m_afWeight[BASIN_GRASS] < 0.8f)
-                    continue;
-                if (grove > 0.15f)
-                    p.m_Trees.emplace_back(x, y, z);
-                else if (grove > -0.1f)
-                    p.m_Bushes.emplace_back(x, y, z);
-            }
-        return p;
-    }();
-    return plants;
+    }
+    for (const tRay& ray : rays)
+        for (float r = 0.5f * plan.m_fShore; r < 1.2f * plan.m_fShore; r += 50.0f) {
+            const float x = ray.m_fX + r * ray.m_fDX, z = ray.m_fZ + r * ray.m_fDZ;
+            const float depth = plan.m_fWater - BasinHeight(plan, x, z);
+            if (depth > 80.0f || LakeMaterialAt(x, z, land) != MOD_MATERIAL_VEGET)
+                continue;
+            if (depth < 20.0f)
+                break;
+            for (const auto& [ox, oz] : { std::pair(0.0f, 0.0f), std::pair(45.0f, 30.0f), std::pair(-35.0f, 40.0f) })
+                if (LakeMaterialAt(x + ox, z + oz, land) == MOD_MATERIAL_VEGET
+                    && BasinHeight(plan, x + ox, z + oz) < plan.m_fWater - 10.0f)
+                    p.m_Reeds.emplace_back(x + ox, BasinHeight(plan, x + ox, z + oz), z + oz);
+            break;
+        }
+    // Trees and bushes: one try a cell of 12 m, jittered, in groves where the noise is high,
+    // on grass that is not steep, above the banks.
+    constexpr float kGrid = 1200.0f;
+    for (float gz = -kLakeLandHalf + kGrid / 2; gz < kLakeLandHalf; gz += kGrid)
+        for (float gx = -kLakeLandHalf + kGrid / 2; gx < kLakeLandHalf; gx += kGrid) {
+            const float x = gx + 0.4f * kGrid * BasinNoise(plan.m_nSeed + 9u, gx / 900.0f, gz / 900.0f);
+            const float z = gz + 0.4f * kGrid * BasinNoise(plan.m_nSeed + 10u, gx / 900.0f, gz / 900.0f);
+            const float y = BasinHeight(plan, x, z);
+            const float grove = BasinNoise(plan.m_nSeed + 11u, x / 4000.0f, z / 4000.0f);
+            if (std::fabs(x) > kLakeLandHalf - 300.0f || std::fabs(z) > kLakeLandHalf - 300.0f
+                || y < plan.m_fWater + 2.0f * plan.m_fBank || BasinSlope(plan, x, z, kLakeLandCell) > 0.3f
+                || BasinLayers(plan, x, z, kLakeLandCell).m_afWeight[BASIN_GRASS] < 0.8f)
+                continue;
+            if (grove > 0.15f)
+                p.m_Trees.emplace_back(x, y, z);
+            else if (grove > -0.1f)
+                p.m_Bushes.emplace_back(x, y, z);
+        }
+    return p;
+}
+
+} // namespace
+
+const tLakePlants& LakePlants(const tLandPlan& land)
+{
+    static std::map<std::string, tLakePlants> plants;
+    auto found = plants.find(land.m_pszMap);
+    if (found == plants.end())
+        found = plants.emplace(land.m_pszMap, MakePlants(land)).first;
+    return found->second;
 }
 
 std::string LakeGroundScript()
@@ -311,48 +394,53 @@ std::string LakeGroundScript()
     std::string text = "-- The lake's ground, a shader a block through the blended-terrain pipeline: sand, rock,\n"
                        "-- grass, and mud and weed (under the caustic) under the block's masks, the caustic, the\n"
                        "-- block's colour map and the fog ramp. Made by the generator.\n";
-    for (int row = 0; row < kLakeLandBlocks; ++row)
-        for (int column = 0; column < kLakeLandBlocks; ++column) {
-            const uint32_t layers = LakeBlockLayers(column, row);
-            text += "\nfunction " + BlockName(column, row) + "()\n    BeginShader()\n    BufferType(SHADER_TMESH)\n"
-                    "    BeginPipeline(\"BlendTerPipe\")\n";
-            for (int layer = 0; layer < BASIN_LAYERS; ++layer) {
-                // A layer the block lacks is never drawn: its slots hold the plain white.
-                const std::string mask = layers & (1u << layer) ? MaskPath(column, row, layer) : "textures/white.tga";
-                text += "    BeginStage() Texture(\"" + mask + "\") AlphaSource() EndStage()\n";
-                text += "    BeginStage() Texture(\"" + std::string(kDetails[layer]) + "\") EndStage()\n";
+    for (const tLandPlan* land : WaterLands())
+        for (int row = 0; row < kLakeLandBlocks; ++row)
+            for (int column = 0; column < kLakeLandBlocks; ++column) {
+                const uint32_t layers = LakeBlockLayers(column, row, *land);
+                text += "\nfunction " + BlockName(*land, column, row) + "()\n    BeginShader()\n    BufferType(SHADER_TMESH)\n"
+                        "    BeginPipeline(\"BlendTerPipe\")\n";
+                for (int layer = 0; layer < BASIN_LAYERS; ++layer) {
+                    // A layer the block lacks is never drawn: its slots hold the plain white.
+                    const std::string mask = layers & (1u << layer) ? MaskPath(*land, column, row, layer) : "textures/white.tga";
+                    text += "    BeginStage() Texture(\"" + mask + "\") AlphaSource() EndStage()\n";
+                    text += "    BeginStage() Texture(\"" + std::string(kDetails[layer]) + "\") EndStage()\n";
+                }
+                text += "    BeginStage() Texture(\"" + std::string(kCaustic) + "\") EndStage()\n";
+                text += "    BeginStage() Texture(\"" + ColourPath(*land, column, row) + "\") EndStage()\n";
+                text += "    BeginStage() Texture(\"textures/white.tga\") EndStage()\n    ";
+                for (int layer = 0; layer < 8; ++layer)
+                    text += "SetParam(" + std::to_string(2 * layer) + ", " + std::to_string(kDetailRepeats) + ") SetParam("
+                            + std::to_string(2 * layer + 1) + ", 1) ";
+                text += "SetParam(16, " + std::to_string(kCausticRepeats) + ")\n    EndPipeline()\n    EndShader()\nend\n";
             }
-            text += "    BeginStage() Texture(\"" + std::string(kCaustic) + "\") EndStage()\n";
-            text += "    BeginStage() Texture(\"" + ColourPath(column, row) + "\") EndStage()\n";
-            text += "    BeginStage() Texture(\"textures/white.tga\") EndStage()\n    ";
-            for (int layer = 0; layer < 8; ++layer)
-                text += "SetParam(" + std::to_string(2 * layer) + ", " + std::to_string(kDetailRepeats) + ") SetParam("
-                        + std::to_string(2 * layer + 1) + ", 1) ";
-            text += "SetParam(16, " + std::to_string(kCausticRepeats) + ")\n    EndPipeline()\n    EndShader()\nend\n";
-        }
     return text;
 }
 
-bool WriteLakeGround(cContentTree& tree)
+bool WriteLakeGround(cContentTree& tree, const tLandPlan& land)
 {
     bool written = true;
     for (int layer = 0; layer < BASIN_LAYERS; ++layer) {
         const std::string path = InTree(kDetails[layer]);
+        if (tree.Holds(path))
+            continue;
         const std::vector<uint32_t> image = Detail(layer, kDetailSide);
         const std::string bytes = path.ends_with(".dds") ? DdsWithMips(image, kDetailSide)
                                                          : tools::Jpeg(image, kDetailSide, kDetailSide);
         written = tree.Write(path, bytes) && written;
     }
-    written = WriteTga(tree, InTree(kCaustic), Caustic(kCausticSide), kCausticSide) && written;
+    if (!tree.Holds(InTree(kCaustic)))
+        written = WriteTga(tree, InTree(kCaustic), Caustic(kCausticSide), kCausticSide) && written;
     for (int row = 0; row < kLakeLandBlocks; ++row)
         for (int column = 0; column < kLakeLandBlocks; ++column) {
-            const uint32_t layers = LakeBlockLayers(column, row);
+            const uint32_t layers = LakeBlockLayers(column, row, land);
             for (int layer = 0; layer < BASIN_LAYERS; ++layer)
                 if (layers & (1u << layer))
-                    written = WriteTga(tree, "Tolvar/" + MaskPath(column, row, layer), Mask(column, row, layer),
-                                       kMaskSide)
+                    written = WriteTga(tree, "Tolvar/" + MaskPath(land, column, row, layer),
+                                       Mask(land, column, row, layer), kMaskSide)
                               && written;
-            written = WriteTga(tree, "Tolvar/" + ColourPath(column, row), ColourMap(column, row), kColourSide)
+            written = WriteTga(tree, "Tolvar/" + ColourPath(land, column, row), ColourMap(land, column, row),
+                               kColourSide)
                       && written;
         }
     return written;
@@ -366,14 +454,15 @@ std::vector<tReader> LakeGroundReaders()
         for (const char* detail : kDetails)
             list.emplace_back(InTree(detail), ReadDetail);
         list.emplace_back(InTree(kCaustic), ReadCaustic);
-        for (int row = 0; row < kLakeLandBlocks; ++row)
-            for (int column = 0; column < kLakeLandBlocks; ++column) {
-                const uint32_t layers = LakeBlockLayers(column, row);
-                for (int layer = 0; layer < BASIN_LAYERS; ++layer)
-                    if (layers & (1u << layer))
-                        list.emplace_back("Tolvar/" + MaskPath(column, row, layer), ReadMask);
-                list.emplace_back("Tolvar/" + ColourPath(column, row), ReadMask);
-            }
+        for (const tLandPlan* land : WaterLands())
+            for (int row = 0; row < kLakeLandBlocks; ++row)
+                for (int column = 0; column < kLakeLandBlocks; ++column) {
+                    const uint32_t layers = LakeBlockLayers(column, row, *land);
+                    for (int layer = 0; layer < BASIN_LAYERS; ++layer)
+                        if (layers & (1u << layer))
+                            list.emplace_back("Tolvar/" + MaskPath(*land, column, row, layer), ReadMask);
+                    list.emplace_back("Tolvar/" + ColourPath(*land, column, row), ReadMask);
+                }
         return list;
     }();
     std::vector<tReader> readers;

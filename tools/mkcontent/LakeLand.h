@@ -14,6 +14,7 @@
 
 #include "engine/core/math/Vector.h"
 #include "tools/mkcontent/Basin.h"
+#include "tools/mkcontent/LakeWater.h"
 #include "tools/mkcontent/Verify.h"
 
 namespace mkcontent {
@@ -29,17 +30,32 @@ constexpr const char* kLakeShaderBase = "sl";
 constexpr const char* kLakeGroundScript = "Scripts\\lake.script";
 constexpr const char* kLakeGroundLoose = "Tolvar/scripts/lake.script";
 
+// A map of land around water drawn alike: its name, which names its ground's shaders
+// ("<map>_RR_CC") and files, and its basin. The lake "sl" and the river's two stretches,
+// "sr1" narrow and quick with riffles, "sr2" wide and slow.
+struct tLandPlan
+{
+    const char* m_pszMap;
+    tBasinPlan m_Basin;
+    const char* m_pszWaterModel = kWaterModelName;  // the skin of its water's tiles
+};
+const tLandPlan& LakeLand();
+const std::vector<const tLandPlan*>& RiverLands();
+// Every map drawn so, the lake first.
+const std::vector<const tLandPlan*>& WaterLands();
+
 const tBasinPlan& LakeBasin();
-// The material of the lake's material map (Maps.h) in a cell, the basin's at its middle,
+// The material of the map's material map (Maps.h) in a cell, the basin's at its middle,
 // and in the cell that holds (x, z).
-uint8_t LakeMaterialCell(int column, int row);
-uint8_t LakeMaterialAt(float x, float z);
+uint8_t LakeMaterialCell(int column, int row, const tLandPlan& land = LakeLand());
+uint8_t LakeMaterialAt(float x, float z, const tLandPlan& land = LakeLand());
 // The layers a block draws: bit l for each layer with any weight in it.
-uint32_t LakeBlockLayers(int column, int row);
-// The script of the blocks' shaders.
+uint32_t LakeBlockLayers(int column, int row, const tLandPlan& land = LakeLand());
+// The script of the blocks' shaders of every map drawn so.
 std::string LakeGroundScript();
-// The masks, colour maps, detail and caustic textures; false when one could not be written.
-bool WriteLakeGround(cContentTree& tree);
+// The map's masks and colour maps with the detail and caustic textures all share; false
+// when one could not be written. The readers read those of every map drawn so.
+bool WriteLakeGround(cContentTree& tree, const tLandPlan& land = LakeLand());
 std::vector<tReader> LakeGroundReaders();
 
 // Where the plants stand, level units (x, ground height, z), in a fixed order: clumps of
@@ -48,6 +64,6 @@ struct tLakePlants
 {
     std::vector<tVect3> m_Reeds, m_Trees, m_Bushes;
 };
-const tLakePlants& LakePlants();
+const tLakePlants& LakePlants(const tLandPlan& land = LakeLand());
 
 } // namespace mkcontent

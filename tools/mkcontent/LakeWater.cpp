@@ -27,10 +27,20 @@ namespace mkcontent {
 
 namespace {
 
-constexpr const char* kSkinPath = "Tolvar/Objects/Lake/water/water.skin";
 constexpr const char* kModelFile = "water.model";
-constexpr const char* kGameName = "Objects/Lake/water/water.skin";
-constexpr const char* kShader = "Water";
+
+// Each water skin: its file, the name the game precaches it by, its shader.
+struct tWaterSkin
+{
+    const char* m_pszPath;
+    const char* m_pszGameName;
+    const char* m_pszShader;
+};
+constexpr tWaterSkin kSkins[] = {
+    { "Tolvar/Objects/Lake/water/water.skin", "Objects/Lake/water/water.skin", "Water" },
+    { "Tolvar/Objects/Lake/water/water_sr1.skin", "Objects/Lake/water/water_sr1.skin", "Water_sr1" },
+    { "Tolvar/Objects/Lake/water/water_sr2.skin", "Objects/Lake/water/water_sr2.skin", "Water_sr2" },
+};
 constexpr int kGrid = kWaterTileGrid;
 constexpr float kSide = kWaterTileSide;
 
@@ -50,7 +60,7 @@ cDataItemCustom* Columns(const char* name, const std::vector<std::vector<float>>
 
 // The converter's input of the surface: a flat grid facing up, its texture repeated
 // a whole number of times across it.
-std::unique_ptr<cDataItemNode> LakeWaterInput()
+std::unique_ptr<cDataItemNode> LakeWaterInput(const char* shaderName)
 {
     std::vector<std::vector<float>> positions, normals, uvs, triangles;
     for (int z = 0; z < kGrid; z++)
@@ -68,7 +78,7 @@ std::unique_ptr<cDataItemNode> LakeWaterInput()
         }
     auto* mesh = new cDataItemNode("mesh");
     auto* shader = new cDataItemString("shader");
-    shader->Set(kShader, 0);
+    shader->Set(shaderName, 0);
     auto* bone = new cDataItemString("bone");
     bone->Set("water", 0);
     int slot = 0;
@@ -91,12 +101,17 @@ std::string SavedBytes(cModelSkin& skin)
 
 void ReadLakeWater(cVerify& verify, const std::string& path)
 {
+    const auto* made = std::find_if(std::begin(kSkins), std::end(kSkins),
+                                    [&](const tWaterSkin& skin) { return path == skin.m_pszPath; });
+    if (made == std::end(kSkins))
+        return;
+    const char* const gameName = made->m_pszGameName;
     if (!g_pModelManager) {
         verify.Fault(path, "no model manager precaches it");
         return;
     }
     try {
-        if (!g_pModelManager->Precache(kGameName)) {
+        if (!g_pModelManager->Precache(gameName)) {
             std::string why;
             for (const std::string& line : verify.TakeLog())
                 if (ReportsFailure(line))
@@ -110,7 +125,7 @@ void ReadLakeWater(cVerify& verify, const std::string& path)
         return;
     }
     char skinPath[MODEL_PATH_SIZE], makeup[MODEL_PATH_SIZE];
-    SplitModelName(kGameName, skinPath, sizeof skinPath, makeup, sizeof makeup);
+    SplitModelName(gameName, skinPath, sizeof skinPath, makeup, sizeof makeup);
     cModelSkin* skin = g_pModelManager->FindModelSkin(skinPath);
     if (!skin) {
         verify.Fault(path, "precached, the model manager does not find the skin");
@@ -122,6 +137,9 @@ void ReadLakeWater(cVerify& verify, const std::string& path)
         verify.Fault(path, "the skin does not hold one stream mesh with a water stream");
         return;
     }
+    const cModelMakeup* look = skin->FindMakeup("");
+    if (!look || look->GetShaderCount() != 1 || look->FindShader(made->m_pszShader) != 0)
+        verify.Fault(path, std::string("its make-up is not the one shader ") + made->m_pszShader);
     std::string bytes;
     verify.ReadThroughFiles(GameName(path), bytes);
     if (SavedBytes(*skin) != bytes)
@@ -131,10 +149,10 @@ void ReadLakeWater(cVerify& verify, const std::string& path)
 } // namespace
 
 void PlaceWaterModels(tools::cLevelBuilder& builder, cBspTree& level, float minX, float minZ, float maxX,
-                      float maxZ, float height, std::initializer_list<int> leafs)
+                      float maxZ, float height, std::initializer_list<int> leafs, const char* model)
 {
     tBspModelName name{};
-    snprintf(name.m_szName, sizeof name.m_szName, "%s", kWaterModelName);
+    snprintf(name.m_szName, sizeof name.m_szName, "%s", model);
     name.m_nTreeLevel = -1;
     level.m_ModelNames.push_back(name);
     // Level units are centimetres; the skin's are metres. The waves lift the surface a little.
@@ -156,7 +174,7 @@ void PlaceWaterModels(tools::cLevelBuilder& builder, cBspTree& level, float minX
         }
 }
 
-std::string LakeWaterSkinBytes()
+std::string LakeWaterSkinBytes(const char* shaderName)
 {
     // The writer may run before any render interface: then the streams have a manager of their own.
     std::unique_ptr<cRSDManager> own;
@@ -172,14 +190,14 @@ std::string LakeWaterSkinBytes()
             skin.m_pDef = &def;
             cModelMakeup* makeup = skin.CreateMakeup();
             makeup->SetName("Default");
-            const uint16_t shader = makeup->AddShader(kShader);
+            const uint16_t shader = makeup->AddShader(shaderName);
             auto* lod = static_cast<cModelLOD*>(cModelLOD::CreateModel());
             skin.CreateLOD(lod);
             auto* mesh = static_cast<cMeshRSD*>(cMeshRSD::CreateModel());
             lod->AddMesh(mesh);
             mesh->m_wShaderSlot = shader;
             mesh->m_pRSD = dynamic_cast<cRSDGeometry*>(g_pRSDManager->InstanceStreamData("RSDPertRRPC"));
-            const auto tree = LakeWaterInput();
+            const auto tree = LakeWaterInput(shaderName);
             if (mesh->m_pRSD && mesh->m_pRSD->Instance(tree.get()))
                 bytes = SavedBytes(skin);
         }
@@ -191,15 +209,22 @@ std::string LakeWaterSkinBytes()
 
 bool WriteLakeWater(cContentTree& tree)
 {
-    const std::string bytes = LakeWaterSkinBytes();
-    if (bytes.empty())
-        return tree.Fail(std::string(kSkinPath) + ": the skin could not be built and saved");
-    return tree.Write(kSkinPath, bytes);
+    bool written = true;
+    for (const tWaterSkin& skin : kSkins) {
+        const std::string bytes = LakeWaterSkinBytes(skin.m_pszShader);
+        written = (bytes.empty() ? tree.Fail(std::string(skin.m_pszPath) + ": the skin could not be built and saved")
+                                 : tree.Write(skin.m_pszPath, bytes))
+                  && written;
+    }
+    return written;
 }
 
 std::vector<tReader> LakeWaterReaders()
 {
-    return { { kSkinPath, ReadLakeWater } };
+    std::vector<tReader> readers;
+    for (const tWaterSkin& skin : kSkins)
+        readers.push_back({ skin.m_pszPath, ReadLakeWater });
+    return readers;
 }
 
 } // namespace mkcontent

@@ -27,6 +27,10 @@ class cContentTree;
 
 // The name the levels give the water's skin: it holds "WATER", which marks its models as water.
 constexpr const char* kWaterModelName = "objects/lake/water/water.skin";
+// The river's stretches' water: the lake's surface under shaders of their own, "Water_sr1"
+// and "Water_sr2", whose ripples drift down the channel with the current.
+constexpr const char* kRiverWaterModelNames[2] = { "objects/lake/water/water_sr1.skin",
+                                                   "objects/lake/water/water_sr2.skin" };
 // A tile's side in metres, and its vertices a side: a vertex a metre, some six to the
 // wave, which runs diagonally with a wavelength of one texture repeat.
 constexpr float kWaterTileSide = 32.0f;
@@ -36,15 +40,17 @@ constexpr float kWaterTileTexture = 4.0f;
 
 // Lays the water's tiles over the box's x and z at its height (level units, 1/100 m),
 // linked into the given leaves; the tiles at the edge reach past the box by less than one.
+// The tiles are of the skin named, the lake's unless told.
 void PlaceWaterModels(tools::cLevelBuilder& builder, cBspTree& level, float minX, float minZ, float maxX,
-                      float maxZ, float height, std::initializer_list<int> leafs);
+                      float maxZ, float height, std::initializer_list<int> leafs,
+                      const char* model = kWaterModelName);
 
-// False when the skin could not be built and saved; the tree holds the reason.
+// False when a skin could not be built and saved; the tree holds the reason. The lake's and the river's.
 bool WriteLakeWater(cContentTree& tree);
 std::vector<tReader> LakeWaterReaders();
-// The skin's bytes as its Save writes them; empty when it failed.
-std::string LakeWaterSkinBytes();
+// The skin's bytes as its Save writes them, drawn by the shader given; empty when it failed.
+std::string LakeWaterSkinBytes(const char* shader = "Water");
 // The converter's input of the skin's one mesh, from which its water stream is built.
-std::unique_ptr<cDataItemNode> LakeWaterInput();
+std::unique_ptr<cDataItemNode> LakeWaterInput(const char* shader = "Water");
 
 } // namespace mkcontent

@@ -117,12 +117,12 @@ bool WriteLevel(cContentTree& tree, const char* path, cBspTree& level)
     return tree.Write(path, bytes);
 }
 
-bool WriteLakeTypeMap(cContentTree& tree, const char* path)
+bool WriteLakeTypeMap(cContentTree& tree, const std::string& path, const tLandPlan& land = LakeLand())
 {
     std::vector<uint8_t> cells;
     for (int row = 0; row < kLakeTypeMapCells; ++row)
         for (int column = 0; column < kLakeTypeMapCells; ++column)
-            cells.push_back(LakeMaterialCell(column, row));
+            cells.push_back(LakeMaterialCell(column, row, land));
     return tree.Write(path, tools::MaterialMapFile(kLakeTypeMapCells, kLakeTypeMapCells, cells));
 }
 
@@ -130,15 +130,15 @@ bool WriteLakeTypeMap(cContentTree& tree, const char* path)
 constexpr float kLakeGrassHeights[4] = { 0.4f, 0.5f, 0.3f, 0.6f };
 
 // Grass where the ground's grass layer holds most above the water, all four images at level 10 of 15.
-uint8_t LakeGrassCell(int column, int row)
+uint8_t LakeGrassCell(int column, int row, const tLandPlan& land)
 {
     const float cell = 2.0f * kLakeLandHalf / float(kLakeGrassCells);
     const float x = -kLakeLandHalf + (float(column) + 0.5f) * cell, z = -kLakeLandHalf + (float(row) + 0.5f) * cell;
-    const tBasinLayers layers = BasinLayers(LakeBasin(), x, z, kLakeCell);
-    return layers.m_afWeight[BASIN_GRASS] > 0.6f && LakeGround(x, z) > kLakeWater ? 0xAF : 0x00;
+    const tBasinLayers layers = BasinLayers(land.m_Basin, x, z, kLakeCell);
+    return layers.m_afWeight[BASIN_GRASS] > 0.6f && LakeGround(x, z, land) > kLakeWater ? 0xAF : 0x00;
 }
 
-std::string LakeGrassMask()
+std::string LakeGrassMask(const tLandPlan& land = LakeLand())
 {
     std::string bytes;
     bytes.push_back(char(cTerrainGrass::MASK_VERSION & 0xFF));
@@ -148,8 +148,21 @@ std::string LakeGrassMask()
     block.width = block.height = kLakeGrassCells;
     for (int row = 0; row < kLakeGrassCells; ++row)
         for (int column = 0; column < kLakeGrassCells; ++column)
-            block.data.push_back(char(LakeGrassCell(column, row)));
+            block.data.push_back(char(LakeGrassCell(column, row, land)));
     return bytes + tools::MapBlock(block);
+}
+
+// The reeds, trees and bushes the lake and the river stand on their land.
+bool WritePlantModels(cContentTree& tree)
+{
+    if (tree.Holds(kLakeReedModelPath))
+        return true;
+    return WriteStaticModel(tree, kLakeReedModelPath, kLakeReedSkinPath, tools::kReedModel, tools::BuildReedModel,
+                            tools::BuildReedSkin)
+           && WriteStaticModel(tree, kLakeTreeModelPath, kLakeTreeSkinPath, tools::kTreeModel, tools::BuildTreeModel,
+                               tools::BuildTreeSkin)
+           && WriteStaticModel(tree, kLakeBushModelPath, kLakeBushSkinPath, tools::kBushModel, tools::BuildBushModel,
+                               tools::BuildBushSkin);
 }
 
 bool WriteLake(cContentTree& tree, const fs::path& sources)
@@ -162,17 +175,49 @@ bool WriteLake(cContentTree& tree, const fs::path& sources)
     cBspTree level;
     if (!BuildLake(level, text, why))
         return tree.Fail(std::string(kLakeLevel) + ": " + why);
-    return WriteLevel(tree, kLakeLevel, level) && WriteLakeGround(tree)
-           && WriteStaticModel(tree, kLakeReedModelPath, kLakeReedSkinPath, tools::kReedModel, tools::BuildReedModel,
-                               tools::BuildReedSkin)
-           && WriteStaticModel(tree, kLakeTreeModelPath, kLakeTreeSkinPath, tools::kTreeModel, tools::BuildTreeModel,
-                               tools::BuildTreeSkin)
-           && WriteStaticModel(tree, kLakeBushModelPath, kLakeBushSkinPath, tools::kBushModel, tools::BuildBushModel,
-                               tools::BuildBushSkin)
+    return WriteLevel(tree, kLakeLevel, level) && WriteLakeGround(tree) && WritePlantModels(tree)
            && WriteStaticModel(tree, kLakeBirdModelPath, kLakeBirdSkinPath, tools::kBirdModel, tools::BuildBirdModel,
                                tools::BuildBirdSkin)
            && WriteStaticModel(tree, kPadModelPath, kPadSkinPath, tools::kPadModel, tools::BuildPadModel,
                                tools::BuildPadSkin);
+}
+
+// A river's files: "Tolvar/Bsp/sr1.bsp", "Tolvar/typemap/sr1.mat", "Tolvar/Bsp/sr1_grass.msk".
+std::string RiverLevel(const tLandPlan& land)
+{
+    return std::string("Tolvar/Bsp/") + land.m_pszMap + ".bsp";
+}
+
+std::string RiverTypeMap(const tLandPlan& land)
+{
+    return std::string("Tolvar/typemap/") + land.m_pszMap + ".mat";
+}
+
+std::string RiverGrassMask(const tLandPlan& land)
+{
+    return std::string("Tolvar/Bsp/") + land.m_pszMap + "_grass.msk";
+}
+
+// A stretch of the river through the lake's writer: its material map, grass mask, level,
+// ground and plants.
+bool WriteRiver(cContentTree& tree, const fs::path& sources, const tLandPlan& land)
+{
+    if (!WriteLakeTypeMap(tree, RiverTypeMap(land), land) || !tree.Write(RiverGrassMask(land), LakeGrassMask(land)))
+        return false;
+    std::string text, why;
+    if (!EntityText(sources, land.m_pszMap, text))
+        return tree.Fail((sources / "Bsp" / (std::string(land.m_pszMap) + kEntityTextSuffix)).string()
+                         + ": cannot be read");
+    cBspTree level;
+    if (!BuildLake(level, text, why, land))
+        return tree.Fail(RiverLevel(land) + ": " + why);
+    return WriteLevel(tree, RiverLevel(land).c_str(), level) && WriteLakeGround(tree, land) && WritePlantModels(tree);
+}
+
+template <int Stretch>
+bool WriteRiverStretch(cContentTree& tree, const fs::path& sources)
+{
+    return WriteRiver(tree, sources, *RiverLands()[Stretch]);
 }
 
 bool WriteMenuMap(cContentTree& tree, const fs::path& sources)
@@ -442,7 +487,8 @@ void CheckLakeRain(cVerify& verify, const std::string& path, cBspTree& level)
         verify.Fault(path, "it does not hold one rain chunk");
 }
 
-void CheckLakeTerrain(cVerify& verify, const std::string& path, const cBspTree& level)
+void CheckLakeTerrain(cVerify& verify, const std::string& path, const cBspTree& level,
+                      const tLandPlan& land = LakeLand())
 {
     const auto* terrain = dynamic_cast<const cBlendTerrain*>(level.m_pTerrain);
     if (!terrain || !terrain->HasDirMap()) {
@@ -452,10 +498,11 @@ void CheckLakeTerrain(cVerify& verify, const std::string& path, const cBspTree& 
     if (terrain->GetBlockCount() != kLakeTerrainBlocks * kLakeTerrainBlocks || !level.m_bTerVis)
         verify.Fault(path, "its terrain does not have its 25 blocks and their visibility rows");
     if (terrain->m_nLayers != BASIN_LAYERS || terrain->m_nCausticLayers != 1
-        || terrain->m_nFirstCausticLayer != BASIN_WEED || strcmp(terrain->m_szShaderBase, kLakeShaderBase) != 0)
-        verify.Fault(path, "its terrain is not the basin's four layers under the shaders \"sl_RR_CC\"");
+        || terrain->m_nFirstCausticLayer != BASIN_WEED || strcmp(terrain->m_szShaderBase, land.m_pszMap) != 0)
+        verify.Fault(path, "its terrain is not the basin's four layers under the shaders \"" + std::string(land.m_pszMap)
+                               + "_RR_CC\"");
     for (const tTerrainBlock& block : terrain->m_Blocks)
-        if (block.m_dwLayers != LakeBlockLayers(block.m_nX, block.m_nZ)) {
+        if (block.m_dwLayers != LakeBlockLayers(block.m_nX, block.m_nZ, land)) {
             verify.Fault(path, "block " + std::to_string(block.m_nX) + "," + std::to_string(block.m_nZ)
                                    + " does not draw the layers its masks hold");
             break;
@@ -465,7 +512,7 @@ void CheckLakeTerrain(cVerify& verify, const std::string& path, const cBspTree& 
         for (int gx = 0; gx <= kLakeTerrainBlocks << kLakeTerrainLevels; gx += 7) {
             const float x = -kLakeLandHalf + float(gx) * kLakeCell, z = -kLakeLandHalf + float(gz) * kLakeCell;
             float y = 0.0f;
-            if (!terrain->GetHeight(&y, x * 0.01f, z * 0.01f) || std::fabs(y * 100.0f - LakeGround(x, z)) > 0.25f) {
+            if (!terrain->GetHeight(&y, x * 0.01f, z * 0.01f) || std::fabs(y * 100.0f - LakeGround(x, z, land)) > 0.25f) {
                 verify.Fault(path, "its ground at " + std::to_string(gx) + "," + std::to_string(gz)
                                        + " is not the basin's height");
                 gz = gx = 1 << 20;
@@ -657,16 +704,19 @@ void CheckMenuCamera(cVerify& verify, const std::string& path, const cBspTree& l
 
 // The water models: instanced, marked as water by the after-load, at the water's height, in
 // both leaves, their tiles covering the lake edge to edge.
-void CheckLakeWaterModels(cVerify& verify, const std::string& path, const cBspTree& level)
+void CheckLakeWaterModels(cVerify& verify, const std::string& path, const cBspTree& level,
+                          const tLandPlan& land = LakeLand())
 {
-    const float side = kWaterTileSide, h = kLakeHalfSize * 0.01f;
-    const int tiles = int(std::ceil(2.0f * h / side));
-    std::vector<int> covered(size_t(tiles * tiles), 0);
+    const tWaterBox box = LandWaterBox(land);
+    const float side = kWaterTileSide, x0 = box.m_fMinX * 0.01f, z0 = box.m_fMinZ * 0.01f;
+    const int tilesX = int(std::ceil((box.m_fMaxX - box.m_fMinX) * 0.01f / side));
+    const int tilesZ = int(std::ceil((box.m_fMaxZ - box.m_fMinZ) * 0.01f / side));
+    std::vector<int> covered(size_t(tilesX * tilesZ), 0);
     int models = 0;
     for (size_t i = 0; i < level.m_StaticModels.size(); ++i) {
         const tBspStaticModel& model = level.m_StaticModels[i];
         if (model.m_bName >= level.m_ModelNames.size()
-            || strcmp(level.m_ModelNames[model.m_bName].m_szName, kWaterModelName) != 0)
+            || strcmp(level.m_ModelNames[model.m_bName].m_szName, land.m_pszWaterModel) != 0)
             continue;
         ++models;
         if (!model.m_pInstance || !(model.m_dwFlags & BSP_MODEL_WATER)) {
@@ -674,12 +724,12 @@ void CheckLakeWaterModels(cVerify& verify, const std::string& path, const cBspTr
             return;
         }
         const tVect3& at = level.m_Placements[i].m_vPos;
-        const int x = int(std::floor((at.x + h) / side)), z = int(std::floor((at.z + h) / side));
-        if (std::fabs(at.y - kLakeWater * 0.01f) > 1e-4f || x < 0 || z < 0 || x >= tiles || z >= tiles) {
+        const int x = int(std::floor((at.x - x0) / side)), z = int(std::floor((at.z - z0) / side));
+        if (std::fabs(at.y - kLakeWater * 0.01f) > 1e-4f || x < 0 || z < 0 || x >= tilesX || z >= tilesZ) {
             verify.Fault(path, "a water model lies off the lake's surface");
             return;
         }
-        ++covered[size_t(z * tiles + x)];
+        ++covered[size_t(z * tilesX + x)];
         int leafs = 0;
         for (const tBspLeaf& leaf : level.m_Leafs)
             for (int m = 0; m < leaf.m_wNumModels; ++m)
@@ -689,9 +739,9 @@ void CheckLakeWaterModels(cVerify& verify, const std::string& path, const cBspTr
             return;
         }
     }
-    if (models == 0 || std::count(covered.begin(), covered.end(), 1) != tiles * tiles)
-        verify.Fault(path, std::to_string(models) + " water models of " + kWaterModelName + " do not tile the lake's "
-                               + std::to_string(tiles) + " x " + std::to_string(tiles));
+    if (models == 0 || std::count(covered.begin(), covered.end(), 1) != tilesX * tilesZ)
+        verify.Fault(path, std::to_string(models) + " water models of " + land.m_pszWaterModel + " do not tile the water's "
+                               + std::to_string(tilesX) + " x " + std::to_string(tilesZ));
     // The water quad keeps its place at the end of the translucent range, undrawn.
     if (level.m_nWaterModels != models || level.m_anDrawRanges[3][1] != 0)
         verify.Fault(path, "its water quad is still drawn under the water models");
@@ -880,6 +930,71 @@ void ReadLake(cVerify& verify, const std::string& path)
     CheckLakePlants(verify, path, *level);
     CheckLakeWaterModels(verify, path, *level);
     CheckLakeRain(verify, path, *level);
+    UnloadMap();
+}
+
+const tLandPlan* RiverOfPath(const std::string& path)
+{
+    for (const tLandPlan* land : RiverLands())
+        if (MapName(path) == land->m_pszMap)
+            return land;
+    return nullptr;
+}
+
+// A river's fish places: each in water of 1.5 m and more, carrying the current there: its
+// "direction" down the channel's way within 30 degrees (the fish take the entity's heading,
+// "angle", which says the same), its "speed" no more than 3 m/s; the first one 8 m ahead
+// of the boat's spawn point, as on the lake.
+void CheckRiverCurrent(cVerify& verify, const std::string& path, const cBspTree& level, const tLandPlan& land)
+{
+    std::vector<tPlacedEntity> placed;
+    std::string why;
+    if (!ReadEntityText(level.m_EntityText.c_str(), placed, why)) {
+        verify.Fault(path, "its entity text does not run: " + why);
+        return;
+    }
+    int attractors = 0;
+    for (const tPlacedEntity& entry : placed) {
+        if (entry.m_Class != "obj_fish_attractor")
+            continue;
+        float x = 0.0f, y = 0.0f, z = 0.0f, heading = 0.0f, pitch = 0.0f, roll = 0.0f, direction = -1000.0f, speed = -1.0f;
+        for (const auto& [key, value] : entry.m_Keys) {
+            if (key == "position")
+                sscanf(value.c_str(), "%f %f %f", &x, &y, &z);
+            else if (key == "angle")
+                sscanf(value.c_str(), "%f %f %f", &pitch, &heading, &roll);
+            else if (key == "direction")
+                direction = strtof(value.c_str(), nullptr);
+            else if (key == "speed")
+                speed = strtof(value.c_str(), nullptr);
+        }
+        const float off = std::fabs(std::remainder(direction - ChannelHeading(land.m_Basin, z), 360.0f));
+        if (attractors == 0 && (x != 0.0f || z != 800.0f))
+            verify.Fault(path, "its first fish place is not 8 m ahead of the spawn point");
+        if (LakeGround(x, z, land) > kLakeWater - 150.0f)
+            verify.Fault(path, "a fish place lies in water under 1.5 m");
+        else if (speed < 0.0f || speed > 3.0f || direction < -360.0f || (speed > 0.0f && off > 30.0f)
+                 || heading != direction)
+            verify.Fault(path, "a fish place at " + std::to_string(int(x)) + "," + std::to_string(int(z))
+                                   + " does not carry the current down the channel in its direction, speed and angles");
+        ++attractors;
+    }
+    if (attractors < 4)
+        verify.Fault(path, "it holds " + std::to_string(attractors) + " fish places, fewer than 4");
+}
+
+void ReadRiver(cVerify& verify, const std::string& path)
+{
+    const tLandPlan* land = RiverOfPath(path);
+    cBspTree* level = land ? LoadMap(verify, path) : nullptr;
+    if (!level)
+        return;
+    if (level->m_fWaterLevel != kLakeWater || level->m_Leafs.size() != 2 || !level->m_pRain || !level->m_pGrass)
+        verify.Fault(path, "it is not the lake's level of air over water, with its rain and grass");
+    CheckLakeTerrain(verify, path, *level, *land);
+    CheckEntityText(verify, path, *level, land->m_pszMap);
+    CheckRiverCurrent(verify, path, *level, *land);
+    CheckLakeWaterModels(verify, path, *level, *land);
     UnloadMap();
 }
 
@@ -1318,10 +1433,12 @@ void ReadLakeTypeMap(cVerify& verify, const std::string& path)
         return;
     }
     const float cell = 2.0f * h / float(kLakeTypeMapCells);
+    const tLandPlan* river = RiverOfPath(path);
+    const tLandPlan& land = river ? *river : LakeLand();
     for (int row = 0; row < kLakeTypeMapCells; ++row)
         for (int column = 0; column < kLakeTypeMapCells; ++column) {
             const float x = -h + (float(column) + 0.5f) * cell, z = -h + (float(row) + 0.5f) * cell;
-            if (map.GetMaterial(x, z) != LakeMaterialCell(column, row)) {
+            if (map.GetMaterial(x, z) != LakeMaterialCell(column, row, land)) {
                 verify.Fault(path, "cell " + std::to_string(column) + "," + std::to_string(row)
                                        + " is not the material the basin's height and slope give it");
                 return;
@@ -1339,6 +1456,14 @@ std::vector<tReader> LakeReaders()
     return readers;
 }
 
+template <int Stretch>
+std::vector<tReader> RiverReaders()
+{
+    static const tLandPlan& land = *RiverLands()[Stretch];
+    static const std::string level = RiverLevel(land), typeMap = RiverTypeMap(land);
+    return { { level.c_str(), ReadRiver }, { typeMap.c_str(), ReadLakeTypeMap } };
+}
+
 std::vector<tReader> TestLevelReaders()
 {
     return { { kTestLevel, ReadTestLevel }, { kTestPortals, ReadTestPortals } };
@@ -1346,21 +1471,21 @@ std::vector<tReader> TestLevelReaders()
 
 } // namespace
 
-float LakeGround(float x, float z)
+float LakeGround(float x, float z, const tLandPlan& land)
 {
-    return BasinHeight(LakeBasin(), x, z);
+    return BasinHeight(land.m_Basin, x, z);
 }
 
-tools::tTerrainPlan LakeTerrain()
+tools::tTerrainPlan LakeTerrain(const tLandPlan& land)
 {
-    auto height = [](int gx, int gz) {
-        const float y = LakeGround(-kLakeLandHalf + float(gx) * kLakeCell, -kLakeLandHalf + float(gz) * kLakeCell);
+    auto height = [&](int gx, int gz) {
+        const float y = LakeGround(-kLakeLandHalf + float(gx) * kLakeCell, -kLakeLandHalf + float(gz) * kLakeCell, land);
         // Stored heights are even: the loader drops bit 0.
         return uint16_t(int(std::lround((y - kLakeBottom) / kLakeHeightStep)) & ~1);
     };
     tools::tTerrainPlan plan = tools::TerrainOf(kLakeTerrainBlocks, kLakeTerrainBlocks, kLakeTerrainLevels, height);
     for (tools::tTerrainBlockPlan& block : plan.blocks)
-        block.layers = LakeBlockLayers(block.x, block.z);
+        block.layers = LakeBlockLayers(block.x, block.z, land);
     const float h = kLakeLandHalf;
     plan.origin[0] = -h;
     plan.origin[1] = kLakeBottom;
@@ -1374,10 +1499,10 @@ tools::tTerrainPlan LakeTerrain()
     return plan;
 }
 
-tools::tDirMapPlan LakeDirMap()
+tools::tDirMapPlan LakeDirMap(const tLandPlan& land)
 {
     const float toSun[3] = { -kLakeSunDir[0], -kLakeSunDir[1], -kLakeSunDir[2] };
-    return SunDirMap(LakeTerrain(), toSun, kLakeWater);
+    return SunDirMap(LakeTerrain(land), toSun, kLakeWater);
 }
 
 std::vector<uint8_t> LakeTerVisRows()
@@ -1389,19 +1514,19 @@ std::vector<uint8_t> LakeTerVisRows()
 
 // The basin's blocks with the blended terrain's layer records: four layers, the mud and
 // weed under the caustic, drawn by "sl_RR_CC" (LakeLand.h).
-std::string LakeTerrainChunk()
+std::string LakeTerrainChunk(const tLandPlan& land)
 {
     cBlendTerrain extra;
     extra.m_nLayers = BASIN_LAYERS;
     extra.m_pLayers.assign(size_t(BASIN_LAYERS) * cBlendTerrain::LAYER_RECORD_SIZE, 0);
-    snprintf(extra.m_szShaderBase, sizeof extra.m_szShaderBase, "%s", kLakeShaderBase);
+    snprintf(extra.m_szShaderBase, sizeof extra.m_szShaderBase, "%s", land.m_pszMap);
     // Slots: masks and details 0 .. 7, the caustic 8, the colour map 9 and the fog ramp 10.
     extra.m_nCausticSlot = 2 * BASIN_LAYERS;
     extra.m_nColorMapSlot = 2 * BASIN_LAYERS + 1;
     extra.m_nFirstCausticLayer = BASIN_WEED;
     extra.m_nCausticLayers = 1;
     extra.m_nPlatform = 2;
-    std::string chunk = tools::TerrainBlock(LakeTerrain());
+    std::string chunk = tools::TerrainBlock(LakeTerrain(land));
     extra.SaveExtra(chunk);
     return chunk;
 }
@@ -1425,19 +1550,30 @@ void AddZoneEnvironment(cBspTree& level, const char* preset, const tVect3& at)
     level.m_EnvNames.push_back(preset);
 }
 
-bool BuildLake(cBspTree& level, const std::string& entityText, std::string& why)
+tWaterBox LandWaterBox(const tLandPlan& land)
+{
+    const tBasinPlan& basin = land.m_Basin;
+    if (!basin.m_bChannel)
+        return { -kLakeHalfSize, -kLakeHalfSize, kLakeHalfSize, kLakeHalfSize };
+    // The channel's swing and its width with its wandering shore, in whole tiles.
+    const float tile = kWaterTileSide * 100.0f;
+    const float x = std::ceil((std::fabs(basin.m_fBend) + 1.3f * basin.m_fShore) / tile) * tile;
+    return { -x, -kLakeLandHalf, x, kLakeLandHalf };
+}
+
+bool BuildLake(cBspTree& level, const std::string& entityText, std::string& why, const tLandPlan& land)
 {
     tools::cLevelBuilder b(level);
-    const float h = kLakeHalfSize;
+    const tWaterBox water = LandWaterBox(land);
     // The leaves hold the whole basin; the water's quad covers the lake.
     const float l = kLakeLandHalf;
     const int shader = b.Shader("LakeWater");
-    const int water = b.Plane(tVect3(0.0f, 1.0f, 0.0f), kLakeWater);
-    b.Node(water, -1, -2, tAABB(-l, kLakeBottom, -l, l, kLakeTop, l));
+    const int surface = b.Plane(tVect3(0.0f, 1.0f, 0.0f), kLakeWater);
+    b.Node(surface, -1, -2, tAABB(-l, kLakeBottom, -l, l, kLakeTop, l));
     b.Leaf(tAABB(-l, kLakeWater, -l, l, kLakeTop, l), 0);
-    const tVect3 corners[4] = { tVect3(-h, kLakeWater, -h), tVect3(h, kLakeWater, -h), tVect3(h, kLakeWater, h),
-                                tVect3(-h, kLakeWater, h) };
-    b.Quad(shader, water, corners);
+    const tVect3 corners[4] = { tVect3(water.m_fMinX, kLakeWater, water.m_fMinZ), tVect3(water.m_fMaxX, kLakeWater, water.m_fMinZ),
+                                tVect3(water.m_fMaxX, kLakeWater, water.m_fMaxZ), tVect3(water.m_fMinX, kLakeWater, water.m_fMaxZ) };
+    b.Quad(shader, surface, corners);
     b.Leaf(tAABB(-l, kLakeBottom, -l, l, kLakeWater, l), 1);
     level.m_fWaterLevel = kLakeWater;
     // The lake's water as a brush model, the shape of its water entity.
@@ -1446,34 +1582,40 @@ bool BuildLake(cBspTree& level, const std::string& entityText, std::string& why)
     waterShader.m_nIndex = -1;
     level.m_BrushModelShaders.push_back(waterShader);
     tools::AddBoxBrushModel(level, kLakeWaterModel, 0, tVect3(0.0f, (kLakeBottom + kLakeWater) / 2, 0.0f),
-                            tVect3(h, (kLakeWater - kLakeBottom) / 2, h), 0);
+                            tVect3(water.m_fMaxX, (kLakeWater - kLakeBottom) / 2, water.m_fMaxZ), 0);
     // A half sky: the ground hides what lies below the horizon.
     b.Sky(kLakeSkyFaces, true);
     // Each of the two leaves sees both: the visibility is exact, not a fast estimate.
     b.PlainVis({ 0x03, 0x03 });
     level.m_Info.m_nFullVis = 1;
     b.Zone(tAABB(-l, kLakeBottom, -l, l, kLakeTop, l), 0, 2);
-    // The lake's one zone is open water: its reverb, the water's sound over the
-    // middle, wind and birds from the shore.
-    AddZoneEnvironment(level, kOpenWaterPreset, tVect3(0.0f, kLakeWater + 100.0f, 0.0f));
-    AddZoneSound(level, "lake_ambience", tVect3(0.0f, kLakeWater + 100.0f, 0.0f));
-    AddZoneSound(level, "shore_wind", kLakeWindAt);
-    AddZoneSound(level, "shore_birds", kLakeBirdsAt);
-    if (!b.BlendTerrain(LakeTerrainChunk(), why, tools::DirMapBlock(LakeDirMap()), kLakeTerVisLevel,
+    // The map's one zone: the lake's open water, with the water's sound over the middle and
+    // wind and birds from the shore; a river's banks, with the river's sound.
+    const tVect3 middle(0.0f, kLakeWater + 100.0f, 0.0f);
+    if (land.m_Basin.m_bChannel) {
+        AddZoneEnvironment(level, kRiverBankPreset, middle);
+        AddZoneSound(level, "river_ambience", middle);
+    } else {
+        AddZoneEnvironment(level, kOpenWaterPreset, middle);
+        AddZoneSound(level, "lake_ambience", middle);
+        AddZoneSound(level, "shore_wind", kLakeWindAt);
+        AddZoneSound(level, "shore_birds", kLakeBirdsAt);
+    }
+    if (!b.BlendTerrain(LakeTerrainChunk(land), why, tools::DirMapBlock(LakeDirMap(land)), kLakeTerVisLevel,
                         LakeTerVisRows()))
         return false;
     level.m_LightBlock = tools::LightBlock(kLakeAmbient, LakeLights());
     // Grass 24 m around the camera in cells of 25 cm.
     level.m_pGrass = new cTerrainGrass;
     snprintf(level.m_pGrass->m_szShader, cTerrainGrass::NAME_SIZE, "%s", "TerrainGrass");
-    snprintf(level.m_pGrass->m_szMaskFile, cTerrainGrass::NAME_SIZE, "%s", "Bsp/sl_grass.msk");
+    snprintf(level.m_pGrass->m_szMaskFile, cTerrainGrass::NAME_SIZE, "Bsp/%s_grass.msk", land.m_pszMap);
     level.m_pGrass->m_fSize = 24.0f;
     level.m_pGrass->m_nCells = 96;
     level.m_pGrass->m_fBladeWidth = 0.3f;
     level.m_pGrass->m_fBladeHeight = 0.4f;
     // The plants: reeds in the weed, through the water into the air (in both leaves), trees
     // and bushes on the hills (in the air).
-    const tLakePlants& plants = LakePlants();
+    const tLakePlants& plants = LakePlants(land);
     const struct
     {
         const char* m_pszName;
@@ -1510,7 +1652,8 @@ bool BuildLake(cBspTree& level, const std::string& entityText, std::string& why)
     }
     // The drawn water: the water models over the whole lake, seen from the air and from under
     // the surface. The quad keeps the water's content and stands in where they do not load.
-    PlaceWaterModels(b, level, -h, -h, h, h, kLakeWater, { 0, 1 });
+    PlaceWaterModels(b, level, water.m_fMinX, water.m_fMinZ, water.m_fMaxX, water.m_fMaxZ, kLakeWater, { 0, 1 },
+                     land.m_pszWaterModel);
     // Rain over the water, all of it in the air leaf; each streak splashes on the water's quad.
     auto* rain = new cBspRain;
     rain->SetTree(&level);
@@ -1541,6 +1684,13 @@ const tContentPart& LakePart()
 {
     static const tContentPart part = { "sl", WriteLake, LakeReaders };
     return part;
+}
+
+const std::vector<tContentPart>& RiverParts()
+{
+    static const std::vector<tContentPart> parts = { { "sr1", WriteRiverStretch<0>, RiverReaders<0> },
+                                                     { "sr2", WriteRiverStretch<1>, RiverReaders<1> } };
+    return parts;
 }
 
 const tContentPart& MenuMapPart()

@@ -14,6 +14,8 @@
 //  - "vis", rooms in a row whose packed rows let each see only its neighbours;
 //  - "bt", a small lake whose ground is a blended terrain of 2 x 2 blocks, two layers
 //    (the second under caustics), drawn by the shaders "bt_RR_CC".
+//  - "sr1" and "sr2", the river's two stretches, written as the lake is over the land
+//    of a channel (LakeLand.h), their water tiles over the channel;
 //  - "menu", the main menu's scene: the lake's level with the entity text of its own
 //    source, the camera rig "camera" standing at the shore.
 // verify loads each as the map loader does and checks what the level holds.
@@ -24,6 +26,7 @@
 
 #include "engine/core/math/Vector.h"
 #include "tools/mkcontent/Content.h"
+#include "tools/mkcontent/LakeLand.h"
 #include "tools/writers/TerrainWriter.h"
 
 class cBspTree;
@@ -120,6 +123,8 @@ constexpr const char* kTestLevelBeltModel = "belt";
 constexpr const char* kTestLevelCrateModel = "crate";
 
 const tContentPart& LakePart();
+// The river's stretches, "sr1" and "sr2".
+const std::vector<tContentPart>& RiverParts();
 const tContentPart& MenuMapPart();
 const tContentPart& TestLevelPart();
 const tContentPart& HalfSkyPart();
@@ -135,14 +140,21 @@ const tContentPart& BlendTerrainPart();
 std::string BlendTerrainChunk();
 
 // The lake's terrain block, dir map and visibility rows (one per leaf: air, water), as the level builder writes them.
-tools::tTerrainPlan LakeTerrain();
+// A river's are alike over its own land.
+tools::tTerrainPlan LakeTerrain(const tLandPlan& land = LakeLand());
 // The height of the lake's basin at (x, z), level units.
-float LakeGround(float x, float z);
+float LakeGround(float x, float z, const tLandPlan& land = LakeLand());
 // The lake's dir map, from its ground and its sun.
-tools::tDirMapPlan LakeDirMap();
+tools::tDirMapPlan LakeDirMap(const tLandPlan& land = LakeLand());
 // The lake's blended terrain chunk: LakeTerrain's blocks and the layers' extra block.
-std::string LakeTerrainChunk();
+std::string LakeTerrainChunk(const tLandPlan& land = LakeLand());
 std::vector<uint8_t> LakeTerVisRows();
+// The box of a map's drawn water, level units (x and z): the lake's square, a river's channel.
+struct tWaterBox
+{
+    float m_fMinX, m_fMinZ, m_fMaxX, m_fMaxZ;
+};
+tWaterBox LandWaterBox(const tLandPlan& land);
 
 // The reverb presets of sound/reverb.env that the maps' zones name.
 constexpr const char* kOpenWaterPreset = "open_water";
@@ -164,7 +176,8 @@ void AddZoneSound(cBspTree& level, const char* sound, const tVect3& at);
 // reverb preset, by name.
 void AddZoneEnvironment(cBspTree& level, const char* preset, const tVect3& at);
 
-// The sample lake in the level, as its file holds it; false with the reason.
-bool BuildLake(cBspTree& level, const std::string& entityText, std::string& why);
+// The sample lake in the level, as its file holds it; false with the reason. A river's
+// stretch is built by the same writer over its own land.
+bool BuildLake(cBspTree& level, const std::string& entityText, std::string& why, const tLandPlan& land = LakeLand());
 
 } // namespace mkcontent

@@ -83,17 +83,17 @@ std::vector<uint32_t> SandDetail(int side)
     });
 }
 
-std::vector<uint32_t> LakeMap(int side)
+std::vector<uint32_t> LakeMap(int side, const tLandPlan& land)
 {
-    // North (+z) at the top; the picture spans the lake's square.
+    // North (+z) at the top; the picture spans the lake's square, or a river's whole land.
     constexpr uint32_t kDeep = 0x1E4470, kShallow = 0x3C7CA8, kSand = 0xC8B482, kGrass = 0x4C7A36,
                        kHill = 0x6E8A4A, kReed = 0x2E5A22;
-    const float h = kLakeHalfSize;
-    const tBasinPlan& basin = LakeBasin();
+    const tBasinPlan& basin = land.m_Basin;
+    const float h = basin.m_bChannel ? kLakeLandHalf : kLakeHalfSize;
     std::vector<uint32_t> image = Painted(side, [&](int x, int y) {
         const float lx = -h + (float(x) + 0.5f) * 2.0f * h / float(side);
         const float lz = h - (float(y) + 0.5f) * 2.0f * h / float(side);
-        const float ground = LakeGround(lx, lz);
+        const float ground = LakeGround(lx, lz, land);
         uint32_t colour;
         if (ground < kLakeWater)
             colour = Mix(kShallow, kDeep, std::clamp((kLakeWater - ground) / basin.m_fDeep, 0.0f, 1.0f));
@@ -105,7 +105,7 @@ std::vector<uint32_t> LakeMap(int side)
         return Mix(colour, noise > 0 ? 0xFFFFFF : 0x000000, std::fabs(noise) / 40.0f);
     });
     // The reeds, a dot each.
-    for (const tVect3& reed : LakePlants().m_Reeds) {
+    for (const tVect3& reed : LakePlants(land).m_Reeds) {
         const float rx = reed.x, rz = reed.z;
         const int cx = int((rx + h) / (2.0f * h) * float(side)), cy = int((h - rz) / (2.0f * h) * float(side));
         for (int dy = -1; dy <= 1; ++dy)

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "tools/mkcontent/LakeLand.h"
+
 namespace mkcontent {
 
 constexpr int kLoadingPictures = 4;
@@ -18,7 +20,7 @@ std::vector<uint32_t> Caustics(int side);
 // Near-white ripples with grain that modulate the sand; they meet across the edges.
 std::vector<uint32_t> SandDetail(int side);
 // The lake from above, coloured by the height of its ground: water, sand, grass, reeds.
-std::vector<uint32_t> LakeMap(int side);
+std::vector<uint32_t> LakeMap(int side, const tLandPlan& land = LakeLand());
 // Brown planks with dark seams and grain; they meet across the edges.
 std::vector<uint32_t> CratePlanks(int side);
 std::vector<uint32_t> Cup(int side);

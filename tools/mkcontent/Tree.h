@@ -37,6 +37,8 @@ public:
     // Writes bytes under a relative '/' name. On false the reason is among the
     // errors, and no file and no manifest line stand under that name.
     bool Write(const std::string& name, const std::string& bytes);
+    // Whether this run has written the name: files that several parts share are written once.
+    bool Holds(const std::string& name) const { return m_Written.count(name) != 0; }
 
     // Why a name may not be written, or empty: its shape, or a file or folder
     // written or on disk whose name differs from it only in case.

@@ -199,6 +199,32 @@ std::vector<tCameraKey> CatchCameraPath()
     return { { { 3.2f, 2.7f, 2.0f }, look }, { { 3.35f, 2.75f, 1.2f }, look }, { { 3.3f, 2.8f, 0.45f }, look } };
 }
 
+// A fish on the line: its body and spine, the hook's and the hand's places, and its part on
+// the species' machine with the swim and the three moves of the landing.
+tModelSpec GameFish(const char* name, const char* machine)
+{
+    return { name,
+             { { "fish", "Bone", -1, { 0, 0, 0 }, 0.1f },
+               { "spine", "Bone", 0, { 0, 0, -0.2f }, 0.08f },
+               { "hooked", "Bone", 0, { 0, 0, 0.25f }, 0 },
+               { "fcapture", "Bone", 0, { 0, 0.05f, 0 }, 0 } },
+             { { "fish", "fish", machine,
+                 { { "swim", 1.0f, 1, { 0, 0, 0.8f }, 15.0f },
+                   { "capture1", 0.5f, 0, { 0, 0, 0 }, 30.0f },
+                   { "capture2", 0.5f, 0, { 0, 0, 0 }, 40.0f },
+                   { "capture3", 0.5f, 0, { 0, 0, 0 }, 50.0f } },
+                 "FishPart" } } };
+}
+
+// A fish of the menus' guide and photos: the body swimming slowly in place or held up.
+tModelSpec MenuFish(const char* name)
+{
+    return { name,
+             { { "fish", "Bone", -1, { 0, 0, 0 }, 0.1f }, { "spine", "Bone", 0, { 0, 0, -0.2f }, 0.08f } },
+             { { "fish", "fish", nullptr,
+                 { { "steadyslow", 2.0f, 1, { 0, 0, 0 }, 8.0f }, { "lbass_foto_1", 1.0f, 1, { 0, 0, 0 }, 4.0f } } } } };
+}
+
 const std::vector<tModelSpec>& Specs()
 {
     static const std::vector<tModelSpec> specs = {
@@ -248,23 +274,14 @@ const std::vector<tModelSpec>& Specs()
             { "hook05", "Bone", 7, { 0.02f, 0, 0 }, 0.005f } },
           { { "lure", "lure", "cSampleBait", {} } },
           { { "hook01", "hook04", 0 }, { "hook02", "hook05", 0 } } },
-        { "fish",
-          { { "fish", "Bone", -1, { 0, 0, 0 }, 0.1f },
-            { "spine", "Bone", 0, { 0, 0, -0.2f }, 0.08f },
-            { "hooked", "Bone", 0, { 0, 0, 0.25f }, 0 },
-            { "fcapture", "Bone", 0, { 0, 0.05f, 0 }, 0 } },
-          { { "fish", "fish", "cLbassFish",
-              { { "swim", 1.0f, 1, { 0, 0, 0.8f }, 15.0f },
-                { "capture1", 0.5f, 0, { 0, 0, 0 }, 30.0f },
-                { "capture2", 0.5f, 0, { 0, 0, 0 }, 40.0f },
-                { "capture3", 0.5f, 0, { 0, 0, 0 }, 50.0f } },
-              "FishPart" } } },
+        GameFish("fish", "cLbassFish"),
         // The fish of the menus: the lake's bass, swimming slowly in place or held up for a photo.
-        { "mfish",
-          { { "fish", "Bone", -1, { 0, 0, 0 }, 0.1f },
-            { "spine", "Bone", 0, { 0, 0, -0.2f }, 0.08f } },
-          { { "fish", "fish", nullptr,
-              { { "steadyslow", 2.0f, 1, { 0, 0, 0 }, 8.0f }, { "lbass_foto_1", 1.0f, 1, { 0, 0, 0 }, 4.0f } } } } },
+        MenuFish("mfish"),
+        // The river's trout and walleye, with their own machines.
+        GameFish("trout", "cTroutFish"),
+        MenuFish("mtrout"),
+        GameFish("walleye", "cWalleyeFish"),
+        MenuFish("mwalleye"),
         // The lake's surface: one bone, whose box its water stream gives.
         { "water", { { "water", "Bone", -1, { 0, 0, 0 }, 0 } }, { { "water", "water", nullptr, {} } } },
         { "rod",

@@ -384,6 +384,25 @@ const tSpecies kSunfish = { "sunfish",
                             -0.075f,
                             0.075f };
 
+// A species of the bass's build made shallower or deeper: its heights and fins scaled by depth.
+tSpecies Reshaped(const tSpecies& base, float depth, float width)
+{
+    tSpecies shaped = base;
+    for (tPoint2& p : shaped.m_Profile)
+        p.y *= depth;
+    for (std::vector<tPoint2>* fin : { &shaped.m_Dorsal, &shaped.m_Anal, &shaped.m_TailLobe })
+        for (tPoint2& p : *fin)
+            p.y *= depth;
+    shaped.m_Pectoral.y *= depth;
+    shaped.m_Pelvic.y *= depth;
+    shaped.m_fWidth = width;
+    return shaped;
+}
+
+// The river's fish: the trout slim and round, the walleye long and low.
+const tSpecies kTrout = Reshaped(kBass, 0.75f, 0.55f);
+const tSpecies kWalleye = Reshaped(kBass, 0.85f, 0.5f);
+
 // An outline in the (z, y) plane of the fish's middle, thin across.
 tMeshPart Fin(const std::vector<tPoint2>& outline, float thickness)
 {
@@ -647,6 +666,10 @@ const std::map<std::string, tBuild>& Builders()
         { "mhuman", [](const cModelDef& d, cModelLOD& l, uint16_t s) { human::Build(d, l, s, human::SHIRT); } },
         { "fish", [](const cModelDef& d, cModelLOD& l, uint16_t s) { fish::Build(fish::kBass, d, l, s); } },
         { "mfish", [](const cModelDef& d, cModelLOD& l, uint16_t s) { fish::Build(fish::kBass, d, l, s); } },
+        { "trout", [](const cModelDef& d, cModelLOD& l, uint16_t s) { fish::Build(fish::kTrout, d, l, s); } },
+        { "mtrout", [](const cModelDef& d, cModelLOD& l, uint16_t s) { fish::Build(fish::kTrout, d, l, s); } },
+        { "walleye", [](const cModelDef& d, cModelLOD& l, uint16_t s) { fish::Build(fish::kWalleye, d, l, s); } },
+        { "mwalleye", [](const cModelDef& d, cModelLOD& l, uint16_t s) { fish::Build(fish::kWalleye, d, l, s); } },
         { "sunfish", [](const cModelDef& d, cModelLOD& l, uint16_t s) { fish::Build(fish::kSunfish, d, l, s); } },
         { "rod", [](const cModelDef& d, cModelLOD& l, uint16_t s) { tackle::Rod(d, l, s, 2.0f, 1.0f); } },
         { "fishrod", [](const cModelDef& d, cModelLOD& l, uint16_t s) { tackle::Rod(d, l, s, 2.0f, 1.0f); } },
@@ -723,6 +746,13 @@ std::vector<uint32_t> Palette(const std::vector<uint32_t>& colours, int side, ui
     return image;
 }
 
+std::vector<uint32_t> Tinted(std::vector<uint32_t> image, uint32_t tint, float amount)
+{
+    for (uint32_t& pixel : image)
+        pixel = Blend(pixel, tint, amount);
+    return image;
+}
+
 // A fish's flank seen from the side, u from snout to tail, v from the top to the bottom:
 // the back dark, the belly pale, then the species' markings and the eye.
 std::vector<uint32_t> Flank(int side, bool bass)
@@ -782,6 +812,9 @@ const std::vector<tLook>& Looks()
           [](int side) { return Palette({ 0xD0A080, 0x806040, 0x484848, 0x30261C, 0x505870 }, side, 4u); } },
         { { "Tolvar/textures/models/lbass.tga", 64 }, [](int side) { return Flank(side, true); } },
         { { "Tolvar/textures/models/sunfish.tga", 64 }, [](int side) { return Flank(side, false); } },
+        // The trout silver and rosy over the sunfish's bars, the walleye golden over the bass's band.
+        { { "Tolvar/textures/models/trout.tga", 64 }, [](int side) { return Tinted(Flank(side, false), 0xC8B0B8, 0.45f); } },
+        { { "Tolvar/textures/models/walleye.tga", 64 }, [](int side) { return Tinted(Flank(side, true), 0xB89A40, 0.4f); } },
         { { "Tolvar/textures/models/tackle.tga", 64 },
           [](int side) {
               return Palette({ 0x283848, 0xC8A070, 0x7A8088, 0xC8D0D8, 0x303030, 0xD8E838, 0x3A6020, 0xD0D8E0, 0x585E66,

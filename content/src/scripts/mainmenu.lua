@@ -146,7 +146,7 @@ function NewCareerPage()
     TextItem("BK", "Back", 400, "CT", "NM", "backmenu")
 end
 
--- The career page: a button, the weather selector and the region list.
+-- The career page: a button, the region and sub-region lists and the weather selector.
 function CareerPage()
     CreateMenu("Career")
     SetFlag(MENU_PAGE_FULLSCREEN)
@@ -163,8 +163,20 @@ function CareerPage()
     SetFocusColor(4294967295)
     SetCommand(ITEM_COMMAND_PRIM, "scr FreeFishing")
 
-    RowList("RG", 200, 190, 440, 340, "GO", "WT", 3)
+    -- The regions on the left, the chosen one's sub-regions on the right: moving along a
+    -- list chooses its row, Return on a sub-region starts fishing there.
+    RowList("RG", 40, 190, 300, 340, "GO", "WT", 3)
+    SetJumpTable("UNUSED", "SR", "GO", "WT")
+    SetCommand(ITEM_COMMAND_UP, "SelectRegion %s")
+    SetCommand(ITEM_COMMAND_DOWN, "SelectRegion %s")
     Link(LINK_GAME_REGS)
+
+    RowList("SR", 340, 190, 600, 340, "GO", "WT", 3)
+    SetJumpTable("RG", "UNUSED", "GO", "WT")
+    SetCommand(ITEM_COMMAND_UP, "SelectSubRegion %s")
+    SetCommand(ITEM_COMMAND_DOWN, "SelectSubRegion %s")
+    SetCommand(ITEM_COMMAND_PRIM, "SelectSubRegion %s; scr FreeFishing")
+    Link(LINK_GAME_SUBREGS)
 
     Selector("WT", 0, 360, 646, 420, "RG", "BK", CENTRAL_SEL, CIRCULAR)
     AddListItem("Clear")

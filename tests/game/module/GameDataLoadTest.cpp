@@ -131,7 +131,7 @@ TEST(GameDataLoad, LoadingTwiceLeavesOneCopy)
     LoadGameData();
     LoadStaticGameData();
     ExpectSampleData();
-    EXPECT_EQ(g_GameData.m_pFishes->GetCount(), 2);
+    EXPECT_EQ(g_GameData.m_pFishes->GetCount(), 4) << "the lake's two species and the river's two";
     EXPECT_EQ(g_GameData.m_pItems->GetCount(), 3);
 }
 

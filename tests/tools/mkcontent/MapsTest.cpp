@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -24,6 +25,7 @@
 #include "engine/terrain/Terrain.h"
 #include "engine/world/BspRain.h"
 #include "engine/world/BspTree.h"
+#include "game/play/fish/managers/MaterialMap.h"
 #include "support/Files.h"
 #include "tools/levelbuilder/LevelBuilder.h"
 #include "tools/mkcontent/EntityText.h"
@@ -322,5 +324,62 @@ TEST(Maps, TheSampleLakesRainFallsOnTheWaterFromItsAirLeaf)
         EXPECT_LT(mkcontent::LakeGround(foot.x, foot.z), mkcontent::kLakeWater) << "it splashes on water, not on the shore";
         EXPECT_EQ(streak.m_nSurf, 0) << "on the water's quad";
         EXPECT_EQ(streak.m_bFlags & 1, 1);
+    }
+}
+
+// The river's stretches: a channel of their width between banks that rise to the land,
+// swinging to either side along z and heading the way its middle runs, deep enough in its
+// middle for the boat and the fish, its bed the stretch's own: the upper's run and riffles,
+// the lower's pool.
+TEST(Maps, TheRiversStretchesAreChannelsBetweenBanks)
+{
+    const struct
+    {
+        const char* m_pszMap;
+        float m_fWidth;  // metres
+        uint8_t m_nBed;
+    } stretches[] = { { "sr1", 30.0f, MOD_MATERIAL_RUN }, { "sr2", 60.0f, MOD_MATERIAL_POOL } };
+    ASSERT_EQ(mkcontent::RiverLands().size(), 2u);
+    for (size_t s = 0; s < 2; ++s) {
+        const mkcontent::tLandPlan& land = *mkcontent::RiverLands()[s];
+        const mkcontent::tBasinPlan& basin = land.m_Basin;
+        SCOPED_TRACE(land.m_pszMap);
+        EXPECT_STREQ(land.m_pszMap, stretches[s].m_pszMap);
+        for (float z = -15000.0f; z <= 15000.0f; z += 5000.0f) {
+            const float middle = mkcontent::ChannelMiddle(basin, z);
+            EXPECT_LT(mkcontent::LakeGround(middle, z, land), mkcontent::kLakeWater - 150.0f) << "z " << z;
+            // The water's width across the channel, walked out from the middle in 50 cm steps.
+            float width = 0.0f;
+            for (const float side : { -1.0f, 1.0f })
+                for (float x = middle; mkcontent::LakeGround(x, z, land) < mkcontent::kLakeWater; x += 50.0f * side)
+                    width += 0.5f;
+            EXPECT_NEAR(width, stretches[s].m_fWidth, 0.25f * stretches[s].m_fWidth) << "z " << z;
+            for (const float side : { -1.0f, 1.0f })
+                EXPECT_GT(mkcontent::LakeGround(middle + side * 3.0f * basin.m_fShore, z, land),
+                          mkcontent::kLakeWater + basin.m_fBank)
+                    << "the land beyond the bank at z " << z;
+            // The heading is the way the middle runs.
+            const float run = mkcontent::ChannelMiddle(basin, z + 10.0f) - mkcontent::ChannelMiddle(basin, z - 10.0f);
+            EXPECT_NEAR(mkcontent::ChannelHeading(basin, z), std::atan2(run, 20.0f) * 57.29578f, 0.1f) << "z " << z;
+        }
+        EXPECT_NEAR(mkcontent::ChannelMiddle(basin, basin.m_fBendLength / 4)
+                        - mkcontent::ChannelMiddle(basin, -basin.m_fBendLength / 4),
+                    2.0f * basin.m_fBend, 1.0f)
+            << "the bend swings to both sides";
+        int bed = 0, rapids = 0;
+        for (int row = 0; row < mkcontent::kLakeTypeMapCells; ++row)
+            for (int column = 0; column < mkcontent::kLakeTypeMapCells; ++column) {
+                const uint8_t material = mkcontent::LakeMaterialCell(column, row, land);
+                bed += material == stretches[s].m_nBed;
+                rapids += material == MOD_MATERIAL_RAPIDS;
+            }
+        EXPECT_GT(bed, 50) << "cells of the stretch's deep bed";
+        const mkcontent::tLakePlants& plants = mkcontent::LakePlants(land);
+        EXPECT_GE(plants.m_Reeds.size(), 20u) << "reeds along the banks";
+        EXPECT_GE(plants.m_Bushes.size(), 10u) << "bushes on the land";
+        for (const tVect3& reed : plants.m_Reeds)
+            EXPECT_LT(std::fabs(reed.x - mkcontent::ChannelMiddle(basin, reed.z)), 1.3f * basin.m_fShore)
+                << "a reed away from the channel";
+        EXPECT_EQ(rapids > 0, s == 0) << "riffles on the upper stretch alone";
     }
 }

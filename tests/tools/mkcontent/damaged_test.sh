@@ -117,6 +117,18 @@ verify_names "changed body-state source" \
     "verify: Tolvar/scripts/models/GameScr.spj: its sources compile to another project than Tolvar/scripts/models/GameScr.xsc"
 damaged "echo 'class broken {' >> scripts/levels/sl/WorldSl.scr"
 verify_names "broken world source" "verify: Tolvar/scripts/levels/sl/world.spj: the lake's world project does not compile"
+# What the data scripts name: a region's map, a tournament's map and info text, a tip's
+# file, a species of a map's fish set-up.
+damaged "rm Bsp/sr2.bsp"
+verify_names "river map gone" "verify: maps.lua: region 'sr' sub-region 2 needs map 'sr2', which Bsp/ lacks"
+damaged "sed -i 's/SetTournamentMap(\"sr1\")/SetTournamentMap(\"sr9\")/' scripts/tournaments.lua"
+verify_names "tournament map" "verify: tournaments.lua: tournament 3 needs map 'sr9', which Bsp/ lacks"
+damaged "rm scripts/Load_des/info_4.txt"
+verify_names "tournament text" "verify: tournaments.lua: tournament 4 needs its info text 'info_4.txt', which scripts/Load_des/ lacks"
+damaged "rm scripts/Guide/Fish/lbass.txt"
+verify_names "tip file" "verify: tips.lua: tip 'lbass' names file 'lbass.txt', which scripts/Guide/Fish/ lacks"
+damaged "sed -i 's/SpawnFishTable(\"walleye\", 4/SpawnFishTable(\"pike\", 4/' scripts/levels/sr1/SpawnSr1.scr"
+verify_names "unknown species" "verify: scripts/levels/sr1/SpawnSr1.scr: names species 'pike', which gamefishes.lua lacks"
 
 # Textures: a colour-map length the written files do not carry; a file cut to 10 bytes.
 damaged "printf '\\001' | dd of=textures/grey.tga bs=1 seek=5 conv=notrunc 2>/dev/null"

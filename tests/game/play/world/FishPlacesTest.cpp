@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -278,6 +282,37 @@ TEST_F(FishPlacesGame, AWindAttractorWhoseWindRayMeetsTheShoreTakesTheWindBit)
     EXPECT_NEAR(wind.x * wind.x + wind.z * wind.z, 1.0f, 1e-5f);
     EXPECT_EQ(wind.y, 0.0f);
     EXPECT_LE(g_pSpawnManager->m_fWindStrength, 20.0f);
+}
+
+// The upper river's fish places, as the generator writes them into sr1: the stream at the
+// fishing place, 8 m ahead of the boat, is the current they carry down the channel there:
+// as quick as they are and headed between the ways they give.
+TEST_F(FishPlacesGame, TheRiversStreamAtTheFishingPlaceIsItsPlacesCurrent)
+{
+    std::string attractors;
+    float minSpeed = 100.0f, maxSpeed = 0.0f, minWay = 360.0f, maxWay = -360.0f;
+    std::istringstream lines(test::ReadFile(std::string(TOLVAR_SOURCE_DIR) + "/content/src/Bsp/sr1.ents"));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("entity(\"obj_fish_attractor\")", 0) != 0)
+            continue;
+        attractors += line + "\n";
+        float speed = 0.0f, way = 0.0f;
+        ASSERT_EQ(sscanf(line.c_str() + line.find("\"direction\",\""), "\"direction\",\"%f", &way), 1) << line;
+        ASSERT_EQ(sscanf(line.c_str() + line.find("\"speed\",\""), "\"speed\",\"%f", &speed), 1) << line;
+        minSpeed = std::min(minSpeed, speed), maxSpeed = std::max(maxSpeed, speed);
+        minWay = std::min(minWay, way), maxWay = std::max(maxWay, way);
+    }
+    ASSERT_FALSE(attractors.empty());
+    Start(attractors);
+    ASSERT_GE(g_pSpawnManager->GetPointCount(), 5);
+    tVect3 stream;
+    g_pAiManager->GetWaterStream(&stream, tVect3(0.0f, -1.5f, 8.0f));
+    const float speed = std::hypot(stream.x, stream.z), way = std::atan2(stream.x, stream.z) * RAD2DEG;
+    EXPECT_EQ(stream.y, 0.0f);
+    EXPECT_GE(speed, 0.9f * minSpeed);
+    EXPECT_LE(speed, maxSpeed);
+    EXPECT_GE(way, minWay - 0.01f);
+    EXPECT_LE(way, maxWay + 0.01f) << "minSpeed " << minSpeed << " way " << way;
 }
 
 TEST_F(FishPlacesGame, AMapWithoutEitherLeavesBothListsEmpty)
