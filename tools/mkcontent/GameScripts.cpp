@@ -106,6 +106,23 @@ const tScriptProjectSpec& LakeWorldProject()
     return spec;
 }
 
+// The tutorial's world class runs the lessons; the bay keeps the lake's ambience and fish.
+const tScriptProjectSpec& TutorialWorldProject()
+{
+    static const tScriptProjectSpec spec{ "the tutorial's world project",
+                                          "scripts/levels/tt/world.spj",
+                                          kTutorialWorldCompiled,
+                                          { { "cWorldTt",
+                                              "cScrGameWorld",
+                                              { "Init", "Precache", "Update", "FindNextLevel", "OnFishing", "OnEndCast",
+                                                "OnHook", "OnLineBrake", "OnSpit", "OnLivewell" },
+                                              { "Gameplay" } },
+                                            { "cScrCTBSetup_tt", kLakeAmbienceClass, { "Spawn" }, {} },
+                                            { kLakeTimeClass, "cScrTimeController", { "Spawn" }, {} },
+                                            { "cScrFishSpawn_tt", kLakeSpawnClass, { "OnInit" }, {} } } };
+    return spec;
+}
+
 // The lake's trigger class logs its activation and keeps the state it ends in.
 const tScriptProjectSpec& LakeTriggersProject()
 {
@@ -303,7 +320,8 @@ bool WriteGameScripts(cContentTree& tree, const fs::path& sources)
     const bool triggers = WriteScriptProject(tree, sources, LakeTriggersProject());
     const bool drop = WriteScriptProject(tree, sources, TestLevelDropProject());
     const bool ai = WriteScriptProject(tree, sources, AiLevelProject());
-    return WriteScriptProject(tree, sources, LakeWorldProject()) && body && fish && triggers && drop && ai;
+    const bool tutorial = WriteScriptProject(tree, sources, TutorialWorldProject());
+    return WriteScriptProject(tree, sources, LakeWorldProject()) && body && fish && triggers && drop && ai && tutorial;
 }
 
 std::vector<tReader> GameScriptReaders()
@@ -318,6 +336,9 @@ std::vector<tReader> GameScriptReaders()
              { kLakeWorldCompiled, ReadLakeSpawn },
              { kLakeLoadingText, ReadLoadingText },
              { kLakeWorldProject, CheckSources<LakeWorldProject> },
+             { kTutorialWorldCompiled, ReadProject<TutorialWorldProject> },
+             { kTutorialWorldProject, CheckSources<TutorialWorldProject> },
+             { kTutorialLoadingText, ReadLoadingText },
              { kLakeTriggersCompiled, ReadProject<LakeTriggersProject> },
              { kLakeTriggersProject, CheckSources<LakeTriggersProject> },
              { kTestLevelDropCompiled, ReadProject<TestLevelDropProject> },

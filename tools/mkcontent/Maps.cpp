@@ -175,15 +175,26 @@ bool WriteLake(cContentTree& tree, const fs::path& sources)
                                tools::BuildPadSkin);
 }
 
-bool WriteMenuMap(cContentTree& tree, const fs::path& sources)
+// A map on the lake's level under the entity text of its own source, with the lake's bottom.
+bool WriteLakeMap(cContentTree& tree, const fs::path& sources, const char* map, const char* path, const char* typeMap)
 {
     std::string text, why;
-    if (!EntityText(sources, "menu", text))
-        return tree.Fail((sources / "Bsp/menu.ents").string() + ": cannot be read");
+    if (!EntityText(sources, map, text))
+        return tree.Fail((sources / "Bsp" / (std::string(map) + kEntityTextSuffix)).string() + ": cannot be read");
     cBspTree level;
     if (!BuildLake(level, text, why))
-        return tree.Fail(std::string(kMenuLevel) + ": " + why);
-    return WriteLevel(tree, kMenuLevel, level) && WriteLakeTypeMap(tree, kMenuTypeMap);
+        return tree.Fail(std::string(path) + ": " + why);
+    return WriteLevel(tree, path, level) && WriteLakeTypeMap(tree, typeMap);
+}
+
+bool WriteMenuMap(cContentTree& tree, const fs::path& sources)
+{
+    return WriteLakeMap(tree, sources, "menu", kMenuLevel, kMenuTypeMap);
+}
+
+bool WriteTutorialMap(cContentTree& tree, const fs::path& sources)
+{
+    return WriteLakeMap(tree, sources, "tt", kTutorialLevel, kTutorialTypeMap);
 }
 
 // Points 60 units apart over the floor of every room (brushes of content 2), in clusters of 10 x 10 points.
@@ -706,6 +717,40 @@ void ReadMenuMap(cVerify& verify, const std::string& path)
         verify.Fault(path, "it is not the lake's level of air over water");
     CheckEntityText(verify, path, *level, "menu");
     CheckMenuCamera(verify, path, *level);
+    CheckLakeWaterModels(verify, path, *level);
+    UnloadMap();
+}
+
+// The tutorial: the spawn point, the marker ahead of it, the help pad, fish places by the
+// marker and the tutorial's world class.
+void ReadTutorialMap(cVerify& verify, const std::string& path)
+{
+    cBspTree* level = LoadMap(verify, path);
+    if (!level)
+        return;
+    if (level->m_fWaterLevel != kLakeWater || level->m_Leafs.size() != 2)
+        verify.Fault(path, "it is not the lake's level of air over water");
+    CheckEntityText(verify, path, *level, "tt");
+    std::vector<tPlacedEntity> placed;
+    std::string why;
+    if (!ReadEntityText(level->m_EntityText.c_str(), placed, why)) {
+        verify.Fault(path, "its entity text does not read: " + why);
+    } else {
+        int spawns = 0, markers = 0, pads = 0, places = 0;
+        bool world = false;
+        for (const tPlacedEntity& entry : placed) {
+            spawns += entry.m_Class == "info_spawn_point";
+            markers += entry.m_Class == "trigger_hit";
+            pads += entry.m_Class == "obj_help_pad";
+            places += entry.m_Class == "obj_fish_attractor";
+            if (entry.m_Class == "world_properties")
+                for (const auto& [key, value] : entry.m_Keys)
+                    world = world || (key == "script class name" && value == "cWorldTt");
+        }
+        if (spawns != 1 || markers != 1 || pads != 1 || places == 0 || !world)
+            verify.Fault(path, "it does not hold one spawn point, one marker, one help pad, fish places and "
+                               "the world class cWorldTt");
+    }
     CheckLakeWaterModels(verify, path, *level);
     UnloadMap();
 }
@@ -1527,6 +1572,15 @@ const tContentPart& MenuMapPart()
 {
     static const tContentPart part = { "menu", WriteMenuMap,
                                        [] { return std::vector<tReader>{ { kMenuLevel, ReadMenuMap }, { kMenuTypeMap, ReadLakeTypeMap } }; } };
+    return part;
+}
+
+const tContentPart& TutorialMapPart()
+{
+    static const tContentPart part = { "tt", WriteTutorialMap, [] {
+                                          return std::vector<tReader>{ { kTutorialLevel, ReadTutorialMap },
+                                                                       { kTutorialTypeMap, ReadLakeTypeMap } };
+                                      } };
     return part;
 }
 

@@ -15,7 +15,9 @@
 //  - "bt", a small lake whose ground is a blended terrain of 2 x 2 blocks, two layers
 //    (the second under caustics), drawn by the shaders "bt_RR_CC".
 //  - "menu", the main menu's scene: the lake's level with the entity text of its own
-//    source, the camera rig "camera" standing at the shore.
+//    source, the camera rig "camera" standing at the shore;
+//  - "tt", the tutorial: the lake's level under its own entity text, a marker to drive
+//    to, fish places by it and the help pad.
 // verify loads each as the map loader does and checks what the level holds.
 
 #include <cstdint>
@@ -40,6 +42,9 @@ constexpr int kLakeTypeMapCells = 128;
 constexpr const char* kLakeGrassMask = "Tolvar/Bsp/sl_grass.msk";
 constexpr int kLakeGrassCells = 256;
 constexpr const char* kMenuLevel = "Tolvar/Bsp/menu.bsp";
+// The tutorial stands on the lake's level too, with the lake's bottom.
+constexpr const char* kTutorialLevel = "Tolvar/Bsp/tt.bsp";
+constexpr const char* kTutorialTypeMap = "Tolvar/typemap/tt.mat";
 // The menu scene's camera rig, which the menu map's entity "camera" shows.
 constexpr const char* kMenuCameraSkin = "objects/menu/camera/camera.skin";
 constexpr const char* kTestLevel = "Tolvar/Bsp/t1.bsp";
@@ -120,6 +125,7 @@ constexpr const char* kTestLevelCrateModel = "crate";
 
 const tContentPart& LakePart();
 const tContentPart& MenuMapPart();
+const tContentPart& TutorialMapPart();
 const tContentPart& TestLevelPart();
 const tContentPart& HalfSkyPart();
 const tContentPart& AiLevelPart();
