@@ -438,8 +438,9 @@ std::string GreyTga(const std::vector<uint8_t>& pixels, int side)
 }
 
 // The files written through the texture formats' own encoders.
-// One mask for each map with a sun: the lake and the menu scene over it.
-constexpr const char* kSunMasks[] = { "Tolvar/textures/sun/sl_smask.tga", "Tolvar/textures/sun/menu_smask.tga" };
+// One mask for each map with a sun: the lake, the menu scene and the tutorial over it.
+constexpr const char* kSunMasks[] = { "Tolvar/textures/sun/sl_smask.tga", "Tolvar/textures/sun/menu_smask.tga",
+                                      "Tolvar/textures/sun/tt_smask.tga" };
 constexpr int kSunMaskSide = 64;
 constexpr const char* kPebbles = "Tolvar/textures/pebbles.dds";
 constexpr const char* kBark = "Tolvar/textures/bark.jpg";
