@@ -1,6 +1,6 @@
--- Dirt suspended in the lake's water, drifting around an underwater camera.
-function fx_suschunks_sl()
-  FXInfo(13, "fx_suschunks_sl", CLASSID_CFXPS)
+-- Dirt suspended in the tutorial bay's water, drifting around an underwater camera.
+function fx_suschunks_tt()
+  FXInfo(13, "fx_suschunks_tt", CLASSID_CFXPS)
   FXAbout("dirt suspended in the water around the camera")
   FXLife(36000, 36000, 0, 1, 1, 0)
   PSParticles(64)
