@@ -708,14 +708,23 @@ void CheckLakeWaterModels(cVerify& verify, const std::string& path, const cBspTr
         verify.Fault(path, "its water quad is still drawn under the water models");
 }
 
-void ReadMenuMap(cVerify& verify, const std::string& path)
+// A map on the lake's level, loaded, with the entity text of its own source; null when it does not load.
+cBspTree* LoadLakeMap(cVerify& verify, const std::string& path, const std::string& map)
 {
     cBspTree* level = LoadMap(verify, path);
     if (!level)
-        return;
+        return nullptr;
     if (level->m_fWaterLevel != kLakeWater || level->m_Leafs.size() != 2)
         verify.Fault(path, "it is not the lake's level of air over water");
-    CheckEntityText(verify, path, *level, "menu");
+    CheckEntityText(verify, path, *level, map);
+    return level;
+}
+
+void ReadMenuMap(cVerify& verify, const std::string& path)
+{
+    cBspTree* level = LoadLakeMap(verify, path, "menu");
+    if (!level)
+        return;
     CheckMenuCamera(verify, path, *level);
     CheckLakeWaterModels(verify, path, *level);
     UnloadMap();
@@ -725,12 +734,9 @@ void ReadMenuMap(cVerify& verify, const std::string& path)
 // marker and the tutorial's world class.
 void ReadTutorialMap(cVerify& verify, const std::string& path)
 {
-    cBspTree* level = LoadMap(verify, path);
+    cBspTree* level = LoadLakeMap(verify, path, "tt");
     if (!level)
         return;
-    if (level->m_fWaterLevel != kLakeWater || level->m_Leafs.size() != 2)
-        verify.Fault(path, "it is not the lake's level of air over water");
-    CheckEntityText(verify, path, *level, "tt");
     std::vector<tPlacedEntity> placed;
     std::string why;
     if (!ReadEntityText(level->m_EntityText.c_str(), placed, why)) {
