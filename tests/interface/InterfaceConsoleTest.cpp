@@ -388,6 +388,17 @@ protected:
         const cMenuPageBase* page = g_pMenuManager->GetTopMenu2();
         return page ? page->GetName() : "";
     }
+    // The text of the top page's item of the link, as a frame of the console shows it.
+    static std::string LinkedText(uint8_t link)
+    {
+        g_pConsole->Update();
+        const cMenuPage* page = TopPage();
+        for (int i = 0; page && i < page->GetItemCount(); ++i)
+            if (const auto* item = dynamic_cast<const cMenuItemString*>(page->GetItem(i)); item && item->GetLinkId() == link)
+                return item->GetString() ? item->GetString() : "";
+        ADD_FAILURE() << "no item of link " << int(link) << " on " << Top();
+        return "";
+    }
     cMenuBaseItem* Item(const char* id) const
     {
         const cMenuPage* page = TopPage();
@@ -409,34 +420,51 @@ TEST_F(MainMenuScripts, TheMainMenuLeadsToTheSaveSlotsAndTheirChecksOpenTheirPag
     ASSERT_EQ(Top(), "main");
     Enter("SL");
     EXPECT_EQ(Top(), "SaveLoad");
-    Enter("S2");
+    // The list of the slots, filled as a frame of the console refreshes the page: Return
+    // on its third row opens the third slot.
+    g_pConsole->Update();
+    auto* slots = static_cast<cMenuList*>(Item("SS"));
+    ASSERT_NE(slots->GetRow(2), nullptr);
+    EXPECT_STREQ(slots->GetRow(2)->m_pszText, " Empty");
+    slots->SetSelected(2);
+    slots->OnReturn();
+    g_pConsole->Update();
     EXPECT_EQ(Top(), "SlotMenu");
     EXPECT_EQ(g_pMenuManager->GetSaveSlot(), 2);
+    EXPECT_EQ(LinkedText(LINK_SAVE_LOAD_LIST), "SAVE");
     Enter("LD");
     EXPECT_EQ(Top(), "SlotMenu") << "an empty slot has nothing to load";
     Enter("SV");
     EXPECT_EQ(Top(), "SaveMenu");
     EXPECT_STREQ(g_pMenuManager->GetMenuText(), "");
-    // The save itself, as the page's step starts it, fills the slot.
+    // The save itself, as the page's step starts it, fills the slot, which the list then
+    // shows by its career's name.
     EXPECT_EQ(g_pConsole->RealExec("local SaveGame"), 1);
     ASSERT_TRUE(std::filesystem::exists(m_Log.Dir() / "Saves/QX_2"));
     g_pConsole->RealExec("backmenu");
     const struct { const char* item; const char* page; } occupied[] = {
         { "SV", "OverwriteMenu" }, { "LD", "LoadMenu1" }, { "DL", "DeleteMenu" },
     };
+    EXPECT_EQ(LinkedText(LINK_SAVE_LOAD_LIST), "OVERWRITE");
     for (const auto& step : occupied) {
         ASSERT_EQ(Top(), "SlotMenu");
         Enter(step.item);
         EXPECT_EQ(Top(), step.page) << step.item;
         g_pConsole->RealExec("backmenu");
     }
+    g_pConsole->RealExec("backmenu");
+    ASSERT_EQ(Top(), "SaveLoad");
+    g_pConsole->Update();
+    slots = static_cast<cMenuList*>(Item("SS"));
+    ASSERT_NE(slots->GetRow(2), nullptr);
+    EXPECT_STRNE(slots->GetRow(2)->m_pszText, " Empty");
+    EXPECT_STREQ(slots->GetRow(1)->m_pszText, " Empty");
 }
 
 TEST_F(MainMenuScripts, ATextItemOfSeveralWordsTakesItsFocusTextWhole)
 {
     const struct { const char* page; const char* item; const char* focused; const char* plain; } items[] = {
         { "main", "NC", "[New career]", "New career" },
-        { "SaveLoad", "S1", "[Slot 1]", "Slot 1" },
         { "SaveLoad", "BK", "[Back]", "Back" },
     };
     for (const auto& c : items) {

@@ -1778,6 +1778,23 @@ batchmode)
     grep -q "frame = " debug.log && fail "the batch mode logs its frames"
     grep -q -i "bsp.* not found\|map '.*' not found" debug.log && fail "a map of the batch was not found: $(grep -m 3 -i 'bsp.* not found' debug.log)"
     ;;
+tutorial)
+    # The generated tutorial's bay on the dedicated server: its first lesson as the map is
+    # entered, nothing of the map missing; a demonstration typed in pauses the game and
+    # ends by itself 8 s on at level 3, where the world's next lesson takes over.
+    "$mkcontent" --out "$work/content" all > mkcontent.txt 2>&1 || fail "mkcontent all: $(cat mkcontent.txt)"
+    cd "$work/content/bin"
+    start_fed stdout.txt -dedicated -spmap tt
+    wait_for "TutorialLevel 0 1" || { kill -KILL $pid; fail "the first lesson did not start with the bay"; }
+    echo "SetTutorialLevel 11 0" >&3
+    for _ in 1 2 3; do wait_for "TutorialLevel 4 1" && break; done
+    echo "Exit" >&3
+    wait $pid || fail "exit code $? after Exit"
+    grep -q -F "TutorialLevel 3 0" debug.log || fail "the demonstration did not end at level 3"
+    grep -q -F "TutorialLevel 4 1" debug.log || fail "no lesson followed the demonstration"
+    grep -E "Unknown entity type|not found|couldn't load|Script class .* not found|outside a native object" debug.log &&
+        fail "the tutorial's map misses something"
+    ;;
 helppad)
     # The tutorial's help pad spawns hidden and its script class, which its spawn names,
     # shows it on its first tick; the pad's model is the one the generator writes with the lake.

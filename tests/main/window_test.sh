@@ -937,6 +937,54 @@ guide)
     [ "$(ink species.tga 40 300 620 400)" -gt 20 ] || fail "no species text"
     [ "$(ink protip.tga 40 290 620 400)" -gt 20 ] || fail "no glyphs in the pro tip"
     ;;
+tutorial)
+    # The lake's corner first, where no help pad stands. Then the main page's Tutorial,
+    # below Guide: the first lesson as the bay is entered, with the pad's dark panel in
+    # the top right corner; driving to the marker opens the next lesson, Return the
+    # fishing place's, and F the cast's demonstration, the game paused between black
+    # bars that are gone 9 s later.
+    start_game -nointro -spmap sl
+    wait_for "loading time : " 600 || fail "the lake did not load"
+    sleep 3
+    shoot lake
+    stop_game
+    shots=0
+    start_game -nointro
+    press Right
+    press Down
+    press Down
+    press Return
+    wait_for "loading time : " 600 || fail "the tutorial's bay did not load"
+    wait_for "TutorialLevel 0 1" 100 || fail "the first lesson did not start with the bay"
+    sleep 3
+    shoot pad
+    xdotool keydown w
+    wait_for "TutorialLevel 1 2" 300
+    xdotool keyup w
+    grep -q -F "TutorialLevel 1 2" debug.log || fail "driving to the marker did not end the first lesson"
+    sleep 1
+    press Return
+    wait_for "TutorialLevel 2 1" 50 || fail "Return did not open the fishing place's lesson"
+    for _ in 1 2 3; do
+        hold f 0.3
+        wait_for "TutorialLevel 10 0" 50 && break
+    done
+    grep -q -F "TutorialLevel 10 0" debug.log || fail "the fishing place did not start the cast's demonstration"
+    shoot demo
+    sleep 9
+    shoot after
+    wait_for "TutorialLevel 3 1" 100 || fail "the cast's lesson did not follow the demonstration"
+    stop_game
+    # The pad's translucent panel under its text darkens the corner the lake shows bright.
+    lake=$("$probe" mean lake.tga 465 155 565 200)
+    pad=$("$probe" mean pad.tga 465 155 565 200)
+    [ $((16#${pad:0:2} + 16#${pad:2:2} + 16#${pad:4:2} + 60)) -lt $((16#${lake:0:2} + 16#${lake:2:2} + 16#${lake:4:2})) ] ||
+        fail "no dark panel in the pad's corner: $pad against the lake's $lake"
+    # Black bars over the top and the bottom rows while the demonstration plays, none after.
+    dark() { local m; m=$("$probe" mean "$@"); [ $((16#${m:0:2})) -lt 8 ] && [ $((16#${m:2:2})) -lt 8 ] && [ $((16#${m:4:2})) -lt 8 ]; }
+    dark demo.tga 0 0 640 40 && dark demo.tga 0 430 640 480 || fail "no black bars in the demonstration"
+    dark after.tga 0 0 640 40 || dark after.tga 0 430 640 480 && fail "the bars stayed after the demonstration"
+    ;;
 sky)
     # The lake's sky follows the game clock: with the console's clock speed at 8000 game
     # seconds a second the day runs on between two shots. No shader of the sky goes missing.

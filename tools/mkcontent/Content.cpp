@@ -26,7 +26,7 @@ const std::vector<tContentPart>& MapParts()
     // Each map adds its part here.
     static const std::vector<tContentPart> maps = { LakePart(), TestLevelPart(), HalfSkyPart(), AiLevelPart(), ShaderRoomsPart(),
                                                     BoxRoomsPart(), CTBRoomsPart(), VisRoomsPart(),
-                                                    BlendTerrainPart(), MenuMapPart() };
+                                                    BlendTerrainPart(), MenuMapPart(), TutorialMapPart() };
     static const std::vector<tContentPart> all = [] {
         std::vector<tContentPart> parts = maps;
         parts.insert(parts.begin() + 1, RiverParts().begin(), RiverParts().end());

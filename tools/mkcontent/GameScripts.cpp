@@ -124,6 +124,23 @@ const tScriptProjectSpec& RiverWorldProject()
     return spec;
 }
 
+// The tutorial's world class runs the lessons; the bay keeps the lake's ambience and fish.
+const tScriptProjectSpec& TutorialWorldProject()
+{
+    static const tScriptProjectSpec spec{ "the tutorial's world project",
+                                          "scripts/levels/tt/world.spj",
+                                          kTutorialWorldCompiled,
+                                          { { "cWorldTt",
+                                              "cScrGameWorld",
+                                              { "Init", "Precache", "Update", "FindNextLevel", "OnFishing", "OnEndCast",
+                                                "OnHook", "OnLineBrake", "OnSpit", "OnLivewell" },
+                                              { "Gameplay" } },
+                                            { "cScrCTBSetup_tt", kLakeAmbienceClass, { "Spawn" }, {} },
+                                            { kLakeTimeClass, "cScrTimeController", { "Spawn" }, {} },
+                                            { "cScrFishSpawn_tt", kLakeSpawnClass, { "OnInit" }, {} } } };
+    return spec;
+}
+
 // The lake's trigger class logs its activation and keeps the state it ends in.
 const tScriptProjectSpec& LakeTriggersProject()
 {
@@ -323,8 +340,9 @@ bool WriteGameScripts(cContentTree& tree, const fs::path& sources)
     const bool ai = WriteScriptProject(tree, sources, AiLevelProject());
     const bool upper = WriteScriptProject(tree, sources, RiverWorldProject<0>());
     const bool lower = WriteScriptProject(tree, sources, RiverWorldProject<1>());
+    const bool tutorial = WriteScriptProject(tree, sources, TutorialWorldProject());
     return WriteScriptProject(tree, sources, LakeWorldProject()) && body && fish && triggers && drop && ai && upper
-           && lower;
+           && lower && tutorial;
 }
 
 std::vector<tReader> GameScriptReaders()
@@ -345,6 +363,9 @@ std::vector<tReader> GameScriptReaders()
              { kRiverWorldProjects[1], CheckSources<RiverWorldProject<1>> },
              { kRiverLoadingTexts[0], ReadLoadingText },
              { kRiverLoadingTexts[1], ReadLoadingText },
+             { kTutorialWorldCompiled, ReadProject<TutorialWorldProject> },
+             { kTutorialWorldProject, CheckSources<TutorialWorldProject> },
+             { kTutorialLoadingText, ReadLoadingText },
              { kLakeTriggersCompiled, ReadProject<LakeTriggersProject> },
              { kLakeTriggersProject, CheckSources<LakeTriggersProject> },
              { kTestLevelDropCompiled, ReadProject<TestLevelDropProject> },

@@ -200,18 +200,14 @@ std::string RiverGrassMask(const tLandPlan& land)
 
 // A stretch of the river through the lake's writer: its material map, grass mask, level,
 // ground and plants.
+bool WriteLakeMap(cContentTree& tree, const fs::path& sources, const char* map, const char* path, const char* typeMap,
+                  const tLandPlan& land = LakeLand());
+
 bool WriteRiver(cContentTree& tree, const fs::path& sources, const tLandPlan& land)
 {
-    if (!WriteLakeTypeMap(tree, RiverTypeMap(land), land) || !tree.Write(RiverGrassMask(land), LakeGrassMask(land)))
-        return false;
-    std::string text, why;
-    if (!EntityText(sources, land.m_pszMap, text))
-        return tree.Fail((sources / "Bsp" / (std::string(land.m_pszMap) + kEntityTextSuffix)).string()
-                         + ": cannot be read");
-    cBspTree level;
-    if (!BuildLake(level, text, why, land))
-        return tree.Fail(RiverLevel(land) + ": " + why);
-    return WriteLevel(tree, RiverLevel(land).c_str(), level) && WriteLakeGround(tree, land) && WritePlantModels(tree);
+    return tree.Write(RiverGrassMask(land), LakeGrassMask(land))
+           && WriteLakeMap(tree, sources, land.m_pszMap, RiverLevel(land).c_str(), RiverTypeMap(land).c_str(), land)
+           && WriteLakeGround(tree, land) && WritePlantModels(tree);
 }
 
 template <int Stretch>
@@ -220,15 +216,27 @@ bool WriteRiverStretch(cContentTree& tree, const fs::path& sources)
     return WriteRiver(tree, sources, *RiverLands()[Stretch]);
 }
 
-bool WriteMenuMap(cContentTree& tree, const fs::path& sources)
+// A map on the lake's writer over its land, under the entity text of its own source, with its bottom.
+bool WriteLakeMap(cContentTree& tree, const fs::path& sources, const char* map, const char* path, const char* typeMap,
+                  const tLandPlan& land)
 {
     std::string text, why;
-    if (!EntityText(sources, "menu", text))
-        return tree.Fail((sources / "Bsp/menu.ents").string() + ": cannot be read");
+    if (!EntityText(sources, map, text))
+        return tree.Fail((sources / "Bsp" / (std::string(map) + kEntityTextSuffix)).string() + ": cannot be read");
     cBspTree level;
-    if (!BuildLake(level, text, why))
-        return tree.Fail(std::string(kMenuLevel) + ": " + why);
-    return WriteLevel(tree, kMenuLevel, level) && WriteLakeTypeMap(tree, kMenuTypeMap);
+    if (!BuildLake(level, text, why, land))
+        return tree.Fail(std::string(path) + ": " + why);
+    return WriteLevel(tree, path, level) && WriteLakeTypeMap(tree, typeMap, land);
+}
+
+bool WriteMenuMap(cContentTree& tree, const fs::path& sources)
+{
+    return WriteLakeMap(tree, sources, "menu", kMenuLevel, kMenuTypeMap);
+}
+
+bool WriteTutorialMap(cContentTree& tree, const fs::path& sources)
+{
+    return WriteLakeMap(tree, sources, "tt", kTutorialLevel, kTutorialTypeMap);
 }
 
 // Points 60 units apart over the floor of every room (brushes of content 2), in clusters of 10 x 10 points.
@@ -747,15 +755,55 @@ void CheckLakeWaterModels(cVerify& verify, const std::string& path, const cBspTr
         verify.Fault(path, "its water quad is still drawn under the water models");
 }
 
-void ReadMenuMap(cVerify& verify, const std::string& path)
+// A map on the lake's level, loaded, with the entity text of its own source; null when it does not load.
+cBspTree* LoadLakeMap(cVerify& verify, const std::string& path, const std::string& map)
 {
     cBspTree* level = LoadMap(verify, path);
     if (!level)
-        return;
+        return nullptr;
     if (level->m_fWaterLevel != kLakeWater || level->m_Leafs.size() != 2)
         verify.Fault(path, "it is not the lake's level of air over water");
-    CheckEntityText(verify, path, *level, "menu");
+    CheckEntityText(verify, path, *level, map);
+    return level;
+}
+
+void ReadMenuMap(cVerify& verify, const std::string& path)
+{
+    cBspTree* level = LoadLakeMap(verify, path, "menu");
+    if (!level)
+        return;
     CheckMenuCamera(verify, path, *level);
+    CheckLakeWaterModels(verify, path, *level);
+    UnloadMap();
+}
+
+// The tutorial: the spawn point, the marker ahead of it, the help pad, fish places by the
+// marker and the tutorial's world class.
+void ReadTutorialMap(cVerify& verify, const std::string& path)
+{
+    cBspTree* level = LoadLakeMap(verify, path, "tt");
+    if (!level)
+        return;
+    std::vector<tPlacedEntity> placed;
+    std::string why;
+    if (!ReadEntityText(level->m_EntityText.c_str(), placed, why)) {
+        verify.Fault(path, "its entity text does not read: " + why);
+    } else {
+        int spawns = 0, markers = 0, pads = 0, places = 0;
+        bool world = false;
+        for (const tPlacedEntity& entry : placed) {
+            spawns += entry.m_Class == "info_spawn_point";
+            markers += entry.m_Class == "trigger_hit";
+            pads += entry.m_Class == "obj_help_pad";
+            places += entry.m_Class == "obj_fish_attractor";
+            if (entry.m_Class == "world_properties")
+                for (const auto& [key, value] : entry.m_Keys)
+                    world = world || (key == "script class name" && value == "cWorldTt");
+        }
+        if (spawns != 1 || markers != 1 || pads != 1 || places == 0 || !world)
+            verify.Fault(path, "it does not hold one spawn point, one marker, one help pad, fish places and "
+                               "the world class cWorldTt");
+    }
     CheckLakeWaterModels(verify, path, *level);
     UnloadMap();
 }
@@ -1697,6 +1745,15 @@ const tContentPart& MenuMapPart()
 {
     static const tContentPart part = { "menu", WriteMenuMap,
                                        [] { return std::vector<tReader>{ { kMenuLevel, ReadMenuMap }, { kMenuTypeMap, ReadLakeTypeMap } }; } };
+    return part;
+}
+
+const tContentPart& TutorialMapPart()
+{
+    static const tContentPart part = { "tt", WriteTutorialMap, [] {
+                                          return std::vector<tReader>{ { kTutorialLevel, ReadTutorialMap },
+                                                                       { kTutorialTypeMap, ReadLakeTypeMap } };
+                                      } };
     return part;
 }
 

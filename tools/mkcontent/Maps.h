@@ -17,7 +17,9 @@
 //  - "sr1" and "sr2", the river's two stretches, written as the lake is over the land
 //    of a channel (LakeLand.h), their water tiles over the channel;
 //  - "menu", the main menu's scene: the lake's level with the entity text of its own
-//    source, the camera rig "camera" standing at the shore.
+//    source, the camera rig "camera" standing at the shore;
+//  - "tt", the tutorial: the lake's level under its own entity text, a marker to drive
+//    to, fish places by it and the help pad.
 // verify loads each as the map loader does and checks what the level holds.
 
 #include <cstdint>
@@ -44,6 +46,9 @@ constexpr int kLakeTypeMapCells = 128;
 constexpr const char* kLakeGrassMask = "Tolvar/Bsp/sl_grass.msk";
 constexpr int kLakeGrassCells = 256;
 constexpr const char* kMenuLevel = "Tolvar/Bsp/menu.bsp";
+// The tutorial stands on the lake's level too, with the lake's bottom.
+constexpr const char* kTutorialLevel = "Tolvar/Bsp/tt.bsp";
+constexpr const char* kTutorialTypeMap = "Tolvar/typemap/tt.mat";
 // The menu scene's camera rig, which the menu map's entity "camera" shows.
 constexpr const char* kMenuCameraSkin = "objects/menu/camera/camera.skin";
 constexpr const char* kTestLevel = "Tolvar/Bsp/t1.bsp";
@@ -126,6 +131,7 @@ const tContentPart& LakePart();
 // The river's stretches, "sr1" and "sr2".
 const std::vector<tContentPart>& RiverParts();
 const tContentPart& MenuMapPart();
+const tContentPart& TutorialMapPart();
 const tContentPart& TestLevelPart();
 const tContentPart& HalfSkyPart();
 const tContentPart& AiLevelPart();

@@ -341,7 +341,8 @@ const std::vector<tSampleTexture> kTextures = {
     { "Tolvar/textures/map_sl.tga", 128, [](int side) { return LakeMap(side); } },
     { "Tolvar/textures/map_sr1.tga", 128, [](int side) { return LakeMap(side, *RiverLands()[0]); } },
     { "Tolvar/textures/map_sr2.tga", 128, [](int side) { return LakeMap(side, *RiverLands()[1]); } },
-    { "Tolvar/textures/tour_cup1.tga", 128, Cup },
+    { "Tolvar/textures/tour_cup1.tga", 128, [](int side) { return Cup(1, side); } },
+    { "Tolvar/textures/tour_cup2.tga", 128, [](int side) { return Cup(2, side); } },
     { "Tolvar/textures/loading_menu1.tga", 128, [](int side) { return LoadingPicture(1, side); } },
     { "Tolvar/textures/loading_menu2.tga", 128, [](int side) { return LoadingPicture(2, side); } },
     { "Tolvar/textures/loading_menu3.tga", 128, [](int side) { return LoadingPicture(3, side); } },
@@ -439,9 +440,10 @@ std::string GreyTga(const std::vector<uint8_t>& pixels, int side)
 }
 
 // The files written through the texture formats' own encoders.
-// One mask for each map with a sun: the lake, the menu scene over it and the river.
+// One mask for each map with a sun: the lake, the menu scene and the tutorial over it, and the river.
 constexpr const char* kSunMasks[] = { "Tolvar/textures/sun/sl_smask.tga", "Tolvar/textures/sun/menu_smask.tga",
-                                      "Tolvar/textures/sun/sr1_smask.tga", "Tolvar/textures/sun/sr2_smask.tga" };
+                                      "Tolvar/textures/sun/tt_smask.tga", "Tolvar/textures/sun/sr1_smask.tga",
+                                      "Tolvar/textures/sun/sr2_smask.tga" };
 constexpr int kSunMaskSide = 64;
 constexpr const char* kPebbles = "Tolvar/textures/pebbles.dds";
 constexpr const char* kBark = "Tolvar/textures/bark.jpg";
