@@ -294,7 +294,7 @@ firstwindow)
                 $((top * height / 480)) $((440 * width / 640)) $(((top + 32) * height / 480)))"
             [ "$contrast" -ge 450 ] || fail "the item at $top reads at a contrast of $contrast / 100 at ${width}x$height"
             if [ "$width" = 1280 ]; then
-                # The first item's focus brackets span its text row.
+                # The first item's text spans its row.
                 [ "$top" != 180 ] || [ "$rows" -ge 16 ] || fail "the item at $top is $rows rows high at 1280x720"
                 [ "$edges" -ge 20 ] || fail "the item at $top has $edges pixels on its glyphs' edges"
             fi
@@ -331,10 +331,15 @@ mainmenu)
     press Down
     settled down 0 0 640 480
     stop_game
-    # The items' dark panels stand in their rectangles (200..440 wide, 32 high from 180 on).
-    [ "$(near front.tga 200 180 440 212 081018 10)" -gt 4000 ] || fail "no item panel where the first item lies"
-    [ "$(near front.tga 0 180 190 380 081018 10)" = 0 ] || fail "item panels left of the column"
-    # The focus mark (the text in brackets) leaves the first item for the second and nothing else changes.
+    # The items' dark buttons stand in their rectangles (200..440 wide, 32 high from 180 on);
+    # the focused first one is lit blue with the focus bar left of it, none left of the others.
+    [ "$(near front.tga 200 220 440 252 182431 16)" -gt 4000 ] || fail "no button where the second item lies"
+    [ "$(near front.tga 0 180 190 380 182431 16)" = 0 ] || fail "buttons left of the column"
+    focused=$("$probe" mean front.tga 220 186 420 206)
+    [ $((16#${focused:4:2})) -gt $((16#${focused:0:2} + 60)) ] || fail "the focused button is not lit blue: $focused"
+    orange "$("$probe" mean front.tga 0 190 190 202)" || fail "no focus bar left of the focused item"
+    [ "$(near front.tga 0 220 190 380 000000 8)" = $((190 * 160)) ] || fail "a focus bar left of an unfocused item"
+    # The focus (button, bar and text colour) leaves the first item for the second and nothing else changes.
     [ "$(diff_in front.tga down.tga 200 180 440 212 40)" -gt 20 ] || fail "the first item did not lose the focus"
     [ "$(diff_in front.tga down.tga 200 220 440 252 40)" -gt 20 ] || fail "the second item did not take the focus"
     [ "$(diff_in front.tga down.tga 200 260 440 380 40)" = 0 ] || fail "the items below changed"
