@@ -262,9 +262,9 @@ near() { "$probe" near "$@"; }
 # The pixels of a text in the rectangle: 2:1 off its background in luminance, whatever
 # the glyphs' edges blend to.
 ink() { "$probe" text "$@" | cut -d' ' -f4; }
-# Whether the whitest pixel of the rectangle is white past the menus' plain cccccc, which
-# an anti-aliased glyph's edge does not reach: a text in the focus colour.
-whitened() { [ "$("$probe" peak "$@")" -gt 200 ]; }
+# Whether the whitest pixel of the rectangle is white past the menus' plain cccccc (204),
+# which a plain glyph's full stems reach and nothing of it passes: a text in the focus colour.
+whitened() { [ "$("$probe" peak "$@")" -gt 216 ]; }
 # Pixels below the boat, between it and the chase camera, lighter than the water by more than a tenth.
 lighter() {
     local w=$((16#${2:0:2})) total=0
@@ -1227,8 +1227,10 @@ pause)
     [ "$(title clicked)" = 0 ] || fail "the pause page stayed after the click on Resume"
     # The white arrow of the menus' cursor at the pointer: in the corner, then on Resume.
     arrow() { near "$1.tga" "$2" "$3" $(($2 + 15)) $(($3 + 15)) ffffff 30; }
-    [ "$(arrow paused 20 20)" -gt 20 ] && [ "$(arrow paused 330 215)" -lt 10 ] || fail "the cursor is not at the pointer in the corner"
-    [ "$(arrow pointed 330 215)" -gt 20 ] && [ "$(arrow pointed 20 20)" = 0 ] || fail "the cursor did not follow the pointer onto Resume"
+    # Resume's focused text is white under the pointer too: the arrow adds to it.
+    [ "$(arrow paused 20 20)" -gt 20 ] || fail "the cursor is not at the pointer in the corner"
+    [ "$(arrow pointed 330 215)" -gt $(($(arrow paused 330 215) + 20)) ] && [ "$(arrow pointed 20 20)" = 0 ] ||
+        fail "the cursor did not follow the pointer onto Resume"
     # The main page: its title, and its lower items where the pause page has none.
     [ "$(title front)" -gt 100 ] || fail "no main page after Quit"
     [ "$(ink front.tga 200 370 440 430)" -gt 10 ] || fail "the page after Quit is not the main page"
