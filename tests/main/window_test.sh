@@ -810,8 +810,8 @@ results)
     # The player's line, the sixth of the ten, in the focus band and the focus colour; the fifth not.
     orange "$("$probe" mean results.tga 205 299 385 307)" || fail "the sixth line has no focus band"
     orange "$("$probe" mean results.tga 205 276 385 284)" && fail "the fifth line has the focus band"
-    # The rows' small glyphs blend far into their bands: the player's, white, comes whiter than the fifth's.
-    [ "$("$probe" peak results.tga 201 296 391 309)" -gt $(($("$probe" peak results.tga 201 273 391 285) + 30)) ] ||
+    # The player's line, white, comes whiter than the fifth's, whose full stems reach the plain cccccc.
+    [ "$("$probe" peak results.tga 201 296 391 309)" -gt $(($("$probe" peak results.tga 201 273 391 285) + 20)) ] ||
         fail "the player's line is not in the focus colour"
     # The scroll column left of the table: its arrows lighter than its band.
     band=$("$probe" mean results.tga 80 190 106 360)

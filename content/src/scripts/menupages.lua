@@ -88,7 +88,8 @@ function ResultList(kind, id, left, top, right, bottom, rows)
     SetSelectionType(CENTRAL_SEL)
     SetSpecialColors(4294967295, 4285822255)
     SetColorString(4291611852)
-    SetScale(0.7)
+    -- Its rows' texts read in a window of 640 x 480.
+    SetScale(1.0)
 end
 
 -- The results of a tournament: its board, or the ranking over every tournament,
