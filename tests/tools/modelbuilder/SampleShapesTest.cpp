@@ -158,6 +158,19 @@ TEST(SampleShapes, TheOutboardStandsBelowTheTransom)
     EXPECT_NEAR(side.m_fMaxA - side.m_fMinA, 5.5f + 0.65f, 0.3f) << "the hull and the outboard behind it";
 }
 
+TEST(SampleShapes, TheLineIsASpool)
+{
+    const tSample line("line");
+    const std::vector<tVect3> triangles = line.Triangles();
+    // Along its axis a round flange; across it the flanges and the wound line between, narrow.
+    const tSilhouette along(triangles, AlongZ, Up);
+    EXPECT_NEAR(along.Aspect(), 1.0f, 0.05f);
+    EXPECT_GT(along.HullFill(), 0.9f);
+    const tSilhouette across(triangles, AcrossX, Up);
+    EXPECT_LT(across.Aspect(), 0.6f);
+    EXPECT_NEAR(across.m_fMaxB - across.m_fMinB, 0.066f, 0.005f) << "a spool of a hand's palm";
+}
+
 TEST(SampleShapes, PeopleBendAtElbowsKneesAndHips)
 {
     for (const char* model : { "human", "guide", "walker", "mhuman" }) {
