@@ -28,6 +28,7 @@
 #include "interface/menu/MenuHooks.h"
 #include "interface/menu/MenuManager.h"
 #include "interface/menu/MenuPage.h"
+#include "interface/menu/widgets/MenuButton.h"
 #include "interface/menu/items/MenuBaseItem.h"
 #include "interface/menu/items/MenuItemString.h"
 #include "interface/menu/widgets/MenuList.h"
@@ -461,23 +462,28 @@ TEST_F(MainMenuScripts, TheMainMenuLeadsToTheSaveSlotsAndTheirChecksOpenTheirPag
     EXPECT_STREQ(slots->GetRow(1)->m_pszText, " Empty");
 }
 
-TEST_F(MainMenuScripts, ATextItemOfSeveralWordsTakesItsFocusTextWhole)
+TEST_F(MainMenuScripts, TextItemsShowTheirFocusByTheirButtonNotByTheirText)
 {
-    const struct { const char* page; const char* item; const char* focused; const char* plain; } items[] = {
-        { "main", "NC", "[New career]", "New career" },
-        { "SaveLoad", "BK", "[Back]", "Back" },
+    // Focused or not, a button keeps its text whole: the atlas's lit button, the focus
+    // bar and the white text show the focus.
+    const struct { const char* page; const char* item; const char* text; } items[] = {
+        { "main", "NC", "New career" },
+        { "SaveLoad", "BK", "Back" },
     };
     for (const auto& c : items) {
         if (Top() != c.page)
             Enter("SL");
         ASSERT_EQ(Top(), c.page);
-        const auto* item = static_cast<const cMenuItemString*>(Item(c.item));
-        EXPECT_EQ(g_pConsole->RealExec(item->GetCommand(ITEM_COMMAND_ON_FOCUS)), 1) << c.item;
-        EXPECT_STREQ(item->GetString(), c.focused);
-        EXPECT_EQ(g_pConsole->RealExec(item->GetCommand(ITEM_COMMAND_LOST_FOCUS)), 1) << c.item;
-        EXPECT_STREQ(item->GetString(), c.plain);
+        auto* item = dynamic_cast<cMenuCustomButton*>(Item(c.item));
+        ASSERT_NE(item, nullptr) << c.item;
+        EXPECT_EQ(item->GetFocusColor(), 0xFFFFFFFFu);
+        EXPECT_NE(item->GetColorString(), item->GetFocusColor()) << c.item;
+        const_cast<cMenuPage*>(TopPage())->FocusItem(c.item, 0);
+        EXPECT_NE(item->GetFlags() & ITEM_FLAG_FOCUSED, 0u) << c.item;
+        EXPECT_STREQ(item->GetString(), c.text);
+        const_cast<cMenuPage*>(TopPage())->UnfocusItem();
+        EXPECT_STREQ(item->GetString(), c.text);
     }
-    EXPECT_FALSE(m_Log.Has("invalid number of parameters"));
 }
 
 TEST_F(MainMenuScripts, TheVolumeSelectorStepsTheMasterGainBothWaysWithinItsBounds)

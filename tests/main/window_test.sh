@@ -236,9 +236,9 @@ near() { "$probe" near "$@"; }
 # The pixels of a text in the rectangle: 2:1 off its background in luminance, whatever
 # the glyphs' edges blend to.
 ink() { "$probe" text "$@" | cut -d' ' -f4; }
-# Whether the whitest pixel of the rectangle is white past the menus' plain cccccc, which
-# an anti-aliased glyph's edge does not reach: a text in the focus colour.
-whitened() { [ "$("$probe" peak "$@")" -gt 200 ]; }
+# Whether the whitest pixel of the rectangle is white past the menus' plain cccccc (204),
+# which a plain glyph's full stems reach and nothing of it passes: a text in the focus colour.
+whitened() { [ "$("$probe" peak "$@")" -gt 216 ]; }
 # Pixels below the boat, between it and the chase camera, lighter than the water by more than a tenth.
 lighter() {
     local w=$((16#${2:0:2})) total=0
@@ -268,7 +268,7 @@ firstwindow)
                 $((top * height / 480)) $((440 * width / 640)) $(((top + 32) * height / 480)))"
             [ "$contrast" -ge 450 ] || fail "the item at $top reads at a contrast of $contrast / 100 at ${width}x$height"
             if [ "$width" = 1280 ]; then
-                # The first item's focus brackets span its text row.
+                # The first item's text spans its row.
                 [ "$top" != 180 ] || [ "$rows" -ge 16 ] || fail "the item at $top is $rows rows high at 1280x720"
                 [ "$edges" -ge 20 ] || fail "the item at $top has $edges pixels on its glyphs' edges"
             fi
@@ -305,10 +305,15 @@ mainmenu)
     press Down
     settled down 0 0 640 480
     stop_game
-    # The items' dark panels stand in their rectangles (200..440 wide, 32 high from 180 on).
-    [ "$(near front.tga 200 180 440 212 081018 10)" -gt 4000 ] || fail "no item panel where the first item lies"
-    [ "$(near front.tga 0 180 190 380 081018 10)" = 0 ] || fail "item panels left of the column"
-    # The focus mark (the text in brackets) leaves the first item for the second and nothing else changes.
+    # The items' dark buttons stand in their rectangles (200..440 wide, 32 high from 180 on);
+    # the focused first one is lit blue with the focus bar left of it, none left of the others.
+    [ "$(near front.tga 200 220 440 252 182431 16)" -gt 4000 ] || fail "no button where the second item lies"
+    [ "$(near front.tga 0 180 190 380 182431 16)" = 0 ] || fail "buttons left of the column"
+    focused=$("$probe" mean front.tga 220 186 420 206)
+    [ $((16#${focused:4:2})) -gt $((16#${focused:0:2} + 60)) ] || fail "the focused button is not lit blue: $focused"
+    orange "$("$probe" mean front.tga 0 190 190 202)" || fail "no focus bar left of the focused item"
+    [ "$(near front.tga 0 220 190 380 000000 8)" = $((190 * 160)) ] || fail "a focus bar left of an unfocused item"
+    # The focus (button, bar and text colour) leaves the first item for the second and nothing else changes.
     [ "$(diff_in front.tga down.tga 200 180 440 212 40)" -gt 20 ] || fail "the first item did not lose the focus"
     [ "$(diff_in front.tga down.tga 200 220 440 252 40)" -gt 20 ] || fail "the second item did not take the focus"
     [ "$(diff_in front.tga down.tga 200 260 440 380 40)" = 0 ] || fail "the items below changed"
@@ -846,8 +851,8 @@ results)
     # The player's line, the sixth of the ten, in the focus band and the focus colour; the fifth not.
     orange "$("$probe" mean results.tga 205 299 385 307)" || fail "the sixth line has no focus band"
     orange "$("$probe" mean results.tga 205 276 385 284)" && fail "the fifth line has the focus band"
-    # The rows' small glyphs blend far into their bands: the player's, white, comes whiter than the fifth's.
-    [ "$("$probe" peak results.tga 201 296 391 309)" -gt $(($("$probe" peak results.tga 201 273 391 285) + 30)) ] ||
+    # The player's line, white, comes whiter than the fifth's, whose full stems reach the plain cccccc.
+    [ "$("$probe" peak results.tga 201 296 391 309)" -gt $(($("$probe" peak results.tga 201 273 391 285) + 20)) ] ||
         fail "the player's line is not in the focus colour"
     # The scroll column left of the table: its arrows lighter than its band.
     band=$("$probe" mean results.tga 80 190 106 360)
@@ -1311,8 +1316,10 @@ pause)
     [ "$(title clicked)" = 0 ] || fail "the pause page stayed after the click on Resume"
     # The white arrow of the menus' cursor at the pointer: in the corner, then on Resume.
     arrow() { near "$1.tga" "$2" "$3" $(($2 + 15)) $(($3 + 15)) ffffff 30; }
-    [ "$(arrow paused 20 20)" -gt 20 ] && [ "$(arrow paused 330 215)" -lt 10 ] || fail "the cursor is not at the pointer in the corner"
-    [ "$(arrow pointed 330 215)" -gt 20 ] && [ "$(arrow pointed 20 20)" = 0 ] || fail "the cursor did not follow the pointer onto Resume"
+    # Resume's focused text is white under the pointer too: the arrow adds to it.
+    [ "$(arrow paused 20 20)" -gt 20 ] || fail "the cursor is not at the pointer in the corner"
+    [ "$(arrow pointed 330 215)" -gt $(($(arrow paused 330 215) + 20)) ] && [ "$(arrow pointed 20 20)" = 0 ] ||
+        fail "the cursor did not follow the pointer onto Resume"
     # The main page: its title, and its lower items where the pause page has none.
     [ "$(title front)" -gt 100 ] || fail "no main page after Quit"
     [ "$(ink front.tga 200 370 440 430)" -gt 10 ] || fail "the page after Quit is not the main page"
