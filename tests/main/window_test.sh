@@ -651,8 +651,6 @@ land)
     ;;
 water)
     # The free camera looks down at the water beside the boat, then flies under it and looks up.
-    # The refraction's screen copy needs the post-processing switch, which the sample leaves off.
-    printf '%s\n' "addvar r_postprocess int; r_postprocess = 1" >> "$work/Tolvar/Cfg/console.cfg"
     start_game -nointro -spmap sl
     wait_for "loading time : " 600 || fail "the lake did not load"
     sleep 3

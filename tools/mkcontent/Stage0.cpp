@@ -59,6 +59,7 @@ const tSavedVar kSavedVars[] = {
     { "bspDrawGrass", CVAR_INT, "1" },     // 1
     { "r_width", CVAR_INT, "1280" },       // 640
     { "r_height", CVAR_INT, "720" },       // 480
+    { "r_postprocess", CVAR_INT, "1" },    // 0: the water's refraction needs the screen copy
 };
 
 // The pack's one-class script project.
