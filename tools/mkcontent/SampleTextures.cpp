@@ -118,8 +118,9 @@ std::vector<uint32_t> WaterNormals(int side)
             }
     }
     std::vector<uint32_t> image(size_t(side) * size_t(side));
-    // Slopes per texel scaled to tilts of up to some 30 degrees.
-    const float strength = float(side) / 6.0f;
+    // Slopes per texel scaled to tilts of up to some 15 degrees: the water's lookups scale by
+    // the normal's z, so that steeper tilts pull what the water mirrors in from far aside.
+    const float strength = float(side) / 12.0f;
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x) {
             auto h = [&](int i, int j) { return height[size_t(((j + side) % side) * side + (i + side) % side)]; };
