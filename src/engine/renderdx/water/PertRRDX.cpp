@@ -26,16 +26,6 @@ const cRenderPipelineReplicator kPertRR = { "PertRR", &cPertRRDX::InstanceFuncti
 // The word of the shared pipeline block that asks for the deferred refraction.
 constexpr int kRefractionRequestOffset = 12;
 
-// The earlier of the level's two water draws, when it draws them for the screen copy:
-// only the refraction marks the water then; the other paths draw on the later one alone,
-// since a second blend of the same layers would thicken them.
-bool IsMarkingDraw()
-{
-    const cRenderPipelineParam* block = g_pRender ? g_pRender->GetPipelineParam() : nullptr;
-    return g_pRender->m_nInterfaceMode == 1 && block && block->GetSize() >= kRefractionRequestOffset + 4
-           && block->GetInt(kRefractionRequestOffset) == 1;
-}
-
 struct tProgramSlot
 {
     uint32_t cPertRRDX::*m_pHandle;
@@ -88,6 +78,13 @@ void ReleaseObject(T** object)
 }
 
 } // namespace
+
+bool cPertRRDX::IsMarkingDraw()
+{
+    const cRenderPipelineParam* block = g_pRender ? g_pRender->GetPipelineParam() : nullptr;
+    return block && g_pRender->m_nInterfaceMode == 1 && block->GetSize() >= kRefractionRequestOffset + 4
+           && block->GetInt(kRefractionRequestOffset) == 1;
+}
 
 cPertRRDX::cPertRRDX()
 {
@@ -283,7 +280,7 @@ void cPertRRDX::Process(cRSD* geometry, const float* shaderParams, cRenderPipeli
     const bool refract = m_bShaders
                          && (uint32_t(m_bRefractionSupported) & uint32_t(UseRefraction()) & uint32_t(postProcess)
                              & refractState) != 0;
-    if (!refract && g_pRender && IsMarkingDraw())
+    if (!refract && IsMarkingDraw())
         return;
     if (!m_bShaders) {
         const int reflect = int(uint32_t(UseReflection()) & 1u & uint32_t(m_bProjectedTextures) & reflectState);
