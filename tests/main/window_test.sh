@@ -697,8 +697,6 @@ land)
     ;;
 water)
     # The free camera looks down at the water beside the boat, then flies under it and looks up.
-    # The refraction's screen copy needs the post-processing switch, which the sample leaves off.
-    printf '%s\n' "addvar r_postprocess int; r_postprocess = 1" >> "$work/Tolvar/Cfg/console.cfg"
     start_game -nointro -spmap sl
     wait_for "loading time : " 600 || fail "the lake did not load"
     sleep 3
@@ -1021,6 +1019,32 @@ sky)
     }
     moved "$morning" "$later" || moved "$morning" "$latest" || fail "the sky kept its colour as the day ran on: $morning, $later, $latest"
     moved "$later" "$latest" || fail "the sky stood still while the clock ran: $later, then $latest"
+    ;;
+flare)
+    # The free camera turned up toward the morning sun (along +x, 45 degrees up, from the game's
+    # start), then half a turn away from it: the sun's disc shows as a white spot in the first
+    # shot's sky and nowhere in the second's.
+    lake_free_camera
+    # The pointer to the window's middle while the console holds the camera still.
+    console_key
+    xdotool mousemove --window "$window" 320 240
+    sleep 0.3
+    console_key
+    sleep 0.5
+    xdotool mousemove_relative -- 67 -45
+    sleep 2
+    shoot sun
+    xdotool mousemove_relative -- -133 0
+    sleep 2
+    shoot away
+    stop_game
+    # The sky's white pixels, the compass left out: the clouds stay short of white.
+    sky=$("$probe" mean sun.tga 0 0 500 360)
+    [ $((16#${sky:4:2})) -gt $((16#${sky:0:2})) ] || fail "the view toward the sun is not the blue sky: $sky"
+    sun=$(near sun.tga 0 0 500 360 ffffff 8)
+    away=$(near away.tga 0 0 500 360 ffffff 8)
+    [ "$sun" -ge 30 ] || fail "no white sun in the view toward it: $sun white pixels"
+    [ "$away" -lt 10 ] || fail "$away white pixels in the sky away from the sun"
     ;;
 clouds)
     # Looking up from the boat with the free camera: the sky shows its clouds over its colour,

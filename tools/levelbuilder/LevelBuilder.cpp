@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,6 +40,18 @@ tBspVertex Vertex(const tVect3& pos, const tVect3& normal, float u, float v)
     vertex.m_fLU = u;
     vertex.m_fLV = v;
     return vertex;
+}
+
+// A sky point's place on a plane of clouds over the eye, by its direction alone, so that the
+// faces that share an edge share their coordinates along it: the clouds run on across the
+// edges, thinning out toward the horizon. The second texture set carries it.
+void CloudCoordinates(const tVect3& pos, float& u, float& v)
+{
+    constexpr float kHorizon = 0.3f, kScale = 0.5f;
+    const float length = std::sqrt(pos.x * pos.x + pos.y * pos.y + pos.z * pos.z);
+    const float height = std::max(pos.y / length, 0.0f) + kHorizon;
+    u = 0.5f + kScale * pos.x / length / height;
+    v = 0.5f + kScale * pos.z / length / height;
 }
 
 void Name(char* dst, size_t size, const char* name)
@@ -265,7 +278,9 @@ void cLevelBuilder::Sky(const char* const (&faces)[tBspSkyFace::FACES], bool hal
                 pos[uAxis] = 2.0f * u - 1.0f;
                 pos[3 - axis - uAxis] = 2.0f * v - 1.0f;
                 normal[axis] = -sign;
-                face.m_aCells[cell].m_aCorners[corner] = Vertex(pos, normal, u, v);
+                tBspVertex vertex = Vertex(pos, normal, u, v);
+                CloudCoordinates(pos, vertex.m_fLU, vertex.m_fLV);
+                face.m_aCells[cell].m_aCorners[corner] = vertex;
             }
     }
     m_Level.m_SkyInfo = { 1, half ? 1u : 0u, 0, 1.0f };

@@ -35,7 +35,7 @@ constexpr const char* kCausticsShader = "LakeCaustics";
 constexpr const char* kFlareClass = "cLensFlarePC";
 constexpr const char* kNoFlareClass = "cLensFlareNULL";
 // The flares cLensFlarePC makes above and under the water.
-constexpr int kMapFlares = 4;
+constexpr int kMapFlares = 5;
 constexpr int kWaterFlares = 1;
 // The clear weather's fog of the lake's ambience script.
 constexpr float kLakeFogEnd = 420.0f;

@@ -118,8 +118,9 @@ std::vector<uint32_t> WaterNormals(int side)
             }
     }
     std::vector<uint32_t> image(size_t(side) * size_t(side));
-    // Slopes per texel scaled to tilts of up to some 30 degrees.
-    const float strength = float(side) / 6.0f;
+    // Slopes per texel scaled to tilts of up to some 15 degrees: the water's lookups scale by
+    // the normal's z, so that steeper tilts pull what the water mirrors in from far aside.
+    const float strength = float(side) / 12.0f;
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x) {
             auto h = [&](int i, int j) { return height[size_t(((j + side) % side) * side + (i + side) % side)]; };
@@ -309,8 +310,18 @@ std::vector<uint32_t> Stars(int side)
     return image;
 }
 
-// The sun's flare: a white glow that fades from the middle, with a faint ring at two thirds
-// of the radius, clear at the edge so that the sprite shows no square.
+// A white glow's alpha at r (0 in the middle, 1 at the edge): fading from the middle with
+// the power given, with a faint ring at two thirds of the radius, clear at the edge so that
+// the sprite shows no square.
+float GlowAlpha(float r, float power, float ring)
+{
+    r = std::min(1.0f, r);
+    const float glow = std::pow(1.0f - r, power);
+    const float band = ring * std::max(0.0f, 1.0f - std::fabs(r - 0.66f) * 12.0f);
+    return std::min(1.0f, glow + band);
+}
+
+// The sun's flare: a glow with a faint ring.
 std::vector<uint32_t> Flare(int side)
 {
     std::vector<uint32_t> image(size_t(side) * size_t(side));
@@ -318,10 +329,29 @@ std::vector<uint32_t> Flare(int side)
         for (int x = 0; x < side; ++x) {
             const float dx = 2.0f * (float(x) + 0.5f) / float(side) - 1.0f;
             const float dy = 2.0f * (float(y) + 0.5f) / float(side) - 1.0f;
-            const float r = std::min(1.0f, std::sqrt(dx * dx + dy * dy));
-            const float glow = (1.0f - r) * (1.0f - r);
-            const float ring = 0.25f * std::max(0.0f, 1.0f - std::fabs(r - 0.66f) * 12.0f);
-            const float alpha = std::min(1.0f, glow + ring);
+            const float alpha = GlowAlpha(std::sqrt(dx * dx + dy * dy), 2.0f, 0.25f);
+            image[size_t(y) * size_t(side) + size_t(x)] = uint32_t(255.0f * alpha) << 24 | 0xFFFFFFu;
+        }
+    return image;
+}
+
+// The map lights' glows: the light visuals take a quarter each, so every quarter holds a
+// round glow of its own: a wide soft halo, a bright core, a ring and a small spark.
+std::vector<uint32_t> LightGlows(int side)
+{
+    struct tGlow
+    {
+        float m_fPower, m_fRing;
+    };
+    static const tGlow kQuarters[4] = { { 3.0f, 0.0f }, { 1.5f, 0.0f }, { 6.0f, 0.6f }, { 8.0f, 0.0f } };
+    std::vector<uint32_t> image(size_t(side) * size_t(side));
+    const int half = side / 2;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const tGlow& glow = kQuarters[(y >= half ? 2 : 0) + (x >= half ? 1 : 0)];
+            const float dx = 2.0f * (float(x % half) + 0.5f) / float(half) - 1.0f;
+            const float dy = 2.0f * (float(y % half) + 0.5f) / float(half) - 1.0f;
+            const float alpha = GlowAlpha(std::sqrt(dx * dx + dy * dy), glow.m_fPower, glow.m_fRing);
             image[size_t(y) * size_t(side) + size_t(x)] = uint32_t(255.0f * alpha) << 24 | 0xFFFFFFu;
         }
     return image;
@@ -359,6 +389,7 @@ const std::vector<tSampleTexture> kTextures = {
     { "Tolvar/textures/grass.tga", 64, GrassAtlas },
     { "Tolvar/textures/sky_clouds.tga", 128, Clouds },
     { "Tolvar/textures/flare.tga", 64, Flare },
+    { "Tolvar/textures/light_glow.tga", 64, LightGlows },
     { "Tolvar/textures/sky_haze_x.tga", 32, [](int side) { return Haze(side, true); } },
     { "Tolvar/textures/sky_haze_z.tga", 32, [](int side) { return Haze(side, false); } },
     { "Tolvar/textures/sky_haze_top.tga", 8, [](int side) { return Flat(side, kTopHaze << 24 | 0xFFFFFFu); } },

@@ -61,6 +61,7 @@ const tSavedVar kSavedVars[] = {
     { "r_height", CVAR_INT, "720" },       // 480
     { "snd_useEAX", CVAR_INT, "1" },       // 0: the zones' reverb is heard
     { "snd_useEnvMorphing", CVAR_INT, "1" }, // 0: and glides from zone to zone
+    { "r_postprocess", CVAR_INT, "1" },    // 0: the water's refraction needs the screen copy
 };
 
 // The pack's one-class script project.

@@ -383,3 +383,34 @@ TEST(Maps, TheRiversStretchesAreChannelsBetweenBanks)
         EXPECT_EQ(rapids > 0, s == 0) << "riffles on the upper stretch alone";
     }
 }
+
+// The sky's second texture set places the clouds by direction: corners the faces share take
+// the same coordinates, so the clouds run on across the edges; the first set stays the face's own.
+TEST(Maps, TheSkysCloudCoordinatesRunOnAcrossTheFacesEdges)
+{
+    cBspTree level;
+    tools::cLevelBuilder builder(level);
+    builder.Sky(mkcontent::kLakeSkyFaces, false);
+    std::vector<tBspVertex> corners;
+    for (const tBspSkyFace& face : level.m_Sky)
+        for (const tBspSkyCell& cell : face.m_aCells)
+            corners.insert(corners.end(), std::begin(cell.m_aCorners), std::end(cell.m_aCorners));
+    int shared = 0;
+    for (size_t i = 0; i < corners.size(); ++i)
+        for (size_t j = i + 1; j < corners.size(); ++j) {
+            const tBspVertex &a = corners[i], &b = corners[j];
+            if (a.m_vPos.x != b.m_vPos.x || a.m_vPos.y != b.m_vPos.y || a.m_vPos.z != b.m_vPos.z)
+                continue;
+            ++shared;
+            EXPECT_FLOAT_EQ(a.m_fLU, b.m_fLU);
+            EXPECT_FLOAT_EQ(a.m_fLV, b.m_fLV);
+        }
+    EXPECT_GT(shared, 1000) << "the faces share their edges' corners";
+    // The zenith at the middle of the clouds; a face's own coordinates span it from 0 to 1.
+    const tBspVertex& top = level.m_Sky[1].m_aCells[27].m_aCorners[3];
+    EXPECT_FLOAT_EQ(top.m_vPos.y, 1.0f);
+    EXPECT_NEAR(top.m_fLU, 0.5f, 1e-5f);
+    EXPECT_NEAR(top.m_fLV, 0.5f, 1e-5f);
+    EXPECT_FLOAT_EQ(level.m_Sky[0].m_aCells[63].m_aCorners[3].m_fU, 1.0f);
+    EXPECT_FLOAT_EQ(level.m_Sky[0].m_aCells[63].m_aCorners[3].m_fV, 1.0f);
+}
