@@ -34,7 +34,8 @@ const tBasinPlan& LakeBasin();
 // and in the cell that holds (x, z).
 uint8_t LakeMaterialCell(int column, int row);
 uint8_t LakeMaterialAt(float x, float z);
-// The layers a block draws: bit l for each layer with any weight in it.
+// The layers a block draws: bit l for each layer whose weight reaches half somewhere in it. A
+// fainter layer is left out and its weight shared among the drawn ones: each costs a pass.
 uint32_t LakeBlockLayers(int column, int row);
 // The script of the blocks' shaders.
 std::string LakeGroundScript();
