@@ -115,13 +115,43 @@ std::vector<uint32_t> Caustic(int side)
     return image;
 }
 
+// A layer is drawn in a block where its weight reaches half somewhere: each layer costs a pass
+// over the whole block, and a fainter one is a tint no player sees.
+constexpr float kLayerShows = 0.5f;
+
+// The layers' weights drawn at (x, z) in a block that draws the layers given: the basin's, with
+// those of the layers left out shared among the drawn ones as they stand (all to the first drawn
+// where those have none).
+tBasinLayers DrawnWeights(const tLandPlan& land, uint32_t layers, float x, float z)
+{
+    tBasinLayers l = BasinLayers(land.m_Basin, x, z, kLakeLandCell);
+    float kept = 0.0f;
+    int first = -1;
+    for (int layer = 0; layer < BASIN_LAYERS; ++layer)
+        if (layers & (1u << layer)) {
+            kept += l.m_afWeight[layer];
+            first = first < 0 ? layer : first;
+        } else {
+            l.m_afWeight[layer] = 0.0f;
+        }
+    if (first < 0)
+        return l;
+    if (kept <= 0.0f) {
+        l.m_afWeight[first] = 1.0f;
+        return l;
+    }
+    for (float& w : l.m_afWeight)
+        w /= kept;
+    return l;
+}
+
 std::vector<uint32_t> Mask(const tLandPlan& land, int column, int row, int layer)
 {
+    const uint32_t layers = LakeBlockLayers(column, row, land);
     std::vector<uint32_t> image(size_t(kMaskSide) * kMaskSide);
     for (int y = 0; y < kMaskSide; ++y)
         for (int x = 0; x < kMaskSide; ++x) {
-            const float w = BasinLayers(land.m_Basin, MapPoint(column, x, kMaskSide), MapPoint(row, y, kMaskSide),
-                                        kLakeLandCell)
+            const float w = DrawnWeights(land, layers, MapPoint(column, x, kMaskSide), MapPoint(row, y, kMaskSide))
                                 .m_afWeight[layer];
             image[size_t(y) * kMaskSide + size_t(x)] = Pixel(255, 255, 255, 255.0f * w);
         }
@@ -371,15 +401,19 @@ uint8_t LakeMaterialAt(float x, float z, const tLandPlan& land)
 
 uint32_t LakeBlockLayers(int column, int row, const tLandPlan& land)
 {
-    uint32_t layers = 0;
+    float most[BASIN_LAYERS] = {};
     for (int y = 0; y < kMaskSide; ++y)
         for (int x = 0; x < kMaskSide; ++x) {
             const tBasinLayers l = BasinLayers(land.m_Basin, MapPoint(column, x, kMaskSide),
                                                MapPoint(row, y, kMaskSide), kLakeLandCell);
             for (int layer = 0; layer < BASIN_LAYERS; ++layer)
-                if (l.m_afWeight[layer] * 255.0f >= 0.5f)
-                    layers |= 1u << layer;
+                most[layer] = std::max(most[layer], l.m_afWeight[layer]);
         }
+    // The strongest layer at least, should none reach the mark.
+    uint32_t layers = 1u << (std::max_element(most, most + BASIN_LAYERS) - most);
+    for (int layer = 0; layer < BASIN_LAYERS; ++layer)
+        if (most[layer] >= kLayerShows)
+            layers |= 1u << layer;
     return layers;
 }
 

@@ -481,7 +481,6 @@ constexpr const char* kBark = "Tolvar/textures/bark.jpg";
 constexpr int kPebblesSide = 64;
 constexpr int kBarkSide = 64;
 // The largest difference of a channel from the image it was made from.
-constexpr int kDxtTolerance = 24;
 constexpr int kJpegTolerance = 16;
 
 } // namespace
@@ -491,13 +490,13 @@ std::string DdsWithMips(std::vector<uint32_t> level, int side)
     namespace pg = platform::gfx;
     tools::tDds dds;
     dds.width = dds.height = uint32_t(side);
-    dds.fourCC = tools::DdsFourCC("DXT5");
+    dds.pixelFlags = 0x41;
+    dds.bitCount = 32;
+    dds.masks[0] = 0x00FF0000u, dds.masks[1] = 0x0000FF00u, dds.masks[2] = 0x000000FFu, dds.masks[3] = 0xFF000000u;
     for (uint32_t s = uint32_t(side); s >= 1; s /= 2) {
-        const uint32_t blocks = std::max(1u, s / 4);
-        std::string bytes(size_t(blocks) * blocks * 16, '\0');
-        pg::EncodeLevel(pg::D3DFMT_DXT5, level.data(), s, s, reinterpret_cast<uint8_t*>(bytes.data()),
-                        int32_t(blocks * 16));
-        dds.data += bytes;
+        for (const uint32_t pixel : level)
+            for (int k = 0; k < 4; ++k)
+                dds.data.push_back(char((pixel >> (8 * k)) & 0xFF));
         ++dds.mipCount;
         if (s > 1) {
             std::vector<uint32_t> half(size_t(s / 2) * (s / 2));
@@ -524,27 +523,26 @@ int LargestDifference(const uint32_t* a, const std::vector<uint32_t>& b)
 
 void ReadDdsWithMips(cVerify& verify, const std::string& path, const std::vector<uint32_t>& made, int side)
 {
-    namespace pg = platform::gfx;
     const std::string bytes = ReadBytes(verify.Root() / path);
-    // The header, then the levels of 16-byte blocks down to 1 x 1.
+    // The header, then the levels of 32-bit pixels down to 1 x 1.
     size_t levels = 0;
     uint32_t count = 0;
     for (uint32_t s = uint32_t(side); s >= 1; s /= 2, ++count)
-        levels += size_t(std::max(1u, s / 4)) * std::max(1u, s / 4) * 16;
+        levels += size_t(s) * s * 4;
     const auto word = [&](size_t at) { return bytes.size() >= at + 4 ? Le(bytes, at, 4) : 0u; };
     if (bytes.size() != 128 + levels || bytes.compare(0, 4, "DDS ") != 0 || word(12) != uint32_t(side)
-        || word(16) != uint32_t(side) || word(28) != count || word(84) != tools::DdsFourCC("DXT5")) {
-        verify.Fault(path, "is no " + std::to_string(side) + "x" + std::to_string(side) + " DXT5 DDS file of "
+        || word(16) != uint32_t(side) || word(28) != count || word(80) != 0x41 || word(84) != 0 || word(88) != 32
+        || word(104) != 0xFF000000u) {
+        verify.Fault(path, "is no " + std::to_string(side) + "x" + std::to_string(side) + " A8R8G8B8 DDS file of "
                                + std::to_string(count) + " levels in " + std::to_string(128 + levels) + " bytes ("
                                + std::to_string(bytes.size()) + ")");
         return;
     }
-    std::vector<uint32_t> decoded(made.size());
-    pg::DecodeLevel(pg::D3DFMT_DXT5, reinterpret_cast<const uint8_t*>(bytes.data()) + 128, (side / 4) * 16, side,
-                    side, decoded.data());
-    const int difference = LargestDifference(decoded.data(), made);
-    if (difference > kDxtTolerance)
-        verify.Fault(path, "level 0 decodes " + std::to_string(difference) + " away from the pixels it was made from");
+    for (size_t i = 0; i < made.size(); ++i)
+        if (word(128 + 4 * i) != made[i]) {
+            verify.Fault(path, "level 0 is not the pixels it was made from");
+            return;
+        }
 }
 
 void ReadJpegBack(cVerify& verify, const std::string& path, std::vector<uint32_t> made, int side)

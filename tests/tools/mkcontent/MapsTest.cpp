@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -303,6 +304,50 @@ TEST(Maps, TheSampleLakeHasItsGround)
     EXPECT_TRUE(level.m_bTerVis);
     EXPECT_EQ(level.m_dwTerVisLevel, mkcontent::kLakeTerVisLevel);
     EXPECT_EQ(level.m_TerVis.size(), 2u * 50u);
+}
+
+// A block draws a pass a layer: a layer whose weight stays under half in a block is left out
+// of it, and the weight it had goes to the drawn layers, so that the masks still add up to one.
+TEST(Maps, TheSampleLakesBlocksDrawTheLayersThatShowAndLoseNoWeight)
+{
+    ASSERT_FALSE(Tree().empty()) << "TOLVAR_CONTENT names no tree";
+    constexpr int kSide = 32;
+    const float extent = float(kSide) * mkcontent::kLakeLandCell;
+    for (int row = 0; row < mkcontent::kLakeLandBlocks; ++row)
+        for (int column = 0; column < mkcontent::kLakeLandBlocks; ++column) {
+            const uint32_t layers = mkcontent::LakeBlockLayers(column, row);
+            char block[16];
+            snprintf(block, sizeof block, "sl_%.2d_%.2d", row, column);
+            std::vector<int> sum(size_t(kSide) * kSide, 0);
+            for (int layer = 0; layer < mkcontent::BASIN_LAYERS; ++layer) {
+                const fs::path mask = Tree() / ("Tolvar/textures/lake/" + std::string(block) + "_" + std::to_string(layer) + ".tga");
+                if (!(layers & (1u << layer))) {
+                    EXPECT_FALSE(fs::exists(mask)) << mask;
+                    float most = 0.0f;
+                    for (int y = 0; y < kSide; ++y)
+                        for (int x = 0; x < kSide; ++x)
+                            most = std::max(most, mkcontent::BasinLayers(mkcontent::LakeBasin(),
+                                                                         -mkcontent::kLakeLandHalf + (float(column) + float(x) / float(kSide - 1)) * extent,
+                                                                         -mkcontent::kLakeLandHalf + (float(row) + float(y) / float(kSide - 1)) * extent,
+                                                                         mkcontent::kLakeLandCell).m_afWeight[layer]);
+                    EXPECT_LT(most, 0.5f) << block << " leaves out layer " << layer;
+                    continue;
+                }
+                const std::string bytes = test::ReadFile(mask);
+                ASSERT_EQ(bytes.size(), 18u + 4u * sum.size()) << mask;
+                int strongest = 0;
+                for (size_t i = 0; i < sum.size(); ++i) {
+                    const int alpha = uint8_t(bytes[18 + 4 * i + 3]);
+                    sum[i] += alpha;
+                    strongest = std::max(strongest, alpha);
+                }
+                EXPECT_GE(strongest, 128) << block << " draws layer " << layer;
+            }
+            for (size_t i = 0; i < sum.size(); ++i)
+                ASSERT_NEAR(sum[i], 255, 2) << block << " texel " << i;
+        }
+    // The boat's block in the middle: its shelf's faint rock is left out, its sand and weed drawn.
+    EXPECT_EQ(mkcontent::LakeBlockLayers(2, 2), 1u << mkcontent::BASIN_SAND | 1u << mkcontent::BASIN_WEED);
 }
 
 TEST(Maps, TheSampleLakesRainFallsOnTheWaterFromItsAirLeaf)
