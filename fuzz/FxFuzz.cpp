@@ -64,20 +64,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::Load([&] {
         cFXManager fx;
         fx.Init();
-        if (fx.LoadFX("fuzz")) {
-            cPT table;
-            fx.LoadFX2PT("fuzz", &table);
-            cFXBase* instance = fx.CreateFX("fuzz");
-            if (instance) {
-                instance->Init();
-                instance->Update(0.1f);
-                instance->Draw();
+        if (!fx.LoadFX("fuzz"))
+            return;
+        cPT table;
+        fx.LoadFX2PT("fuzz", &table);
+        // An error the instance raises (a model it names is refused) takes it and its load with it.
+        struct tLoaded
+        {
+            cFXManager& m_Fx;
+            cFXBase* m_pInstance = nullptr;
+            ~tLoaded()
+            {
+                m_Fx.DestroyFX(&m_pInstance);
+                m_Fx.UnloadFX("fuzz");
             }
-            fx.DestroyFX(&instance);
-            fx.UnloadFX("fuzz");
+        } loaded{ fx };
+        loaded.m_pInstance = fx.CreateFX("fuzz");
+        if (loaded.m_pInstance) {
+            loaded.m_pInstance->Init();
+            loaded.m_pInstance->Update(0.1f);
+            loaded.m_pInstance->Draw();
         }
-        fx.UnloadAllFX();
-        FXClearErrors();
     });
+    FXClearErrors();
     return 0;
 }
