@@ -6,7 +6,6 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "engine/core/io/FileManager.h"
 #include "engine/input/ForceScript.h"
 
 namespace {
@@ -21,8 +20,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzz::Init();
     fuzz::WriteScratch("lure.ff", nullptr, 0);
-    g_pFileManager = new cFileManager(".zip", 2);
-    g_pFileManager->AddHomeDirectory((fuzz::ScratchDir() + "/").c_str(), 0);
+    fuzz::HomeOnScratch();
     fuzz::WriteSeed("lure", fuzz::ContentSource("scripts/lure.ff"));
     return 0;
 }

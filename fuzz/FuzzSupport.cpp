@@ -9,6 +9,7 @@
 #include "engine/core/io/Archive.h"
 #include "engine/core/io/File.h"
 #include "engine/core/io/FileEntryPool.h"
+#include "engine/core/io/FileManager.h"
 
 #include <memory>
 
@@ -56,6 +57,12 @@ const std::string& ScratchDir()
         return new std::string(pattern);
     }();
     return *dir;
+}
+
+void HomeOnScratch()
+{
+    g_pFileManager = new cFileManager(".zip", 2);
+    g_pFileManager->AddHomeDirectory((ScratchDir() + "/").c_str(), 0);
 }
 
 std::string WriteScratch(const char* name, const uint8_t* data, size_t size)

@@ -31,6 +31,8 @@ void Load(F&& load)
 
 // A directory of this process, removed at exit.
 const std::string& ScratchDir();
+// The file manager, made on the scratch directory as the game's home.
+void HomeOnScratch();
 // Writes the bytes to the file of that name in the scratch directory; its path.
 std::string WriteScratch(const char* name, const uint8_t* data, size_t size);
 

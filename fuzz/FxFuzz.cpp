@@ -9,7 +9,6 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "engine/core/io/FileManager.h"
 #include "engine/fx/FXBase.h"
 #include "engine/fx/FXManager.h"
 #include "engine/fx/core/PT.h"
@@ -48,8 +47,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     std::filesystem::create_directories(fuzz::ScratchDir() + "/" + kEffects);
     std::filesystem::copy(std::string(TOLVAR_CONTENT_SOURCES) + "/fx", fuzz::ScratchDir() + "/fx",
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-    g_pFileManager = new cFileManager(".zip", 2);
-    g_pFileManager->AddHomeDirectory((fuzz::ScratchDir() + "/").c_str(), 0);
+    fuzz::HomeOnScratch();
     InitRenderInterface();
     WriteSeeds();
     return 0;

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "engine/core/io/FileManager.h"
 #include "game/module/menu/MenuManager.h"
 #include "interface/menu/MenuPage.h"
 
@@ -32,8 +31,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     fuzz::Init();
     std::filesystem::copy(std::string(TOLVAR_CONTENT_SOURCES) + "/scripts", fuzz::ScratchDir() + "/scripts",
                           std::filesystem::copy_options::recursive);
-    g_pFileManager = new cFileManager(".zip", 2);
-    g_pFileManager->AddHomeDirectory((fuzz::ScratchDir() + "/").c_str(), 0);
+    fuzz::HomeOnScratch();
     InstallMenuHost();
     for (const char* menu : kMenus)
         fuzz::WriteSeed(menu, fuzz::ContentSource(std::string("scripts/") + menu + ".lua"));

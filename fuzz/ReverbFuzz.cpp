@@ -9,7 +9,6 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "engine/core/io/FileManager.h"
 #include "engine/sound/SndDrvDS.h"
 
 namespace {
@@ -52,8 +51,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     // No device is opened: the driver's presets need none.
     setenv("TOLVAR_AUDIO", "none", 1);
     fuzz::WriteScratch("reverb.env", nullptr, 0);
-    g_pFileManager = new cFileManager(".zip", 2);
-    g_pFileManager->AddHomeDirectory((fuzz::ScratchDir() + "/").c_str(), 0);
+    fuzz::HomeOnScratch();
     if (std::getenv("TOLVAR_FUZZ_SEEDS"))
         WriteSeeds();
     return 0;
