@@ -972,27 +972,23 @@ scripted)
     expect_in_order "InitCommonDll Ok" "call 'DoneCommonDll'" "DoneCommonDll Ok"
     ;;
 aimap)
-    # The generator's AI level: a's human brain follows b, who falls once a is within
-    # 1.5 m, which ends the follow and passes a's wait; the flyer's brain flies n1, n2, n3
-    # twice between n1 and n3, a watcher on n3 counting its arrivals, and its wait passes
-    # on n3. The game is saved and loaded in mid-follow and mid-flight, and both go on
-    # from where they were; Exit stops it clean.
-    write_map ai
-    write_shaders
-    "$mkcontent" --out "$work/base" base > mkbase.txt 2>&1 || fail "mkcontent base: $(cat mkbase.txt)"
-    "$mkcontent" --out "$work/base" models > mkmodels.txt 2>&1 || fail "mkcontent models: $(cat mkmodels.txt)"
-    mkdir -p "$work/Tolvar/scripts/levels" "$work/Tolvar/Objects/Humans"
-    cp -r "$work/base/Tolvar/scripts/levels/ai" "$work/Tolvar/scripts/levels/" &&
-        cp -r "$work/base/Tolvar/scripts/models" "$work/Tolvar/scripts/" &&
-        cp -r "$work/base/Tolvar/Objects/Humans/walker" "$work/Tolvar/Objects/Humans/" &&
-        mkdir -p "$work/Tolvar/Objects/Animals" && cp -r "$work/base/Tolvar/Objects/Animals/flyer" "$work/Tolvar/Objects/Animals/" ||
-        fail "no AI level content to copy"
+    # The generator's AI level in the whole generated tree, the client's boat spawned in the
+    # second room: a's human brain follows b round the wall between them by the path grid,
+    # and b falls once a is within 1.5 m, which ends the follow and passes a's wait; the
+    # flyer's brain flies n1, n2, n3 twice between n1 and n3, a watcher on n3 counting its
+    # arrivals, and its wait passes on n3. The game is saved and loaded in mid-follow and
+    # mid-flight, and both go on from where they were; Exit stops it clean.
+    "$mkcontent" --out "$work/content" all > mkcontent.txt 2>&1 || fail "mkcontent all: $(cat mkcontent.txt)"
+    cd "$work/content/bin"
     start_fed stdout.txt -dedicated -spmap ai
     wait_for "the follower follows b" || { kill -KILL $pid; fail "the follower's script did not start its follow"; }
+    follow_start=$SECONDS
     wait_for "the flyer flies" || { kill -KILL $pid; fail "the flyer's script did not start its flight"; }
     echo "sv_save mid" >&3
-    wait_for_file "$work/Saves/mid" || { kill -KILL $pid; fail "no saved game mid"; }
+    wait_for_file "../Saves/mid" || { kill -KILL $pid; fail "no saved game mid"; }
     echo "sv_load mid" >&3
+    wait_for "the follower reached b at" || { kill -KILL $pid; fail "the follower did not reach b"; }
+    [ $((SECONDS - follow_start)) -le 15 ] || { kill -KILL $pid; fail "the follower took $((SECONDS - follow_start)) s to reach b"; }
     wait_for "the follower's wait passed" || { kill -KILL $pid; fail "the follower's wait did not pass"; }
     wait_for "the flyer's flight ended" || { kill -KILL $pid; fail "the flyer's wait did not pass"; }
     echo "Exit" >&3
@@ -1001,6 +997,9 @@ aimap)
     expect_in_order "the follower follows b" "sv_load" "the follower reached b at" "the follower's wait passed" \
         "Main loop finished"
     [ "$(grep -c -F "the follower follows b" debug.log)" = 1 ] || fail "the load started the follower's script afresh"
+    line=$(grep -F "the follower reached b at" debug.log)
+    d=$(sed -E 's/.*reached b at ([-0-9.]+).*/\1/' <<< "$line")
+    awk -v d="$d" 'BEGIN { exit !(d < 1.5) }' || fail "the follower's leader logged no reach within 1.5: $line"
     line=$(grep -F "the follower's wait passed" debug.log)
     d=$(sed -E 's/.*passed ([-0-9.]+) from b.*/\1/' <<< "$line")
     awk -v d="$d" 'BEGIN { exit !(d < 1.5) }' || fail "the follower did not end within 1.5 of b: $line"

@@ -107,6 +107,11 @@ struct tRoomsPlan
         tVect3 m_vHalf;
     };
     std::vector<tBoxModel> m_BoxModels;
+    // The content of the floor slabs under the rooms.
+    uint32_t m_dwFloorContents = 0x2;
+    // Solid boxes (BSP_CONTENT_SOLID_SHADER) standing on the floors, drawn with the floor's shader, in
+    // level units; each lies within one room.
+    std::vector<tAABB> m_Walls;
 };
 
 // With every chunk the rooms hold three brush models: a door of six faces in the wall

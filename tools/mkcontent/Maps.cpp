@@ -48,6 +48,7 @@
 #include "tools/levelbuilder/AreaPathBuilder.h"
 #include "tools/levelbuilder/LevelBuilder.h"
 #include "tools/levelbuilder/PathGridBuilder.h"
+#include "tools/levelbuilder/PathProbe.h"
 #include "tools/mkcontent/EntityText.h"
 #include "tools/mkcontent/GameScripts.h"
 #include "tools/mkcontent/LakeLand.h"
@@ -186,11 +187,11 @@ bool WriteMenuMap(cContentTree& tree, const fs::path& sources)
     return WriteLevel(tree, kMenuLevel, level) && WriteLakeTypeMap(tree, kMenuTypeMap);
 }
 
-// Points 60 units apart over the floor of every room (brushes of content 2), in clusters of 10 x 10 points.
+// Points 60 units apart over the floor of every room, in clusters of 10 x 10 points, cast
+// with the grid's own mask: the rooms' floors must be of a content it meets.
 tools::tGridPlan RoomsGridPlan(int rooms)
 {
     tools::tGridPlan plan;
-    plan.m_dwMask = 0x3;
     plan.m_vOrigin = tVect3(30.0f, 100.0f, 30.0f);
     plan.m_fSpacing = 60.0f;
     const float room = tools::tRoomsPlan().m_fSize;
@@ -201,26 +202,33 @@ tools::tGridPlan RoomsGridPlan(int rooms)
     return plan;
 }
 
-// The area grid over the first room's floor: 16 x 16 cells of 32 units in areas of 8 x 8,
-// a deck over the far corner with room to walk under it, a ramp up to the deck from the
-// west and a ladder link from the ground onto it. Layer 0 is every cell's lowest floor,
-// so its areas are full; layer 1 holds the deck alone, and three of its areas are empty.
-bool BuildTestLevelArea(cAreaPathFinder& finder, std::string& why)
+// The area grid over the rooms' floors as the level holds them: cells of 32 units in areas
+// of 8 x 8 on one layer. A cell under a room's invisible box, which hangs lower than a
+// walker stands, is not usable. The loader scales the level to metres but the area finder
+// keeps what it read, so its floors are cast in level units and its data written in metres.
+bool BuildRoomsArea(cBspTree& level, int rooms, cAreaPathFinder& finder, std::string& why)
 {
-    tools::cTriangleLevel scene;
-    scene.Floor(-16.0f, -16.0f, 528.0f, 528.0f, 0.0f);
-    scene.Box(tVect3(280.0f, 200.0f, 280.0f), tVect3(488.0f, 210.0f, 488.0f));
-    scene.Ramp(88.0f, 312.0f, 280.0f, 424.0f, 0.0f, 210.0f);
+    constexpr float kMetre = 0.01f;
+    const float room = tools::tRoomsPlan().m_fSize;
     tools::tAreaPlan plan;
-    plan.m_Bounds = tAABB(0.0f, -10.0f, 0.0f, 512.0f, 390.0f, 512.0f);
     plan.m_fCellSize = 32.0f;
     plan.m_nSide = 8;
-    plan.m_nCellsX = plan.m_nRows = 16;
+    plan.m_nCellsX = int(float(rooms) * room / plan.m_fCellSize);
+    plan.m_nRows = int(room / plan.m_fCellSize);
+    plan.m_Bounds = tAABB(16.0f, -10.0f, 16.0f, float(rooms) * room, 20.0f, room);
     plan.m_fMaxStep = 40.0f;
     plan.m_fAgentHeight = 180.0f;
     plan.m_fTolerance = 10.0f;
-    plan.m_Links.push_back({ tVect3(448.0f, 0.0f, 192.0f), tVect3(448.0f, 210.0f, 320.0f), 4 });
-    return tools::BuildAreaPath(scene, plan, finder, why);
+    tools::tAreaFloors floors = tools::CastFloors(level, plan);
+    for (std::vector<float>& cell : floors.m_Cells)
+        for (float& y : cell)
+            y *= kMetre;
+    plan.m_Bounds = tAABB(VecTimes(plan.m_Bounds.min, kMetre), VecTimes(plan.m_Bounds.max, kMetre));
+    plan.m_fCellSize *= kMetre;
+    plan.m_fMaxStep *= kMetre;
+    plan.m_fAgentHeight *= kMetre;
+    plan.m_fTolerance *= kMetre;
+    return tools::BuildAreaPath(floors, plan, finder, why);
 }
 
 bool WriteTestLevel(cContentTree& tree, const fs::path& sources)
@@ -241,7 +249,7 @@ bool WriteTestLevel(cContentTree& tree, const fs::path& sources)
         return tree.Fail(std::string(kTestLevel) + ": " + why);
     auto* area = new cAreaPathFinder;
     level.m_pPathFinder = area;
-    if (!BuildTestLevelArea(*area, why))
+    if (!BuildRoomsArea(level, plan.m_nRooms, *area, why))
         return tree.Fail(std::string(kTestLevel) + ": " + why);
     if (!WriteLevel(tree, kTestLevel, level))
         return false;
@@ -255,6 +263,7 @@ bool WriteHalfSky(cContentTree& tree, const fs::path& sources)
 {
     tools::tRoomsPlan plan;
     plan.m_bHalfSky = true;
+    plan.m_dwFloorContents = kRoomsGridFloorContents;
     cBspTree level;
     std::string why;
     if (!tools::BuildRooms(level, plan, why))
@@ -271,6 +280,8 @@ bool WriteHalfSky(cContentTree& tree, const fs::path& sources)
 bool WriteAiLevel(cContentTree& tree, const fs::path& sources)
 {
     tools::tRoomsPlan plan;
+    plan.m_dwFloorContents = kRoomsGridFloorContents;
+    plan.m_Walls.push_back(kAiLevelWall);
     if (!EntityText(sources, "ai", plan.m_EntityText))
         return tree.Fail((sources / "Bsp/ai.ents").string() + ": cannot be read");
     cBspTree level;
@@ -891,6 +902,26 @@ bool SavesToItsChunk(cPathFinderInterface& finder, const tools::tLevelChunk& chu
            && chunk.m_Body.find_first_not_of('\0', saved.size()) == std::string::npos;
 }
 
+// The level's finder leads from one point of its floor to another (metres, the floor's
+// height), ending within half a metre of it seen from above; answers the path's points.
+// The points are asked for half a metre up, as a character's position stands over the floor.
+int CheckFloorPath(cVerify& verify, const std::string& path, const cBspTree& level, const tVect3& from,
+                   const tVect3& to)
+{
+    const tVect3 lift(0.0f, 0.5f, 0.0f), start = VecSum(from, lift), goal = VecSum(to, lift);
+    tVect3 end(0.0f, 0.0f, 0.0f);
+    const int points = level.m_pPathFinder ? tools::ProbePath(*level.m_pPathFinder, start, goal, &end) : 0;
+    const float dx = end.x - to.x, dz = end.z - to.z;
+    if (points < 2 || dx * dx + dz * dz > 0.25f) {
+        char text[160];
+        std::snprintf(text, sizeof text, "its path finder finds no path across its floor from (%g, %g) to (%g, %g)",
+                      double(from.x), double(from.z), double(to.x), double(to.z));
+        verify.Fault(path, text);
+        return 0;
+    }
+    return points;
+}
+
 // The grid of chunk 11 read by the level as the finder, and its chunk read again and saved to the same bytes.
 void CheckRoomsGrid(cVerify& verify, const std::string& path, const cBspTree& level)
 {
@@ -928,7 +959,7 @@ void CheckRoomsGrid(cVerify& verify, const std::string& path, const cBspTree& le
 }
 
 // The area grid of chunk 18 read by the level as the finder, its chunk read again and saved
-// to the same bytes, and the grid of 16 x 16 cells on two layers with its stair and link.
+// to the same bytes; one layer over every room's floor, and a path along all the rooms.
 void CheckTestLevelArea(cVerify& verify, const std::string& path, const cBspTree& level)
 {
     if (!level.m_pPathFinder || level.m_pPathFinder->GetType() != cPathFinderInterface::KIND_AREA) {
@@ -951,23 +982,15 @@ void CheckTestLevelArea(cVerify& verify, const std::string& path, const cBspTree
         }
         if (!SavesToItsChunk(area, chunk))
             verify.Fault(path, "its area path grid does not save to the bytes of its chunk 18");
-        if (area.m_nCellsX != 16 || area.m_nRows != 16 || area.m_nSide != 8 || area.m_nLayers != 2)
-            verify.Fault(path, "its area path grid is not 16 x 16 cells in areas of 8 on two layers");
-        bool empty = false, full = false, stair = false;
-        for (int i = 0; i < area.m_pAreas->GetCount(); ++i) {
-            empty |= area.m_pAreas->GetAt(i)->m_sState == tAreaRecord::STATE_EMPTY;
-            full |= area.m_pAreas->GetAt(i)->m_sState == tAreaRecord::STATE_FULL;
-        }
-        for (int i = 0; i < area.m_pAreas->GetCount(); ++i) {
-            const tAreaRecord& a = *area.m_pAreas->GetAt(i);
-            for (int e = 0; e < a.m_wEdges; ++e)
-                stair |= area.m_pEdges->GetAt(int(a.m_dwFirstEdge) + e)->m_bLayer != i / area.m_nAreasPerLayer;
-        }
-        if (!empty || !full || !stair || area.m_pLinks->GetCount() != 1)
-            verify.Fault(path, "its area path grid lacks an empty area, a full one, a stair or its one link");
+        const float room = tools::tRoomsPlan().m_fSize;
+        if (area.m_nCellsX * 32 != int(float(kTestLevelRooms) * room) || area.m_nRows * 32 != int(room) || area.m_fCellSize != 0.32f
+            || area.m_nLayers != 1)
+            verify.Fault(path, "its area path grid is not one layer of cells over its rooms");
     }
     if (chunks != 1)
         verify.Fault(path, "it lacks chunk 18");
+    const float far = float(kTestLevelRooms) * tools::tRoomsPlan().m_fSize * 0.01f - 0.5f;
+    CheckFloorPath(verify, path, level, tVect3(0.5f, 0.0f, 4.5f), tVect3(far, 0.0f, 0.5f));
 }
 
 // A scripted body the level places: one scripted entity of a class of the drop project,
@@ -1137,6 +1160,7 @@ void ReadHalfSky(cVerify& verify, const std::string& path)
     if (!level)
         return;
     CheckRoomsGrid(verify, path, *level);
+    CheckFloorPath(verify, path, *level, tVect3(0.3f, 0.0f, 0.3f), tVect3(9.9f, 0.0f, 4.8f));
     const tBspSkyMesh& side = level->m_aSkyMeshes[0];
     if (side.m_Verts.size() != 45 || side.m_Indexes.size() != 192 || level->m_aSkyMeshes[1].m_Verts.size() != 81
         || !level->m_aSkyMeshes[4].m_Verts.empty())
@@ -1151,6 +1175,12 @@ void ReadAiLevel(cVerify& verify, const std::string& path)
         return;
     CheckRoomsGrid(verify, path, *level);
     CheckEntityText(verify, path, *level, "ai");
+    // The wall stands across the straight line from a to b; the grid leads round its end.
+    const tVect3 a(1.0f, 0.0f, 2.56f), b(4.0f, 0.0f, 2.56f), lift(0.0f, 0.5f, 0.0f);
+    if (level->PathSegmentClear(VecSum(a, lift), VecSum(b, lift), cPathGrid::MASK))
+        verify.Fault(path, "nothing stands between a and b");
+    if (CheckFloorPath(verify, path, *level, a, b) == 2)
+        verify.Fault(path, "its path from a to b runs straight through the wall");
     UnloadMap();
 }
 

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/math/AABB.h"
+#include "engine/world/BspTree.h"
 #include "tools/mkcontent/Content.h"
 #include "tools/writers/TerrainWriter.h"
 
@@ -48,6 +50,11 @@ constexpr const char* kTestPortals = "Tolvar/Bsp/t1.prt";
 constexpr const char* kHalfSkyLevel = "Tolvar/Bsp/hsky.bsp";
 // One floor room with the path grid's both chunks, for the characters' brains.
 constexpr const char* kAiLevel = "Tolvar/Bsp/ai.bsp";
+// The floors of the rooms a path grid covers are solid, a content the grid's rays and lines meet.
+constexpr uint32_t kRoomsGridFloorContents = BSP_CONTENT_SOLID_SHADER;
+// A wall across the first room of ai between its humans a (100, 0, 256) and b (400, 0, 256),
+// level units: the follower must go round its end, which leaves 1.6 m open along the far side.
+inline const tAABB kAiLevelWall(232.0f, 0.0f, 0.0f, 268.0f, 100.0f, 352.0f);
 constexpr const char* kShaderLevel = "Tolvar/Bsp/shd6.bsp";
 constexpr const char* kBoxLevel = "Tolvar/Bsp/box.bsp";
 constexpr const char* kCTBLevel = "Tolvar/Bsp/ctb.bsp";
