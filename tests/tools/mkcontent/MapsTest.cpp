@@ -1,12 +1,14 @@
 // The maps of the tree the fixture generated, read by the level's own loader:
 // t1 through the chunk loop alone saves to the same bytes; the sample lake
-// holds what it is made of, chunk by chunk, and its water entity holds the water.
+// holds what it is made of, chunk by chunk, and its water entity holds the water; the
+// levels with a path finder lead their characters across their floors.
 
 #include "tools/mkcontent/Maps.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -24,7 +26,9 @@
 #include "engine/world/BspRain.h"
 #include "engine/world/BspTree.h"
 #include "support/Files.h"
+#include "engine/nav/grid/PathGrid.h"
 #include "tools/levelbuilder/LevelBuilder.h"
+#include "tools/levelbuilder/PathProbe.h"
 #include "tools/mkcontent/EntityText.h"
 #include "tools/mkcontent/LakeLand.h"
 
@@ -319,4 +323,58 @@ TEST(Maps, TheSampleLakesRainFallsOnTheWaterFromItsAirLeaf)
         EXPECT_EQ(streak.m_nSurf, 0) << "on the water's quad";
         EXPECT_EQ(streak.m_bFlags & 1, 1);
     }
+}
+
+// Read by the chunk loop alone the levels stand in level units (centimetres), their grids too.
+TEST(Maps, TheLevelsGridsLeadRoundWhatStandsInTheStraightWay)
+{
+    ASSERT_FALSE(Tree().empty()) << "TOLVAR_CONTENT names no tree";
+    const tVect3 lift(0.0f, 50.0f, 0.0f);
+    const struct
+    {
+        const char* level;
+        tVect3 from, to;
+        bool walled;  // something stands across the straight line
+    } cases[] = {
+        { mkcontent::kAiLevel, tVect3(100.0f, 0.0f, 256.0f), tVect3(400.0f, 0.0f, 256.0f), true },
+        { mkcontent::kHalfSkyLevel, tVect3(30.0f, 0.0f, 30.0f), tVect3(990.0f, 0.0f, 480.0f), false },
+    };
+    for (const auto& c : cases) {
+        cBspTree level;
+        ReadChunks(level, c.level);
+        ASSERT_NE(level.m_pPathFinder, nullptr) << c.level;
+        ASSERT_EQ(level.m_pPathFinder->GetType(), cPathFinderInterface::KIND_GRID) << c.level;
+        const tVect3 from = VecSum(c.from, lift), to = VecSum(c.to, lift);
+        EXPECT_EQ(level.PathSegmentClear(from, to, cPathGrid::MASK), c.walled ? 0 : 1) << c.level;
+        tVect3 end(0.0f, 0.0f, 0.0f);
+        const int points = tools::ProbePath(*level.m_pPathFinder, from, to, &end);
+        EXPECT_GE(points, c.walled ? 3 : 2) << c.level;
+        EXPECT_LT(std::hypot(end.x - to.x, end.z - to.z), 50.0f) << c.level;
+        // Each leg of the path is clear of the level's brushes.
+        cPathSolInterface* solution = level.m_pPathFinder->CreateSolution(-1);
+        ASSERT_EQ(level.m_pPathFinder->FindSolution(&from, &to, solution), 1) << c.level;
+        for (int i = 0; i + 1 < solution->GetNodeCount(); ++i) {
+            tVect3 a, b;
+            solution->GetNode(&a, i);
+            solution->GetNode(&b, i + 1);
+            EXPECT_EQ(level.PathSegmentClear(a, b, cPathGrid::MASK), 1) << c.level << " leg " << i;
+        }
+        level.m_pPathFinder->DestroySolution(&solution);
+    }
+}
+
+// t1's area grid covers its rooms' floors in metres, as the game reads it beside the scaled level.
+TEST(Maps, TheTestLevelsAreaGridLeadsAlongItsRooms)
+{
+    ASSERT_FALSE(Tree().empty()) << "TOLVAR_CONTENT names no tree";
+    cBspTree level;
+    ReadChunks(level, mkcontent::kTestLevel);
+    ASSERT_NE(level.m_pPathFinder, nullptr);
+    ASSERT_EQ(level.m_pPathFinder->GetType(), cPathFinderInterface::KIND_AREA);
+    const float far = float(mkcontent::kTestLevelRooms) * tools::tRoomsPlan().m_fSize * 0.01f - 0.5f;
+    const tVect3 from(0.5f, 0.05f, 4.5f), to(far, 0.05f, 0.5f);
+    tVect3 end(0.0f, 0.0f, 0.0f);
+    ASSERT_GE(tools::ProbePath(*level.m_pPathFinder, from, to, &end), 2);
+    EXPECT_LT(std::hypot(end.x - to.x, end.z - to.z), 0.5f);
+    EXPECT_NEAR(end.y, 0.0f, 0.05f) << "the floor's height, in metres";
 }
