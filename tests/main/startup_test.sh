@@ -1019,6 +1019,8 @@ lake)
     # Its world properties, water, static box pair, trigger and effect are saved with it.
     save_load_stop lake again
     expect_in_order "reading blend terrain" "loading ter vis 50;  vislevel 3; cells 400" "map 'sl' loaded succesfully"
+    # The path grid over the shore behind the boat's start.
+    grep -q -F "reading chunk 11 (CHUNK_PATH)" debug.log || fail "the lake's path grid was not read"
     grep -q "Model '~water' not found" debug.log && fail "the water entity took no brush model"
     # The angler's rod and lure go through the hand-over states their machines carry.
     grep -F "Warning: Item not deactivat" debug.log && fail "a tackle machine lacks the hand-over states"

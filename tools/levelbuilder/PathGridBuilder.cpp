@@ -43,7 +43,7 @@ bool BuildPathGrid(cPathLevel& level, const tGridPlan& plan, cPathGrid& grid, st
             int32_t leaf = -1;
             if (!level.PathRayHit(from, tVect3(0.0f, -1.0f, 0.0f), plan.m_fRayLength, plan.m_dwMask, &hit, &leaf))
                 continue;
-            if (leaf < 0 || leaf >= leafCount)
+            if (leaf < 0 || leaf >= leafCount || hit.y < plan.m_fMinGround)
                 continue;
             found.push_back({ z * nx + x, tVect3(hit.x, hit.y + plan.m_fLift, hit.z), leaf });
         }

@@ -153,6 +153,21 @@ std::string LakeGrassMask()
     return bytes + tools::MapBlock(block);
 }
 
+// The path grid over the shore behind the boat's start, from the car park on the bank to the
+// water's edge: points 60 units apart on the ground, none on the bed under the water.
+tools::tGridPlan LakeShoreGridPlan()
+{
+    tools::tGridPlan plan;
+    plan.m_vOrigin = tVect3(kLakeShoreWalk.min.x, 1000.0f, kLakeShoreWalk.min.z);
+    plan.m_fSpacing = 60.0f;
+    plan.m_nX = int((kLakeShoreWalk.max.x - kLakeShoreWalk.min.x) / plan.m_fSpacing) + 1;
+    plan.m_nZ = int((kLakeShoreWalk.max.z - kLakeShoreWalk.min.z) / plan.m_fSpacing) + 1;
+    plan.m_fRayLength = 1000.0f - kLakeBottom;
+    plan.m_fLift = 50.0f;
+    plan.m_fMinGround = kLakeWater + 10.0f;
+    return plan;
+}
+
 bool WriteLake(cContentTree& tree, const fs::path& sources)
 {
     if (!WriteLakeTypeMap(tree, kLakeTypeMap) || !tree.Write(kLakeGrassMask, LakeGrassMask()))
@@ -162,6 +177,12 @@ bool WriteLake(cContentTree& tree, const fs::path& sources)
         return tree.Fail((sources / "Bsp/sl.ents").string() + ": cannot be read");
     cBspTree level;
     if (!BuildLake(level, text, why))
+        return tree.Fail(std::string(kLakeLevel) + ": " + why);
+    // The grid's rays meet the ground through the terrain's query tree, which its load makes.
+    level.m_pTerrain->AfterLoad(0);
+    auto* grid = new cPathGrid;
+    level.m_pPathFinder = grid;
+    if (!tools::BuildPathGrid(level, LakeShoreGridPlan(), *grid, why))
         return tree.Fail(std::string(kLakeLevel) + ": " + why);
     return WriteLevel(tree, kLakeLevel, level) && WriteLakeGround(tree)
            && WriteStaticModel(tree, kLakeReedModelPath, kLakeReedSkinPath, tools::kReedModel, tools::BuildReedModel,
@@ -851,49 +872,6 @@ void CheckLakePlants(cVerify& verify, const std::string& path, cBspTree& level)
     level.ResetTreeTypes();
 }
 
-void ReadLake(cVerify& verify, const std::string& path)
-{
-    cBspTree* level = LoadMap(verify, path);
-    if (!level)
-        return;
-    const bool shaped = level->m_Leafs.size() == 2 && level->m_Nodes.size() == 1 && level->m_Surfs.size() == 1
-                        && level->m_Shaders.size() == 1;
-    if (!shaped) {
-        verify.Fault(path, "it holds " + std::to_string(level->m_Leafs.size()) + " leaves, "
-                               + std::to_string(level->m_Surfs.size()) + " surfaces; written 2 and 1");
-    } else {
-        if (level->m_Leafs[0].m_wContent != 0 || level->m_Leafs[1].m_wContent != 1)
-            verify.Fault(path, "its leaves are not air above water");
-        if (strcmp(level->m_Shaders[0].m_szName, "LakeWater") != 0)
-            verify.Fault(path, std::string("its surface has the shader ") + level->m_Shaders[0].m_szName);
-        if (level->m_fWaterLevel != kLakeWater || level->m_Leafs[1].m_Bounds.max.y != kLakeWater)
-            verify.Fault(path, "its water does not lie at the water height");
-        if (level->m_Vis != std::vector<uint8_t>{ 0x03, 0x03 } || level->m_Info.m_nFullVis != 1)
-            verify.Fault(path, "its leaves do not see each other, or its visibility is not marked exact");
-        // Loaded at a hundredth: half a unit up is air, a unit down is water.
-        if (level->GetLeaf(tVect3(0.0f, 0.5f, 0.0f)) != 0 || level->GetLeaf(tVect3(0.0f, -1.0f, 0.0f)) != 1
-            || level->GetContent(tVect3(0.0f, -1.0f, 0.0f)) != CONTENTS_WATER)
-            verify.Fault(path, "a point above its water is not in air, or one below not in water");
-    }
-    bool faces = level->m_bSkyMesh && level->m_aSkyMeshes[4].m_Verts.empty();
-    for (int f = 0; faces && f < 6; ++f)
-        faces = f == 4 || strcmp(level->m_aSkyMeshes[size_t(f)].m_szShader, kLakeSkyFaces[f]) == 0;
-    if (!faces)
-        verify.Fault(path, "its sky is not a half sky under the time controller's sky shaders");
-    CheckLakeTerrain(verify, path, *level);
-    CheckLakeGrass(verify, path, *level);
-    CheckLakeLights(verify, path, *level);
-    CheckEntityText(verify, path, *level, "sl");
-    CheckLakeEntities(verify, path, *level);
-    CheckLakeInfoEntities(verify, path, *level);
-    CheckLakePathAndHints(verify, path, *level);
-    CheckLakeFishPlaces(verify, path, *level);
-    CheckLakePlants(verify, path, *level);
-    CheckLakeWaterModels(verify, path, *level);
-    CheckLakeRain(verify, path, *level);
-    UnloadMap();
-}
-
 // The finder read from the chunk saves to its bytes; the level pads each chunk with zeros.
 bool SavesToItsChunk(cPathFinderInterface& finder, const tools::tLevelChunk& chunk)
 {
@@ -923,7 +901,7 @@ int CheckFloorPath(cVerify& verify, const std::string& path, const cBspTree& lev
 }
 
 // The grid of chunk 11 read by the level as the finder, and its chunk read again and saved to the same bytes.
-void CheckRoomsGrid(cVerify& verify, const std::string& path, const cBspTree& level)
+void CheckGridChunks(cVerify& verify, const std::string& path, const cBspTree& level)
 {
     if (!level.m_pPathFinder || level.m_pPathFinder->GetType() != cPathFinderInterface::KIND_GRID) {
         verify.Fault(path, "it holds no path grid");
@@ -956,6 +934,55 @@ void CheckRoomsGrid(cVerify& verify, const std::string& path, const cBspTree& le
     }
     if (chunks != 2)
         verify.Fault(path, "it lacks chunk 11 or 14");
+}
+
+void ReadLake(cVerify& verify, const std::string& path)
+{
+    cBspTree* level = LoadMap(verify, path);
+    if (!level)
+        return;
+    const bool shaped = level->m_Leafs.size() == 2 && level->m_Nodes.size() == 1 && level->m_Surfs.size() == 1
+                        && level->m_Shaders.size() == 1;
+    if (!shaped) {
+        verify.Fault(path, "it holds " + std::to_string(level->m_Leafs.size()) + " leaves, "
+                               + std::to_string(level->m_Surfs.size()) + " surfaces; written 2 and 1");
+    } else {
+        if (level->m_Leafs[0].m_wContent != 0 || level->m_Leafs[1].m_wContent != 1)
+            verify.Fault(path, "its leaves are not air above water");
+        if (strcmp(level->m_Shaders[0].m_szName, "LakeWater") != 0)
+            verify.Fault(path, std::string("its surface has the shader ") + level->m_Shaders[0].m_szName);
+        if (level->m_fWaterLevel != kLakeWater || level->m_Leafs[1].m_Bounds.max.y != kLakeWater)
+            verify.Fault(path, "its water does not lie at the water height");
+        if (level->m_Vis != std::vector<uint8_t>{ 0x03, 0x03 } || level->m_Info.m_nFullVis != 1)
+            verify.Fault(path, "its leaves do not see each other, or its visibility is not marked exact");
+        // Loaded at a hundredth: half a unit up is air, a unit down is water.
+        if (level->GetLeaf(tVect3(0.0f, 0.5f, 0.0f)) != 0 || level->GetLeaf(tVect3(0.0f, -1.0f, 0.0f)) != 1
+            || level->GetContent(tVect3(0.0f, -1.0f, 0.0f)) != CONTENTS_WATER)
+            verify.Fault(path, "a point above its water is not in air, or one below not in water");
+    }
+    bool faces = level->m_bSkyMesh && level->m_aSkyMeshes[4].m_Verts.empty();
+    for (int f = 0; faces && f < 6; ++f)
+        faces = f == 4 || strcmp(level->m_aSkyMeshes[size_t(f)].m_szShader, kLakeSkyFaces[f]) == 0;
+    if (!faces)
+        verify.Fault(path, "its sky is not a half sky under the time controller's sky shaders");
+    CheckLakeTerrain(verify, path, *level);
+    CheckGridChunks(verify, path, *level);
+    // From the car park down the bank to the water's edge, on the ground (metres).
+    const tBasinPlan& basin = LakeBasin();
+    const float parkX = kLakeCarPark.x, parkZ = kLakeCarPark.z, edgeZ = kLakeShoreWalk.max.z - 600.0f;
+    CheckFloorPath(verify, path, *level, VecTimes(tVect3(parkX, BasinHeight(basin, parkX, parkZ), parkZ), 0.01f),
+                   VecTimes(tVect3(parkX, BasinHeight(basin, parkX, edgeZ), edgeZ), 0.01f));
+    CheckLakeGrass(verify, path, *level);
+    CheckLakeLights(verify, path, *level);
+    CheckEntityText(verify, path, *level, "sl");
+    CheckLakeEntities(verify, path, *level);
+    CheckLakeInfoEntities(verify, path, *level);
+    CheckLakePathAndHints(verify, path, *level);
+    CheckLakeFishPlaces(verify, path, *level);
+    CheckLakePlants(verify, path, *level);
+    CheckLakeWaterModels(verify, path, *level);
+    CheckLakeRain(verify, path, *level);
+    UnloadMap();
 }
 
 // The area grid of chunk 18 read by the level as the finder, its chunk read again and saved
@@ -1159,7 +1186,7 @@ void ReadHalfSky(cVerify& verify, const std::string& path)
     cBspTree* level = LoadMap(verify, path);
     if (!level)
         return;
-    CheckRoomsGrid(verify, path, *level);
+    CheckGridChunks(verify, path, *level);
     CheckFloorPath(verify, path, *level, tVect3(0.3f, 0.0f, 0.3f), tVect3(9.9f, 0.0f, 4.8f));
     const tBspSkyMesh& side = level->m_aSkyMeshes[0];
     if (side.m_Verts.size() != 45 || side.m_Indexes.size() != 192 || level->m_aSkyMeshes[1].m_Verts.size() != 81
@@ -1173,7 +1200,7 @@ void ReadAiLevel(cVerify& verify, const std::string& path)
     cBspTree* level = LoadMap(verify, path);
     if (!level)
         return;
-    CheckRoomsGrid(verify, path, *level);
+    CheckGridChunks(verify, path, *level);
     CheckEntityText(verify, path, *level, "ai");
     // The wall stands across the straight line from a to b; the grid leads round its end.
     const tVect3 a(1.0f, 0.0f, 2.56f), b(4.0f, 0.0f, 2.56f), lift(0.0f, 0.5f, 0.0f);

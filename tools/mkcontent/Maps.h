@@ -93,6 +93,10 @@ constexpr const char* kPadSkinPath = "Tolvar/Objects/menu/Pad/Pad.skin";
 constexpr float kLakeHalfSize = 8000.0f;
 constexpr float kLakeBottom = -500.0f;
 constexpr float kLakeTop = 5000.0f;
+// The shore behind the boat's start, where the anglers walk: the ground from the car park on
+// the bank down to the water's edge that the lake's path grid covers, and the car park.
+inline constexpr tAABB kLakeShoreWalk(-900.0f, kLakeBottom, -9300.0f, 900.0f, kLakeTop, -6900.0f);
+inline constexpr tVect3 kLakeCarPark(0.0f, 0.0f, -9000.0f);
 // The lake's ground: the basin's blocks (LakeLand.h), heights in steps of 0.1 above the
 // lake's bottom; one cell cut out on the land; block (c, r) drawn with "sl_rr_cc".
 constexpr int kLakeTerrainBlocks = 5;

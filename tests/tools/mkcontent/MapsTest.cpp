@@ -158,7 +158,8 @@ TEST(Maps, TheSampleLakeIsAirAboveWater)
                                           CHUNK_WATERREFLECTION, CHUNK_TERRAIN_GRASS, CHUNK_FOG, CHUNK_SKY_INFO, CHUNK_SKY, CHUNK_ORIGIN,
                                           CHUNK_ZONES, CHUNK_DRAWZONES, CHUNK_PLANES, CHUNK_NODES, CHUNK_LEAFS, CHUNK_SURFS,
                                           CHUNK_BRUSH_MODELS, CHUNK_MODELS, CHUNK_VEG_MODELS, CHUNK_PORTALS, CHUNK_SHADERS,
-                                          CHUNK_VIS, CHUNK_TER_VIS, CHUNK_LIGHT, CHUNK_ENV, CHUNK_RAIN, CHUNK_ENTITIES }));
+                                          CHUNK_VIS, CHUNK_TER_VIS, CHUNK_LIGHT, CHUNK_ENV, CHUNK_PATH, CHUNK_PATHEXTRA,
+                                          CHUNK_RAIN, CHUNK_ENTITIES }));
     // One sound record: the water's ambience in the lake's zone.
     cBspTree lake;
     ReadChunks(lake, mkcontent::kLakeLevel);
