@@ -1009,6 +1009,32 @@ aimap)
     d=$(sed -E 's/.*ended ([-0-9.]+) from n3.*/\1/' <<< "$line")
     awk -v d="$d" 'BEGIN { exit !(d < 0.3) }' || fail "the flyer did not stop on n3: $line"
     ;;
+shore)
+    # The generated lake's shore anglers on the path grid behind the boat's start: the
+    # walker goes from the car park down to the water's edge by Task_GoTo, rests and walks
+    # back; the second angler follows him down and stays. A save and load in mid-walk goes
+    # on from where it was, and the walker reaches both targets.
+    "$mkcontent" --out "$work/content" all > mkcontent.txt 2>&1 || fail "mkcontent all: $(cat mkcontent.txt)"
+    cd "$work/content/bin"
+    start_fed stdout.txt -dedicated -spmap sl
+    wait_for "the walker walks to shore" || { kill -KILL $pid; fail "the walker's script did not start his walk"; }
+    walk_start=$SECONDS
+    echo "sv_save m" >&3
+    wait_for_file "../Saves/m" || { kill -KILL $pid; fail "no saved game m"; }
+    echo "sv_load m" >&3
+    wait_for "the walker reached shore" || { kill -KILL $pid; fail "the walker did not reach the shore: $(grep -F 'the walker' debug.log)"; }
+    [ $((SECONDS - walk_start)) -le 20 ] || { kill -KILL $pid; fail "the walker took $((SECONDS - walk_start)) s to the shore"; }
+    wait_for "the walker reached car park" || { kill -KILL $pid; fail "the walker did not come back: $(grep -F 'the walker' debug.log)"; }
+    echo "Exit" >&3
+    wait $pid || fail "exit code $? after Exit"
+    grep -q "command 'sv_load' failed" debug.log && fail "the saved game m did not load"
+    grep -q -F "reading chunk 11 (CHUNK_PATH)" debug.log || fail "the lake's path grid was not read"
+    expect_in_order "the walker walks to shore" "sv_load" "the walker reached shore" "the walker reached car park" \
+        "Main loop finished"
+    [ "$(grep -c -F "the walker walks to shore" debug.log)" = 1 ] || fail "the load started the walker's script afresh"
+    grep -q -F "the walker stopped" debug.log && fail "a walk ended short: $(grep -F 'the walker stopped' debug.log)"
+    expect_in_order "the second angler follows the walker" "the second angler stays at the shore"
+    ;;
 lake)
     # The sample lake loads with its ground: the terrain, its dir map and its visibility rows.
     write_map sl

@@ -408,6 +408,27 @@ std::string PackVisRow(const std::vector<uint8_t>& row)
     return packed;
 }
 
+tSolidBox SolidBoxFaces(cLevelBuilder& b, const tAABB& box, int shader)
+{
+    tSolidBox solid;
+    solid.m_Box = box;
+    BoxPlanes(b, box, solid.m_anPlanes);
+    solid.m_Surfs = BoxFaces(b, box, shader, solid.m_anPlanes);
+    return solid;
+}
+
+void AddSolidBrush(cBspTree& level, const tSolidBox& box, int32_t texInfo)
+{
+    tBspBrush brush{};
+    brush.m_nFirstSide = int32_t(level.m_BrushSides.size());
+    brush.m_nNumSides = 6;
+    brush.m_dwContents = BSP_CONTENT_SOLID_SHADER;
+    brush.m_Bounds = box.m_Box;
+    level.m_Brushes.push_back(brush);
+    for (int side = 0; side < 6; ++side)
+        level.m_BrushSides.push_back({ box.m_anPlanes[side], box.m_Surfs[size_t(side)], texInfo });
+}
+
 void AddBoxBrushModel(cBspTree& level, const char* name, int32_t flags, const tVect3& origin, const tVect3& half,
                       int32_t shader)
 {
@@ -492,13 +513,7 @@ bool BuildRooms(cBspTree& level, const tRoomsPlan& plan, std::string& why)
     }
     std::vector<int> floors;
     // Per room, its walls: each one's planes and faces.
-    struct tWall
-    {
-        tAABB m_Box;
-        int m_anPlanes[6];
-        std::array<int, 6> m_Surfs;
-    };
-    std::vector<std::vector<tWall>> walls(static_cast<size_t>(rooms));
+    std::vector<std::vector<tSolidBox>> walls(static_cast<size_t>(rooms));
     for (int i = 0; i < rooms; ++i) {
         b.Leaf(room(i), 0, 0);
         const tVect3 corners[4] = { tVect3(i * size, 0.0f, 0.0f), tVect3((i + 1) * size, 0.0f, 0.0f),
@@ -509,11 +524,7 @@ bool BuildRooms(cBspTree& level, const tRoomsPlan& plan, std::string& why)
             if (box.min.x < inside.min.x || box.max.x > inside.max.x || box.min.z < inside.min.z
                 || box.max.z > inside.max.z || box.min.y < 0.0f || box.max.y > size)
                 continue;
-            tWall wall{};
-            wall.m_Box = box;
-            BoxPlanes(b, box, wall.m_anPlanes);
-            wall.m_Surfs = BoxFaces(b, box, floorShader, wall.m_anPlanes);
-            walls[size_t(i)].push_back(wall);
+            walls[size_t(i)].push_back(SolidBoxFaces(b, box, floorShader));
         }
     }
     size_t placedWalls = 0;
@@ -540,16 +551,8 @@ bool BuildRooms(cBspTree& level, const tRoomsPlan& plan, std::string& why)
         level.m_Brushes.push_back(brush);
         for (int side = 0; side < 6; ++side)
             level.m_BrushSides.push_back({ planes[side], side == 2 ? floors[i] : -1, every ? 0 : -1 });
-        for (const tWall& wall : walls[size_t(i)]) {
-            tBspBrush solid{};
-            solid.m_nFirstSide = int32_t(level.m_BrushSides.size());
-            solid.m_nNumSides = 6;
-            solid.m_dwContents = BSP_CONTENT_SOLID_SHADER;
-            solid.m_Bounds = wall.m_Box;
-            level.m_Brushes.push_back(solid);
-            for (int side = 0; side < 6; ++side)
-                level.m_BrushSides.push_back({ wall.m_anPlanes[side], wall.m_Surfs[size_t(side)], every ? 0 : -1 });
-        }
+        for (const tSolidBox& wall : walls[size_t(i)])
+            AddSolidBrush(level, wall, every ? 0 : -1);
         level.m_BrushGroups.push_back(group);
         level.m_Leafs[i].m_wFirstBrushGroup = uint16_t(i);
         level.m_Leafs[i].m_wNumBrushGroups = 1;

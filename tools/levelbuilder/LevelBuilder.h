@@ -84,6 +84,18 @@ private:
     std::vector<std::array<std::vector<uint16_t>, 4>> m_LeafLists;
 };
 
+// A solid box (BSP_CONTENT_SOLID_SHADER) in a level: SolidBoxFaces adds its planes and its
+// faces but the bottom, drawn with the shader, to the last leaf's surfaces; AddSolidBrush
+// makes its brush, which the caller's brush group holds.
+struct tSolidBox
+{
+    tAABB m_Box = tAABB(0, 0, 0, 0, 0, 0);
+    int m_anPlanes[6] = {};
+    std::array<int, 6> m_Surfs = {};
+};
+tSolidBox SolidBoxFaces(cLevelBuilder& b, const tAABB& box, int shader);
+void AddSolidBrush(cBspTree& level, const tSolidBox& box, int32_t texInfo);
+
 // A leaf row in 0x00 and 0xFF runs of at most 256 bytes; other bytes stand as they are.
 std::string PackVisRow(const std::vector<uint8_t>& row);
 

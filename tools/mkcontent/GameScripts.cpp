@@ -148,6 +148,18 @@ const tScriptProjectSpec& AiLevelProject()
     return spec;
 }
 
+// The lake's shore anglers: one walks the path grid to the water's edge and back, the other follows him.
+const tScriptProjectSpec& LakeShoreProject()
+{
+    static const tScriptProjectSpec spec{ "the lake's shore project",
+                                          "scripts/levels/sl/shore.spj",
+                                          kLakeShoreCompiled,
+                                          { { "cShoreWalkerSl", "cScrHuman", { "Spawn", "Update" }, {} },
+                                            { "cShoreFollowerSl", "cScrHuman", { "Spawn", "Update" }, {} },
+                                            { "cShoreMarkSl", "cScrEntity", { "Spawn" }, {} } } };
+    return spec;
+}
+
 template <const tScriptProjectSpec& (*Spec)()>
 void ReadProject(cVerify& verify, const std::string& path)
 {
@@ -303,7 +315,8 @@ bool WriteGameScripts(cContentTree& tree, const fs::path& sources)
     const bool triggers = WriteScriptProject(tree, sources, LakeTriggersProject());
     const bool drop = WriteScriptProject(tree, sources, TestLevelDropProject());
     const bool ai = WriteScriptProject(tree, sources, AiLevelProject());
-    return WriteScriptProject(tree, sources, LakeWorldProject()) && body && fish && triggers && drop && ai;
+    const bool shore = WriteScriptProject(tree, sources, LakeShoreProject());
+    return WriteScriptProject(tree, sources, LakeWorldProject()) && body && fish && triggers && drop && ai && shore;
 }
 
 std::vector<tReader> GameScriptReaders()
@@ -323,7 +336,9 @@ std::vector<tReader> GameScriptReaders()
              { kTestLevelDropCompiled, ReadProject<TestLevelDropProject> },
              { kTestLevelDropProject, CheckSources<TestLevelDropProject> },
              { kAiLevelCompiled, ReadProject<AiLevelProject> },
-             { kAiLevelProject, CheckSources<AiLevelProject> } };
+             { kAiLevelProject, CheckSources<AiLevelProject> },
+             { kLakeShoreCompiled, ReadProject<LakeShoreProject> },
+             { kLakeShoreProject, CheckSources<LakeShoreProject> } };
 }
 
 } // namespace mkcontent

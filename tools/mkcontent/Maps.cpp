@@ -154,7 +154,10 @@ std::string LakeGrassMask()
 }
 
 // The path grid over the shore behind the boat's start, from the car park on the bank to the
-// water's edge: points 60 units apart on the ground, none on the bed under the water.
+// water's edge: points 60 units apart on the ground, none on the bed under the water, none
+// within 60 units of the shed's walls, which a walker's body would catch on. A
+// go-to task ends where its search's stretch ends, and a stretch ends at its cluster's
+// border: clusters of 30 points hold the anglers' walks from the car park to the shore.
 tools::tGridPlan LakeShoreGridPlan()
 {
     tools::tGridPlan plan;
@@ -165,6 +168,8 @@ tools::tGridPlan LakeShoreGridPlan()
     plan.m_fRayLength = 1000.0f - kLakeBottom;
     plan.m_fLift = 50.0f;
     plan.m_fMinGround = kLakeWater + 10.0f;
+    plan.m_fClearance = 60.0f;
+    plan.m_nClusterCells = 30;
     return plan;
 }
 
@@ -176,7 +181,7 @@ bool WriteLake(cContentTree& tree, const fs::path& sources)
     if (!EntityText(sources, "sl", text))
         return tree.Fail((sources / "Bsp/sl.ents").string() + ": cannot be read");
     cBspTree level;
-    if (!BuildLake(level, text, why))
+    if (!BuildLake(level, text, why, { kLakeShed }))
         return tree.Fail(std::string(kLakeLevel) + ": " + why);
     // The grid's rays meet the ground through the terrain's query tree, which its load makes.
     level.m_pTerrain->AfterLoad(0);
@@ -209,7 +214,8 @@ bool WriteMenuMap(cContentTree& tree, const fs::path& sources)
 }
 
 // Points 60 units apart over the floor of every room, in clusters of 10 x 10 points, cast
-// with the grid's own mask: the rooms' floors must be of a content it meets.
+// with the grid's own mask: the rooms' floors must be of a content it meets. A point keeps
+// half a metre from walls, which a walker's body would catch on.
 tools::tGridPlan RoomsGridPlan(int rooms)
 {
     tools::tGridPlan plan;
@@ -220,6 +226,7 @@ tools::tGridPlan RoomsGridPlan(int rooms)
     plan.m_nZ = int(room / plan.m_fSpacing) + 1;
     plan.m_fRayLength = 200.0f;
     plan.m_fLift = 50.0f;
+    plan.m_fClearance = 50.0f;
     return plan;
 }
 
@@ -941,11 +948,12 @@ void ReadLake(cVerify& verify, const std::string& path)
     cBspTree* level = LoadMap(verify, path);
     if (!level)
         return;
-    const bool shaped = level->m_Leafs.size() == 2 && level->m_Nodes.size() == 1 && level->m_Surfs.size() == 1
-                        && level->m_Shaders.size() == 1;
+    // The water's quad and the shed's five faces.
+    const bool shaped = level->m_Leafs.size() == 2 && level->m_Nodes.size() == 1 && level->m_Surfs.size() == 6
+                        && level->m_Shaders.size() == 2 && strcmp(level->m_Shaders[1].m_szName, kLakeShedShader) == 0;
     if (!shaped) {
         verify.Fault(path, "it holds " + std::to_string(level->m_Leafs.size()) + " leaves, "
-                               + std::to_string(level->m_Surfs.size()) + " surfaces; written 2 and 1");
+                               + std::to_string(level->m_Surfs.size()) + " surfaces; written 2 and 6");
     } else {
         if (level->m_Leafs[0].m_wContent != 0 || level->m_Leafs[1].m_wContent != 1)
             verify.Fault(path, "its leaves are not air above water");
@@ -967,11 +975,15 @@ void ReadLake(cVerify& verify, const std::string& path)
         verify.Fault(path, "its sky is not a half sky under the time controller's sky shaders");
     CheckLakeTerrain(verify, path, *level);
     CheckGridChunks(verify, path, *level);
-    // From the car park down the bank to the water's edge, on the ground (metres).
+    // The shed stands across the straight way from the car park down to the shore's mark; the
+    // grid leads round it (points on the ground, metres).
     const tBasinPlan& basin = LakeBasin();
-    const float parkX = kLakeCarPark.x, parkZ = kLakeCarPark.z, edgeZ = kLakeShoreWalk.max.z - 600.0f;
-    CheckFloorPath(verify, path, *level, VecTimes(tVect3(parkX, BasinHeight(basin, parkX, parkZ), parkZ), 0.01f),
-                   VecTimes(tVect3(parkX, BasinHeight(basin, parkX, edgeZ), edgeZ), 0.01f));
+    auto ground = [&](const tVect3& at) { return VecTimes(tVect3(at.x, BasinHeight(basin, at.x, at.z), at.z), 0.01f); };
+    const tVect3 park = ground(kLakeCarPark), mark = ground(kLakeShoreMark), lift(0.0f, 0.5f, 0.0f);
+    if (level->PathSegmentClear(VecSum(park, lift), VecSum(mark, lift), cPathGrid::MASK))
+        verify.Fault(path, "nothing stands between the car park and the shore");
+    if (CheckFloorPath(verify, path, *level, park, mark) == 2)
+        verify.Fault(path, "its path from the car park to the shore runs straight through the shed");
     CheckLakeGrass(verify, path, *level);
     CheckLakeLights(verify, path, *level);
     CheckEntityText(verify, path, *level, "sl");
@@ -1463,7 +1475,7 @@ std::string LakeTerrainChunk()
     return chunk;
 }
 
-bool BuildLake(cBspTree& level, const std::string& entityText, std::string& why)
+bool BuildLake(cBspTree& level, const std::string& entityText, std::string& why, const std::vector<tAABB>& solids)
 {
     tools::cLevelBuilder b(level);
     const float h = kLakeHalfSize;
@@ -1476,7 +1488,22 @@ bool BuildLake(cBspTree& level, const std::string& entityText, std::string& why)
     const tVect3 corners[4] = { tVect3(-h, kLakeWater, -h), tVect3(h, kLakeWater, -h), tVect3(h, kLakeWater, h),
                                 tVect3(-h, kLakeWater, h) };
     b.Quad(shader, water, corners);
+    // Solid boxes on the land, in the air's leaf: their faces join its surfaces, one brush group holds them.
+    std::vector<tools::tSolidBox> boxes;
+    const int solidShader = solids.empty() ? -1 : b.Shader(kLakeShedShader);
+    for (const tAABB& box : solids)
+        boxes.push_back(tools::SolidBoxFaces(b, box, solidShader));
     b.Leaf(tAABB(-l, kLakeBottom, -l, l, kLakeWater, l), 1);
+    if (!boxes.empty()) {
+        tBspBrushGroup group{};
+        group.m_wFirstBrush = uint16_t(level.m_Brushes.size());
+        group.m_wNumBrushes = uint16_t(boxes.size());
+        for (const tools::tSolidBox& box : boxes)
+            tools::AddSolidBrush(level, box, -1);
+        level.m_Leafs[0].m_wFirstBrushGroup = uint16_t(level.m_BrushGroups.size());
+        level.m_Leafs[0].m_wNumBrushGroups = 1;
+        level.m_BrushGroups.push_back(group);
+    }
     level.m_fWaterLevel = kLakeWater;
     // The lake's water as a brush model, the shape of its water entity.
     tBspShader waterShader{};

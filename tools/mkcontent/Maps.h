@@ -96,7 +96,12 @@ constexpr float kLakeTop = 5000.0f;
 // The shore behind the boat's start, where the anglers walk: the ground from the car park on
 // the bank down to the water's edge that the lake's path grid covers, and the car park.
 inline constexpr tAABB kLakeShoreWalk(-900.0f, kLakeBottom, -9300.0f, 900.0f, kLakeTop, -6900.0f);
-inline constexpr tVect3 kLakeCarPark(0.0f, 0.0f, -9000.0f);
+inline constexpr tVect3 kLakeCarPark(600.0f, 0.0f, -9000.0f);
+// The mark at the water's edge that the walker goes to (the entity "shore" of sl.ents).
+inline constexpr tVect3 kLakeShoreMark(0.0f, 0.0f, -7650.0f);
+// The shore's shed on the bank, between the car park and the water's edge, and its shader.
+inline constexpr tAABB kLakeShed(-100.0f, 100.0f, -8500.0f, 500.0f, 400.0f, -8200.0f);
+constexpr const char* kLakeShedShader = "sl/shed";
 // The lake's ground: the basin's blocks (LakeLand.h), heights in steps of 0.1 above the
 // lake's bottom; one cell cut out on the land; block (c, r) drawn with "sl_rr_cc".
 constexpr int kLakeTerrainBlocks = 5;
@@ -155,6 +160,7 @@ std::string LakeTerrainChunk();
 std::vector<uint8_t> LakeTerVisRows();
 
 // The sample lake in the level, as its file holds it; false with the reason.
-bool BuildLake(cBspTree& level, const std::string& entityText, std::string& why);
+bool BuildLake(cBspTree& level, const std::string& entityText, std::string& why,
+               const std::vector<tAABB>& solids = {});
 
 } // namespace mkcontent

@@ -156,7 +156,7 @@ TEST(Maps, TheSampleLakeIsAirAboveWater)
         ids.push_back(chunk.m_nId);
     EXPECT_EQ(ids, (std::vector<int32_t>{ CHUNK_INFO, CHUNK_DEBUG, CHUNK_BLEND_TERRAIN, CHUNK_DIRMAP,
                                           CHUNK_WATERREFLECTION, CHUNK_TERRAIN_GRASS, CHUNK_FOG, CHUNK_SKY_INFO, CHUNK_SKY, CHUNK_ORIGIN,
-                                          CHUNK_ZONES, CHUNK_DRAWZONES, CHUNK_PLANES, CHUNK_NODES, CHUNK_LEAFS, CHUNK_SURFS,
+                                          CHUNK_ZONES, CHUNK_DRAWZONES, CHUNK_PLANES, CHUNK_NODES, CHUNK_LEAFS, CHUNK_SURFS, CHUNK_BRUSHES,
                                           CHUNK_BRUSH_MODELS, CHUNK_MODELS, CHUNK_VEG_MODELS, CHUNK_PORTALS, CHUNK_SHADERS,
                                           CHUNK_VIS, CHUNK_TER_VIS, CHUNK_LIGHT, CHUNK_ENV, CHUNK_PATH, CHUNK_PATHEXTRA,
                                           CHUNK_RAIN, CHUNK_ENTITIES }));
@@ -173,7 +173,8 @@ TEST(Maps, TheSampleLakeIsAirAboveWater)
 
     cBspTree level;
     ReadChunks(level, mkcontent::kLakeLevel);
-    ASSERT_EQ(level.m_Planes.size(), 1u);
+    // The water's plane, then the shed's six.
+    ASSERT_EQ(level.m_Planes.size(), 7u);
     const tBspPlane& water = level.m_Planes[0];
     EXPECT_EQ(water.m_vNormal.y, 1.0f);
     EXPECT_EQ(water.m_fDist, mkcontent::kLakeWater);
@@ -189,9 +190,9 @@ TEST(Maps, TheSampleLakeIsAirAboveWater)
     EXPECT_EQ(level.m_Leafs[0].m_wContent, 0);
     EXPECT_EQ(level.m_Leafs[1].m_wContent, 1);
     EXPECT_EQ(level.m_Leafs[1].m_Bounds.max.y, mkcontent::kLakeWater);
-    EXPECT_EQ(level.m_Leafs[0].m_wNumSurfs, 1);
+    EXPECT_EQ(level.m_Leafs[0].m_wNumSurfs, 6) << "the water's quad and the shed's faces but its floor";
     EXPECT_EQ(level.m_Leafs[1].m_wNumSurfs, 0);
-    ASSERT_EQ(level.m_Surfs.size(), 1u);
+    ASSERT_EQ(level.m_Surfs.size(), 6u);
     EXPECT_EQ(level.m_Surfs[0].m_nNumVerts, 4);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(level.m_Surfs[0].m_pVerts[i].m_vPos.y, mkcontent::kLakeWater) << i;
