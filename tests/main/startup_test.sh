@@ -90,11 +90,21 @@ start_fed() {
     exec 3>input
 }
 # The generated lake on the dedicated server, the first fish's replays in its directory.
-start_road() {
+# The whole generated tree on the dedicated server, on the map named, run from its bin directory.
+start_generated() {
     "$mkcontent" --out "$work/content" all > mkcontent.txt 2>&1 || fail "mkcontent all: $(cat mkcontent.txt)"
     cd "$work/content/bin"
-    cp "$(dirname "$0")"/road/*.txt ../Tolvar/ || fail "no replays to copy"
-    start_fed stdout.txt -dedicated -spmap sl
+    [ -z "${2:-}" ] || cp "$(dirname "$0")"/road/*.txt ../Tolvar/ || fail "no replays to copy"
+    start_fed stdout.txt -dedicated -spmap "$1"
+}
+# Saves the running game under the name and loads it again.
+save_and_load() {
+    echo "sv_save $1" >&3
+    wait_for_file "../Saves/$1" || { kill -KILL $pid; fail "no saved game $1"; }
+    echo "sv_load $1" >&3
+}
+start_road() {
+    start_generated sl replays
     wait_for "loading time : " || { kill -KILL $pid; fail "the lake did not start"; }
 }
 # Saves the running game under the first name, loads it and saves it again under the
@@ -978,15 +988,11 @@ aimap)
     # flyer's brain flies n1, n2, n3 twice between n1 and n3, a watcher on n3 counting its
     # arrivals, and its wait passes on n3. The game is saved and loaded in mid-follow and
     # mid-flight, and both go on from where they were; Exit stops it clean.
-    "$mkcontent" --out "$work/content" all > mkcontent.txt 2>&1 || fail "mkcontent all: $(cat mkcontent.txt)"
-    cd "$work/content/bin"
-    start_fed stdout.txt -dedicated -spmap ai
+    start_generated ai
     wait_for "the follower follows b" || { kill -KILL $pid; fail "the follower's script did not start its follow"; }
     follow_start=$SECONDS
     wait_for "the flyer flies" || { kill -KILL $pid; fail "the flyer's script did not start its flight"; }
-    echo "sv_save mid" >&3
-    wait_for_file "../Saves/mid" || { kill -KILL $pid; fail "no saved game mid"; }
-    echo "sv_load mid" >&3
+    save_and_load mid
     wait_for "the follower reached b at" || { kill -KILL $pid; fail "the follower did not reach b"; }
     [ $((SECONDS - follow_start)) -le 15 ] || { kill -KILL $pid; fail "the follower took $((SECONDS - follow_start)) s to reach b"; }
     wait_for "the follower's wait passed" || { kill -KILL $pid; fail "the follower's wait did not pass"; }
@@ -1014,14 +1020,10 @@ shore)
     # walker goes from the car park down to the water's edge by Task_GoTo, rests and walks
     # back; the second angler follows him down and stays. A save and load in mid-walk goes
     # on from where it was, and the walker reaches both targets.
-    "$mkcontent" --out "$work/content" all > mkcontent.txt 2>&1 || fail "mkcontent all: $(cat mkcontent.txt)"
-    cd "$work/content/bin"
-    start_fed stdout.txt -dedicated -spmap sl
+    start_generated sl
     wait_for "the walker walks to shore" || { kill -KILL $pid; fail "the walker's script did not start his walk"; }
     walk_start=$SECONDS
-    echo "sv_save m" >&3
-    wait_for_file "../Saves/m" || { kill -KILL $pid; fail "no saved game m"; }
-    echo "sv_load m" >&3
+    save_and_load m
     wait_for "the walker reached shore" || { kill -KILL $pid; fail "the walker did not reach the shore: $(grep -F 'the walker' debug.log)"; }
     [ $((SECONDS - walk_start)) -le 20 ] || { kill -KILL $pid; fail "the walker took $((SECONDS - walk_start)) s to the shore"; }
     wait_for "the walker reached car park" || { kill -KILL $pid; fail "the walker did not come back: $(grep -F 'the walker' debug.log)"; }
