@@ -183,6 +183,18 @@ const tScriptProjectSpec& AiLevelProject()
     return spec;
 }
 
+// The lake's shore anglers: one walks the path grid to the water's edge and back, the other follows him.
+const tScriptProjectSpec& LakeShoreProject()
+{
+    static const tScriptProjectSpec spec{ "the lake's shore project",
+                                          "scripts/levels/sl/shore.spj",
+                                          kLakeShoreCompiled,
+                                          { { "cShoreWalkerSl", "cScrHuman", { "Spawn", "Update" }, {} },
+                                            { "cShoreFollowerSl", "cScrHuman", { "Spawn", "Update" }, {} },
+                                            { "cShoreMarkSl", "cScrEntity", { "Spawn" }, {} } } };
+    return spec;
+}
+
 template <const tScriptProjectSpec& (*Spec)()>
 void ReadProject(cVerify& verify, const std::string& path)
 {
@@ -341,8 +353,9 @@ bool WriteGameScripts(cContentTree& tree, const fs::path& sources)
     const bool upper = WriteScriptProject(tree, sources, RiverWorldProject<0>());
     const bool lower = WriteScriptProject(tree, sources, RiverWorldProject<1>());
     const bool tutorial = WriteScriptProject(tree, sources, TutorialWorldProject());
+    const bool shore = WriteScriptProject(tree, sources, LakeShoreProject());
     return WriteScriptProject(tree, sources, LakeWorldProject()) && body && fish && triggers && drop && ai && upper
-           && lower && tutorial;
+           && lower && tutorial && shore;
 }
 
 std::vector<tReader> GameScriptReaders()
@@ -371,7 +384,9 @@ std::vector<tReader> GameScriptReaders()
              { kTestLevelDropCompiled, ReadProject<TestLevelDropProject> },
              { kTestLevelDropProject, CheckSources<TestLevelDropProject> },
              { kAiLevelCompiled, ReadProject<AiLevelProject> },
-             { kAiLevelProject, CheckSources<AiLevelProject> } };
+             { kAiLevelProject, CheckSources<AiLevelProject> },
+             { kLakeShoreCompiled, ReadProject<LakeShoreProject> },
+             { kLakeShoreProject, CheckSources<LakeShoreProject> } };
 }
 
 } // namespace mkcontent

@@ -42,6 +42,9 @@ constexpr const char* kTutorialWorldCompiled = "Tolvar/scripts/levels/tt/world.x
 constexpr const char* kTutorialLoadingText = "Tolvar/scripts/Load_des/Loading_tt.txt";
 constexpr const char* kTestLevelDropProject = "Tolvar/scripts/levels/t1/drop.spj";
 constexpr const char* kTestLevelDropCompiled = "Tolvar/scripts/levels/t1/drop.xsc";
+// The anglers who walk the lake's shore.
+constexpr const char* kLakeShoreProject = "Tolvar/scripts/levels/sl/shore.spj";
+constexpr const char* kLakeShoreCompiled = "Tolvar/scripts/levels/sl/shore.xsc";
 constexpr const char* kAiLevelProject = "Tolvar/scripts/levels/ai/ai.spj";
 constexpr const char* kAiLevelCompiled = "Tolvar/scripts/levels/ai/ai.xsc";
 // The class of the test level's player mover, which its entity text names.

@@ -1,6 +1,7 @@
 // The maps of the tree the fixture generated, read by the level's own loader:
 // t1 through the chunk loop alone saves to the same bytes; the sample lake
-// holds what it is made of, chunk by chunk, and its water entity holds the water.
+// holds what it is made of, chunk by chunk, and its water entity holds the water; the
+// levels with a path finder lead their characters across their floors.
 
 #include "tools/mkcontent/Maps.h"
 
@@ -28,7 +29,9 @@
 #include "engine/world/BspTree.h"
 #include "game/play/fish/managers/MaterialMap.h"
 #include "support/Files.h"
+#include "engine/nav/grid/PathGrid.h"
 #include "tools/levelbuilder/LevelBuilder.h"
+#include "tools/levelbuilder/PathProbe.h"
 #include "tools/mkcontent/EntityText.h"
 #include "tools/mkcontent/LakeLand.h"
 
@@ -156,9 +159,10 @@ TEST(Maps, TheSampleLakeIsAirAboveWater)
         ids.push_back(chunk.m_nId);
     EXPECT_EQ(ids, (std::vector<int32_t>{ CHUNK_INFO, CHUNK_DEBUG, CHUNK_BLEND_TERRAIN, CHUNK_DIRMAP,
                                           CHUNK_WATERREFLECTION, CHUNK_TERRAIN_GRASS, CHUNK_FOG, CHUNK_SKY_INFO, CHUNK_SKY, CHUNK_ORIGIN,
-                                          CHUNK_ZONES, CHUNK_DRAWZONES, CHUNK_PLANES, CHUNK_NODES, CHUNK_LEAFS, CHUNK_SURFS,
+                                          CHUNK_ZONES, CHUNK_DRAWZONES, CHUNK_PLANES, CHUNK_NODES, CHUNK_LEAFS, CHUNK_SURFS, CHUNK_BRUSHES,
                                           CHUNK_BRUSH_MODELS, CHUNK_MODELS, CHUNK_VEG_MODELS, CHUNK_PORTALS, CHUNK_SHADERS,
-                                          CHUNK_VIS, CHUNK_TER_VIS, CHUNK_LIGHT, CHUNK_ENV, CHUNK_RAIN, CHUNK_ENTITIES }));
+                                          CHUNK_VIS, CHUNK_TER_VIS, CHUNK_LIGHT, CHUNK_ENV, CHUNK_PATH, CHUNK_PATHEXTRA,
+                                          CHUNK_RAIN, CHUNK_ENTITIES }));
     // The lake's zone: the open water's reverb, then the water's ambience and the shore's.
     cBspTree lake;
     ReadChunks(lake, mkcontent::kLakeLevel);
@@ -175,7 +179,8 @@ TEST(Maps, TheSampleLakeIsAirAboveWater)
 
     cBspTree level;
     ReadChunks(level, mkcontent::kLakeLevel);
-    ASSERT_EQ(level.m_Planes.size(), 1u);
+    // The water's plane, then the shed's six.
+    ASSERT_EQ(level.m_Planes.size(), 7u);
     const tBspPlane& water = level.m_Planes[0];
     EXPECT_EQ(water.m_vNormal.y, 1.0f);
     EXPECT_EQ(water.m_fDist, mkcontent::kLakeWater);
@@ -191,9 +196,9 @@ TEST(Maps, TheSampleLakeIsAirAboveWater)
     EXPECT_EQ(level.m_Leafs[0].m_wContent, 0);
     EXPECT_EQ(level.m_Leafs[1].m_wContent, 1);
     EXPECT_EQ(level.m_Leafs[1].m_Bounds.max.y, mkcontent::kLakeWater);
-    EXPECT_EQ(level.m_Leafs[0].m_wNumSurfs, 1);
+    EXPECT_EQ(level.m_Leafs[0].m_wNumSurfs, 6) << "the water's quad and the shed's faces but its floor";
     EXPECT_EQ(level.m_Leafs[1].m_wNumSurfs, 0);
-    ASSERT_EQ(level.m_Surfs.size(), 1u);
+    ASSERT_EQ(level.m_Surfs.size(), 6u);
     EXPECT_EQ(level.m_Surfs[0].m_nNumVerts, 4);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(level.m_Surfs[0].m_pVerts[i].m_vPos.y, mkcontent::kLakeWater) << i;
@@ -458,4 +463,58 @@ TEST(Maps, TheSkysCloudCoordinatesRunOnAcrossTheFacesEdges)
     EXPECT_NEAR(top.m_fLV, 0.5f, 1e-5f);
     EXPECT_FLOAT_EQ(level.m_Sky[0].m_aCells[63].m_aCorners[3].m_fU, 1.0f);
     EXPECT_FLOAT_EQ(level.m_Sky[0].m_aCells[63].m_aCorners[3].m_fV, 1.0f);
+}
+
+// Read by the chunk loop alone the levels stand in level units (centimetres), their grids too.
+TEST(Maps, TheLevelsGridsLeadRoundWhatStandsInTheStraightWay)
+{
+    ASSERT_FALSE(Tree().empty()) << "TOLVAR_CONTENT names no tree";
+    const tVect3 lift(0.0f, 50.0f, 0.0f);
+    const struct
+    {
+        const char* level;
+        tVect3 from, to;
+        bool walled;  // something stands across the straight line
+    } cases[] = {
+        { mkcontent::kAiLevel, tVect3(100.0f, 0.0f, 256.0f), tVect3(400.0f, 0.0f, 256.0f), true },
+        { mkcontent::kHalfSkyLevel, tVect3(30.0f, 0.0f, 30.0f), tVect3(990.0f, 0.0f, 480.0f), false },
+    };
+    for (const auto& c : cases) {
+        cBspTree level;
+        ReadChunks(level, c.level);
+        ASSERT_NE(level.m_pPathFinder, nullptr) << c.level;
+        ASSERT_EQ(level.m_pPathFinder->GetType(), cPathFinderInterface::KIND_GRID) << c.level;
+        const tVect3 from = VecSum(c.from, lift), to = VecSum(c.to, lift);
+        EXPECT_EQ(level.PathSegmentClear(from, to, cPathGrid::MASK), c.walled ? 0 : 1) << c.level;
+        tVect3 end(0.0f, 0.0f, 0.0f);
+        const int points = tools::ProbePath(*level.m_pPathFinder, from, to, &end);
+        EXPECT_GE(points, c.walled ? 3 : 2) << c.level;
+        EXPECT_LT(std::hypot(end.x - to.x, end.z - to.z), 50.0f) << c.level;
+        // Each leg of the path is clear of the level's brushes.
+        cPathSolInterface* solution = level.m_pPathFinder->CreateSolution(-1);
+        ASSERT_EQ(level.m_pPathFinder->FindSolution(&from, &to, solution), 1) << c.level;
+        for (int i = 0; i + 1 < solution->GetNodeCount(); ++i) {
+            tVect3 a, b;
+            solution->GetNode(&a, i);
+            solution->GetNode(&b, i + 1);
+            EXPECT_EQ(level.PathSegmentClear(a, b, cPathGrid::MASK), 1) << c.level << " leg " << i;
+        }
+        level.m_pPathFinder->DestroySolution(&solution);
+    }
+}
+
+// t1's area grid covers its rooms' floors in metres, as the game reads it beside the scaled level.
+TEST(Maps, TheTestLevelsAreaGridLeadsAlongItsRooms)
+{
+    ASSERT_FALSE(Tree().empty()) << "TOLVAR_CONTENT names no tree";
+    cBspTree level;
+    ReadChunks(level, mkcontent::kTestLevel);
+    ASSERT_NE(level.m_pPathFinder, nullptr);
+    ASSERT_EQ(level.m_pPathFinder->GetType(), cPathFinderInterface::KIND_AREA);
+    const float far = float(mkcontent::kTestLevelRooms) * tools::tRoomsPlan().m_fSize * 0.01f - 0.5f;
+    const tVect3 from(0.5f, 0.05f, 4.5f), to(far, 0.05f, 0.5f);
+    tVect3 end(0.0f, 0.0f, 0.0f);
+    ASSERT_GE(tools::ProbePath(*level.m_pPathFinder, from, to, &end), 2);
+    EXPECT_LT(std::hypot(end.x - to.x, end.z - to.z), 0.5f);
+    EXPECT_NEAR(end.y, 0.0f, 0.05f) << "the floor's height, in metres";
 }
