@@ -185,49 +185,52 @@ struct tEncoding
     }
 };
 
-bool OpenVideo(tEncoding& e)
+// An encoder of the codec set up by configure, and its stream in the file: one
+// thread and bit-exact, whatever the codec.
+template <class tConfigure>
+bool OpenEncoder(tEncoding& e, AVCodecID id, AVCodecContext** out, AVStream** stream, const tConfigure& configure)
 {
-    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
-    if (!codec || !(e.m_pVideo = avcodec_alloc_context3(codec)))
+    const AVCodec* codec = avcodec_find_encoder(id);
+    if (!codec || !(*out = avcodec_alloc_context3(codec)))
         return false;
-    AVCodecContext* c = e.m_pVideo;
-    c->width = kWidth;
-    c->height = kHeight;
-    c->pix_fmt = AV_PIX_FMT_YUV420P;
-    c->time_base = AVRational{ 1, kRate };
-    c->framerate = AVRational{ kRate, 1 };
-    c->gop_size = kRate;
-    c->max_b_frames = 0;
+    AVCodecContext* c = *out;
     c->thread_count = 1;
-    c->flags |= AV_CODEC_FLAG_BITEXACT | AV_CODEC_FLAG_QSCALE;
-    c->global_quality = FF_QP2LAMBDA * 3;
-    // The transforms in integers, the same on every processor.
-    c->dct_algo = FF_DCT_INT;
-    c->idct_algo = FF_IDCT_INT;
+    c->flags |= AV_CODEC_FLAG_BITEXACT;
+    configure(c);
     if (e.m_pFormat->oformat->flags & AVFMT_GLOBALHEADER)
         c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    if (avcodec_open2(c, codec, nullptr) < 0 || !(e.m_pVideoStream = avformat_new_stream(e.m_pFormat, nullptr)))
+    if (avcodec_open2(c, codec, nullptr) < 0 || !(*stream = avformat_new_stream(e.m_pFormat, nullptr)))
         return false;
-    e.m_pVideoStream->time_base = c->time_base;
-    return avcodec_parameters_from_context(e.m_pVideoStream->codecpar, c) >= 0;
+    (*stream)->time_base = c->time_base;
+    return avcodec_parameters_from_context((*stream)->codecpar, c) >= 0;
+}
+
+bool OpenVideo(tEncoding& e)
+{
+    return OpenEncoder(e, AV_CODEC_ID_MPEG4, &e.m_pVideo, &e.m_pVideoStream, [](AVCodecContext* c) {
+        c->width = kWidth;
+        c->height = kHeight;
+        c->pix_fmt = AV_PIX_FMT_YUV420P;
+        c->time_base = AVRational{ 1, kRate };
+        c->framerate = AVRational{ kRate, 1 };
+        c->gop_size = kRate;
+        c->max_b_frames = 0;
+        c->flags |= AV_CODEC_FLAG_QSCALE;
+        c->global_quality = FF_QP2LAMBDA * 3;
+        // The transforms in integers, the same on every processor.
+        c->dct_algo = FF_DCT_INT;
+        c->idct_algo = FF_IDCT_INT;
+    });
 }
 
 bool OpenAudio(tEncoding& e)
 {
-    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_PCM_S16LE);
-    if (!codec || !(e.m_pAudio = avcodec_alloc_context3(codec)))
-        return false;
-    AVCodecContext* c = e.m_pAudio;
-    c->sample_fmt = AV_SAMPLE_FMT_S16;
-    c->sample_rate = kAudioRate;
-    av_channel_layout_default(&c->ch_layout, 1);
-    c->time_base = AVRational{ 1, kAudioRate };
-    c->flags |= AV_CODEC_FLAG_BITEXACT;
-    c->thread_count = 1;
-    if (avcodec_open2(c, codec, nullptr) < 0 || !(e.m_pAudioStream = avformat_new_stream(e.m_pFormat, nullptr)))
-        return false;
-    e.m_pAudioStream->time_base = c->time_base;
-    return avcodec_parameters_from_context(e.m_pAudioStream->codecpar, c) >= 0;
+    return OpenEncoder(e, AV_CODEC_ID_PCM_S16LE, &e.m_pAudio, &e.m_pAudioStream, [](AVCodecContext* c) {
+        c->sample_fmt = AV_SAMPLE_FMT_S16;
+        c->sample_rate = kAudioRate;
+        av_channel_layout_default(&c->ch_layout, 1);
+        c->time_base = AVRational{ 1, kAudioRate };
+    });
 }
 
 // Sends a frame (null drains) and writes every packet the encoder gives back.
