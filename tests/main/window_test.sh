@@ -1229,6 +1229,53 @@ road)
     [ $((lit * 100)) -ge $((half * 28)) ] || fail "no fish in its landed box $x0 $y0 $x1 $y1: $lit lit pixels of $half in its left half, the water $water"
     [ $((dark * 4)) -lt "$lit" ] || fail "the landed fish is drawn dark: $dark near black pixels in its left half, $lit lit"
     ;;
+intro)
+    # The one start without -nointro: the start-up movie plays in the window before the
+    # main page. Grabs of the window while it plays (the game's own shots wait for its loop)
+    # show the title over the lake, which the page that follows does not.
+    "$work/bin/tolvar" >stdout.txt 2>&1 &
+    game=$!
+    grabs=0
+    window=
+    while ! grep -q -F "Entering main loop" debug.log 2>/dev/null; do
+        kill -0 $game 2>/dev/null || fail "the game ended before its main loop"
+        [ $grabs -lt 200 ] || fail "the main loop did not start"
+        [ -n "$window" ] || window=$(xdotool search --pid $game 2>/dev/null | head -n 1)
+        if [ -n "$window" ]; then
+            grabs=$((grabs + 1))
+            import -window "$window" -depth 8 "ppm:grab$grabs.ppm" 2>/dev/null
+        fi
+        sleep 0.2
+    done
+    xdotool windowfocus --sync "$window" || fail "the window took no focus"
+    pointer_aside
+    sleep 1
+    settled front 0 0 640 480
+    stop_game
+    # The grabs as top-first TGAs for the probe.
+    python3 -c "import re, sys
+for name in sys.argv[1:]:
+    data = open(name, 'rb').read()
+    header = re.match(rb'P6\s+(\d+)\s+(\d+)\s+255\s', data)
+    if not header:
+        continue
+    w, h = int(header.group(1)), int(header.group(2))
+    rgb = data[header.end():header.end() + w * h * 3]
+    bgr = bytearray(rgb)
+    bgr[0::3], bgr[2::3] = rgb[2::3], rgb[0::3]
+    header = bytes([0, 0, 2] + [0] * 9) + bytes([w & 255, w >> 8, h & 255, h >> 8, 24, 0x20])
+    open(name[:-4] + '.tga', 'wb').write(header + bytes(bgr))" grab*.ppm
+    # The title is white in its band, a third down, on a picture far from the page's.
+    titled=0
+    for grab in $(ls grab*.tga 2>/dev/null); do
+        [ "$("$probe" size "$grab" 2>/dev/null)" = 640x480 ] || continue
+        [ "$(near "$grab" 60 110 580 180 ffffff 30)" -gt 1500 ] && [ "$(diff_in "$grab" front.tga 0 0 640 480 40)" -gt 100000 ] &&
+            titled=$((titled + 1))
+    done
+    [ "$titled" -ge 2 ] || fail "$titled of $grabs grabs show the movie's title"
+    [ "$(near front.tga 60 110 580 180 ffffff 30)" -lt 1500 ] || fail "the main page shows the movie's title"
+    [ "$(near front.tga 200 180 440 212 081018 10)" -gt 4000 ] || fail "no main page after the movie"
+    ;;
 mainquit)
     # The main page's Quit, chosen with the keys, ends the program at once and well.
     start_game -nointro

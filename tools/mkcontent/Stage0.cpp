@@ -24,6 +24,7 @@
 #include "tools/mkcontent/SampleSkins.h"
 #include "tools/mkcontent/SampleSounds.h"
 #include "tools/mkcontent/SoundStreams.h"
+#include "tools/mkcontent/IntroMovie.h"
 #include "tools/mkcontent/SampleTextures.h"
 #include "tools/mkcontent/Scratch.h"
 #include "tools/mkcontent/ShaderPack.h"
@@ -196,6 +197,7 @@ bool WriteBase(cContentTree& tree, const fs::path& sources)
         tree.Fail(std::string(kBasePack) + ": the script project " + kSampleScriptName + " did not compile");
     WriteSampleSounds(tree);
     WriteSoundStreams(tree);
+    WriteIntroMovie(tree);
     WriteSampleTextures(tree);
     WriteMenuFont(tree);
     WriteSampleFonts(tree);
