@@ -242,16 +242,22 @@ std::vector<uint32_t> Cursor(int side)
 // A water drop seen on the lens: clear in the middle, a bright rim, nothing outside.
 std::vector<uint32_t> Drop(int side)
 {
+    // Clear in the middle, as water on a lens is: a thin bright rim that fades out at the
+    // edge, and a small highlight toward the light.
     std::vector<uint32_t> image(size_t(side) * size_t(side), 0u);
     const float half = float(side) * 0.5f;
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x) {
             const float dx = (float(x) + 0.5f - half) / half, dy = (float(y) + 0.5f - half) / half;
-            const float r2 = dx * dx + dy * dy;
-            if (r2 >= 1.0f)
+            const float r = std::sqrt(dx * dx + dy * dy);
+            if (r >= 1.0f)
                 continue;
-            const uint32_t alpha = uint32_t(40.0f + 150.0f * r2 * r2);
-            image[size_t(y) * size_t(side) + size_t(x)] = alpha << 24 | 0xE0F0FFu;
+            const float rim = std::exp(-std::pow((r - 0.86f) / 0.07f, 2.0f));
+            const float hx = dx + 0.35f, hy = dy + 0.35f;
+            const float highlight = std::exp(-(hx * hx + hy * hy) / 0.02f);
+            const float edge = std::min(1.0f, (1.0f - r) / 0.06f);
+            const uint32_t alpha = uint32_t(255.0f * edge * std::min(1.0f, 0.05f + 0.4f * rim + 0.5f * highlight));
+            image[size_t(y) * size_t(side) + size_t(x)] = alpha << 24 | 0xE8F4FFu;
         }
     return image;
 }
@@ -361,7 +367,7 @@ const std::vector<tSampleTexture> kTextures = {
     { "Tolvar/textures/grey.tga", 8, [](int side) { return Flat(side, kOpaque | 0x808080); } },
     { "Tolvar/textures/white.tga", 8, [](int side) { return Flat(side, kOpaque | 0xFFFFFF); } },
     { "Tolvar/textures/cursor.tga", 32, Cursor },
-    { "Tolvar/textures/drop.tga", 32, Drop },
+    { "Tolvar/textures/drop.tga", 128, Drop },
     { "Tolvar/textures/boat_wake.tga", 32, Wake },
     { "Tolvar/textures/checker.tga", 64, Checker },
     { "Tolvar/textures/console.tga", 64, ConsolePanel },
