@@ -1274,7 +1274,8 @@ for name in sys.argv[1:]:
     done
     [ "$titled" -ge 2 ] || fail "$titled of $grabs grabs show the movie's title"
     [ "$(near front.tga 60 110 580 180 ffffff 30)" -lt 1500 ] || fail "the main page shows the movie's title"
-    [ "$(near front.tga 200 180 440 212 081018 10)" -gt 4000 ] || fail "no main page after the movie"
+    # The main page: the buttons of Career and Saves under the focused Fishing.
+    [ "$(near front.tga 200 220 440 292 18202a 10)" -gt 4000 ] || fail "no main page after the movie"
     ;;
 mainquit)
     # The main page's Quit, chosen with the keys, ends the program at once and well.
