@@ -4,6 +4,9 @@
 //   shotprobe near <shot> <x0> <y0> <x1> <y1> <rrggbb> <tol>  pixels of that colour
 //   shotprobe diff <a> <b> <x0> <y0> <x1> <y1> <tol>          pixels that differ
 //   shotprobe mean <shot> <x0> <y0> <x1> <y1>                 mean colour as rrggbb
+//   shotprobe red <shot> <x0> <y0> <x1> <y1> <tol>            pixels whose red passes twice their
+//                                                             blue and passes it by more than tol:
+//                                                             painted red and yellow, not skin or water
 //   shotprobe lit <a> <b> <x0> <y0> <x1> <y1> <tol>           of the pixels of a that differ from b:
 //                                                             count, mean luminance, count below 20
 //   shotprobe darkruns <shot> <x0> <x1>   columns holding 6 or more pixels in a row below
@@ -95,7 +98,7 @@ tRect Clip(const tShot& shot, char** args)
 
 int Usage()
 {
-    fprintf(stderr, "usage: shotprobe size|near|diff|mean|colours|peak|text ... (see the source's head)\n");
+    fprintf(stderr, "usage: shotprobe size|near|diff|mean|red|colours|peak|text ... (see the source's head)\n");
     return 2;
 }
 
@@ -138,6 +141,19 @@ int main(int argc, char** argv)
         for (int y = r.m_nY0; y < r.m_nY1; ++y)
             for (int x = r.m_nX0; x < r.m_nX1; ++x)
                 count += Near(shot.At(x, y), colour, tolerance);
+        printf("%ld\n", count);
+        return 0;
+    }
+    if (what == "red" && argc == 8) {
+        const tRect r = Clip(shot, argv + 3);
+        const int tolerance = atoi(argv[7]);
+        long count = 0;
+        for (int y = r.m_nY0; y < r.m_nY1; ++y)
+            for (int x = r.m_nX0; x < r.m_nX1; ++x) {
+                const uint32_t p = shot.At(x, y);
+                const int red = int((p >> 16) & 0xFF), blue = int(p & 0xFF);
+                count += red > 2 * blue && red > blue + tolerance;
+            }
         printf("%ld\n", count);
         return 0;
     }

@@ -760,23 +760,14 @@ arrow)
     clip() { [ "$1" -lt 0 ] && echo 0 || { [ "$1" -gt "$2" ] && echo "$2" || echo "$1"; }; }
     x0=$(clip "$1" 640) y0=$(clip "$2" 480) x1=$(clip "$3" 640) y1=$(clip "$4" 480)
     [ $(((x1 - x0) * (y1 - y0))) -ge 4 ] || fail "the arrow's box $* lies outside the window"
-    # The mean colours' distance, RGB as hex.
-    distance() {
-        awk -v a="$1" -v b="$2" 'function h(s, i) { return index("0123456789abcdef", substr(s, i, 1)) - 1 }
-            function c(s, i) { return h(s, i) * 16 + h(s, i + 1) }
-            BEGIN { d = 0; for (i = 1; i <= 5; i += 2) d += (c(a, i) - c(b, i)) ^ 2; printf "%d", sqrt(d) }'
-    }
-    aimed=$("$probe" mean aimed.tga "$x0" "$y0" "$x1" "$y1")
-    plain=$("$probe" mean plain.tga "$x0" "$y0" "$x1" "$y1")
-    right=$((x1 + x1 - x0 > 640 ? 640 : x1 + x1 - x0))
-    water=$("$probe" mean plain.tga "$x1" "$y0" "$right" "$y1")
-    beside=$("$probe" mean aimed.tga "$x1" "$y0" "$right" "$y1")
-    # The water's waves stand otherwise in each play: its colour spreads by some 20 over such a
-    # box. (The target's own box may hold the angler's hand, in both plays alike.)
-    [ "$(distance "$beside" "$water")" -le 24 ] || fail "the water beside the target differs between the plays: $beside, $water"
-    # The arrow is lit, not black: a twentieth of its box at least stands apart from the water.
-    drawn=$(diff_in aimed.tga plain.tga "$x0" "$y0" "$x1" "$y1" 24)
-    [ $((drawn * 20)) -ge $(((x1 - x0) * (y1 - y0))) ] || fail "no arrow at the target: $drawn pixels apart from the water, the mean $aimed there, $plain without the option"
+    # The arrow is painted red and yellow, which neither the water nor the angler's hand is:
+    # the waves and the sky in their mirror stand otherwise in each play, and the hand may
+    # stand in the box in either.
+    aimed=$("$probe" red aimed.tga "$x0" "$y0" "$x1" "$y1" 48)
+    plain=$("$probe" red plain.tga "$x0" "$y0" "$x1" "$y1" 48)
+    echo "the arrow's box: $aimed red pixels with the option, $plain without"
+    [ "$aimed" -ge 4 ] && [ "$aimed" -gt $((2 * plain)) ] ||
+        fail "no arrow at the target: $aimed red pixels in its box with the option, $plain without"
     ;;
 freecam)
     lake_free_camera
