@@ -1,8 +1,11 @@
 #include "tools/mkcontent/SavedGames.h"
 
 #include <cctype>
+#include <filesystem>
 
 #include "engine/core/io/ByteStream.h"
+#include "engine/object/ObjManager.h"
+#include "engine/server/SpServer.h"
 #include "game/base/data/GameData.h"
 #include "game/base/data/GameItem.h"
 #include "game/base/data/GameState.h"
@@ -14,6 +17,7 @@ namespace mkcontent {
 
 namespace {
 
+constexpr const char* kSaves = "Saves/";
 constexpr const char* kSlotPrefix = "Saves/QX_";
 constexpr const char* kLastSave = "Saves/Lastsave.sav";
 // As the game's slot load: no save of ours comes near it.
@@ -88,22 +92,55 @@ void ReadSlot(cVerify& verify, const std::string& path, const std::string& bytes
             verify.Fault(path, "logged: " + line);
 }
 
+// A game saved with sv_save: its head as the load reads it, the map it names and the
+// classes of its slots. What follows the head needs the running map.
+void ReadGameSave(cVerify& verify, const std::string& path, const std::string& bytes)
+{
+    if (bytes.empty()) {
+        verify.Fault(path, "the saved game is empty");
+        return;
+    }
+    if (long(bytes.size()) > cSpServer::MAX_SAVE_BYTES) {
+        verify.Fault(path, "a size of " + std::to_string(bytes.size()) + " bytes is not taken");
+        return;
+    }
+    cByteStream stream;
+    stream.InternalWrite(int(bytes.size()), bytes.data());
+    stream.Seek(0);
+    cSpServer::tSaveHead head;
+    if (const char* part = cSpServer::ReadSaveHead(&stream, head)) {
+        verify.Fault(path, std::string("it is damaged at ") + part);
+        return;
+    }
+    const std::string map = head.MapName();
+    const bool plain = !map.empty() && map.find_first_of("/\\:") == std::string::npos && map.find("..") == std::string::npos;
+    std::error_code ec;
+    if (!plain)
+        verify.Fault(path, "its map name '" + map + "' names no level");
+    else if (!std::filesystem::is_regular_file(verify.Root() / "Tolvar/Bsp" / (map + ".bsp"), ec))
+        verify.Fault(path, "its map '" + map + "' is not in the tree");
+    for (const auto& [slot, name] : head.m_Slots)
+        if (cObjManager::GetClassIdByName(name.c_str()) < 0)
+            verify.Fault(path, "it holds the class '" + name + "', which this program does not have");
+}
+
 } // namespace
 
 bool IsSavedGame(const std::string& path)
 {
-    return (path.starts_with(kSlotPrefix) && NamesASlot(path.substr(6))) || path == kLastSave;
+    return path.starts_with(kSaves) && path.size() > std::string(kSaves).size();
 }
 
 void ReadSavedGame(cVerify& verify, const std::string& path)
 {
-    const bool slot = path != kLastSave;
     bool read = false;
     const std::string bytes = ReadBytes(verify.Root() / path, &read);
     if (!read)
         verify.Fault(path, "cannot be read");
-    else if (slot)
+    else if (path.starts_with(kSlotPrefix) && NamesASlot(path.substr(6)))
         ReadSlot(verify, path, bytes);
+    else if (path != kLastSave)
+        ReadGameSave(verify, path, bytes);
     else if (!NamesASlot(bytes))
         verify.Fault(path, "it names no career slot (QX_ and a number)");
 }

@@ -1,7 +1,7 @@
 #pragma once
 // What the game writes beside its directory as it runs, read back as the game
-// reads it: the career slots (Saves/QX_n) and the name of the last one saved
-// (Saves/Lastsave.sav).
+// reads it: the career slots (Saves/QX_n), the name of the last one saved
+// (Saves/Lastsave.sav) and the games saved with sv_save (any other name there).
 
 #include <string>
 
@@ -9,7 +9,7 @@
 
 namespace mkcontent {
 
-// True for a career slot or the last save's name.
+// True for a file under Saves/.
 bool IsSavedGame(const std::string& path);
 // Reads the file as the game reads it, against the game data loaded now, its faults told.
 void ReadSavedGame(cVerify& verify, const std::string& path);

@@ -335,18 +335,37 @@ public:
     int SaveGame(cStream* stream);
     int LoadGame(cStream* stream);
     int SaveConsoleVars(cStream* stream);
-    int LoadConsoleVars(cStream* stream);
     int SaveClients(cStream* stream);
     int LoadClients(cStream* stream);
     // The light engine's switchable-light states in a saved game.
     bool SaveLightStates(cStream* stream);
-    bool LoadLightStates(cStream* stream);
+
+    // What a saved game holds before its script classes: read whole before any of it is
+    // applied, and by the content check without a game.
+    struct tSaveHead
+    {
+        int32_t m_nSeed = 0;
+        std::vector<std::string> m_Vars; // "name value"
+        std::vector<std::pair<uint16_t, std::string>> m_ConfigStrings;
+        std::vector<int32_t> m_OpenBrushes;
+        std::vector<uint8_t> m_LightStates;
+        std::vector<std::pair<uint16_t, std::string>> m_Slots; // slot, class
+        // The cfMapName record's value without its quotes; empty without one.
+        std::string MapName() const;
+    };
+    // Null when the head reads whole, else the part that is damaged ("the config strings").
+    static const char* ReadSaveHead(cStream* stream, tSaveHead& head);
+    // Only what a save holds may come from one: the server-information and latched
+    // variables, never the joined-client count.
+    void ApplySavedVars(const std::vector<std::string>& vars);
     // One past the last set entry of each precache range, as after precaching them.
     void RecountPrecache();
     // The file of a save name under the save directory; false for a name that would
     // leave it (absolute, with a drive or a ".." part) or is empty.
     static bool GetSavePath(const char* name, std::string& path);
     static const char* const SAVE_DIRECTORY;
+    // No save of ours comes near it.
+    static constexpr long MAX_SAVE_BYTES = 64L << 20;
 
     // Registers a server console command whose errors end the command, not the run:
     // an error raised inside is reported on the server channel and the server keeps

@@ -39,7 +39,6 @@ constexpr int CONFIG_TEXT_BYTES = 1296;
 constexpr int CLASS_NAME_BYTES = 1296;
 constexpr int VAR_TEXT_BYTES = 2047;
 // Larger files are no saved game of this server.
-constexpr long MAX_SAVE_BYTES = 64L << 20;
 
 bool WriteU8(cStream* stream, uint8_t value)
 {
@@ -160,30 +159,96 @@ int cSpServer::SaveConsoleVars(cStream* stream)
     unguard;
 }
 
-// Only what a save holds may come from one: the server-information and latched
-// variables. The joined-client count is the server's own, whatever the file says.
-int cSpServer::LoadConsoleVars(cStream* stream)
+void cSpServer::ApplySavedVars(const std::vector<std::string>& vars)
 {
-    guard(cSpServer::LoadConsoleVars);
+    guard(cSpServer::ApplySavedVars);
+    if (!g_pConsole)
+        return;
+    for (const std::string& record : vars) {
+        const size_t blank = record.find(' ');
+        if (blank == std::string::npos)
+            continue;
+        const std::string name = record.substr(0, blank);
+        cConsoleSlot* slot = g_pConsole->FindSlot(name.c_str());
+        if (!slot || slot->GetSlotType() != SLOT_VARIABLE || !(slot->GetFlags() & (SLOT_NOTIFY | SLOT_LATCHED))
+            || name == "cfNumClients")
+            continue;
+        slot->Scan(record.c_str() + blank + 1);
+    }
+    unguard;
+}
+
+std::string cSpServer::tSaveHead::MapName() const
+{
+    static const std::string kKey = "cfMapName ";
+    for (const std::string& record : m_Vars)
+        if (record.starts_with(kKey)) {
+            std::string value = record.substr(kKey.size());
+            if (value.size() >= 2 && value.front() == '\'' && value.back() == '\'')
+                value = value.substr(1, value.size() - 2);
+            return value;
+        }
+    return {};
+}
+
+const char* cSpServer::ReadSaveHead(cStream* stream, tSaveHead& head)
+{
+    guard(cSpServer::ReadSaveHead);
+    head = tSaveHead{};
+    if (!StreamReadI32(stream, head.m_nSeed))
+        return "its start";
+
     for (;;) {
         uint8_t record;
         if (!ReadU8(stream, record))
-            return 0;
+            return "the console variables";
         if (record == VARS_END)
-            return 1;
+            break;
         char text[VAR_TEXT_BYTES];
         if (!ReadText(stream, text, sizeof(text)))
-            return 0;
-        char* blank = strchr(text, ' ');
-        if (!blank || !g_pConsole)
-            continue;
-        *blank = 0;
-        cConsoleSlot* slot = g_pConsole->FindSlot(text);
-        if (!slot || slot->GetSlotType() != SLOT_VARIABLE || !(slot->GetFlags() & (SLOT_NOTIFY | SLOT_LATCHED))
-            || strcmp(text, "cfNumClients") == 0)
-            continue;
-        slot->Scan(blank + 1);
+            return "the console variables";
+        head.m_Vars.emplace_back(text);
     }
+
+    for (;;) {
+        uint16_t index;
+        if (!ReadU16(stream, index))
+            return "the config strings";
+        if (index == LIST_END)
+            break;
+        char text[CONFIG_TEXT_BYTES];
+        if (index >= CONFIG_STRINGS || !ReadText(stream, text, sizeof(text)))
+            return "the config strings";
+        head.m_ConfigStrings.emplace_back(index, text);
+    }
+
+    int32_t open = 0;
+    if (!StreamReadI32(stream, open) || open < 0 || int64_t(open) * 4 > StreamBytesLeft(stream))
+        return "the open brushes";
+    head.m_OpenBrushes.resize(size_t(open));
+    for (int32_t& index : head.m_OpenBrushes)
+        if (!StreamReadI32(stream, index))
+            return "the open brushes";
+
+    int32_t size = 0;
+    if (!StreamReadI32(stream, size) || size < 0 || int64_t(size) > StreamBytesLeft(stream))
+        return "the light states";
+    head.m_LightStates.resize(size_t(size));
+    if (size && !StreamRead(stream, head.m_LightStates.data(), size))
+        return "the light states";
+
+    for (;;) {
+        uint16_t slot;
+        if (!ReadU16(stream, slot))
+            return "the entity slots";
+        if (slot == LIST_END)
+            break;
+        char className[CLASS_NAME_BYTES];
+        if (slot >= MAX_ENTITIES || !ReadText(stream, className, sizeof(className)))
+            return "the entity slots";
+        head.m_Slots.emplace_back(slot, className);
+    }
+    return nullptr;
     unguard;
 }
 
@@ -229,20 +294,6 @@ bool cSpServer::SaveLightStates(cStream* stream)
     const bool ok = StreamWriteI32(stream, size) && (size == 0 || StreamWrite(stream, states, size));
     cDebugSystem::SafeFree(states);
     return ok;
-}
-
-// False for a stream cut short; states of another level's lights are refused by the engine, which keeps its own.
-bool cSpServer::LoadLightStates(cStream* stream)
-{
-    int32_t size = 0;
-    if (!StreamReadI32(stream, size) || size < 0 || int64_t(size) > StreamBytesLeft(stream))
-        return false;
-    std::vector<uint8_t> states(static_cast<size_t>(size));
-    if (size && !StreamRead(stream, states.data(), size))
-        return false;
-    if (g_pLightEngine)
-        g_pLightEngine->SetLightsStates(states.data(), states.size());
-    return true;
 }
 
 int cSpServer::SaveGame(cStream* stream)
@@ -336,59 +387,35 @@ int cSpServer::LoadGame(cStream* stream)
     };
 
     try {
-        int32_t seed = -1;
-        if (!StreamReadI32(stream, seed))
+        // The head is read whole first: a damaged one starts no map.
+        tSaveHead head;
+        if (const char* damaged = ReadSaveHead(stream, head)) {
+            part = damaged;
             return giveUp(LOAD_DAMAGED);
-        SetRandomSeed(uint32_t(seed));
-        part = "the console variables";
-        if (!LoadConsoleVars(stream))
-            return giveUp(LOAD_DAMAGED);
+        }
+        SetRandomSeed(uint32_t(head.m_nSeed));
+        ApplySavedVars(head.m_Vars);
 
         const std::string map = m_pCfMapName && m_pCfMapName->GetString() ? m_pCfMapName->GetString() : "";
         if (!StartGame(map.c_str(), 1))
             return giveUp(LOAD_NO_MAP);
 
-        part = "the config strings";
-        for (;;) {
-            uint16_t index;
-            if (!ReadU16(stream, index))
-                return giveUp(LOAD_DAMAGED);
-            if (index == LIST_END)
-                break;
-            char text[CONFIG_TEXT_BYTES];
-            if (index >= CONFIG_STRINGS || !ReadText(stream, text, sizeof(text)))
-                return giveUp(LOAD_DAMAGED);
-            SetConfigString(index, text);
-        }
+        for (const auto& [index, text] : head.m_ConfigStrings)
+            SetConfigString(index, text.c_str());
         RecountPrecache();
 
-        part = "the open brushes";
-        int32_t open = 0;
-        if (!StreamReadI32(stream, open) || open < 0 || int64_t(open) * 4 > StreamBytesLeft(stream))
-            return giveUp(LOAD_DAMAGED);
-        for (int32_t i = 0; i < open; ++i) {
-            int32_t index = -1;
-            if (!StreamReadI32(stream, index))
-                return giveUp(LOAD_DAMAGED);
-            if (index == -1 || !g_pLevel || index < 0 || size_t(index) >= g_pLevel->m_Brushes.size())
+        for (const int32_t index : head.m_OpenBrushes) {
+            if (!g_pLevel || index < 0 || size_t(index) >= g_pLevel->m_Brushes.size())
                 continue;
             // A level's brushes open no portal.
             g_pLevel->m_Brushes[index].m_dwContents |= BSP_BRUSH_OPEN;
         }
+        // States of another level's lights are refused by the engine, which keeps its own.
+        if (g_pLightEngine)
+            g_pLightEngine->SetLightsStates(head.m_LightStates.data(), head.m_LightStates.size());
 
-        part = "the light states";
-        if (!LoadLightStates(stream))
-            return giveUp(LOAD_DAMAGED);
-
-        part = "the entity slots";
-        for (;;) {
-            uint16_t slot;
-            if (!ReadU16(stream, slot))
-                return giveUp(LOAD_DAMAGED);
-            if (slot == LIST_END)
-                break;
-            if (slot >= MAX_ENTITIES || !ReadText(stream, className, sizeof(className)))
-                return giveUp(LOAD_DAMAGED);
+        for (const auto& [slot, name] : head.m_Slots) {
+            snprintf(className, sizeof(className), "%s", name.c_str());
             // Its block cannot be skipped: every block after it would be misread.
             cObjEntity* entity = CreateEntity(className, 0);
             if (!entity)

@@ -6,6 +6,8 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/ByteStream.h"
+#include "engine/object/EntityReplicator.h"
+#include "engine/object/ObjManager.h"
 #include "game/base/core/ModChannels.h"
 #include "game/base/data/GameData.h"
 #include "game/base/data/GameState.h"
@@ -77,7 +79,66 @@ TEST(SavedGames, SlotsAndTheLastSaveAreReadAsTheGameReadsThem)
             EXPECT_EQ(out, "") << c.path;
         }
     }
-    EXPECT_FALSE(mkcontent::IsSavedGame("Saves/notes.txt")) << "no reader of this kind";
+    EXPECT_TRUE(mkcontent::IsSavedGame("Saves/notes.txt")) << "any other name there is an sv_save game";
+    EXPECT_FALSE(mkcontent::IsSavedGame("Saves/"));
+    EXPECT_FALSE(mkcontent::IsSavedGame("Tolvar/Saves/QX_0"));
+}
+
+namespace {
+
+// The head of an sv_save game as the server writes it: seed, variables, config strings,
+// open brushes, light states, slots. What follows it is read only with the map running.
+std::string GameSaveHead(const std::string& map, const std::string& className)
+{
+    std::string bytes(4, '\x07');
+    bytes += '\0' + ("cfMapName '" + map + "'") + '\0';
+    bytes += "\xff";
+    bytes += std::string("\x02\x00", 2) + "MODELS/LURE" + '\0';
+    bytes += "\xff\xff";
+    bytes += std::string(8, '\0');  // no open brush, no light state
+    bytes += std::string("\x01\x00", 2) + className + '\0';
+    return bytes + "\xff\xff";
+}
+
+} // namespace
+
+// A game saved with sv_save: its head read as the load reads it, then the map it names and
+// the classes of its slots, which the load needs before anything else.
+TEST(SavedGames, GameSavesNameTheirMapAndClassesAndReadWholeToTheirSlots)
+{
+    test::cTempDir root;
+    mkcontent::cEngineLog log;
+    mkcontent::cVerify verify(root.Path(), root.Path(), log);
+    test::WriteFile(root / "Tolvar/Bsp/sl.bsp", "level");
+    const cEntityReplicator* known = cObjManager::GetReplicatorByClassId(0);
+    ASSERT_NE(known, nullptr) << "the program registers its entity classes";
+    const std::string good = GameSaveHead("sl", known->m_pszLevelName);
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        const char* fault;  // null: read clean
+    } cases[] = {
+        { "a good head", good, nullptr },
+        { "empty", "", "the saved game is empty" },
+        { "cut in the variables", good.substr(0, 12), "it is damaged at the console variables" },
+        { "cut in the config strings", good.substr(0, good.find("LURE")), "it is damaged at the config strings" },
+        { "cut in the slots", good.substr(0, good.size() - 4), "it is damaged at the entity slots" },
+        { "another map", GameSaveHead("x9", known->m_pszLevelName), "its map 'x9' is not in the tree" },
+        { "a path for a map", GameSaveHead("../Bsp/sl", known->m_pszLevelName), "its map name '../Bsp/sl' names no level" },
+        { "an unknown class", GameSaveHead("sl", "test_z"), "it holds the class 'test_z', which this program does not have" },
+    };
+    for (const auto& c : cases) {
+        test::WriteFile(root / "Saves/cast", c.bytes);
+        testing::internal::CaptureStdout();
+        mkcontent::ReadSavedGame(verify, "Saves/cast");
+        const std::string out = testing::internal::GetCapturedStdout();
+        if (c.fault) {
+            EXPECT_NE(out.find(std::string("verify: Saves/cast: ") + c.fault), std::string::npos) << c.name << "\n" << out;
+        } else {
+            EXPECT_EQ(out, "") << c.name;
+        }
+    }
 }
 
 // The tackle a career selects is named by absolute item index: each must name an item of
