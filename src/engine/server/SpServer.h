@@ -364,7 +364,7 @@ public:
     // leave it (absolute, with a drive or a ".." part) or is empty.
     static bool GetSavePath(const char* name, std::string& path);
     static const char* const SAVE_DIRECTORY;
-    // No save of ours comes near it.
+    // Larger files are no saved game of this server.
     static constexpr long MAX_SAVE_BYTES = 64L << 20;
 
     // Registers a server console command whose errors end the command, not the run:

@@ -34,11 +34,10 @@ namespace {
 constexpr uint8_t VAR_RECORD = 0;
 constexpr uint8_t VARS_END = 0xFF;
 constexpr uint16_t LIST_END = 0xFFFF;
-// Buffers of the texts read back, terminator included.
-constexpr int CONFIG_TEXT_BYTES = 1296;
-constexpr int CLASS_NAME_BYTES = 1296;
+// Buffers of the texts read back, terminator included: config strings and class names.
+constexpr int TEXT_BYTES = 1296;
+constexpr int CLASS_NAME_BYTES = TEXT_BYTES;
 constexpr int VAR_TEXT_BYTES = 2047;
-// Larger files are no saved game of this server.
 
 bool WriteU8(cStream* stream, uint8_t value)
 {
@@ -103,6 +102,22 @@ bool ReadText(cStream* stream, char* buffer, int size)
     }
     buffer[size - 1] = 0;
     return false;
+}
+
+// Index and text pairs up to LIST_END; false when cut short or an index reaches the limit.
+bool ReadIndexedTexts(cStream* stream, int limit, std::vector<std::pair<uint16_t, std::string>>& list)
+{
+    for (;;) {
+        uint16_t index;
+        if (!ReadU16(stream, index))
+            return false;
+        if (index == LIST_END)
+            return true;
+        char text[TEXT_BYTES];
+        if (index >= limit || !ReadText(stream, text, sizeof(text)))
+            return false;
+        list.emplace_back(index, text);
+    }
 }
 
 // Written beside the file and renamed over it, so that a failed write leaves the old save.
@@ -210,17 +225,8 @@ const char* cSpServer::ReadSaveHead(cStream* stream, tSaveHead& head)
         head.m_Vars.emplace_back(text);
     }
 
-    for (;;) {
-        uint16_t index;
-        if (!ReadU16(stream, index))
-            return "the config strings";
-        if (index == LIST_END)
-            break;
-        char text[CONFIG_TEXT_BYTES];
-        if (index >= CONFIG_STRINGS || !ReadText(stream, text, sizeof(text)))
-            return "the config strings";
-        head.m_ConfigStrings.emplace_back(index, text);
-    }
+    if (!ReadIndexedTexts(stream, CONFIG_STRINGS, head.m_ConfigStrings))
+        return "the config strings";
 
     int32_t open = 0;
     if (!StreamReadI32(stream, open) || open < 0 || int64_t(open) * 4 > StreamBytesLeft(stream))
@@ -237,17 +243,8 @@ const char* cSpServer::ReadSaveHead(cStream* stream, tSaveHead& head)
     if (size && !StreamRead(stream, head.m_LightStates.data(), size))
         return "the light states";
 
-    for (;;) {
-        uint16_t slot;
-        if (!ReadU16(stream, slot))
-            return "the entity slots";
-        if (slot == LIST_END)
-            break;
-        char className[CLASS_NAME_BYTES];
-        if (slot >= MAX_ENTITIES || !ReadText(stream, className, sizeof(className)))
-            return "the entity slots";
-        head.m_Slots.emplace_back(slot, className);
-    }
+    if (!ReadIndexedTexts(stream, MAX_ENTITIES, head.m_Slots))
+        return "the entity slots";
     return nullptr;
     unguard;
 }
