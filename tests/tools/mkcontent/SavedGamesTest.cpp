@@ -40,6 +40,18 @@ std::string FreshCareer(int32_t lure = -1, int32_t rod = -1, int32_t line = -1)
     return std::string(reinterpret_cast<const char*>(file.GetBuffer()), size_t(file.GetSize()));
 }
 
+// Reads the file as verify does: the fault's line when one is expected, else no line at all.
+void ExpectRead(mkcontent::cVerify& verify, const std::string& path, const char* fault, const std::string& what)
+{
+    testing::internal::CaptureStdout();
+    mkcontent::ReadSavedGame(verify, path);
+    const std::string out = testing::internal::GetCapturedStdout();
+    if (fault)
+        EXPECT_NE(out.find("verify: " + path + ": " + fault), std::string::npos) << what << "\n" << out;
+    else
+        EXPECT_EQ(out, "") << what;
+}
+
 } // namespace
 
 TEST(SavedGames, SlotsAndTheLastSaveAreReadAsTheGameReadsThem)
@@ -69,15 +81,8 @@ TEST(SavedGames, SlotsAndTheLastSaveAreReadAsTheGameReadsThem)
     };
     for (const auto& c : cases) {
         test::WriteFile(root / c.path, c.bytes);
-        testing::internal::CaptureStdout();
         ASSERT_TRUE(mkcontent::IsSavedGame(c.path)) << c.path;
-        mkcontent::ReadSavedGame(verify, c.path);
-        const std::string out = testing::internal::GetCapturedStdout();
-        if (c.fault) {
-            EXPECT_NE(out.find(std::string("verify: ") + c.path + ": " + c.fault), std::string::npos) << c.path << out;
-        } else {
-            EXPECT_EQ(out, "") << c.path;
-        }
+        ExpectRead(verify, c.path, c.fault, c.path);
     }
     EXPECT_TRUE(mkcontent::IsSavedGame("Saves/notes.txt")) << "any other name there is an sv_save game";
     EXPECT_FALSE(mkcontent::IsSavedGame("Saves/"));
@@ -130,14 +135,7 @@ TEST(SavedGames, GameSavesNameTheirMapAndClassesAndReadWholeToTheirSlots)
     };
     for (const auto& c : cases) {
         test::WriteFile(root / "Saves/cast", c.bytes);
-        testing::internal::CaptureStdout();
-        mkcontent::ReadSavedGame(verify, "Saves/cast");
-        const std::string out = testing::internal::GetCapturedStdout();
-        if (c.fault) {
-            EXPECT_NE(out.find(std::string("verify: Saves/cast: ") + c.fault), std::string::npos) << c.name << "\n" << out;
-        } else {
-            EXPECT_EQ(out, "") << c.name;
-        }
+        ExpectRead(verify, "Saves/cast", c.fault, c.name);
     }
 }
 
@@ -171,14 +169,7 @@ TEST(SavedGames, TackleSelectionsNameItemsOfTheirKind)
     };
     for (const auto& c : cases) {
         test::WriteFile(root / "Saves/QX_0", FreshCareer(c.lure, c.rod, c.line));
-        testing::internal::CaptureStdout();
-        mkcontent::ReadSavedGame(verify, "Saves/QX_0");
-        const std::string out = testing::internal::GetCapturedStdout();
-        if (c.fault) {
-            EXPECT_NE(out.find(std::string("verify: Saves/QX_0: ") + c.fault), std::string::npos) << out;
-        } else {
-            EXPECT_EQ(out, "");
-        }
+        ExpectRead(verify, "Saves/QX_0", c.fault, "selections " + std::to_string(c.lure) + " " + std::to_string(c.rod) + " " + std::to_string(c.line));
     }
     g_GameData.m_pItems = nullptr;
     g_GameState = before;
