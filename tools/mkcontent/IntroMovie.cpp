@@ -23,19 +23,42 @@ namespace mkcontent {
 
 namespace {
 
-constexpr const char* kIntro = "Tolvar/Movies/intro.avi";
-constexpr const char* kTitle = "Tolvar Pro Fishing";
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 constexpr int kRate = 25;
-constexpr int kFrames = 3 * kRate;
 constexpr int kAudioRate = 22050;
 constexpr int kSamplesPerFrame = kAudioRate / kRate;
 
-// The lake at morning, the name in white on a soft shadow: the still picture
-// the frames fade over, and the name's coverage to blend by.
+// The start-up movies in the order they play: the two makers' cards, each name
+// on a night-blue ground, then the game's title over the lake.
+struct tCard
+{
+    const char* m_pszPath;
+    const char* m_pszText;
+    bool m_bLake;       // the morning lake behind the text, else the night-blue ground
+    int m_nFrames;
+    float m_fTextSize;
+    int m_nRoot;        // the chord's root in hertz
+};
+constexpr tCard kCards[] = {
+    { "Tolvar/Movies/novl.avi", "Novl", false, 2 * kRate, 72.0f, 110 },
+    { "Tolvar/Movies/Quillmoor.avi", "Quillmoor", false, 2 * kRate, 72.0f, 147 },
+    { "Tolvar/Movies/intro.avi", "Tolvar Pro Fishing", true, 3 * kRate, 52.0f, 131 },
+};
+
+const tCard* CardOf(const std::string& path)
+{
+    for (const tCard& card : kCards)
+        if (path == card.m_pszPath)
+            return &card;
+    return nullptr;
+}
+
+// The ground, the name in white on a soft shadow: the still picture the frames
+// fade over, and the name's coverage to blend by.
 struct tTitle
 {
+    int m_nFrames = 0;
     std::vector<uint32_t> m_Background;  // 0x00RRGGBB, kWidth x kHeight
     std::vector<uint8_t> m_Text;
     std::vector<uint8_t> m_Shadow;
@@ -53,23 +76,33 @@ void Stamp(std::vector<uint8_t>& cover, const tGlyphBitmap& glyph, int penX, int
         }
 }
 
-bool MakeTitle(tTitle& title)
+bool MakeTitle(const tCard& card, tTitle& title)
 {
-    const int side = 512;
-    const std::vector<uint32_t> lake = LoadingPicture(1, side);
+    title.m_nFrames = card.m_nFrames;
     title.m_Background.resize(size_t(kWidth) * kHeight);
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x)
-            title.m_Background[size_t(y) * kWidth + size_t(x)]
-                = lake[size_t(y * side / kHeight) * side + size_t(x * side / kWidth)] & 0xFFFFFFu;
-    const cGlyphFace face(kSansBoldFace, 52.0f);
+    if (card.m_bLake) {
+        const int side = 512;
+        const std::vector<uint32_t> lake = LoadingPicture(1, side);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                title.m_Background[size_t(y) * kWidth + size_t(x)]
+                    = lake[size_t(y * side / kHeight) * side + size_t(x * side / kWidth)] & 0xFFFFFFu;
+    } else {
+        // Night blue, lighter towards the middle where the name stands.
+        for (int y = 0; y < kHeight; ++y) {
+            const int lift = 24 - std::abs(y - kHeight / 2) * 24 / (kHeight / 2);
+            const uint32_t colour = uint32_t(8 + lift / 2) << 16 | uint32_t(16 + lift) << 8 | uint32_t(40 + lift * 2);
+            std::fill_n(title.m_Background.begin() + ptrdiff_t(y) * kWidth, kWidth, colour);
+        }
+    }
+    const cGlyphFace face(kSansBoldFace, card.m_fTextSize);
     if (!face.Ok())
         return false;
     title.m_Text.assign(size_t(kWidth) * kHeight, 0);
     title.m_Shadow.assign(size_t(kWidth) * kHeight, 0);
-    const int baseline = kHeight / 3;
-    float pen = (float(kWidth) - face.TextWidth(kTitle)) / 2.0f;
-    for (const char* c = kTitle; *c; ++c) {
+    const int baseline = card.m_bLake ? kHeight / 3 : kHeight / 2 + int(card.m_fTextSize / 3.0f);
+    float pen = (float(kWidth) - face.TextWidth(card.m_pszText)) / 2.0f;
+    for (const char* c = card.m_pszText; *c; ++c) {
         const tGlyphBitmap glyph = face.Render(char32_t(static_cast<unsigned char>(*c)));
         Stamp(title.m_Text, glyph, int(pen), baseline);
         Stamp(title.m_Shadow, glyph, int(pen) + 3, baseline + 3);
@@ -78,12 +111,14 @@ bool MakeTitle(tTitle& title)
     return true;
 }
 
-// Frame n in 0x00RRGGBB: the name fades in over the first second, the whole
-// picture fades to black over the last half second. Integers alone.
+// Frame n in 0x00RRGGBB: the name fades in over the first second (the first
+// half second on a card), the whole picture fades to black over the last half
+// second. Integers alone.
 std::vector<uint32_t> Frame(const tTitle& title, int n)
 {
-    const int text = std::min(256, n * 256 / kRate);
-    const int light = std::min(256, (kFrames - 1 - n) * 512 / kRate);
+    const int fadeIn = std::min(kRate, title.m_nFrames / 4);
+    const int text = std::min(256, n * 256 / fadeIn);
+    const int light = std::min(256, (title.m_nFrames - 1 - n) * 512 / kRate);
     std::vector<uint32_t> frame(title.m_Background.size());
     for (size_t i = 0; i < frame.size(); ++i) {
         const uint32_t back = title.m_Background[i];
@@ -100,12 +135,14 @@ std::vector<uint32_t> Frame(const tTitle& title, int n)
     return frame;
 }
 
-// A C major chord, plucked once and dying away, silent by the end.
-std::vector<int16_t> Chord()
+// A major chord on the card's root, plucked once and dying away, silent by the end.
+std::vector<int16_t> Chord(const tCard& card)
 {
-    const int total = kFrames * kSamplesPerFrame;
+    const int total = card.m_nFrames * kSamplesPerFrame;
     std::vector<int16_t> samples(size_t(total), 0);
-    for (const uint32_t hertz : { 131u, 262u, 330u, 392u }) {
+    const uint32_t root = uint32_t(card.m_nRoot);
+    // Root, octave, major third and fifth above the octave, in whole hertz.
+    for (const uint32_t hertz : { root, root * 2, root * 5 / 2, root * 3 }) {
         const uint32_t step = uint32_t((uint64_t(hertz) << 32) / kAudioRate);
         uint32_t phase = 0;
         for (int i = 0; i < total; ++i) {
@@ -301,14 +338,14 @@ bool AudioFrame(tEncoding& e, const std::vector<int16_t>& samples, int n)
 }
 
 // The movie's bytes, or empty with the reason.
-std::string Encoded(std::string& why)
+std::string Encoded(const tCard& card, std::string& why)
 {
     tTitle title;
-    if (!MakeTitle(title)) {
+    if (!MakeTitle(card, title)) {
         why = std::string("the title's face ") + kSansBoldFace + " does not open";
         return {};
     }
-    const std::vector<int16_t> chord = Chord();
+    const std::vector<int16_t> chord = Chord(card);
     av_log_set_level(AV_LOG_QUIET);
     tEncoding e;
     if (avformat_alloc_output_context2(&e.m_pFormat, nullptr, "avi", nullptr) < 0) {
@@ -336,7 +373,7 @@ std::string Encoded(std::string& why)
         why = "the AVI header is not written";
         return {};
     }
-    for (int n = 0; n < kFrames; ++n)
+    for (int n = 0; n < card.m_nFrames; ++n)
         if (!VideoFrame(e, Frame(title, n), n) || !AudioFrame(e, chord, n)) {
             why = "frame " + std::to_string(n) + " is not encoded";
             return {};
@@ -354,6 +391,12 @@ std::string Encoded(std::string& why)
 // its sound; the first title frame near what was painted (MPEG-4 is lossy).
 void ReadIntro(cVerify& verify, const std::string& path)
 {
+    const tCard* card = CardOf(path);
+    if (!card) {
+        verify.Fault(path, "no start-up movie of this name is written");
+        return;
+    }
+    const int frameCount = card->m_nFrames;
     using platform::movie::MovieFile;
     MovieFile movie;
     const std::string file = (verify.Root() / path).string();
@@ -370,11 +413,12 @@ void ReadIntro(cVerify& verify, const std::string& path)
         return;
     }
     tTitle title;
-    if (!MakeTitle(title)) {
+    if (!MakeTitle(*card, title)) {
         verify.Fault(path, "the title's face does not open");
         return;
     }
-    const int probe = kRate + 5;
+    // A frame with the name shown whole, before the fade out.
+    const int probe = frameCount - kRate / 2 - 5;
     const std::vector<uint32_t> painted = Frame(title, probe);
     std::vector<uint32_t> pixels(size_t(kWidth) * kHeight);
     std::vector<int16_t> sound, all;
@@ -394,13 +438,13 @@ void ReadIntro(cVerify& verify, const std::string& path)
     all.insert(all.end(), sound.begin(), sound.end());
     if (result < 0)
         verify.Fault(path, std::string("decoding stops: ") + platform::movie::MovieErrorText(result));
-    if (frames != kFrames)
-        verify.Fault(path, "it holds " + std::to_string(frames) + " frames, written " + std::to_string(kFrames));
+    if (frames != frameCount)
+        verify.Fault(path, "it holds " + std::to_string(frames) + " frames, written " + std::to_string(frameCount));
     else if (error > int64_t(pixels.size()) * 3 * 6)
         verify.Fault(path, "frame " + std::to_string(probe) + " strays from the painted title by "
                                + std::to_string(error / int64_t(pixels.size() * 3)) + " levels on average");
     // The player takes the sound as 16-bit stereo at the file's rate.
-    const size_t want = size_t(kFrames) * kSamplesPerFrame * 2;
+    const size_t want = size_t(frameCount) * kSamplesPerFrame * 2;
     if (movie.AudioRate() != kAudioRate || all.size() + size_t(kSamplesPerFrame) * 2 < want)
         verify.Fault(path, "its sound gives " + std::to_string(all.size() / 2) + " samples at "
                                + std::to_string(movie.AudioRate()) + " Hz, written "
@@ -411,17 +455,22 @@ void ReadIntro(cVerify& verify, const std::string& path)
 
 void WriteIntroMovie(cContentTree& tree)
 {
-    std::string why;
-    const std::string bytes = Encoded(why);
-    if (bytes.empty())
-        tree.Fail(std::string(kIntro) + ": " + why);
-    else
-        tree.Write(kIntro, bytes);
+    for (const tCard& card : kCards) {
+        std::string why;
+        const std::string bytes = Encoded(card, why);
+        if (bytes.empty())
+            tree.Fail(std::string(card.m_pszPath) + ": " + why);
+        else
+            tree.Write(card.m_pszPath, bytes);
+    }
 }
 
 std::vector<tReader> IntroMovieReaders()
 {
-    return { { kIntro, ReadIntro } };
+    std::vector<tReader> readers;
+    for (const tCard& card : kCards)
+        readers.push_back({ card.m_pszPath, ReadIntro });
+    return readers;
 }
 
 } // namespace mkcontent
