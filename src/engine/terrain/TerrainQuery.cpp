@@ -159,6 +159,248 @@ bool WalkBlock(const tBlockView& b, tVect3 p, tVect3 q, const int* order, const 
     return ClipToBox(p, q, lo, hi) && WalkChildren(b, p, q, 0, 0, 0, 0.0f, 0.0f, order, cell);
 }
 
+// The walk along the cells: the cells a segment passes near, in 2D strips along its major axis,
+// each passed when its node's height range, then each of its two triangles' planes, lies wholly
+// above or below the segment over the strip, with margins well beyond what rounding moves a
+// clipped segment. Only the cells left take the chain of box clips from the root, the same
+// steps as WalkChildren's, so their answers are WalkBlock's to the bit; a ray tests them in
+// the child order, so that its first hit is WalkBlock's too.
+class cCellWalk
+{
+public:
+    static constexpr int MAX_CANDIDATES = 64, MAX_STRIPS = 4;
+
+    cCellWalk(const tBlockView& b, const tVect3& p, const tVect3& q) : m_B(b), m_P(p), m_Q(q) {}
+
+    // Calls test(cell x, z) on every cell that may hold a crossing: in walk order, or (ordered) in
+    // the child order of the quadrant; stops at the first that answers true. 1 when one did, 0
+    // when none, -1 when the walk leaves the block to WalkBlock (too many strips or cells left,
+    // or no direction).
+    template <class F>
+    int Walk(bool ordered, int quadrant, const F& test)
+    {
+        const int L = m_B.m_nLevels, side = 1 << L;
+        const tVect3 d = Sub(m_Q, m_P);
+        const float reach = std::max(std::max(std::fabs(m_P.x), std::fabs(m_P.z)),
+                                     std::max(std::fabs(m_Q.x), std::fabs(m_Q.z)));
+        const float margin = 0x1p-12f + 0x1p-18f * reach;
+        const float high = 0x1p-16f * (std::max(std::fabs(m_P.y), std::fabs(m_Q.y)) + 65536.0f);
+        const float slack = margin + 0x1p-18f * float(side + 2);
+        // The segment's span over the block's square, widened by the margin.
+        float t0 = 0.0f, t1 = 1.0f;
+        if (!Slab(m_P.x, d.x, -margin, float(side) + margin, t0, t1)
+            || !Slab(m_P.z, d.z, -margin, float(side) + margin, t0, t1))
+            return 0;
+        const tTerrainNode& root = m_B.Node(0, 0, 0);
+        if (root.m_wFlags & TNODE_HOLE)
+            return 0;
+        if (Beyond(t0, t1, d.y, root, high))
+            return 0;
+        const bool zMajor = std::fabs(d.z) > std::fabs(d.x);
+        const float pm = zMajor ? m_P.z : m_P.x, dm = zMajor ? d.z : d.x;
+        const float pn = zMajor ? m_P.x : m_P.z, dn = zMajor ? d.x : d.z;
+        if (dm == 0.0f)
+            return -1;
+        const float limit = float(side - 1);
+        const float ma = pm + dm * t0, mb = pm + dm * t1;
+        const int k0 = int(std::clamp(std::floor(std::min(ma, mb) - margin), 0.0f, limit));
+        const int k1 = int(std::clamp(std::floor(std::max(ma, mb) + margin), 0.0f, limit));
+        // Over a long span the tree's bounds pass more cells at once than the strips do.
+        if (k1 - k0 >= MAX_STRIPS)
+            return -1;
+        const int flipX = (quadrant & 1) ? side - 1 : 0, flipZ = (quadrant & 2) ? side - 1 : 0;
+        int count = 0;
+        const float perMajor = 1.0f / dm;
+        for (int k = k0; k <= k1; ++k) {
+            float ta = (float(k) - margin - pm) * perMajor, tb = (float(k + 1) + margin - pm) * perMajor;
+            if (ta > tb)
+                std::swap(ta, tb);
+            ta = std::max(ta, t0);
+            tb = std::min(tb, t1);
+            if (ta > tb)
+                continue;
+            const tVect3 a = Lerp(m_P, m_Q, ta), b = Lerp(m_P, m_Q, tb);
+            const float na = pn + dn * ta, nb = pn + dn * tb;
+            const int j0 = int(std::clamp(std::floor(std::min(na, nb) - margin), 0.0f, limit));
+            const int j1 = int(std::clamp(std::floor(std::max(na, nb) + margin), 0.0f, limit));
+            const float yLo = std::min(a.y, b.y) - high, yHi = std::max(a.y, b.y) + high;
+            for (int j = j0; j <= j1; ++j) {
+                const int x = zMajor ? j : k, z = zMajor ? k : j;
+                const tTerrainNode& node = m_B.Node(L - 1, x >> 1, z >> 1);
+                if (yLo > float(node.m_nMaxCode) * kCodeStep || yHi < float(node.m_nMinCode) * kCodeStep)
+                    continue;
+                if (!MayCross(x, z, a, b, slack, 2.0f * high))
+                    continue;
+                if (!ordered) {
+                    if (test(x, z))
+                        return 1;
+                    continue;
+                }
+                if (count == MAX_CANDIDATES)
+                    return -1;
+                m_aCandidates[count++] = { Spread(uint32_t(x ^ flipX)) | (Spread(uint32_t(z ^ flipZ)) << 1),
+                                           uint16_t(x), uint16_t(z) };
+            }
+        }
+        // Insertion sort: the walk's order is nearly the child order already.
+        for (int i = 1; i < count; ++i)
+            for (int j = i; j > 0 && m_aCandidates[j].m_nRank < m_aCandidates[j - 1].m_nRank; --j)
+                std::swap(m_aCandidates[j], m_aCandidates[j - 1]);
+        for (int i = 0; i < count; ++i)
+            if (test(m_aCandidates[i].m_nX, m_aCandidates[i].m_nZ))
+                return 1;
+        return 0;
+    }
+
+    // The segment clipped from the root down to cell (x, z) as WalkChildren clips it: false
+    // where WalkChildren never reaches the cell. Keeps the nodes of the last cell's way down.
+    bool ClipToCell(int x, int z, tVect3& cp, tVect3& cq)
+    {
+        const int L = m_B.m_nLevels;
+        int v = 0;
+        while (v < m_nDepth && m_aWay[v].m_nX == (x >> (L - v)) && m_aWay[v].m_nZ == (z >> (L - v))) {
+            if (!m_aWay[v].m_bOpen)
+                return false;
+            ++v;
+        }
+        for (; v <= L; ++v) {
+            tStep& step = m_aWay[v];
+            step.m_nX = x >> (L - v);
+            step.m_nZ = z >> (L - v);
+            step.m_bOpen = Enter(v, step);
+            m_nDepth = v + 1;
+            if (!step.m_bOpen)
+                return false;
+        }
+        cp = m_aWay[L].m_vP;
+        cq = m_aWay[L].m_vQ;
+        return true;
+    }
+
+private:
+    struct tCandidate
+    {
+        uint32_t m_nRank;
+        uint16_t m_nX, m_nZ;
+    };
+    struct tStep
+    {
+        int m_nX, m_nZ;
+        bool m_bOpen;
+        tVect3 m_vP, m_vQ;
+    };
+
+    // Bit i of v to bit 2i, for the child order's rank.
+    static uint32_t Spread(uint32_t v)
+    {
+        v = (v | (v << 8)) & 0x00FF00FFu;
+        v = (v | (v << 4)) & 0x0F0F0F0Fu;
+        v = (v | (v << 2)) & 0x33333333u;
+        return (v | (v << 1)) & 0x55555555u;
+    }
+
+    // Narrows t0..t1 to where o + d t lies in lo..hi; false when nothing is left.
+    static bool Slab(float o, float d, float lo, float hi, float& t0, float& t1)
+    {
+        if (d == 0.0f)
+            return o >= lo && o <= hi;
+        float ta = (lo - o) / d, tb = (hi - o) / d;
+        if (ta > tb)
+            std::swap(ta, tb);
+        t0 = std::max(t0, ta);
+        t1 = std::min(t1, tb);
+        return t0 <= t1;
+    }
+
+    // Whether the segment over t0..t1 lies wholly above or below the node's height range.
+    bool Beyond(float t0, float t1, float dy, const tTerrainNode& node, float high) const
+    {
+        const float ya = m_P.y + dy * t0, yb = m_P.y + dy * t1;
+        return std::min(ya, yb) - high > float(node.m_nMaxCode) * kCodeStep
+               || std::max(ya, yb) + high < float(node.m_nMinCode) * kCodeStep;
+    }
+
+    // Whether a..b, the segment over the cell's strip, may cross one of the cell's triangles:
+    // not wholly above or below its plane by the margin (slack per unit of slope, plus high).
+    bool MayCross(int x, int z, const tVect3& a, const tVect3& b, float slack, float high) const
+    {
+        tVect3 corners[4];
+        m_B.Corners(x, z, corners);
+        // The corners' own range first: most cells lie wholly beside it.
+        const float lowest = std::min(std::min(corners[0].y, corners[1].y), std::min(corners[2].y, corners[3].y));
+        const float highest = std::max(std::max(corners[0].y, corners[1].y), std::max(corners[2].y, corners[3].y));
+        // The planes run on beyond the cell by as much as the clipped ends may stray.
+        const float band = high + 2.0f * (highest - lowest) * slack;
+        if (std::min(a.y, b.y) - band > highest || std::max(a.y, b.y) + band < lowest)
+            return false;
+        const int parity = (x + z) & 1;
+        for (int t = 2 * parity; t < 2 * parity + 2; ++t) {
+            const tVect3& ta = corners[kTriangles[t][0]];
+            const tVect3& tb = corners[kTriangles[t][1]];
+            const tVect3& tc = corners[kTriangles[t][2]];
+            const tVect3 m = Cross(Sub(ta, tb), Sub(tb, tc));
+            const float dist = Dot(m, ta);
+            const float fa = Dot(m, a) - dist, fb = Dot(m, b) - dist;
+            const float off = (std::fabs(m.x) + std::fabs(m.z) + std::fabs(m.y)) * slack + std::fabs(m.y) * high;
+            if (!((fa > off && fb > off) || (fa < -off && fb < -off)))
+                return true;
+        }
+        return false;
+    }
+
+    // WalkChildren's steps into node (step's x, z) on level v from its parent on the way, or
+    // WalkBlock's into the root.
+    bool Enter(int v, tStep& step) const
+    {
+        const int L = m_B.m_nLevels;
+        if (v == 0) {
+            const float side = float(m_B.m_nVerts - 1);
+            if (std::max(m_P.x, m_Q.x) < 0.0f || std::min(m_P.x, m_Q.x) > side || std::max(m_P.z, m_Q.z) < 0.0f
+                || std::min(m_P.z, m_Q.z) > side)
+                return false;
+            const tTerrainNode& root = m_B.Node(0, 0, 0);
+            if (root.m_wFlags & TNODE_HOLE)
+                return false;
+            const float lo[3] = { 0.0f, float(root.m_nMinCode) * kCodeStep, 0.0f };
+            const float hi[3] = { side, float(root.m_nMaxCode) * kCodeStep, side };
+            step.m_vP = m_P;
+            step.m_vQ = m_Q;
+            return ClipToBox(step.m_vP, step.m_vQ, lo, hi);
+        }
+        const tStep& parent = m_aWay[v - 1];
+        const tVect3& p = parent.m_vP;
+        const tVect3& q = parent.m_vQ;
+        const float s = float(1 << (L - v));
+        const float x0 = float(step.m_nX) * s, x1 = x0 + s, z0 = float(step.m_nZ) * s, z1 = z0 + s;
+        if (std::max(p.x, q.x) < x0 || std::min(p.x, q.x) > x1 || std::max(p.z, q.z) < z0
+            || std::min(p.z, q.z) > z1)
+            return false;
+        float lo[3] = { x0, 0.0f, z0 }, hi[3] = { x1, 0.0f, z1 };
+        if (v == L) {
+            if (m_B.CellHole(step.m_nX, step.m_nZ))
+                return false;
+            const tTerrainNode& node = m_B.Node(v - 1, parent.m_nX, parent.m_nZ);
+            lo[1] = float(node.m_nMinCode) * kCodeStep;
+            hi[1] = float(node.m_nMaxCode) * kCodeStep;
+        } else {
+            const tTerrainNode& node = m_B.Node(v, step.m_nX, step.m_nZ);
+            if (node.m_wFlags & TNODE_HOLE)
+                return false;
+            lo[1] = float(node.m_nMinCode) * kCodeStep;
+            hi[1] = float(node.m_nMaxCode) * kCodeStep;
+        }
+        step.m_vP = p;
+        step.m_vQ = q;
+        return ClipToBox(step.m_vP, step.m_vQ, lo, hi);
+    }
+
+    const tBlockView& m_B;
+    const tVect3 m_P, m_Q;
+    int m_nDepth = 0;
+    tStep m_aWay[cTerrain::MAX_LEVELS + 1];
+    tCandidate m_aCandidates[MAX_CANDIDATES];
+};
+
 // Height codes per height step.
 constexpr float kCodesPerStep = 255.0f / 65536.0f;
 constexpr int kQueryCells = 128;
@@ -404,7 +646,12 @@ int cTerrain::RayHitBlock(int column, int row, const tVect3& s, const tVect3& e,
             return true;
         });
     };
-    if (!WalkBlock(b, p, q, kChildOrder[quadrant], cell))
+    cCellWalk walk(b, p, q);
+    const int found = walk.Walk(true, quadrant, [&](int x, int z) {
+        tVect3 cp, cq;
+        return walk.ClipToCell(x, z, cp, cq) && cell(cp, cq, x, z);
+    });
+    if (found == 0 || (found < 0 && !WalkBlock(b, p, q, kChildOrder[quadrant], cell)))
         return 0;
     const tVect3 h = hit->m_vPoint;
     hit->m_vPoint = tVect3((h.x + ox) * m_vCellSize.x + m_vOrigin.x, h.y * m_vCellSize.y + m_vOrigin.y,
@@ -461,7 +708,16 @@ int cTerrain::Point2PointBlock(int column, int row, const tVect3& s, const tVect
             return f0 * f1 <= 0.0f && f0 != f1 && InsideTriangle(ta, tb, tc, Lerp(cp, cq, f0 / (f0 - f1)));
         });
     };
-    return WalkBlock(b, tVect3(s.x - ox, s.y, s.z - oz), tVect3(e.x - ox, e.y, e.z - oz), kChildOrder[0], cell) ? 0 : 1;
+    const tVect3 p(s.x - ox, s.y, s.z - oz), q(e.x - ox, e.y, e.z - oz);
+    cCellWalk walk(b, p, q);
+    // Any crossing blocks: the cells need no order.
+    const int found = walk.Walk(false, 0, [&](int x, int z) {
+        tVect3 cp, cq;
+        return walk.ClipToCell(x, z, cp, cq) && cell(cp, cq, x, z);
+    });
+    if (found < 0)
+        return WalkBlock(b, p, q, kChildOrder[0], cell) ? 0 : 1;
+    return found ? 0 : 1;
 }
 
 int cTerrain::Point2Point(const tVect3* p1, const tVect3* p2)
