@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "Globals.h"
 #include "Peers.h"
 #include "engine/core/io/MemFile.h"
 #include "engine/render/null/RenderNULL.h"
@@ -137,6 +138,7 @@ tGround& Ground()
 void Lod_Ours(benchmark::State& state)
 {
     tGround& g = Ground();
+    const bench::cScopedGlobal<cRender> render(g_pRender, &g.m_Render);
     const std::vector<tPose> path = Path();
     size_t frame = 0;
     for (auto _ : state) {
