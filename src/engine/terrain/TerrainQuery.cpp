@@ -304,7 +304,8 @@ private:
     {
         if (d == 0.0f)
             return o >= lo && o <= hi;
-        float ta = (lo - o) / d, tb = (hi - o) / d;
+        const float inv = 1.0f / d;
+        float ta = (lo - o) * inv, tb = (hi - o) * inv;
         if (ta > tb)
             std::swap(ta, tb);
         t0 = std::max(t0, ta);
