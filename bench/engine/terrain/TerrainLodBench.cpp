@@ -214,6 +214,7 @@ void CheckSameNodes()
         for (const tPose& p : Path()) {
             g.m_pTerrain->UpdateLod(p.m_vAt, p.m_vForward, 90.0f, 300.0f);
             std::vector<int> ours = RefinedNodes(*g.m_pTerrain), peer;
+            Flat().m_Corners.clear();
             for (int b = 0; b < g.m_pTerrain->m_nBlocks; ++b)
                 Flat().Refine(b, 0, 0, 0, tFlatTree::ViewOf(*g.m_pTerrain, p, 90.0f, 300.0f), false, &peer);
             std::sort(peer.begin(), peer.end());
