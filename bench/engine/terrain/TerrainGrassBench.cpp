@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Globals.h"
 #include "engine/core/io/FileManager.h"
 #include "engine/core/io/MemFile.h"
 #include "engine/render/front/RenderCamera.h"
@@ -43,7 +44,21 @@ struct tMeadow
     std::unique_ptr<cTerrainGrass> m_pGrass = std::make_unique<cTerrainGrass>();
     test::cAnyShaders m_Shaders;
     cRenderNULL m_Render;
+    std::unique_ptr<cFileManager> m_pFiles = std::make_unique<cFileManager>(".zip", 2);
     std::string m_Cells;
+
+    // The meadow's renderer, shaders and files as the engine's, while it lives.
+    struct tScope
+    {
+        explicit tScope(tMeadow& m)
+            : m_Render(g_pRender, &m.m_Render), m_Shaders(g_pShaderManager, &m.m_Shaders),
+              m_Files(g_pFileManager, m.m_pFiles.get())
+        {
+        }
+        bench::cScopedGlobal<cRender> m_Render;
+        bench::cScopedGlobal<cShaderManager> m_Shaders;
+        bench::cScopedGlobal<cFileManager> m_Files;
+    };
 
     tMeadow()
     {
@@ -68,12 +83,10 @@ struct tMeadow
         block.width = block.height = kMask;
         block.data = m_Cells;
         std::ofstream(m_Home / "x.msk", std::ios::binary) << mask + tools::MapBlock(block);
-        g_pFileManager = new cFileManager(".zip", 2);
-        g_pFileManager->AddHomeDirectory((m_Home.string() + "/").c_str(), 0);
-        g_pShaderManager = &m_Shaders;
+        m_pFiles->AddHomeDirectory((m_Home.string() + "/").c_str(), 0);
         const tRenderConfig config = {};
         m_Render.Init(nullptr, &config);
-        g_pRender = &m_Render;
+        const tScope scope(*this);
         m_pGrass->SetMap(m_pTerrain.get());
         const float blade[2] = { 0.3f, 0.4f };
         m_pGrass->Init("grass", "x.msk", kSize, kGrass, blade);
@@ -82,11 +95,10 @@ struct tMeadow
     }
     ~tMeadow()
     {
-        m_pGrass.reset();
-        g_pRender = nullptr;
-        g_pShaderManager = nullptr;
-        delete g_pFileManager;
-        g_pFileManager = nullptr;
+        {
+            const tScope scope(*this);
+            m_pGrass.reset();
+        }
         std::filesystem::remove_all(m_Home);
     }
     tVect3 Camera(int64_t step) const
@@ -106,6 +118,7 @@ tMeadow& Meadow()
 void BM_GrassUpdate(benchmark::State& state)
 {
     tMeadow& m = Meadow();
+    const tMeadow::tScope scope(m);
     int64_t step = 0;
     for (auto _ : state) {
         m.m_pGrass->Update(m.Camera(step++));
@@ -117,6 +130,7 @@ BENCHMARK(BM_GrassUpdate);
 void BM_GrassDraw(benchmark::State& state)
 {
     tMeadow& m = Meadow();
+    const tMeadow::tScope scope(m);
     int64_t step = 0;
     cRenderCamera camera = m.m_Render.GetCamera();
     for (auto _ : state) {
@@ -135,6 +149,7 @@ BENCHMARK(BM_GrassDraw);
 void BM_FlatColumn(benchmark::State& state)
 {
     tMeadow& m = Meadow();
+    const tMeadow::tScope scope(m);
     std::vector<float> positions(size_t(kGrass) * 3), sizes(size_t(kGrass) * 2);
     std::vector<uint32_t> colours(size_t(kGrass) * kGrass);
     uint32_t random = 0;

@@ -1,16 +1,23 @@
 // The terrain's level of detail over 16 x 16 blocks of 16 x 16 cells along a
 // camera path: UpdateLod (refinement, restricted mesh, node cache) and the
-// colour-mapped walk of the cache into its batches, beside a plain loop that
-// refines the same quadtree over flat arrays (a node's centre, half size and
-// error distance) and writes the drawn nodes' corners into an array. Each frame
-// moves the camera 12 units and turns it, so that every frame rebuilds.
+// colour-mapped walk of the cache into its batches (drawn through the benchmark's
+// own renderer), beside a plain loop that refines the same quadtree over flat
+// arrays (a node's centre, half size and error distance) and writes the drawn
+// nodes' corners into an array. Each frame moves the camera 12 units and turns
+// it, so that every frame rebuilds; both sides are checked to refine the same
+// nodes first.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <iterator>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
+#include "Globals.h"
 #include "Peers.h"
 #include "engine/core/io/MemFile.h"
 #include "engine/render/null/RenderNULL.h"
@@ -76,7 +83,9 @@ struct tGround
 };
 
 // The peer: the same blocks as flat arrays of nodes, level by level, each with its
-// centre, half size, height range and the distance below which it splits.
+// centre, half size, height range and the distance below which it splits, refined
+// by the level of detail's rules: the distance from the box about the camera, held
+// to the far distance, and nothing wholly behind that box.
 struct tFlatTree
 {
     struct tNode
@@ -108,16 +117,55 @@ struct tFlatTree
         m_Corners.reserve(1 << 20);
     }
 
-    void Refine(int block, int v, int x, int z, const tVect3& at)
+    // The frame's view as the level of detail takes it: the box of 10 units about the camera
+    // (held inside the ground's bound), the split distance held to the far distance, and the
+    // plane behind the box.
+    struct tView
+    {
+        float m_afLo[3], m_afHi[3], m_afForward[3], m_fFar2, m_fBehind;
+    };
+    static tView ViewOf(const cTerrain& t, const tPose& pose, float fovDegrees, float fogEnd)
+    {
+        tView view;
+        const float at[3] = { pose.m_vAt.x, pose.m_vAt.y, pose.m_vAt.z };
+        const float f[3] = { pose.m_vForward.x, pose.m_vForward.y, pose.m_vForward.z };
+        const float bmin[3] = { t.m_Bound.min.x, t.m_Bound.min.y, t.m_Bound.min.z };
+        const float bmax[3] = { t.m_Bound.max.x, t.m_Bound.max.y, t.m_Bound.max.z };
+        view.m_fBehind = 0.0f;
+        for (int a = 0; a < 3; ++a) {
+            view.m_afLo[a] = at[a] - 10.0f < bmin[a] + 5.0f ? bmin[a] : at[a] - 10.0f;
+            view.m_afHi[a] = at[a] + 10.0f > bmax[a] - 5.0f ? bmax[a] : at[a] + 10.0f;
+            view.m_afForward[a] = f[a];
+            view.m_fBehind += f[a] * (f[a] < 0.0f ? view.m_afHi[a] : view.m_afLo[a]);
+        }
+        const float far = (fogEnd + 25.95f) / std::cos(fovDegrees * 3.14159265f / 360.0f);
+        view.m_fFar2 = far * far;
+        return view;
+    }
+
+    // split, when given, gathers the index of every node that splits.
+    void Refine(int block, int v, int x, int z, const tView& view, bool front, std::vector<int>* split = nullptr)
     {
         static constexpr int kOffset[kLevels] = { 0, 1, 5, 21 };
-        const tNode& n = m_Nodes[size_t(block * m_nPerBlock + kOffset[v] + (z << v) + x)];
-        const float dx = std::max(std::fabs(n.m_fX - at.x) - n.m_fHalf, 0.0f);
-        const float dz = std::max(std::fabs(n.m_fZ - at.z) - n.m_fHalf, 0.0f);
-        const float dy = at.y < n.m_fLow ? n.m_fLow - at.y : at.y > n.m_fHigh ? at.y - n.m_fHigh : 0.0f;
-        if (v < kLevels - 1 && dx * dx + dy * dy + dz * dz < n.m_fSplit2) {
+        const int index = block * m_nPerBlock + kOffset[v] + (z << v) + x;
+        const tNode& n = m_Nodes[size_t(index)];
+        const float* f = view.m_afForward;
+        if (!front) {
+            const float reach = std::fabs(f[0]) * n.m_fHalf + std::fabs(f[2]) * n.m_fHalf;
+            const float along = f[0] * n.m_fX + f[2] * n.m_fZ;
+            if (along + reach + std::max(f[1] * n.m_fLow, f[1] * n.m_fHigh) <= view.m_fBehind)
+                return;
+            front = along - reach + std::min(f[1] * n.m_fLow, f[1] * n.m_fHigh) > view.m_fBehind;
+        }
+        auto gap = [](float lo, float hi, float a, float b) { return a > hi ? a - hi : lo > b ? lo - b : 0.0f; };
+        const float dx = gap(view.m_afLo[0], view.m_afHi[0], n.m_fX - n.m_fHalf, n.m_fX + n.m_fHalf);
+        const float dy = gap(view.m_afLo[1], view.m_afHi[1], n.m_fLow, n.m_fHigh);
+        const float dz = gap(view.m_afLo[2], view.m_afHi[2], n.m_fZ - n.m_fHalf, n.m_fZ + n.m_fHalf);
+        if (v < kLevels - 1 && dx * dx + dy * dy + dz * dz < std::min(n.m_fSplit2, view.m_fFar2)) {
+            if (split)
+                split->push_back(index);
             for (int ci = 0; ci < 4; ++ci)
-                Refine(block, v + 1, 2 * x + (ci & 1), 2 * z + (ci >> 1), at);
+                Refine(block, v + 1, 2 * x + (ci & 1), 2 * z + (ci >> 1), view, front, split);
             return;
         }
         for (int c = 0; c < 4; ++c) {
@@ -134,9 +182,59 @@ tGround& Ground()
     return ground;
 }
 
+tFlatTree& Flat()
+{
+    static tFlatTree tree(*Ground().m_pTerrain);
+    return tree;
+}
+
+// The nodes UpdateLod refines (those with a refined child), as the flat tree's indices.
+std::vector<int> RefinedNodes(const cTerrain& t)
+{
+    std::vector<int> nodes;
+    for (int b = 0; b < t.m_nBlocks; ++b) {
+        int index = b * Flat().m_nPerBlock;
+        for (int v = 0; v < kLevels; ++v)
+            for (int z = 0; z < (1 << v); ++z)
+                for (int x = 0; x < (1 << v); ++x, ++index)
+                    if (t.Node(b, v, x, z).m_wFlags & (0xF * TNODE_CHILD0))
+                        nodes.push_back(index);
+    }
+    return nodes;
+}
+
+// Both sides refine the same nodes on every frame of the path, or nothing is timed. The
+// restricted mesh refines some nodes more, and a node whose own vertices decide it some
+// less, than the plain distance rule: up to 8 % of them on this path; a tenth is allowed.
+void CheckSameNodes()
+{
+    static const bool same = [] {
+        tGround& g = Ground();
+        int off = 0;
+        for (const tPose& p : Path()) {
+            g.m_pTerrain->UpdateLod(p.m_vAt, p.m_vForward, 90.0f, 300.0f);
+            std::vector<int> ours = RefinedNodes(*g.m_pTerrain), peer;
+            Flat().m_Corners.clear();
+            for (int b = 0; b < g.m_pTerrain->m_nBlocks; ++b)
+                Flat().Refine(b, 0, 0, 0, tFlatTree::ViewOf(*g.m_pTerrain, p, 90.0f, 300.0f), false, &peer);
+            std::sort(peer.begin(), peer.end());
+            std::vector<int> diff;
+            std::set_symmetric_difference(ours.begin(), ours.end(), peer.begin(), peer.end(), std::back_inserter(diff));
+            off += diff.size() * 10 <= ours.size() ? 0 : 1;
+        }
+        if (off)
+            fprintf(stderr, "the two sides refine different nodes on %d frames\n", off);
+        return off == 0;
+    }();
+    if (!same)
+        throw std::runtime_error("the level of detail and its peer refine different nodes");
+}
+
 void Lod_Ours(benchmark::State& state)
 {
+    CheckSameNodes();
     tGround& g = Ground();
+    const bench::cScopedGlobal<cRender> render(g_pRender, &g.m_Render);
     const std::vector<tPose> path = Path();
     size_t frame = 0;
     for (auto _ : state) {
@@ -149,15 +247,17 @@ void Lod_Ours(benchmark::State& state)
 
 void Lod_Peer(benchmark::State& state)
 {
+    CheckSameNodes();
     tGround& g = Ground();
-    static tFlatTree tree(*g.m_pTerrain);
+    tFlatTree& tree = Flat();
     const std::vector<tPose> path = Path();
     size_t frame = 0;
     for (auto _ : state) {
         const tPose& p = path[frame++ % path.size()];
         tree.m_Corners.clear();
+        const tFlatTree::tView view = tFlatTree::ViewOf(*g.m_pTerrain, p, 90.0f, 300.0f);
         for (int b = 0; b < g.m_pTerrain->m_nBlocks; ++b)
-            tree.Refine(b, 0, 0, 0, p.m_vAt);
+            tree.Refine(b, 0, 0, 0, view, false);
         benchmark::DoNotOptimize(tree.m_Corners.data());
     }
 }
