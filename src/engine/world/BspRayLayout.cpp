@@ -154,17 +154,20 @@ void tBspRayLayout::MakeEntryGrid(size_t leafs, const std::vector<tBspNode>& nod
     grid.m_nBase = base;
 }
 
+inline tBspRayLayoutKey cBspTree::RayLayoutKey() const
+{
+    return { { m_Nodes.data(), m_Planes.data(), m_Leafs.data(), m_BrushGroups.data(), m_BrushSides.data(), m_Brushes.data() },
+             { std::to_address(m_Nodes.end()), std::to_address(m_Planes.end()), std::to_address(m_Leafs.end()),
+               std::to_address(m_BrushGroups.end()), std::to_address(m_BrushSides.end()), std::to_address(m_Brushes.end()) } };
+}
+
 const tBspRayLayout& cBspTree::RayLayout()
 {
-    // Asked on every query: only the comparison of the tables' ends, out of line of the making.
-    const tBspRayLayout::tKey key = {
-        { m_Nodes.data(), m_Planes.data(), m_Leafs.data(), m_BrushGroups.data(), m_BrushSides.data(), m_Brushes.data() },
-        { std::to_address(m_Nodes.end()), std::to_address(m_Planes.end()), std::to_address(m_Leafs.end()),
-          std::to_address(m_BrushGroups.end()), std::to_address(m_BrushSides.end()), std::to_address(m_Brushes.end()) }
-    };
-    if (m_pRayLayout && m_pRayLayout->m_bMade && m_pRayLayout->m_Key == key) [[likely]]
-        return *m_pRayLayout;
-    return MakeRayLayout(key);
+    // Asked on every query: only the tables' ends compared, out of line of the making.
+    const tBspRayLayout* layout = m_pRayLayout.get();
+    if (layout && layout->m_bMade && layout->m_Key == RayLayoutKey()) [[likely]]
+        return *layout;
+    return MakeRayLayout(RayLayoutKey());
 }
 
 const tBspRayLayout& cBspTree::MakeRayLayout(const tBspRayLayoutKey& key)

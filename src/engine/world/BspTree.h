@@ -958,6 +958,7 @@ private:
     std::unique_ptr<tBspRayLayout> m_pRayLayout;
     const tBspRayLayout& RayLayout();
     __attribute__((noinline)) const tBspRayLayout& MakeRayLayout(const tBspRayLayoutKey& key);
+    tBspRayLayoutKey RayLayoutKey() const;
     void ForgetRayLayout();
     // Fills the record from the best hit; the result of RayHit.
     int FillRayHit(const tBspRayLayout& layout, tRayHit* hit, uint32_t mask);
