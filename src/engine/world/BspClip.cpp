@@ -217,12 +217,13 @@ int cBspTree::ClipSegmentBrushPlanes(const tBspBrush& brush, const tBspRaySide* 
     return ClipBrush(*this, brush, [sides](int i) -> const tBspPlane& { return sides[i].m_Plane; }, start, end, hit);
 }
 
-int cBspTree::ClipSegmentRunBrush(const tBspRayBrush& brush, const tVect3& start, const tVect3& end, tRayHit* hit) const
+int cBspTree::ClipSegmentRunBrush(const tBspRayBrush& record, const tBspBrush& brush, const tVect3& start, const tVect3& end,
+                                  tRayHit* hit) const
 {
-    const tBspRaySide* sides = brush.Sides();
+    const tBspRaySide* sides = record.Sides();
     if (brush.m_dwContents & 0x1)
-        return ClipSegmentBrushPlanes(m_Brushes[size_t(brush.m_nBrush)], sides, start, end, hit);
-    return ClipSides(brush.m_nNumSides, brush.m_nFirstSide, [sides](int i) -> const tBspPlane& { return sides[i].m_Plane; },
+        return ClipSegmentBrushPlanes(brush, sides, start, end, hit);
+    return ClipSides(record.m_nNumSides, record.m_nFirstSide, [sides](int i) -> const tBspPlane& { return sides[i].m_Plane; },
                      start, end, hit);
 }
 

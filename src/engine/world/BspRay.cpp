@@ -187,7 +187,7 @@ int cBspTree::RayHitRec(const tBspRayLayout& layout, const tVect3& from, const t
             // The batch's groups the filter lets through, in order.
             unsigned left = ~filter.Misses(batch) & ((1u << count) - 1);
             // Their brushes asked for before the first box clip.
-            tBspRayLayout::Prefetch(run, batch, left);
+            tBspRayLayout::Prefetch(run, batch, left, m_Brushes.data());
             while (left) {
                 const int lane = __builtin_ctz(left);
                 left &= left - 1;
@@ -195,10 +195,11 @@ int cBspTree::RayHitRec(const tBspRayLayout& layout, const tVect3& from, const t
                 if (!ClipSegmentBoxFaces(batch.Box(lane), inS, inE, nullptr))
                     continue;
                 const tBspRayBrush* record = layout.Brush(run, batch.m_anBrushAt[lane]);
+                const tBspBrush* brushes = m_Brushes.data() + batch.m_anFirstBrush[lane];
                 for (int b = 0; b < batch.m_anNumBrushes[lane]; ++b, record = record->Next()) {
-                    if (!ContentPasses(record->m_dwContents, mask))
+                    if (!ContentPasses(brushes[b].m_dwContents, mask))
                         continue;
-                    const int r = ClipSegmentRunBrush(*record, sx, Plus(cur, m_vExtend), &clip);
+                    const int r = ClipSegmentRunBrush(*record, brushes[b], sx, Plus(cur, m_vExtend), &clip);
                     if (clipped(r, RAYHIT_BRUSH, record->m_nBrush))
                         return 1;
                     if (r == 1) {

@@ -242,10 +242,11 @@ const tBspRayLayout& cBspTree::MakeRayLayout(const tBspRayLayoutKey& key)
             const size_t groupAt = brushAt;
             batch.m_anBrushAt[g % 4] = uint32_t(brushAt);
             batch.m_anNumBrushes[g % 4] = uint16_t(count);
+            batch.m_anFirstBrush[g % 4] = group.m_wFirstBrush;
             for (int b = 0; b < count; ++b) {
                 const int index = group.m_wFirstBrush + b;
                 const tBspBrush& brush = m_Brushes[size_t(index)];
-                auto* record = new (run + brushAt) tBspRayBrush{ brush.m_dwContents, brush.m_nFirstSide, brush.m_nNumSides, index };
+                auto* record = new (run + brushAt) tBspRayBrush{ 0, brush.m_nFirstSide, brush.m_nNumSides, index };
                 auto* sides = reinterpret_cast<tBspRaySide*>(record + 1);
                 for (int side = 0; side < brush.m_nNumSides; ++side)
                     new (sides + side) tBspRaySide(layout.m_Sides[size_t(brush.m_nFirstSide + side)]);

@@ -35,10 +35,11 @@ struct tBspRaySide
     int32_t m_nSurf;
 };
 
-// A brush in a leaf's run, its sides (tBspRaySide) right after it.
+// A brush in a leaf's run, its sides (tBspRaySide) right after it. Its contents are
+// not copied: the game opens brushes at run time, so the walk reads them from the table.
 struct tBspRayBrush
 {
-    uint32_t m_dwContents;
+    int32_t m_nSpare;
     int32_t m_nFirstSide;
     int32_t m_nNumSides;
     int32_t m_nBrush;
@@ -78,6 +79,7 @@ struct tBspRayLayout
         uint32_t m_anBrushAt[4];
         uint16_t m_anNumBrushes[4];
         uint16_t m_anBytes[4];
+        uint16_t m_anFirstBrush[4];  // in the level's table, for the brushes' contents
         tAABB Box(int lane) const
         {
             return tAABB(m_Lo[0][lane], m_Lo[1][lane], m_Lo[2][lane], m_Hi[0][lane], m_Hi[1][lane], m_Hi[2][lane]);
@@ -117,14 +119,17 @@ struct tBspRayLayout
         for (uint32_t line = 0; line < l.m_nBatchBytes; line += 64)
             __builtin_prefetch(run + line);
     }
-    // Asks for the brushes of the batch's groups in the lanes.
-    static void Prefetch(const unsigned char* run, const tBatch& batch, unsigned lanes)
+    // Asks for the brushes of the batch's groups in the lanes, and their records in the table.
+    static void Prefetch(const unsigned char* run, const tBatch& batch, unsigned lanes, const tBspBrush* brushes)
     {
         for (; lanes; lanes &= lanes - 1) {
             const int lane = __builtin_ctz(lanes);
             const unsigned char* group = run + batch.m_anBrushAt[lane];
             for (uint32_t line = 0; line < batch.m_anBytes[lane]; line += 64)
                 __builtin_prefetch(group + line);
+            const char* records = reinterpret_cast<const char*>(brushes + batch.m_anFirstBrush[lane]);
+            for (size_t line = 0; line < sizeof(tBspBrush) * batch.m_anNumBrushes[lane]; line += 64)
+                __builtin_prefetch(records + line);
         }
     }
 
