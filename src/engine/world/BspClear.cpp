@@ -125,7 +125,7 @@ int cBspTree::Point2Point(const tVect3& p1, const tVect3& p2, uint32_t mask)
                         return 0;
                 }
             // The groups through the walk's batch filter, the brushes on their planes in side order.
-            const tBspRayLayout::tBatch* batches = layout.m_Batches.data() + layout.m_Leafs[size_t(index)].m_nFirstBatch;
+            const tBspRayLayout::tBatch* batches = layout.Batches(index);
             for (int first = 0; first < leaf.m_wNumBrushGroups; first += 4) {
                 const int count = std::min(4, int(leaf.m_wNumBrushGroups) - first);
                 for (unsigned left = ~filter.Misses(batches[first / 4]) & ((1u << count) - 1); left; left &= left - 1) {

@@ -156,21 +156,27 @@ int ClipToPlanes(int count, tPlaneOf planeOf, const tVect3& start, const tVect3&
     return 1;
 }
 
+// The clip of a brush that is no single surface, on the planes of its sides.
+template <typename tPlaneOf>
+int ClipSides(int count, int firstSide, tPlaneOf planeOf, const tVect3& start, const tVect3& end, tRayHit* hit)
+{
+    tVect3 entry;
+    int entering = 0;
+    const int clipped = ClipToPlanes(count, planeOf, start, end, &entry, &entering);
+    if (clipped == 1 && hit) {
+        hit->m_vPoint = entry;
+        hit->m_nSide = firstSide + entering;
+    }
+    return clipped;
+}
+
 // The brush clip on the planes planeOf(i) gives for its sides, wherever they lie.
 template <typename tPlaneOf>
 int ClipBrush(const cBspTree& level, const tBspBrush& brush, tPlaneOf planeOf, const tVect3& start, const tVect3& end,
               tRayHit* hit)
 {
-    if (!(brush.m_dwContents & 0x1)) {
-        tVect3 entry;
-        int entering = 0;
-        const int clipped = ClipToPlanes(brush.m_nNumSides, planeOf, start, end, &entry, &entering);
-        if (clipped == 1 && hit) {
-            hit->m_vPoint = entry;
-            hit->m_nSide = brush.m_nFirstSide + entering;
-        }
-        return clipped;
-    }
+    if (!(brush.m_dwContents & 0x1))
+        return ClipSides(brush.m_nNumSides, brush.m_nFirstSide, planeOf, start, end, hit);
     // A single surface: only the first side's plane counts.
     if (brush.m_nNumSides < 1)
         return 0;
@@ -209,6 +215,16 @@ int cBspTree::ClipSegmentBrushPlanes(const tBspBrush& brush, const tBspRaySide* 
                                      const tVect3& end, tRayHit* hit) const
 {
     return ClipBrush(*this, brush, [sides](int i) -> const tBspPlane& { return sides[i].m_Plane; }, start, end, hit);
+}
+
+int cBspTree::ClipSegmentRunBrush(const tBspRayBrush& record, const tBspBrush& brush, const tVect3& start, const tVect3& end,
+                                  tRayHit* hit) const
+{
+    const tBspRaySide* sides = record.Sides();
+    if (brush.m_dwContents & 0x1)
+        return ClipSegmentBrushPlanes(brush, sides, start, end, hit);
+    return ClipSides(record.m_nNumSides, record.m_nFirstSide, [sides](int i) -> const tBspPlane& { return sides[i].m_Plane; },
+                     start, end, hit);
 }
 
 int cBspTree::ClipSegmentInvBrush(const tVect3& start, const tVect3& end, const tBspInvBrush& brush, tRayHit* hit) const

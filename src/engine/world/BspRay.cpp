@@ -106,6 +106,9 @@ int cBspTree::RayHitRec(const tBspRayLayout& layout, const tVect3& from, const t
             best.m_vPoint = s;
             return 1;
         }
+        // A far leaf's run comes in while the near side is tested.
+        if (farChild < 0)
+            layout.Prefetch(-farChild - 1);
         if (RayHitRec(layout, s, m, mask, nearChild))
             return 1;
         if (farChild == 0) {
@@ -117,6 +120,8 @@ int cBspTree::RayHitRec(const tBspRayLayout& layout, const tVect3& from, const t
     }
 
     const int index = -n - 1;
+    if (mask & RAYMASK_BRUSHES)
+        layout.Prefetch(index);
     const tBspLeaf& leaf = m_Leafs[size_t(index)];
     m_nCurLeaf = index;
     if (mask & RAYMASK_CONTENT_CHANGE) {
@@ -142,6 +147,7 @@ int cBspTree::RayHitRec(const tBspRayLayout& layout, const tVect3& from, const t
     {
         int32_t m_nBrush, m_nSide, m_nPatch, m_nSurf, m_nStaticModel, m_nModelPart, m_nMaterial;
         tVect3 m_vNormal;
+        const tBspRaySide* m_pSide;  // a brush's, in the run
     } found{};
     tRayHit clip;
     // A brush clip's answer: true when the start lies inside it, which ends the
@@ -172,40 +178,32 @@ int cBspTree::RayHitRec(const tBspRayLayout& layout, const tVect3& from, const t
         // The groups four at a time through the box filter, each against the
         // segment as it stands when its turn comes: a hit shortens the segment,
         // and the batch's answer is made again for the groups after it.
-        const tBspRayLayout::tBatch* batches = layout.m_Batches.data() + layout.m_Leafs[size_t(index)].m_nFirstBatch;
-        // The leaf's batches asked for together rather than one after another.
-        for (int b = 0; b < leaf.m_wNumBrushGroups; b += 4)
-            for (size_t line = 0; line < sizeof(tBspRayLayout::tBatch); line += 64)
-                __builtin_prefetch(reinterpret_cast<const char*>(batches + b / 4) + line);
-        const tBspRayLayout::tSide* sides = layout.m_Sides.data();
+        const unsigned char* run = layout.Run(index);
+        const tBspRayLayout::tBatch* batches = layout.Batches(index);
         tBatchBoxFilter filter(s, cur);
         for (int first = 0; first < leaf.m_wNumBrushGroups; first += 4) {
             const tBspRayLayout::tBatch& batch = batches[first / 4];
             const int count = std::min(4, int(leaf.m_wNumBrushGroups) - first);
             // The batch's groups the filter lets through, in order.
             unsigned left = ~filter.Misses(batch) & ((1u << count) - 1);
+            // Their brushes asked for before the first box clip.
+            tBspRayLayout::Prefetch(run, batch, left, m_Brushes.data());
             while (left) {
                 const int lane = __builtin_ctz(left);
                 left &= left - 1;
-                const int firstBrush = batch.m_anFirstBrush[lane], numBrushes = batch.m_anNumBrushes[lane];
-                // The group's brushes and their first sides, wanted once its box is passed.
-                for (int b = 0; b < numBrushes; ++b) {
-                    __builtin_prefetch(&m_Brushes[size_t(firstBrush + b)]);
-                    __builtin_prefetch(sides + m_Brushes.data()[firstBrush + b].m_nFirstSide);
-                }
                 tVect3 inS = s, inE = cur;
                 if (!ClipSegmentBoxFaces(batch.Box(lane), inS, inE, nullptr))
                     continue;
-                for (int b = 0; b < numBrushes; ++b) {
-                    const int brush = firstBrush + b;
-                    const tBspBrush& record = m_Brushes[size_t(brush)];
-                    if (!ContentPasses(record.m_dwContents, mask))
+                const tBspRayBrush* record = layout.Brush(run, batch.m_anBrushAt[lane]);
+                const tBspBrush* brushes = m_Brushes.data() + batch.m_anFirstBrush[lane];
+                for (int b = 0; b < batch.m_anNumBrushes[lane]; ++b, record = record->Next()) {
+                    if (!ContentPasses(brushes[b].m_dwContents, mask))
                         continue;
-                    const int r = ClipSegmentBrushPlanes(record, sides + record.m_nFirstSide, sx,
-                                                         Plus(cur, m_vExtend), &clip);
-                    if (clipped(r, RAYHIT_BRUSH, brush))
+                    const int r = ClipSegmentRunBrush(*record, brushes[b], sx, Plus(cur, m_vExtend), &clip);
+                    if (clipped(r, RAYHIT_BRUSH, record->m_nBrush))
                         return 1;
                     if (r == 1) {
+                        found.m_pSide = record->Sides() + (clip.m_nSide - record->m_nFirstSide);
                         filter = tBatchBoxFilter(s, cur);
                         left &= ~filter.Misses(batch);
                     }
@@ -300,6 +298,7 @@ int cBspTree::RayHitRec(const tBspRayLayout& layout, const tVect3& from, const t
         case RAYHIT_BRUSH:
             best.m_nBrush = found.m_nBrush;
             best.m_nSide = found.m_nSide;
+            m_pBestSide = recorded == RAYHIT_BRUSH ? found.m_pSide : nullptr;
             break;
         case RAYHIT_PATCH:
             best.m_vNormal = found.m_vNormal;
@@ -379,7 +378,7 @@ int cBspTree::FillRayHit(const tBspRayLayout& layout, tRayHit* hit, uint32_t mas
     case RAYHIT_BRUSH: {
         start(RAYHIT_BRUSH);
         // The walk's copy of the side, read by its clip just now.
-        const tBspRayLayout::tSide& side = layout.m_Sides[size_t(best.m_nSide)];
+        const tBspRayLayout::tSide& side = m_pBestSide ? *m_pBestSide : layout.m_Sides[size_t(best.m_nSide)];
         hit->m_nBrush = best.m_nBrush;
         hit->m_nSide = best.m_nSide;
         hit->m_nSurf = side.m_nSurf;
@@ -426,6 +425,7 @@ int cBspTree::WalkRay(const tVect3& start, const tVect3& dir, float length, uint
 {
     end = tVect3(start.x + dir.x * length, start.y + dir.y * length, start.z + dir.z * length);
     m_pBestHit->m_nKind = RAYHIT_INSIDE;
+    m_pBestSide = nullptr;
     m_nStartContent = -1;
     m_vExtend = tVect3(dir.x * EPSILON, dir.y * EPSILON, dir.z * EPSILON);
     if (mask & RAYMASK_MATERIAL)
@@ -475,7 +475,8 @@ int cBspTree::RayHit(const tVect3& start, const tVect3& dir, float length, tRayH
         if (const int r = terrainHit(to))
             return r;
     }
-    return FillRayHit(RayLayout(), hit, mask);
+    // The walk made the layout or found it current.
+    return FillRayHit(*m_pRayLayout, hit, mask);
 }
 
 int cBspTree::LastLeafOnSegment(const tVect3& s, const tVect3& e, int n)

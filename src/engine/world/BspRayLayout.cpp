@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <new>
 
 #include "engine/world/BspTree.h"
 
@@ -152,23 +154,27 @@ void tBspRayLayout::MakeEntryGrid(size_t leafs, const std::vector<tBspNode>& nod
     grid.m_nBase = base;
 }
 
+inline tBspRayLayoutKey cBspTree::RayLayoutKey() const
+{
+    return { { m_Nodes.data(), m_Planes.data(), m_Leafs.data(), m_BrushGroups.data(), m_BrushSides.data(), m_Brushes.data() },
+             { std::to_address(m_Nodes.end()), std::to_address(m_Planes.end()), std::to_address(m_Leafs.end()),
+               std::to_address(m_BrushGroups.end()), std::to_address(m_BrushSides.end()), std::to_address(m_Brushes.end()) } };
+}
+
 const tBspRayLayout& cBspTree::RayLayout()
+{
+    // Asked on every query: only the tables' ends compared, out of line of the making.
+    const tBspRayLayout* layout = m_pRayLayout.get();
+    if (layout && layout->m_bMade && layout->m_Key == RayLayoutKey()) [[likely]]
+        return *layout;
+    return MakeRayLayout(RayLayoutKey());
+}
+
+const tBspRayLayout& cBspTree::MakeRayLayout(const tBspRayLayoutKey& key)
 {
     if (!m_pRayLayout)
         m_pRayLayout = std::make_unique<tBspRayLayout>();
     tBspRayLayout& layout = *m_pRayLayout;
-    const void* tables[5] = { m_Nodes.data(), m_Planes.data(), m_Leafs.data(), m_BrushGroups.data(), m_BrushSides.data() };
-    const size_t sizes[5] = { m_Nodes.size(), m_Planes.size(), m_Leafs.size(), m_BrushGroups.size(), m_BrushSides.size() };
-    bool same = layout.m_bMade;
-    for (int i = 0; i < 5 && same; ++i)
-        same = layout.m_Key.m_apTable[i] == tables[i] && layout.m_Key.m_anSize[i] == sizes[i];
-    if (same)
-        return layout;
-    tBspRayLayout::tKey key;
-    for (int i = 0; i < 5; ++i) {
-        key.m_apTable[i] = tables[i];
-        key.m_anSize[i] = sizes[i];
-    }
     layout.m_Key = key;
     layout.m_bMade = true;
 
@@ -179,30 +185,75 @@ const tBspRayLayout& cBspTree::RayLayout()
         const tBspPlane plane = node.m_wPlane < m_Planes.size() ? m_Planes[node.m_wPlane] : tBspPlane{};
         layout.m_Nodes[i] = { plane, node.m_nFront, node.m_nBack };
     }
-    layout.m_Leafs.resize(m_Leafs.size());
-    layout.m_Batches.clear();
-    for (size_t i = 0; i < m_Leafs.size(); ++i) {
-        const tBspLeaf& leaf = m_Leafs[i];
-        layout.m_Leafs[i].m_nFirstBatch = uint32_t(layout.m_Batches.size());
-        for (int g = 0; g < leaf.m_wNumBrushGroups; ++g) {
-            if (g % 4 == 0)
-                layout.m_Batches.push_back({});
-            tBspRayLayout::tBatch& batch = layout.m_Batches.back();
-            const size_t group = size_t(leaf.m_wFirstBrushGroup + g);
-            const tBspBrushGroup record = group < m_BrushGroups.size() ? m_BrushGroups[group] : tBspBrushGroup{};
-            for (int k = 0; k < 3; ++k) {
-                batch.m_Lo[k][g % 4] = record.m_Bounds.min[k];
-                batch.m_Hi[k][g % 4] = record.m_Bounds.max[k];
-            }
-            batch.m_anFirstBrush[g % 4] = record.m_wFirstBrush;
-            batch.m_anNumBrushes[g % 4] = record.m_wNumBrushes;
-        }
-    }
     layout.m_Sides.resize(m_BrushSides.size());
     for (size_t i = 0; i < m_BrushSides.size(); ++i) {
         const int32_t plane = m_BrushSides[i].m_nPlane;
         layout.m_Sides[i] = { plane >= 0 && size_t(plane) < m_Planes.size() ? m_Planes[size_t(plane)] : tBspPlane{},
                               m_BrushSides[i].m_nSurf };
+    }
+    auto groupOf = [&](const tBspLeaf& leaf, int g) {
+        const size_t group = size_t(leaf.m_wFirstBrushGroup + g);
+        return group < m_BrushGroups.size() ? m_BrushGroups[group] : tBspBrushGroup{};
+    };
+    // A group's brushes as far as the tables hold them and their sides.
+    auto brushesOf = [&](const tBspBrushGroup& group) {
+        int count = 0;
+        for (; count < group.m_wNumBrushes; ++count) {
+            const size_t brush = size_t(group.m_wFirstBrush) + size_t(count);
+            if (brush >= m_Brushes.size() || m_Brushes[brush].m_nFirstSide < 0 || m_Brushes[brush].m_nNumSides < 0
+                || size_t(m_Brushes[brush].m_nFirstSide) + size_t(m_Brushes[brush].m_nNumSides) > layout.m_Sides.size())
+                break;
+        }
+        return count;
+    };
+    auto brushBytes = [&](int brush) {
+        return sizeof(tBspRayBrush) + sizeof(tBspRaySide) * size_t(m_Brushes[size_t(brush)].m_nNumSides);
+    };
+    using tBatch = tBspRayLayout::tBatch;
+    using tChunk = tBspRayLayout::tChunk;
+    layout.m_Leafs.resize(m_Leafs.size());
+    layout.m_Runs.clear();
+    for (size_t i = 0; i < m_Leafs.size(); ++i) {
+        const tBspLeaf& leaf = m_Leafs[i];
+        // The run's length first: its batches, then every group's brushes with their sides.
+        const int batchCount = (leaf.m_wNumBrushGroups + 3) / 4;
+        size_t bytes = size_t(batchCount) * sizeof(tBatch);
+        for (int g = 0; g < leaf.m_wNumBrushGroups; ++g) {
+            const tBspBrushGroup group = groupOf(leaf, g);
+            for (int b = 0; b < brushesOf(group); ++b)
+                bytes += brushBytes(group.m_wFirstBrush + b);
+        }
+        const size_t at = layout.m_Runs.size();
+        layout.m_Leafs[i] = { uint32_t(at), uint32_t(size_t(batchCount) * sizeof(tBatch)) };
+        layout.m_Runs.resize(at + (bytes + sizeof(tChunk) - 1) / sizeof(tChunk));
+        unsigned char* run = reinterpret_cast<unsigned char*>(layout.m_Runs.data() + at);
+        auto* batches = reinterpret_cast<tBatch*>(run);
+        for (int b = 0; b < batchCount; ++b)
+            new (batches + b) tBatch{};
+        size_t brushAt = size_t(batchCount) * sizeof(tBatch);
+        for (int g = 0; g < leaf.m_wNumBrushGroups; ++g) {
+            tBatch& batch = batches[g / 4];
+            const tBspBrushGroup group = groupOf(leaf, g);
+            for (int k = 0; k < 3; ++k) {
+                batch.m_Lo[k][g % 4] = group.m_Bounds.min[k];
+                batch.m_Hi[k][g % 4] = group.m_Bounds.max[k];
+            }
+            const int count = brushesOf(group);
+            const size_t groupAt = brushAt;
+            batch.m_anBrushAt[g % 4] = uint32_t(brushAt);
+            batch.m_anNumBrushes[g % 4] = uint16_t(count);
+            batch.m_anFirstBrush[g % 4] = group.m_wFirstBrush;
+            for (int b = 0; b < count; ++b) {
+                const int index = group.m_wFirstBrush + b;
+                const tBspBrush& brush = m_Brushes[size_t(index)];
+                auto* record = new (run + brushAt) tBspRayBrush{ 0, brush.m_nFirstSide, brush.m_nNumSides, index };
+                auto* sides = reinterpret_cast<tBspRaySide*>(record + 1);
+                for (int side = 0; side < brush.m_nNumSides; ++side)
+                    new (sides + side) tBspRaySide(layout.m_Sides[size_t(brush.m_nFirstSide + side)]);
+                brushAt += brushBytes(index);
+            }
+            batch.m_anBytes[g % 4] = uint16_t(std::min<size_t>(brushAt - groupAt, 65535));
+        }
     }
     layout.MakeEntryGrid(m_Leafs.size(), m_Nodes);
     return layout;

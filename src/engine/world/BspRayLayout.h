@@ -1,10 +1,13 @@
 #pragma once
 // The level's tables copied into the order the ray walks read them: each node
-// with its plane beside its children, each leaf's brush groups' boxes four to
-// a batch and axis by axis (one set of lane operations answers the box filter
-// for four groups), and every brush side's plane in side order. The copies
-// hold the same values, so every test computes what it computes on the
-// tables; they are made again when the tables they came from change.
+// with its plane beside its children, and per leaf one run of memory holding
+// its brush groups' boxes four to a batch and axis by axis (one set of lane
+// operations answers the box filter for four groups), then each group's
+// brushes, every brush followed by its sides' planes; a random segment reads
+// a few runs from start to end instead of three tables in scattered places.
+// Every brush side's plane is kept in side order too, for the hit's surface.
+// The copies hold the same values, so every test computes what it computes on
+// the tables; they are made again when the tables they came from change.
 //
 // The entry grid: cells over the box of the base node (the first node below
 // the root's run of nodes with solid space on one side, which the walk cuts
@@ -32,6 +35,31 @@ struct tBspRaySide
     int32_t m_nSurf;
 };
 
+// A brush in a leaf's run, its sides (tBspRaySide) right after it. Its contents are
+// not copied: the game opens brushes at run time, so the walk reads them from the table.
+struct tBspRayBrush
+{
+    int32_t m_nSpare;
+    int32_t m_nFirstSide;
+    int32_t m_nNumSides;
+    int32_t m_nBrush;
+    const tBspRaySide* Sides() const { return reinterpret_cast<const tBspRaySide*>(this + 1); }
+    const tBspRayBrush* Next() const
+    {
+        return reinterpret_cast<const tBspRayBrush*>(Sides() + m_nNumSides);
+    }
+};
+static_assert(sizeof(tBspRayBrush) == 16 && sizeof(tBspRaySide) % alignof(tBspRayBrush) == 0);
+
+// What the ray layout's copies were made from: a table moved, grown or shrunk makes them again.
+struct tBspRayLayoutKey
+{
+    static constexpr int TABLES = 6;
+    const void* m_apBegin[TABLES] = {};
+    const void* m_apEnd[TABLES] = {};
+    bool operator==(const tBspRayLayoutKey&) const = default;
+};
+
 struct tBspRayLayout
 {
     typedef float tLanes __attribute__((vector_size(16)));
@@ -46,23 +74,64 @@ struct tBspRayLayout
     struct tBatch
     {
         tLanes m_Lo[3], m_Hi[3];
-        uint16_t m_anFirstBrush[4], m_anNumBrushes[4];  // each group's brushes, beside its box
+        // Each group's brushes, beside its box: the first one's place in the run and the
+        // group's length, in bytes (the length at most 65535: it only says what to fetch).
+        uint32_t m_anBrushAt[4];
+        uint16_t m_anNumBrushes[4];
+        uint16_t m_anBytes[4];
+        uint16_t m_anFirstBrush[4];  // in the level's table, for the brushes' contents
         tAABB Box(int lane) const
         {
             return tAABB(m_Lo[0][lane], m_Lo[1][lane], m_Lo[2][lane], m_Hi[0][lane], m_Hi[1][lane], m_Hi[2][lane]);
         }
     };
-    // A leaf's groups: its batches start at m_nFirstBatch.
+    // A leaf's run: its batches, then its groups' brushes.
     struct tLeaf
     {
-        uint32_t m_nFirstBatch;
+        uint32_t m_nRun;           // in chunks
+        uint32_t m_nBatchBytes;    // the batches' length
+    };
+    struct alignas(16) tChunk
+    {
+        unsigned char m_ab[16];
     };
 
     std::vector<tNode> m_Nodes;
     std::vector<tLeaf> m_Leafs;
-    std::vector<tBatch> m_Batches;
+    std::vector<tChunk> m_Runs;
     using tSide = tBspRaySide;
     std::vector<tSide> m_Sides;
+
+    const unsigned char* Run(int leaf) const
+    {
+        return reinterpret_cast<const unsigned char*>(m_Runs.data() + m_Leafs[size_t(leaf)].m_nRun);
+    }
+    const tBatch* Batches(int leaf) const { return reinterpret_cast<const tBatch*>(Run(leaf)); }
+    const tBspRayBrush* Brush(const unsigned char* run, uint32_t at) const
+    {
+        return reinterpret_cast<const tBspRayBrush*>(run + at);
+    }
+    // Asks for the leaf's batches ahead of their tests.
+    void Prefetch(int leaf) const
+    {
+        const tLeaf& l = m_Leafs[size_t(leaf)];
+        const unsigned char* run = reinterpret_cast<const unsigned char*>(m_Runs.data() + l.m_nRun);
+        for (uint32_t line = 0; line < l.m_nBatchBytes; line += 64)
+            __builtin_prefetch(run + line);
+    }
+    // Asks for the brushes of the batch's groups in the lanes, and their records in the table.
+    static void Prefetch(const unsigned char* run, const tBatch& batch, unsigned lanes, const tBspBrush* brushes)
+    {
+        for (; lanes; lanes &= lanes - 1) {
+            const int lane = __builtin_ctz(lanes);
+            const unsigned char* group = run + batch.m_anBrushAt[lane];
+            for (uint32_t line = 0; line < batch.m_anBytes[lane]; line += 64)
+                __builtin_prefetch(group + line);
+            const char* records = reinterpret_cast<const char*>(brushes + batch.m_anFirstBrush[lane]);
+            for (size_t line = 0; line < sizeof(tBspBrush) * batch.m_anNumBrushes[lane]; line += 64)
+                __builtin_prefetch(records + line);
+        }
+    }
 
     // The turns from the base to a node or leaf.
     struct tPath
@@ -137,12 +206,8 @@ struct tBspRayLayout
     // The node every point of the box reaches from the base going one way, or ~leaf.
     int DescendBox(int base, const tAABB& box) const;
 
-    // What the copies were made from: a table moved, grown or shrunk makes them again.
-    struct tKey
-    {
-        const void* m_apTable[5] = {};
-        size_t m_anSize[5] = {};
-    } m_Key;
+    using tKey = tBspRayLayoutKey;
+    tKey m_Key;
     bool m_bMade = false;
 };
 

@@ -50,6 +50,8 @@ struct tOOBB;
 struct tProjPoly;
 struct tRayHit;
 struct tBspRayLayout;
+struct tBspRayLayoutKey;
+struct tBspRayBrush;
 struct tBspRaySide;
 class cRenderCamera;
 
@@ -600,6 +602,9 @@ public:
     // The same clip on the brush's planes in side order (the ray layout's copies).
     int ClipSegmentBrushPlanes(const tBspBrush& brush, const tBspRaySide* sides, const tVect3& s, const tVect3& e,
                                tRayHit* hit) const;
+    // The same clip on a brush of a leaf's run in the ray layout, the brush its record in the table.
+    int ClipSegmentRunBrush(const tBspRayBrush& record, const tBspBrush& brush, const tVect3& s, const tVect3& e,
+                            tRayHit* hit) const;
     int ClipSegmentInvBrush(const tVect3& s, const tVect3& e, const tBspInvBrush& brush, tRayHit* hit) const;
     // 1 when a triangle of the patch is crossed; with a record the nearest one from its front.
     int ClipSegmentBezier(const tVect3& s, const tVect3& e, const tBspBezier& patch, tRayHit* hit, int detail) const;
@@ -942,6 +947,8 @@ private:
 
     // The ray queries' working state.
     std::unique_ptr<tRayHit> m_pBestHit;
+    // The side of a brush hit as the walk's run holds it, null for other hits.
+    const tBspRaySide* m_pBestSide = nullptr;
     int32_t m_nCurLeaf = -1;
     int32_t m_nLastLeaf = -1;
     int32_t m_nStartContent = -1;
@@ -951,6 +958,8 @@ private:
     // they change; loading, scaling and resetting the level drop them.
     std::unique_ptr<tBspRayLayout> m_pRayLayout;
     const tBspRayLayout& RayLayout();
+    __attribute__((noinline)) const tBspRayLayout& MakeRayLayout(const tBspRayLayoutKey& key);
+    tBspRayLayoutKey RayLayoutKey() const;
     void ForgetRayLayout();
     // Fills the record from the best hit; the result of RayHit.
     int FillRayHit(const tBspRayLayout& layout, tRayHit* hit, uint32_t mask);

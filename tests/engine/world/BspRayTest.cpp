@@ -317,6 +317,24 @@ TEST_F(BspRayTest, EachKindOfHitAndTheMasksThatLetItThrough)
     ExpectNear(hit.m_vNormal, tVect3(0, 0, -1), 0.0f, "second side");
 }
 
+TEST_F(BspRayTest, ABrushOpenedOrClosedAfterTheFirstQueryAnswersAsItIsThen)
+{
+    // The game opens brushes while the level is played (a restored save): rays asked after
+    // the walk's tables were made see the brush's contents as they stand.
+    const tVect3 a(50, 50, 425), b(250, 50, 425);
+    constexpr uint32_t MASK = 0x107ABD;  // every class but the open brushes
+    tBspBrush& open = m_Level.m_Brushes[tools::kBoxOpenBrush];
+    tRayHit hit{};
+    ASSERT_EQ(Ray(a, b, MASK, &hit), 0) << "opened before the first query";
+    open.m_dwContents &= ~BSP_BRUSH_OPEN;
+    ASSERT_EQ(Ray(a, b, MASK, &hit), 1) << "closed";
+    EXPECT_EQ(hit.m_nBrush, tools::kBoxOpenBrush);
+    EXPECT_EQ(m_Level.Point2Point(a, b, MASK), 0);
+    open.m_dwContents |= BSP_BRUSH_OPEN;
+    EXPECT_EQ(Ray(a, b, MASK, &hit), 0) << "opened again";
+    EXPECT_EQ(m_Level.Point2Point(a, b, MASK), 1);
+}
+
 TEST_F(BspRayTest, TerrainNearerThanTheLevelWins)
 {
     m_Level.m_pTerrain = new test::cFlatTerrain(50.0f);

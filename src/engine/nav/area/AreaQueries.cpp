@@ -190,27 +190,29 @@ float cAreaPathFinder::CheckSegment(int column0, int row0, int column1, int row1
         // The cell is on the grid and a step moves at most one cell along each axis: the next
         // position truncates in range and its cell is one of the nine around this one.
         const int nextCellX = int(nextX), nextCellZ = int(nextZ);
-        const int d = kAreaNearDirection[(nextCellX - x + 1) * 3 + nextCellZ - z + 1];
         // A step that keeps the cell has no direction: the walk ends there.
-        if (d < 0) {
+        if (nextCellX == x && nextCellZ == z) {
             counted = i + 1;
             break;
         }
-        int allowed = 0xFF;
-        const tAreaEdge* end = nullptr;
-        const tAreaEdge* first = cells->m_pEdgeFirst && cells->m_pEdgeFirst[local] ? CellEdges(area, local, &end) : nullptr;
-        for (const tAreaEdge* e = first; e && e < end && e->m_wLocal == local; ++e) {
-            const tAreaEdge& edge = *e;
-            if (edge.m_bLayer == walking) {
-                allowed &= ~edge.m_bMask;
-            } else if (edge.m_bMask & (1 << d)) {
-                walking = edge.m_bLayer;
+        // Only a cell with edge exceptions needs the step's direction.
+        if (cells->m_pEdgeFirst && cells->m_pEdgeFirst[local]) {
+            const int d = kAreaNearDirection[(nextCellX - x + 1) * 3 + nextCellZ - z + 1];
+            int allowed = 0xFF;
+            const tAreaEdge* end = nullptr;
+            for (const tAreaEdge* e = CellEdges(area, local, &end); e && e < end && e->m_wLocal == local; ++e) {
+                const tAreaEdge& edge = *e;
+                if (edge.m_bLayer == walking) {
+                    allowed &= ~edge.m_bMask;
+                } else if (edge.m_bMask & (1 << d)) {
+                    walking = edge.m_bLayer;
+                    break;
+                }
+            }
+            if (!(allowed & (1 << d))) {
+                counted = i + 1;
                 break;
             }
-        }
-        if (!(allowed & (1 << d))) {
-            counted = i + 1;
-            break;
         }
         fx = nextX;
         fz = nextZ;
