@@ -2,8 +2,10 @@
 // bytes choose a program (a framed main, small functions reached through two
 // classes' function tables, counted loops, forward jumps), which runs on a
 // fresh machine that decodes its code and on one whose every entry goes
-// through its handler. Both must leave the same stacks, registers, program
-// counter, result, static calls and log lines; a difference aborts with both.
+// through its handler, twice on each: the second run starts from what the
+// first left, with the slot records the first found. Both must leave the same
+// stacks, registers, program counter, result, static calls and log lines after
+// each run; a difference aborts with both.
 //
 // The programs end: jumps go forward inside their own region, loops count to
 // a small bound, a function calls only functions placed before it. What the
@@ -159,13 +161,9 @@ int64_t Seen(cVMachine& vm, const cVMStack& data, uint32_t word)
     return offset <= uint32_t(data.GetCapacity()) * 4 ? kStackWord + offset : int64_t(int32_t(word));
 }
 
-bool Run(cVMachine& vm, const std::string& bytes, int32_t start, tOutcome& outcome)
+// One run from start on a machine that has loaded the program.
+bool RunOnce(cVMachine& vm, int32_t start, tOutcome& outcome)
 {
-    std::unique_ptr<cFile> file(test::OpenBytes(bytes));
-    int loaded = 0;
-    fuzz::Load([&] { loaded = vm.DumbLoadPrj(file.get(), kPrjGameFlags, nullptr); });
-    if (loaded != 1)
-        return false;
     cScrArena& arena = cScrArena::Get();
     std::memset(arena.ToPtr(g_uLow, kClearedBytes), 0, kClearedBytes);
     // What a stray store does above the low block (a block header, another
@@ -206,6 +204,16 @@ bool Run(cVMachine& vm, const std::string& bytes, int32_t start, tOutcome& outco
         return false;
     std::memcpy(arena.ToPtr(rest, restBytes), saved.data(), restBytes);
     return true;
+}
+
+// The program loaded and run twice on the same machine: the second run finds
+// what the first left, the records its calls found among them.
+bool Run(cVMachine& vm, const std::string& bytes, int32_t start, tOutcome (&outcomes)[2])
+{
+    std::unique_ptr<cFile> file(test::OpenBytes(bytes));
+    int loaded = 0;
+    fuzz::Load([&] { loaded = vm.DumbLoadPrj(file.get(), kPrjGameFlags, nullptr); });
+    return loaded == 1 && RunOnce(vm, start, outcomes[0]) && RunOnce(vm, start, outcomes[1]);
 }
 
 // Where a machine's stacks and function tables lie: the same for both, so
@@ -719,7 +727,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const tProgram program = Generate(data, size);
     cImportMaps::Release();
-    tOutcome expected, seen;
+    tOutcome expected[2], seen[2];
     tLayout plainAt, decodedAt;
     {
         cPlainMachine plain;
@@ -749,11 +757,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 decodedAt.m_uData, plainAt.m_uCalls, decodedAt.m_uCalls);
         abort();
     }
-    if (!ran || !(seen == expected)) {
+    if (!ran || !(seen[0] == expected[0]) || !(seen[1] == expected[1])) {
         if (!ran)
             fprintf(stderr, "the decoded machine did not load the program, or made or freed a block\n");
-        Print("through the handlers", expected);
-        Print("decoded", seen);
+        for (int run = 0; run < 2; run++) {
+            fprintf(stderr, "run %d\n", run + 1);
+            Print("through the handlers", expected[run]);
+            Print("decoded", seen[run]);
+        }
         PrintProgram(program);
         abort();
     }

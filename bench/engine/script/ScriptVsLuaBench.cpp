@@ -347,15 +347,17 @@ double ExpectedFloat()
 }
 
 // The Lua implementations measured, each with the code that sets its state up.
+// Each peer with the ratio ours is to reach against it; 0 for one only measured.
 struct tPeer
 {
     const char* m_pName;
     const char* m_pSetUp;
+    double m_dGoal;
 };
 #ifdef TOLVAR_BENCH_LUAJIT
-constexpr tPeer kPeers[] = { { "LuaJIT", "jit.on()" }, { "LuaJIT-interp", "jit.off()" } };
+constexpr tPeer kPeers[] = { { "LuaJIT", "jit.on()", 0 }, { "LuaJIT-interp", "jit.off()", 1.0 } };
 #else
-constexpr tPeer kPeers[] = { { "Lua", "" } };
+constexpr tPeer kPeers[] = { { "Lua", "", 1.5 } };
 #endif
 constexpr int kPeerCount = static_cast<int>(std::size(kPeers));
 
@@ -661,12 +663,8 @@ const bool s_bRegistered = [] {
                 ->Unit(benchmark::kMillisecond)
                 ->Repetitions(5)
                 ->DisplayAggregatesOnly(true);
-#ifdef TOLVAR_BENCH_LUAJIT
-            const double goal = 0;   // measured, no goal set
-#else
-            const double goal = 1.5;
-#endif
-            registered = bench::ComparePeers(p->m_pGroup, "Script", kPeers[peer].m_pName, goal) && registered;
+            registered =
+                bench::ComparePeers(p->m_pGroup, "Script", kPeers[peer].m_pName, kPeers[peer].m_dGoal) && registered;
         }
     }
     benchmark::RegisterBenchmark("ScriptVsLua/GameFrame/Script", &MeasureFrameOurs)
@@ -679,12 +677,9 @@ const bool s_bRegistered = [] {
             ->Unit(benchmark::kMicrosecond)
             ->Repetitions(5)
             ->DisplayAggregatesOnly(true);
-#ifdef TOLVAR_BENCH_LUAJIT
-        const double goal = 0;
-#else
-        const double goal = 1.5;
-#endif
-        registered = bench::ComparePeers("ScriptVsLua/GameFrame", "Script", kPeers[peer].m_pName, goal) && registered;
+        registered =
+            bench::ComparePeers("ScriptVsLua/GameFrame", "Script", kPeers[peer].m_pName, kPeers[peer].m_dGoal) &&
+            registered;
     }
     return registered;
 }();

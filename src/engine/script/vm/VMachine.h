@@ -380,6 +380,8 @@ protected:
     // The state stack back to a depth: the state at that depth becomes current.
     void PopStatesTo(int32_t depth);
     void ReleaseRunCaches();
+    // FindTableSlot through the records the decoded calls found last.
+    const tSlotRec* SeenTableSlot(tScrAddr table, int32_t slot);
 
     // Operations of the dispatch table for numbers that are not operations.
     void NoOperation() {}
@@ -457,6 +459,17 @@ protected:
     int32_t m_iSlotCountsFor = -1;
     tScrAddr m_uLastTable = 0;          // the table TableSlot found last, and its slot count (-1: none)
     int32_t m_iLastSlotCount = -1;
+    // The slot records the decoded calls found last, by table and slot, kept
+    // while FindTableSlot's tables stay those of the classes loaded: calls over
+    // the objects of a few classes find theirs again, run after run.
+    struct tSlotSeen
+    {
+        tScrAddr m_uTable = 0;
+        int32_t m_iSlot = 0;
+        const tSlotRec* m_pRecord = nullptr;
+    };
+    std::array<tSlotSeen, 4> m_aSlotSeen{};
+    uint32_t m_uSlotSeenNext = 0;
 
 
     // Runs in progress (nested runs count up) and the one FailRun ended.

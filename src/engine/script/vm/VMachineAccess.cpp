@@ -148,6 +148,7 @@ const tSlotRec* cVMachine::FindTableSlot(tScrAddr table, int32_t slot)
         m_SlotCounts.erase(0);
         m_iSlotCountsFor = GetClassCount();
         m_uLastTable = 0;
+        m_aSlotSeen = {};
     }
     // Calls in a loop go through one table again and again.
     if (table != m_uLastTable || !table) {
@@ -209,6 +210,7 @@ void cVMachine::ReleaseRunCaches()
     m_SlotCounts.clear();
     m_iSlotCountsFor = -1;
     m_uLastTable = 0;
+    m_aSlotSeen = {};
     m_pLatentRecord = nullptr;
     m_pNativeObject = nullptr;
 }

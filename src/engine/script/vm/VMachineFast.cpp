@@ -312,39 +312,6 @@ int ArithOperation(uint8_t opcode, bool& isFloat)
     return sub >= 0 ? sub : FloatOperation(opcode);
 }
 
-// The slot records calls found last, by function table and slot: calls over
-// the objects of a few classes find theirs again without the search. Kept only
-// until a handler or a native function runs, which may load or link code.
-class cSlotCache
-{
-public:
-    void Clear() { m_aEntries = {}; }
-    template <typename F>
-    const tSlotRec* Find(tScrAddr table, int32_t slot, F&& search)
-    {
-        for (const tEntry& entry : m_aEntries) {
-            if (entry.m_uTable == table && entry.m_iSlot == slot && entry.m_pRecord)
-                return entry.m_pRecord;
-        }
-        const tSlotRec* record = search();
-        if (record) {
-            m_aEntries[m_uNext] = { table, slot, record };
-            m_uNext = (m_uNext + 1) % m_aEntries.size();
-        }
-        return record;
-    }
-
-private:
-    struct tEntry
-    {
-        tScrAddr m_uTable = 0;
-        int32_t m_iSlot = 0;
-        const tSlotRec* m_pRecord = nullptr;
-    };
-    std::array<tEntry, 4> m_aEntries{};
-    size_t m_uNext = 0;
-};
-
 // The decoder's view of the code: instruction i, if there is one, of a group and opcode.
 class cCodeView
 {
@@ -640,6 +607,23 @@ void cVMachine::BuildFastCode()
     m_bFastStale = false;
 }
 
+// Only records FindTableSlot found are kept; they are forgotten whenever its
+// own tables are made anew and whenever classes come or go, so they are valid
+// while those tables are.
+inline const tSlotRec* cVMachine::SeenTableSlot(tScrAddr table, int32_t slot)
+{
+    for (const tSlotSeen& seen : m_aSlotSeen) {
+        if (seen.m_uTable == table && seen.m_iSlot == slot && seen.m_pRecord)
+            return seen.m_pRecord;
+    }
+    const tSlotRec* record = FindTableSlot(table, slot);
+    if (record) {
+        m_aSlotSeen[m_uSlotSeenNext] = { table, slot, record };
+        m_uSlotSeenNext = (m_uSlotSeenNext + 1) % m_aSlotSeen.size();
+    }
+    return record;
+}
+
 const cVMachine::tFastOp* cVMachine::FastCode()
 {
     if (m_bFastStale)
@@ -722,7 +706,6 @@ int cVMachine::Interpret(int32_t pc)
     int32_t* const& w = r.m_pWords;
     int32_t& top = r.m_iTop;
     int32_t at = 0, at2 = 0;
-    cSlotCache slots;
     const cExportKey* staticRecord = nullptr;   // a static call's record and arguments, as its entry found them
     int32_t* staticBuffer = nullptr;
 
@@ -738,7 +721,6 @@ int cVMachine::Interpret(int32_t pc)
     };
 
 reload:
-    slots.Clear();
     r.Load(m_pCurrent);
     ops = FastCode();
     count = static_cast<uint32_t>(m_Code.size());
@@ -904,7 +886,7 @@ reload:
         cVMStack* calls = r.Calls(1, 1);
         if (!calls || tableWord < 4 || !arena.Contains(tableWord, 4))
             goto handler;
-        const tSlotRec* target = FindTableSlot(arena.Load32(tableWord), op->m_iA);
+        const tSlotRec* target = SeenTableSlot(arena.Load32(tableWord), op->m_iA);
         const int32_t b = tRegs::Below(*calls, 0);
         if (!target || b < r.m_pState->m_iRestTop || b < -1 || target->m_iFrameSize < 0 ||
             int64_t(b) + target->m_iFrameSize >= r.m_iCapacity ||
@@ -1160,7 +1142,7 @@ reload:
         if (tableIndex > top && tableIndex <= top + args)
             goto KIND_PUSH_THIS_ENTER;
         const tScrAddr table = static_cast<tScrAddr>(w[tableIndex]);
-        const tSlotRec* target = slots.Find(table, op->m_iA, [&] { return FindTableSlot(table, op->m_iA); });
+        const tSlotRec* target = SeenTableSlot(table, op->m_iA);
         const int32_t b = top;
         if (!target || b < r.m_pState->m_iRestTop || target->m_iFrameSize < 0 ||
             int64_t(b) + target->m_iFrameSize >= r.m_iCapacity || static_cast<uint32_t>(target->m_iCode) >= count)
@@ -1286,7 +1268,6 @@ resume:
     if (m_pCurrent != r.m_pState || m_bFastStale || m_Fast.data() != ops || m_Code.size() != count ||
         static_cast<uint32_t>(pc) >= count)
         goto reload;
-    slots.Clear();
     top = r.m_pData->GetTop();
     if (m_pCurrent->m_pFrame != r.m_uFrame)
         r.PlaceFrame(m_pCurrent->m_pFrame);

@@ -2,9 +2,12 @@
 
 #include "engine/core/io/FileManager.h"
 #include "support/script/CompileFixture.h"
+#include "support/script/PlainMachine.h"
 #include "support/script/ProbeScript.h"
 #include "engine/script/vm/FncHandle.h"
 #include "engine/script/vm/ScrArena.h"
+
+#include <regex>
 
 namespace {
 
@@ -185,4 +188,82 @@ TEST_F(ClassManagerScript, ANativeMemberIsReadAndWrittenWhereTheObjectHoldsIt)
     EXPECT_FALSE(m_Log.Has("lies outside a native object")) << m_Log.Get();
     EXPECT_EQ(probe->m_Records, (std::vector<int32_t>{ 37, 42 }));
     EXPECT_EQ(probe->m_iProbe, 47);
+}
+
+// Between two runs the call site's class gets another function table: the
+// same code in a project loaded anew after the first went, and the object's
+// state redefining the function. Each next call reaches the new function.
+TEST_F(ClassManagerScript, ACallSiteReachesTheFunctionItsTableNowHolds)
+{
+    auto project = [&](int step) {
+        return "class Pike extends cTestProbe\n{\n    int Think(int t)\n    {\n        return t + " +
+               std::to_string(step) + ";\n    }\n    void Update(float dt)\n    {\n        Record(Think(10));\n    }\n"
+               "    state Hunting\n    {\n        int Think(int t)\n        {\n            return t + 7;\n        }\n"
+               "    }\n}\n";
+    };
+    Write("pike.spj", "pike.scr\n");
+    std::vector<int32_t> seen;
+    for (int step : { 1, 2 }) {
+        Write("pike.scr", project(step));
+        StartFiles();
+        ASSERT_EQ(m_pVm->SmartLoadPrj("pike.spj", kPrjGameFlags), 1) << m_Log.Get();
+        const int32_t id = m_pManager->CreateInstance("Pike", 1);
+        ASSERT_GE(id, 0) << m_Log.Get();
+        m_pManager->UpdateOne(id, 0.1f);
+        m_pManager->UpdateOne(id, 0.1f);
+        ASSERT_EQ(m_pManager->SetState(id, "Hunting"), 1) << m_Log.Get();
+        m_pManager->UpdateOne(id, 0.1f);
+        EXPECT_EQ(m_pVm->GetRunFailed(), 0) << m_Log.Get();
+        const std::vector<int32_t>& records = Records(id);
+        seen.insert(seen.end(), records.begin(), records.end());
+        m_pManager->RemoveObject(id);
+        m_pVm->UnloadAll();
+    }
+    EXPECT_EQ(seen, (std::vector<int32_t>{ 11, 11, 17, 12, 12, 17 }));
+}
+
+// One object of a hundred divides by zero in its update: the message is the
+// one the machine running every instruction through its handler logs, once,
+// and every other update runs.
+TEST_F(ClassManagerScript, ADivisionByZeroInOneUpdateLeavesTheOthersRunning)
+{
+    Write("pond.scr", "class Carp extends cTestProbe\n{\n    int m_iBy;\n    void Update(float dt)\n    {\n"
+                      "        Record(100 / m_iBy);\n    }\n}\n");
+    Write("pond.spj", "pond.scr\n");
+    StartFiles();
+    // The log of a frame of the hundred updates, and what each recorded.
+    auto frame = [&] {
+        std::vector<int32_t> records;
+        EXPECT_EQ(m_pVm->SmartLoadPrj("pond.spj", kPrjGameFlags), 1) << m_Log.Get();
+        std::unique_ptr<tVarHandle> by(m_pVm->GetVarHandle(m_pVm->GetClassID("Carp"), "m_iBy"));
+        if (!by)
+            return std::pair{ std::string("no m_iBy"), records };
+        std::vector<int32_t> ids;
+        for (int i = 0; i < 100; i++) {
+            ids.push_back(m_pManager->CreateInstance("Carp", 1));
+            EXPECT_EQ(m_pManager->SetValue(ids.back(), by.get(), { i == 37 ? 0 : 4 }), 1);
+        }
+        m_Log.Clear();
+        for (int32_t id : ids)
+            m_pManager->UpdateOne(id, 0.1f);
+        EXPECT_EQ(StateDepth(), -1);
+        const std::string log = m_Log.Get();
+        for (int32_t id : ids) {
+            records.insert(records.end(), Records(id).begin(), Records(id).end());
+            m_pManager->RemoveObject(id);
+        }
+        m_pVm->UnloadAll();
+        return std::pair{ log, records };
+    };
+    const auto decoded = frame();
+    m_pVm = std::make_unique<test::cPlainMachine>();
+    m_pVm->SetClassManager(m_pManager.get());
+    m_pManager->SetVM(m_pVm.get());
+    s_pMachine = m_pVm.get();
+    EXPECT_EQ(decoded, frame());
+    std::vector<int32_t> expected(100, 25);
+    expected[37] = 0;
+    EXPECT_EQ(decoded.second, expected);
+    const std::regex message("Integer division 100 / 0 at IP [0-9]+ has no result: 0 is used \\(reported once\\)\n");
+    EXPECT_TRUE(std::regex_match(decoded.first, message)) << decoded.first;
 }
