@@ -38,6 +38,17 @@ protected:
         ASSERT_EQ(m_pTerrain->m_nDrawBlocks, 3u);
     }
 
+    // The textured ground drawn through open planes. Heights rise along x from 1000 to 1120
+    // steps: the water at 1060. The cache takes the nodes' water flags when it is built.
+    void WaterAt1060(tTerrainPlane* planes)
+    {
+        OpenPlanes(planes);
+        m_pTerrain->m_dwDrawFlags = 1;
+        m_pTerrain->MarkWaterLevel(m_pTerrain->m_vOrigin.y + 1060.0f * m_pTerrain->m_vCellSize.y);
+        m_pTerrain->m_bLodDirty = 1;
+        m_pTerrain->UpdateLod(tVect3(6.0f, 30.0f, 4.0f), tVect3(0.0f, -1.0f, 0.0f), 90.0f, 200.0f);
+    }
+
     test::cShaderWorld m_World;
     test::cMeshRender m_Render;
     test::cRenderScope m_Scope{ &m_Render };
@@ -103,13 +114,7 @@ namespace {
 TEST_F(ColormapTerrain, WaterPassesDrawTheNodesBelowOrAboveTheWater)
 {
     tTerrainPlane planes[6];
-    OpenPlanes(planes);
-    m_pTerrain->m_dwDrawFlags = 1;
-    // Heights rise along x from 1000 to 1120 steps: the water at 1060.
-    m_pTerrain->MarkWaterLevel(m_pTerrain->m_vOrigin.y + 1060.0f * m_pTerrain->m_vCellSize.y);
-    // The cache takes the nodes' water flags when it is built.
-    m_pTerrain->m_bLodDirty = 1;
-    m_pTerrain->UpdateLod(tVect3(6.0f, 30.0f, 4.0f), tVect3(0.0f, -1.0f, 0.0f), 90.0f, 200.0f);
+    WaterAt1060(planes);
     const struct
     {
         int pass;
@@ -133,13 +138,8 @@ TEST_F(ColormapTerrain, WaterPassesDrawTheNodesBelowOrAboveTheWater)
 TEST_F(ColormapTerrain, TheBedTheWaterCoversIsLeftOutWhileTheWaterHidesIt)
 {
     tTerrainPlane planes[6];
-    OpenPlanes(planes);
-    m_pTerrain->m_dwDrawFlags = 1;
-    // Heights rise along x from 1000 to 1120 steps, the water at 1060: grid x 0 to 5 lies
-    // under it. World x is 5 + 2 grid x.
-    m_pTerrain->MarkWaterLevel(m_pTerrain->m_vOrigin.y + 1060.0f * m_pTerrain->m_vCellSize.y);
-    m_pTerrain->m_bLodDirty = 1;
-    m_pTerrain->UpdateLod(tVect3(6.0f, 30.0f, 4.0f), tVect3(0.0f, -1.0f, 0.0f), 90.0f, 200.0f);
+    WaterAt1060(planes);
+    // Grid x 0 to 5 lies under the water; world x is 5 + 2 grid x.
     const tAABB whole(-100.0f, -100.0f, -100.0f, 100.0f, 100.0f, 100.0f);
     const tAABB fromGrid4(13.0f, -100.0f, -100.0f, 100.0f, 100.0f, 100.0f);
     const struct
