@@ -318,7 +318,7 @@ mainmenu)
     [ "$(diff_in front.tga down.tga 200 220 440 252 40)" -gt 20 ] || fail "the second item did not take the focus"
     [ "$(diff_in front.tga down.tga 200 260 440 380 40)" = 0 ] || fail "the items below changed"
     # With the menu map the front page stands over its scene: the sky, the lake's shore and
-    # the angler in the middle, while the camera swings on.
+    # the angler left of the items, clear of the title, while the camera swings on.
     cp "$TOLVAR_CONTENT/Tolvar/Bsp/menu.bsp" "$work/Tolvar/Bsp/"
     shots=0
     start_game -nointro
@@ -329,12 +329,12 @@ mainmenu)
     stop_game
     [ "$(diff_in front.tga scene.tga 0 0 190 480 40)" -gt 40000 ] || fail "the page alone, no scene behind it"
     [ "$(near scene.tga 0 0 640 100 8cbef6 40)" -gt 30000 ] || fail "no sky above the page"
-    # The angler stands lit against the sky in the middle, above the items, the sky beside
-    # him: his pixels are neither the sky's nor near black.
-    [ "$(near scene.tga 200 115 280 170 8cbef6 40)" -gt 2000 ] || fail "no sky beside the angler"
-    dark=$(near scene.tga 290 120 350 170 000000 40)
-    lit=$((60 * 50 - $(near scene.tga 290 120 350 170 8cbef6 40) - dark))
-    [ "$lit" -gt 1000 ] || fail "no lit angler in the middle of the scene: $lit pixels, $dark near black"
+    # The angler stands lit against the sky left of the items, the sky between his head and
+    # the title: his pixels are neither the sky's nor near black.
+    [ "$(near scene.tga 150 60 280 110 8cbef6 40)" -gt 2000 ] || fail "no sky beside the angler"
+    dark=$(near scene.tga 65 160 125 210 000000 40)
+    lit=$((60 * 50 - $(near scene.tga 65 160 125 210 8cbef6 40) - dark))
+    [ "$lit" -gt 1000 ] || fail "no lit angler left of the items: $lit pixels, $dark near black"
     [ $((dark * 10)) -lt "$lit" ] || fail "the angler is drawn dark: $dark of his pixels near black"
     [ "$(diff_in scene.tga later.tga 0 0 190 480 40)" -gt 100 ] || fail "the camera did not move"
     # The scene's map brings its bottom, sun mask and water dirt along.

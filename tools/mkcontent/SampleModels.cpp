@@ -42,7 +42,7 @@ const tSampleModel kModels[] = {
     { "fishrod", "Tolvar/Objects/Items/Rod/SportM/SportM_MH.model" },
     { "fishrod", "Tolvar/Objects/Items/Rod/lcast/lcast_h.model" },
     // The menus' models: the rod of the tackle pages, the line's spool, the fish of the guide and the photos.
-    { "fishrod", "Tolvar/Objects/Items/Rod/SportM/m_SportM_MH.model" },
+    { "mrod", "Tolvar/Objects/Items/Rod/SportM/m_SportM_MH.model" },
     { "line", "Tolvar/Objects/Items/Line/Finesse/Finesse.model" },
     { "mfish", "Tolvar/Objects/menu/mfish/mlbass/mlbass.model" },
     { "trout", "Tolvar/Objects/Fish/trout/trout.model" },
@@ -136,7 +136,7 @@ const char* SampleOf(const std::string& path)
 
 bool IsRod(const std::string& sample)
 {
-    return sample == "fishrod" || sample == "guiderod";
+    return sample == "fishrod" || sample == "guiderod" || sample == "mrod";
 }
 
 void CheckPartAnims(cVerify& verify, const std::string& path, cModelDef& def)

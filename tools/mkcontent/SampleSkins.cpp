@@ -49,7 +49,7 @@ const tSampleSkin kSkins[] = {
     { "fishrod", "Tolvar/Objects/Items/Rod/SportM/SportM_MH.skin", "SportM_MH.model",
       "Objects/Items/Rod/SportM/SportM_MH.skin", "RodShader" },
     { "fishrod", "Tolvar/Objects/Items/Rod/lcast/lcast_h.skin", "lcast_h.model", "objects/Items/rod/lcast/lcast_h.skin", "RodShader" },
-    { "fishrod", "Tolvar/Objects/Items/Rod/SportM/m_SportM_MH.skin", "m_SportM_MH.model",
+    { "mrod", "Tolvar/Objects/Items/Rod/SportM/m_SportM_MH.skin", "m_SportM_MH.model",
       "Objects/Items/Rod/SportM/m_SportM_MH.skin", "MenuRodShader" },
     { "line", "Tolvar/Objects/Items/Line/Finesse/Finesse.skin", "Finesse.model", "Objects/Items/Line/Finesse/Finesse.skin",
       "FishingLineShader" },

@@ -277,6 +277,61 @@ std::vector<uint32_t> Wake(int side)
     return image;
 }
 
+// Smooth value noise over a lattice of cells across and along, wrapping both ways.
+float WrappedNoise(float u, float v, int across, int along, uint32_t seed)
+{
+    const auto lattice = [&](int i, int j) {
+        uint32_t h = uint32_t((i % across + across) % across) * 374761393u + uint32_t((j % along + along) % along) * 668265263u +
+                     seed * 2246822519u;
+        h = (h ^ (h >> 13)) * 1274126177u;
+        return float((h ^ (h >> 16)) & 0xFFFF) / 65535.0f;
+    };
+    const float x = u * float(across), y = v * float(along);
+    const int i = int(std::floor(x)), j = int(std::floor(y));
+    const float fx = x - float(i), fy = y - float(j);
+    const float sx = fx * fx * (3.0f - 2.0f * fx), sy = fy * fy * (3.0f - 2.0f * fy);
+    const float top = lattice(i, j) + (lattice(i + 1, j) - lattice(i, j)) * sx;
+    const float bottom = lattice(i, j + 1) + (lattice(i + 1, j + 1) - lattice(i, j + 1)) * sx;
+    return top + (bottom - top) * sy;
+}
+
+// The foam behind the hull: streaks drawn out along v with bubbles between them, thin
+// and broken, thinning to nothing at both edges across u.
+std::vector<uint32_t> Foam(int side)
+{
+    constexpr float kPi = 3.14159265f;
+    std::vector<uint32_t> image(size_t(side) * size_t(side), 0u);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const float u = (float(x) + 0.5f) / float(side), v = (float(y) + 0.5f) / float(side);
+            const float streaks = WrappedNoise(u, v, 12, 2, 11u);
+            const float bubbles = WrappedNoise(u, v, 24, 12, 23u);
+            const float foam = std::clamp(1.6f * streaks * streaks + 0.5f * (bubbles - 0.55f), 0.0f, 1.0f);
+            const float edge = std::pow(std::sin(kPi * u), 1.5f);
+            const uint32_t alpha = uint32_t(255.0f * std::min(0.8f, edge * foam));
+            image[size_t(y) * size_t(side) + size_t(x)] = alpha << 24 | 0xFFFFFFu;
+        }
+    return image;
+}
+
+// The wake's spreading sides: a broken crest along each edge across u, ripples fading
+// in behind it, and clear water in the middle.
+std::vector<uint32_t> WakeSides(int side)
+{
+    std::vector<uint32_t> image(size_t(side) * size_t(side), 0u);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const float u = (float(x) + 0.5f) / float(side), v = (float(y) + 0.5f) / float(side);
+            const float out = std::min(u, 1.0f - u);
+            const float crest = std::exp(-std::pow((out - 0.05f) / 0.035f, 2.0f));
+            const float ripples = 0.3f * std::exp(-out / 0.1f) * (0.5f + 0.5f * std::cos(60.0f * out));
+            const float broken = 0.45f + 0.55f * WrappedNoise(u, v, 16, 4, 37u);
+            const uint32_t alpha = uint32_t(255.0f * std::min(0.75f, (crest + ripples) * broken));
+            image[size_t(y) * size_t(side) + size_t(x)] = alpha << 24 | 0xFFFFFFu;
+        }
+    return image;
+}
+
 // The lake's clouds: white, as opaque as the sun mask is dark, so that the mask follows
 // the clouds the sky slides over the sun.
 std::vector<uint8_t> SunMask(int side);
@@ -369,6 +424,8 @@ const std::vector<tSampleTexture> kTextures = {
     { "Tolvar/textures/cursor.tga", 32, Cursor },
     { "Tolvar/textures/drop.tga", 128, Drop },
     { "Tolvar/textures/boat_wake.tga", 32, Wake },
+    { "Tolvar/textures/boat_foam.tga", 64, Foam },
+    { "Tolvar/textures/boat_sides.tga", 64, WakeSides },
     { "Tolvar/textures/checker.tga", 64, Checker },
     { "Tolvar/textures/console.tga", 64, ConsolePanel },
     { "Tolvar/textures/caustics.tga", 64, Caustics },

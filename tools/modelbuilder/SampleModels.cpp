@@ -157,7 +157,8 @@ tModelSpec MenuCameraSpec()
     return { "menucam",
              { { "menucam", "Bone", -1, { 0, 0, 0 }, 0 },
                { "orbit", "Bone", 0, { 0, 0, 0 }, 0 },
-               { "Camera", "Bone", 1, { 0, 1.2f, -4.0f }, 0 },
+               // Aside of the angler: he shows left of the pages, clear of their titles.
+               { "Camera", "Bone", 1, { 1.1f, 1.2f, -4.0f }, 0 },
                { "dchar", "Bone", 0, { 0, 0, 0 }, 0 },
                { "drod", "Bone", 0, { -0.35f, 1.1f, -0.3f }, 0, { 0, 90.0f, 35.0f } },
                { "dlure", "Bone", 0, { -0.6f, 0.05f, -2.2f }, 0 } },
@@ -299,6 +300,10 @@ const std::vector<tModelSpec>& Specs()
             { "rod_line", "Bone", 1, { 1.0f, 0, 0 }, 0 } },
           { { "rod", "rod", "cSampleRod", {} } },
           { { "rod", "rod01", 1 }, { "rod01", "rod_line", 1 } } },
+        // The tackle menus' rod: stiff, its length along z, the line's tip at its end.
+        { "mrod",
+          { { "rod", "Bone", -1, { 0, 0, 0 }, 0.02f }, { "rod_line", "Bone", 0, { 0, 0, 2.0f }, 0 } },
+          { { "rod", "rod", nullptr, {} } } },
         // The guide's rod: no skeleton to bend, the rope leaves it at "rod_line", and its
         // part reels with "greel".
         { "guiderod",

@@ -490,8 +490,8 @@ tMeshPart LineGuide(float x, float radius, float blank)
 }
 
 // A rod along +x from its butt: cork grip, reel seat and reel, the blank tapering to
-// its tip, and its guides; the length given, passing from bone 0 to bone 1 at `joint`.
-void Rod(const cModelDef& def, cModelLOD& lod, uint16_t shader, float length, float joint)
+// its tip, and its guides.
+tMeshPart RodPart(float length)
 {
     const auto radius = [&](float x) { return 0.0075f - 0.0055f * (x / length); };
     std::vector<tVect3> path;
@@ -517,6 +517,13 @@ void Rod(const cModelDef& def, cModelLOD& lod, uint16_t shader, float length, fl
         const float x = length * at;
         Append(rod, LineGuide(x, 0.004f + 0.008f * (1.0f - at), radius(x)));
     }
+    return rod;
+}
+
+// The rod of the length given, passing from bone 0 to bone 1 at `joint`.
+void Rod(const cModelDef& def, cModelLOD& lod, uint16_t shader, float length, float joint)
+{
+    const tMeshPart rod = RodPart(length);
     const cBoneSkeleton& skeleton = *def.m_pSkeleton;
     const char* butt = skeleton.BoneAt(0)->GetName();
     const char* top = skeleton.GetBoneCount() > 1 && joint > 0 ? skeleton.BoneAt(1)->GetName() : butt;
@@ -524,6 +531,14 @@ void Rod(const cModelDef& def, cModelLOD& lod, uint16_t shader, float length, fl
         return joint > 0 ? human::Mix(0, 1, Ramp(p.x, joint - 0.15f, joint + 0.15f)) : tBlend{ 0, 0, 1.0f };
     };
     lod.AddMesh(BlendedMesh({ butt, top }, rod, weigh, shader));
+}
+
+// The tackle menus' rod, stiff and along +z: the menus frame a model by its depth.
+void MenuRod(const cModelDef& def, cModelLOD& lod, uint16_t shader)
+{
+    tMeshPart rod = RodPart(2.0f);
+    Turn(rod, 1, -90.0f);
+    lod.AddMesh(RigidMesh(def.m_pSkeleton->BoneAt(0)->GetName(), rod, shader));
 }
 
 // A treble in its bone's space: the x axis points from the eye (at -0.02) down to the bend.
@@ -693,6 +708,7 @@ const std::map<std::string, tBuild>& Builders()
         { "rod", [](const cModelDef& d, cModelLOD& l, uint16_t s) { tackle::Rod(d, l, s, 2.0f, 1.0f); } },
         { "fishrod", [](const cModelDef& d, cModelLOD& l, uint16_t s) { tackle::Rod(d, l, s, 2.0f, 1.0f); } },
         { "guiderod", [](const cModelDef& d, cModelLOD& l, uint16_t s) { tackle::Rod(d, l, s, 1.5f, 0.0f); } },
+        { "mrod", tackle::MenuRod },
         { "lure", tackle::Crankbait },
         { "mlure", tackle::Crankbait },
         { "line", tackle::Spool },

@@ -279,6 +279,12 @@ public:
 
     // Flags every node reaching below (0x1000) or above (0x2000) the water height y.
     void MarkWaterLevel(float y);
+    // The ground the level's water surface covers, in world units (x and z of the box);
+    // null covers none. While m_bHideCoveredBed is set, nodes wholly below the water
+    // inside it are not drawn: an opaque surface over them hides them.
+    void SetCoveredBed(const tAABB* water);
+    // Whether the grid square (grid units) lies wholly inside the covered ground.
+    bool InCoveredBed(int x, int z, int size) const;
     // Marks the cells of the world box that segments inside it may hit; a box of more than
     // 128 cells is not prepared, and its segments take RayHit.
     void PrepareBoxQuery(const tAABB& box);
@@ -316,6 +322,7 @@ public:
     float m_fAnimTime;           // seconds, the level's clock
     uint32_t m_bLeafBounded;     // 1 while bounded by a level leaf
     uint32_t m_dwDrawFlags;      // the level's draw-mode word
+    uint32_t m_bHideCoveredBed = 0; // the frame's main pass: the water hides its bed
 
     tVect3 m_vOrigin;
     tVect3 m_vCellSize;
@@ -373,6 +380,8 @@ public:
     uint32_t m_nDrawBlocks;
     std::vector<uint16_t> m_DrawBlocks;
     tAABB m_Box;
+    // The covered ground in grid units: min x, min z, max x, max z; empty when max < min.
+    float m_afCoveredBed[4] = { 0.0f, 0.0f, -1.0f, -1.0f };
 
 protected:
     // The node-drawing walk over a cache entry with a renderer's sink (TerrainWalk.h).

@@ -297,6 +297,25 @@ void cTerrain::SetBound(const tAABB* box)
         m_Bound = tAABB(-9999999.0f, -9999999.0f, -9999999.0f, 9999999.0f, 9999999.0f, 9999999.0f);
 }
 
+void cTerrain::SetCoveredBed(const tAABB* water)
+{
+    if (!water || m_vCellSize.x <= 0.0f || m_vCellSize.z <= 0.0f) {
+        m_afCoveredBed[0] = m_afCoveredBed[1] = 0.0f;
+        m_afCoveredBed[2] = m_afCoveredBed[3] = -1.0f;
+        return;
+    }
+    m_afCoveredBed[0] = (water->min.x - m_vOrigin.x) / m_vCellSize.x;
+    m_afCoveredBed[1] = (water->min.z - m_vOrigin.z) / m_vCellSize.z;
+    m_afCoveredBed[2] = (water->max.x - m_vOrigin.x) / m_vCellSize.x;
+    m_afCoveredBed[3] = (water->max.z - m_vOrigin.z) / m_vCellSize.z;
+}
+
+bool cTerrain::InCoveredBed(int x, int z, int size) const
+{
+    return float(x) >= m_afCoveredBed[0] && float(z) >= m_afCoveredBed[1] && float(x + size) <= m_afCoveredBed[2]
+           && float(z + size) <= m_afCoveredBed[3];
+}
+
 void cTerrain::MarkWaterLevel(float y)
 {
     m_fWaterLevel = (y - m_vOrigin.y) / m_vCellSize.y;

@@ -4,8 +4,8 @@
 //   node might not fit: more than 4086 vertices or 8167 indices), Vertex (slot,
 //   grid x, height, grid z, block-local x, z), Index (slot, value) and
 //   Advance (vertices, indices).
-// - Frustum culling is for the frame; the back-face test and the pruning of
-//   children that draw nothing last as long as the cache.
+// - Frustum culling and the covered bed are for the frame; the back-face test and the
+//   pruning of children that draw nothing last as long as the cache.
 // Internal to the terrain.
 
 #include <cmath>
@@ -95,6 +95,10 @@ void WalkDrawBlocks(Renderer& r, const tTerrainPlane* planes, Before before)
     for (uint32_t i = 0; i < r.m_nDrawBlocks; ++i) {
         const int index = r.m_DrawBlocks[i];
         const tTerrainBlock& b = r.m_Blocks[size_t(index)];
+        // A block the water hides wholly takes none of its passes.
+        if (r.m_bHideCoveredBed && !(r.m_NodeCache[b.m_wRoot].m_wFlags & TNODE_ABOVE_WATER)
+            && r.InCoveredBed(b.m_nX << L, b.m_nZ << L, r.m_nBlockVerts - 1))
+            continue;
         before(index, b);
         r.RenderNode(b.m_wRoot, b.m_nX << L, b.m_nZ << L, 0, 0, 0, planes, 0x3F, filter);
     }
@@ -109,6 +113,11 @@ uint16_t cTerrain::WalkNode(Sink& sink, int entry, int x0, int z0, int v, int x,
     if (!(e->m_wFlags & filterMask))
         return 1;
     const bool hasChildren = e->m_wFlags & (0xF * TNODE_CHILD0);
+    if (m_bHideCoveredBed && !(e->m_wFlags & TNODE_ABOVE_WATER)) {
+        const int s = (m_nBlockVerts - 1) >> v;
+        if (InCoveredBed(x0 + x * s, z0 + z * s, s))
+            return 1;
+    }
     if (planeMask) {
         const int s = (m_nBlockVerts - 1) >> v;
         const float box[6] = { float(x0 + x * s), float(e->m_wCodes & 0xFF), float(z0 + z * s),

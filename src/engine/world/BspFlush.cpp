@@ -12,6 +12,7 @@
 #include "engine/render/front/Render.h"
 #include "engine/render/front/RenderCamera.h"
 #include "engine/render/pipeline/RenderPipelineParam.h"
+#include "engine/shader/water/PipelinePertRR.h"
 #include "engine/terrain/DecalManager.h"
 #include "engine/terrain/Terrain.h"
 #include "engine/terrain/TerrainGrass.h"
@@ -122,7 +123,35 @@ void FlushMeshes()
         g_pModelManager->FlushMeshes();
 }
 
+// The ground the level's water volumes cover: the brush models whose top lies at the
+// water's height, joined across x and z. False when there is none.
+bool WaterCover(const std::vector<tBspBrushModel>& models, float waterLevel, tAABB& cover)
+{
+    bool found = false;
+    for (const tBspBrushModel& model : models) {
+        if (std::fabs(model.m_Bounds.max.y - waterLevel) > 0.01f || model.m_Bounds.min.y >= waterLevel)
+            continue;
+        if (!found) {
+            cover = model.m_Bounds;
+            found = true;
+            continue;
+        }
+        cover.min.x = std::min(cover.min.x, model.m_Bounds.min.x);
+        cover.min.z = std::min(cover.min.z, model.m_Bounds.min.z);
+        cover.max.x = std::max(cover.max.x, model.m_Bounds.max.x);
+        cover.max.z = std::max(cover.max.z, model.m_Bounds.max.z);
+    }
+    return found;
+}
+
 } // namespace
+
+bool cBspTree::WaterHidesBed() const
+{
+    const cPipelinePertRR* water = cPipelinePertRR::GetInstance();
+    return water && water->HidesWhatLiesBelow() && !g_bBspDrawingReflection
+           && CurrentCamera().GetPosition().y > m_fWaterLevel;
+}
 
 void SetBspEntDrawOps(const tBspEntDrawOps* ops)
 {
@@ -160,8 +189,16 @@ void cBspTree::Flush(uint32_t index)
                 DrawSurfRange(index, sky[0], sky[0] + sky[1]);
         }
         FlushRender();
-        if (m_pTerrain && g_bLevelDrawTerrain && m_dwCurView == 0)
+        if (m_pTerrain && g_bLevelDrawTerrain && m_dwCurView == 0) {
+            // Above an opaque surface the bed under it is not drawn.
+            tAABB cover;
+            const bool hidden = m_pTerrain->m_nWaterPass == 0 && WaterHidesBed()
+                                && WaterCover(m_BrushModels, m_fWaterLevel, cover);
+            m_pTerrain->SetCoveredBed(hidden ? &cover : nullptr);
+            m_pTerrain->m_bHideCoveredBed = hidden ? 1 : 0;
             m_pTerrain->Flush();
+            m_pTerrain->m_bHideCoveredBed = 0;
+        }
         const int32_t* opaque = m_anDrawRanges[kOpaqueRange];
         if (opaque[1] > 0)
             DrawSurfRange(index, opaque[0], opaque[0] + opaque[1]);

@@ -357,6 +357,9 @@ public:
     static void ClipAtWaterPlane(cRenderCamera& camera, float level, bool keepAbove);
     // View 0 mirrored in the water level into the water pipeline's reflection target.
     void DrawWaterReflection();
+    // Whether the frame's water hides what lies under it from the camera: the camera above
+    // it, the water drawn opaque without refraction.
+    bool WaterHidesBed() const;
     // Whether the main view draws a water model of the reflecting pipeline: one in a leaf
     // the camera's leaf sees, its bounds in the camera's frustum. Only then is the mirrored
     // scene worth drawing.

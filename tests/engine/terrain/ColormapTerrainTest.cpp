@@ -38,6 +38,17 @@ protected:
         ASSERT_EQ(m_pTerrain->m_nDrawBlocks, 3u);
     }
 
+    // The textured ground drawn through open planes. Heights rise along x from 1000 to 1120
+    // steps: the water at 1060. The cache takes the nodes' water flags when it is built.
+    void WaterAt1060(tTerrainPlane* planes)
+    {
+        OpenPlanes(planes);
+        m_pTerrain->m_dwDrawFlags = 1;
+        m_pTerrain->MarkWaterLevel(m_pTerrain->m_vOrigin.y + 1060.0f * m_pTerrain->m_vCellSize.y);
+        m_pTerrain->m_bLodDirty = 1;
+        m_pTerrain->UpdateLod(tVect3(6.0f, 30.0f, 4.0f), tVect3(0.0f, -1.0f, 0.0f), 90.0f, 200.0f);
+    }
+
     test::cShaderWorld m_World;
     test::cMeshRender m_Render;
     test::cRenderScope m_Scope{ &m_Render };
@@ -103,13 +114,7 @@ namespace {
 TEST_F(ColormapTerrain, WaterPassesDrawTheNodesBelowOrAboveTheWater)
 {
     tTerrainPlane planes[6];
-    OpenPlanes(planes);
-    m_pTerrain->m_dwDrawFlags = 1;
-    // Heights rise along x from 1000 to 1120 steps: the water at 1060.
-    m_pTerrain->MarkWaterLevel(m_pTerrain->m_vOrigin.y + 1060.0f * m_pTerrain->m_vCellSize.y);
-    // The cache takes the nodes' water flags when it is built.
-    m_pTerrain->m_bLodDirty = 1;
-    m_pTerrain->UpdateLod(tVect3(6.0f, 30.0f, 4.0f), tVect3(0.0f, -1.0f, 0.0f), 90.0f, 200.0f);
+    WaterAt1060(planes);
     const struct
     {
         int pass;
@@ -128,6 +133,40 @@ TEST_F(ColormapTerrain, WaterPassesDrawTheNodesBelowOrAboveTheWater)
         EXPECT_EQ(lowest, c.lowest) << "pass " << c.pass;
         EXPECT_EQ(highest, c.highest) << "pass " << c.pass;
     }
+}
+
+TEST_F(ColormapTerrain, TheBedTheWaterCoversIsLeftOutWhileTheWaterHidesIt)
+{
+    tTerrainPlane planes[6];
+    WaterAt1060(planes);
+    // Grid x 0 to 5 lies under the water; world x is 5 + 2 grid x.
+    const tAABB whole(-100.0f, -100.0f, -100.0f, 100.0f, 100.0f, 100.0f);
+    const tAABB fromGrid4(13.0f, -100.0f, -100.0f, 100.0f, 100.0f, 100.0f);
+    const struct
+    {
+        const char* what;
+        const tAABB* cover;
+        uint32_t hide;
+        float first;   // the lowest grid x drawn
+    } cases[] = { { "hidden, covered", &whole, 1, 4.0f },      // the first block, wholly under water, goes
+                  { "hidden, the low end bare", &fromGrid4, 1, 0.0f },
+                  { "not hidden", &whole, 0, 0.0f },
+                  { "nothing covered", nullptr, 1, 0.0f } };
+    for (const auto& c : cases) {
+        m_pTerrain->SetCoveredBed(c.cover);
+        m_pTerrain->m_bHideCoveredBed = c.hide;
+        m_Render.m_Meshes.clear();
+        m_pTerrain->RenderBlocks(planes);
+        float first = 1e9f, last = -1e9f;
+        for (const auto& mesh : m_Render.m_Meshes)
+            for (uint16_t i : mesh.m_Indices) {
+                first = std::min(first, mesh.m_Verts[i].m_afPos[0]);
+                last = std::max(last, mesh.m_Verts[i].m_afPos[0]);
+            }
+        EXPECT_EQ(first, c.first) << c.what;
+        EXPECT_EQ(last, 12.0f) << c.what << ": the ground above the water stays";
+    }
+    m_pTerrain->m_bHideCoveredBed = 0;
 }
 
 } // namespace

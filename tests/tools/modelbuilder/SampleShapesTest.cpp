@@ -158,6 +158,16 @@ TEST(SampleShapes, TheOutboardStandsBelowTheTransom)
     EXPECT_NEAR(side.m_fMaxA - side.m_fMinA, 5.5f + 0.65f, 0.3f) << "the hull and the outboard behind it";
 }
 
+TEST(SampleShapes, TheMenusRodLiesAlongItsDepth)
+{
+    // The tackle menus frame a model by its depth: the rod's length must be that depth.
+    const tSample rod("mrod");
+    const tSilhouette side(rod.Triangles(), AlongZ, Up);
+    EXPECT_NEAR(side.m_fMaxA - side.m_fMinA, 2.12f, 0.05f) << "butt to tip";
+    const tSilhouette across(rod.Triangles(), AcrossX, Up);
+    EXPECT_LT(across.m_fMaxA - across.m_fMinA, 0.1f) << "the reel is the widest part";
+}
+
 TEST(SampleShapes, TheLineIsASpool)
 {
     const tSample line("line");

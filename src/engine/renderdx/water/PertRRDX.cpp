@@ -12,6 +12,7 @@
 #include "engine/render/pipeline/RenderPipelineParam.h"
 #include "engine/render/pipeline/RenderPipelineReplicator.h"
 #include "engine/render/pipeline/RenderPipelineScriptParam.h"
+#include "engine/render/tables/RenderTables.h"
 #include "engine/shader/ShaderManager.h"
 #include "engine/shader/rsd/RSDPertRRDX.h"
 #include "platform/gfx/GfxProgram.h"
@@ -261,6 +262,42 @@ void cPertRRDX::Restore(const void* block)
     unguard;
 }
 
+bool cPertRRDX::HidesWhatLiesBelow() const
+{
+    // The water of this frame so far and of the one before: drawn, and hiding in every draw.
+    const uint32_t now = g_pRender ? uint32_t(g_pRender->GetFrameCount()) : 0u;
+    bool drawn = false;
+    for (int i = 0; i < 2; ++i) {
+        if (m_adwDrawnFrame[i] == 0u || now - m_adwDrawnFrame[i] > 1u)
+            continue;
+        if (!m_abHidingFrame[i])
+            return false;
+        drawn = true;
+    }
+    return drawn;
+}
+
+void cPertRRDX::NoteHiding(bool refract, const cRenderPipelineScriptParam* scriptParams)
+{
+    if (!g_pRender)
+        return;
+    // The base pass hides when it writes without blending, or blends by an alpha of one.
+    const uint32_t source = pertrr::State(scriptParams, 2), dest = pertrr::State(scriptParams, 3);
+    const bool plain = source == uint32_t(SHADER_ONE) && dest == uint32_t(SHADER_ZERO);
+    const bool full = source == uint32_t(SHADER_SRCALPHA) && dest == uint32_t(SHADER_INVSRCALPHA)
+                      && pertrr::Function(scriptParams, 7) >= 1.0f;
+    const bool hiding = !refract && (plain || full);
+    const uint32_t frame = uint32_t(g_pRender->GetFrameCount());
+    const int slot = m_adwDrawnFrame[0] == frame ? 0 : m_adwDrawnFrame[1] == frame ? 1 : -1;
+    if (slot >= 0) {
+        m_abHidingFrame[slot] = m_abHidingFrame[slot] && hiding;
+        return;
+    }
+    const int older = m_adwDrawnFrame[0] <= m_adwDrawnFrame[1] ? 0 : 1;
+    m_adwDrawnFrame[older] = frame;
+    m_abHidingFrame[older] = hiding;
+}
+
 void cPertRRDX::Process(cRSD* geometry, const float* shaderParams, cRenderPipelineScriptParam* scriptParams,
                         cRenderPipelineParam* param, const float* world)
 {
@@ -282,6 +319,7 @@ void cPertRRDX::Process(cRSD* geometry, const float* shaderParams, cRenderPipeli
                              & refractState) != 0;
     if (!refract && IsMarkingDraw())
         return;
+    NoteHiding(refract, scriptParams);
     if (!m_bShaders) {
         const int reflect = int(uint32_t(UseReflection()) & 1u & uint32_t(m_bProjectedTextures) & reflectState);
         ProcessFixed(reflect, geometry, shaderParams, scriptParams, param, world);

@@ -61,6 +61,8 @@ public:
     void DestroyPlatformData() override;
     void Restore(const void* block) override;
 
+    bool HidesWhatLiesBelow() const override;
+
     // 1 when the reflection target became current (and was cleared), else 0.
     int SetRenderTarget() override;
     // The target saved by the last successful SetRenderTarget, its depth cleared.
@@ -96,6 +98,8 @@ public:
     // only the refraction marks the water then; the other paths draw on the later one alone,
     // since a second blend of the same layers would thicken them.
     static bool IsMarkingDraw();
+    // Notes whether this draw of the frame's water hides what lies below it.
+    void NoteHiding(bool refract, const cRenderPipelineScriptParam* scriptParams);
 
     static void* InstanceFunction();
     static void RegisterLuaInterface(lua_State* state) {}
@@ -119,6 +123,10 @@ public:
     int32_t m_nTargetSize = 0;         // edge of both textures, in pixels
     cRenderTarget m_SavedTarget;
     cRenderTarget m_ReflectionTarget;
+    // The frames the water was drawn in, the last two, and whether every draw of each
+    // was opaque without refraction.
+    uint32_t m_adwDrawnFrame[2] = { 0u, 0u };
+    bool m_abHidingFrame[2] = { false, false };
 
 private:
     // The programs, textures, depth and reflection target of the target size, and the

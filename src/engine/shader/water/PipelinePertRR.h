@@ -44,6 +44,10 @@ public:
     virtual int SetRenderTarget() { return 0; }
     virtual void RestoreRenderTarget() {}
 
+    // Whether the water drawn in the last frame hid all that lies under it: an opaque
+    // surface with no refraction. Nothing drawn, or the base, says no.
+    virtual bool HidesWhatLiesBelow() const { return false; }
+
     static cPipelinePertRR* GetInstance();
     // "rWaterReflect" and "rWaterRefract".
     static int UseReflection();

@@ -22,6 +22,7 @@
 #include "game/play/fx/BoatFxs.h"
 #include "game/play/host/ClientEntities.h"
 #include "game/play/host/LocalInput.h"
+#include "game/play/world/ObjTimeController.h"
 
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 
@@ -76,16 +77,30 @@ const tNavLight kNavLights[] = {
 };
 constexpr float kNavIntensity = 1.0f;
 constexpr float kNavRange = 2.5f;
+// The sun's height (its power times the sine of its angle) past which the lights are out.
+constexpr float kNavDaylight = 0.25f;
 
-// The instance's light bones start dark: the boat gives its own their light.
+// How strongly the lights burn: full from dusk to dawn, fading out as the sun climbs, so
+// that the lights do not glare on the hull by day. Without a sky (tests, tools) full.
+float NavStrength()
+{
+    if (!g_pTimeController)
+        return 1.0f;
+    const float height = g_pTimeController->m_fSunPower * std::sin(g_pTimeController->m_fSunAngle * DEG2RAD);
+    return std::clamp(1.0f - height / kNavDaylight, 0.0f, 1.0f);
+}
+
+// The instance's light bones start dark: the boat gives its own their light, as strong
+// as the hour wants; a light out has no intensity and lights nothing.
 void LightNavigation(cModel* model)
 {
+    const float strength = NavStrength();
     for (const tNavLight& nav : kNavLights) {
         auto* light = model ? dynamic_cast<cBoneLight*>(model->FindBone(nav.m_pszBone)) : nullptr;
         if (!light)
             continue;
-        light->m_fIntensity = kNavIntensity;
-        light->m_vColor = tVect3(nav.m_afColour[0], nav.m_afColour[1], nav.m_afColour[2]);
+        light->m_fIntensity = kNavIntensity * strength;
+        light->m_vColor = tVect3(nav.m_afColour[0] * strength, nav.m_afColour[1] * strength, nav.m_afColour[2] * strength);
         light->m_fRange = kNavRange;
     }
 }
@@ -132,6 +147,12 @@ void cObjBaseBoat::PrecacheData()
 {
     m_pHelix = m_pModel ? m_pModel->FindBone("helix") : nullptr;
     LightNavigation(m_pModel);
+}
+
+void cObjBaseBoat::PrecacheDynamicLight()
+{
+    LightNavigation(m_pModel);
+    cObjScriptedEntity::PrecacheDynamicLight();
 }
 
 void cObjBaseBoat::Spawn()

@@ -46,6 +46,7 @@ public:
     void Destroy() override;
     void DestroyPhysModel() override;
     void Draw() override;
+    void PrecacheDynamicLight() override;
     void Update(float frameTime) override;
     void Spawn() override;
     void UpdateAABB() override;

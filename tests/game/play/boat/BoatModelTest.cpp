@@ -23,6 +23,7 @@
 #include "engine/model/ModelMesh.h"
 #include "engine/terrain/LightEngine.h"
 #include "game/play/boat/ObjBaseBoat.h"
+#include "game/play/world/ObjTimeController.h"
 #include "support/Files.h"
 #include "support/LogCapture.h"
 #include "tools/modelbuilder/SampleModels.h"
@@ -128,6 +129,31 @@ TEST_F(BoatModel, TheNavigationLightsShineInTheirColoursAndSwitchByName)
     m_pBoat->LightsTurnOn("navred");
     m_pBoat->LightsTurnOn("navwhite");
     EXPECT_EQ(Frame().size(), 3u);
+}
+
+TEST_F(BoatModel, TheNavigationLightsGoOutAsTheSunClimbs)
+{
+    Boat();
+    cObjTimeController sky;
+    cObjTimeController* const kept = g_pTimeController;
+    g_pTimeController = &sky;
+    const struct { float m_fAngle, m_fPower; size_t m_nLit; float m_fWhite; } kHours[] = {
+        { 90.0f, 1.0f, 0, 0.0f },     // noon: out
+        { 30.0f, 1.0f, 0, 0.0f },     // morning: out
+        { 180.0f, 0.5f, 3, 1.0f },    // sunset: full
+        { 270.0f, 0.0f, 3, 1.0f },    // night: full
+        { 7.18f, 1.0f, 3, 0.5f },     // the sun just up: half
+    };
+    for (const auto& hour : kHours) {
+        sky.m_fSunAngle = hour.m_fAngle;
+        sky.m_fSunPower = hour.m_fPower;
+        std::map<std::string, tVect3> lit = Frame();
+        EXPECT_EQ(lit.size(), hour.m_nLit) << "sun at " << hour.m_fAngle;
+        if (hour.m_nLit) {
+            EXPECT_NEAR(lit["navwhite"].x, hour.m_fWhite, 0.02f) << "sun at " << hour.m_fAngle;
+        }
+    }
+    g_pTimeController = kept;
 }
 
 TEST_F(BoatModel, TheExhaustRunsTheOutboardsEffect)
