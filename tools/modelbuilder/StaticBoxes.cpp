@@ -11,6 +11,7 @@
 #include "engine/model/ModelLOD.h"
 #include "engine/model/ModelMakeup.h"
 #include "engine/model/ModelSkin.h"
+#include "tools/modelbuilder/MeshKit.h"
 #include "tools/modelbuilder/SampleSkins.h"
 
 namespace tools {
@@ -130,6 +131,45 @@ void BuildBirdSkin(cModelDef& def, cModelSkin& skin)
     auto* lod = static_cast<cModelLOD*>(cModelLOD::CreateModel());
     skin.CreateLOD(lod);
     lod->AddMesh(BoxMesh("root", kBirdBody.min, kBirdBody.max, 0));
+}
+
+void BuildCrateModel(cModelDef& def)
+{
+    BuildOneBoneModel(def, kCrateModel, kCrateBox);
+}
+
+void BuildCrateSkin(cModelDef& def, cModelSkin& skin)
+{
+    BoxesSkin(def, skin, { kCrateShader }, { { kCrateBox, 0 } });
+}
+
+void BuildBuoyModel(cModelDef& def)
+{
+    BuildOneBoneModel(def, kBuoyModel, kBuoyBound);
+}
+
+void BuildBuoySkin(cModelDef& def, cModelSkin& skin)
+{
+    skin.m_pDef = &def;
+    skin.m_dwFlags = 0;
+    cModelMakeup* makeup = skin.CreateMakeup();
+    makeup->SetName("Default");
+    for (const char* shader : kBuoyShaders)
+        makeup->AddShader(shader);
+    auto* lod = static_cast<cModelLOD*>(cModelLOD::CreateModel());
+    skin.CreateLOD(lod);
+    // Profiles along z, head (top) first, turned up onto y: the float rounds down from its
+    // widest ring to a flat keel, the top narrows from it to a blunt point.
+    const float w = kBuoyBound.max.x;
+    tMeshPart top = Revolve({ { kBuoyBound.max.y, 0.0f }, { 0.42f, 0.05f }, { 0.2f, 0.14f }, { 0.05f, 0.2f }, { 0.0f, w } },
+                            16);
+    tMeshPart hull = Revolve({ { 0.0f, w }, { -0.2f, 0.21f }, { -0.4f, 0.16f }, { kBuoyBound.min.y, 0.08f },
+                               { kBuoyBound.min.y, 0.0f } },
+                             16);
+    for (tMeshPart* part : { &top, &hull })
+        Turn(*part, 0, -90.0f);
+    lod->AddMesh(RigidMesh("root", hull, 0));
+    lod->AddMesh(RigidMesh("root", top, 1));
 }
 
 void BuildPadModel(cModelDef& def)
