@@ -1080,6 +1080,16 @@ shore)
     [ "$(grep -c -F "the walker walks to dock" debug.log)" = 1 ] || fail "the load started the walker's script afresh"
     grep -q -F "the walker stopped" debug.log && fail "a walk ended short: $(grep -F 'the walker stopped' debug.log)"
     expect_in_order "the second angler follows the walker" "the second angler stays at the shore"
+    # The crates let go over the deck lie on it, still; the buoys off it float at the water,
+    # each line after the first two (10 s) within 0.3 m of it.
+    [ "$(grep -c -E 'the crate rests at height 0\.(59|60|61)[0-9]*, speed 0\.0[0-4]' debug.log)" -ge 2 ] \
+        || fail "the crates did not come to rest on the deck: $(grep -F 'the crate' debug.log)"
+    for n in 1 2 3; do
+        lines=$(grep -F "buoy $n floats at" debug.log | tail -n +3)
+        [ -n "$lines" ] || fail "buoy $n logged fewer than three heights"
+        awk '{ h = $NF; if (h < -0.3 || h > 0.3) bad = 1 } END { exit bad }' <<< "$lines" \
+            || fail "buoy $n is not at the water: $lines"
+    done
     ;;
 lake)
     # The sample lake loads with its ground: the terrain, its dir map and its visibility rows.

@@ -65,9 +65,9 @@ void BuildTreeModel(cModelDef& def)
 
 namespace {
 
-// A skin of rigid boxes on the bone "root" under make-up "Default", each box with its shader slot.
-void BoxesSkin(cModelDef& def, cModelSkin& skin, std::initializer_list<const char*> shaders,
-               const std::vector<std::pair<tAABB, uint16_t>>& boxes)
+// An empty skin's make-up "Default" of the shaders, in slot order, and its one level of
+// detail, for the caller's meshes.
+cModelLOD* DefaultSkinLOD(cModelDef& def, cModelSkin& skin, std::initializer_list<const char*> shaders)
 {
     skin.m_pDef = &def;
     skin.m_dwFlags = 0;
@@ -77,6 +77,14 @@ void BoxesSkin(cModelDef& def, cModelSkin& skin, std::initializer_list<const cha
         makeup->AddShader(shader);
     auto* lod = static_cast<cModelLOD*>(cModelLOD::CreateModel());
     skin.CreateLOD(lod);
+    return lod;
+}
+
+// A skin of rigid boxes on the bone "root" under make-up "Default", each box with its shader slot.
+void BoxesSkin(cModelDef& def, cModelSkin& skin, std::initializer_list<const char*> shaders,
+               const std::vector<std::pair<tAABB, uint16_t>>& boxes)
+{
+    cModelLOD* lod = DefaultSkinLOD(def, skin, shaders);
     for (const auto& [box, slot] : boxes)
         lod->AddMesh(BoxMesh("root", box.min, box.max, slot));
 }
@@ -123,14 +131,7 @@ void BuildBirdModel(cModelDef& def)
 
 void BuildBirdSkin(cModelDef& def, cModelSkin& skin)
 {
-    skin.m_pDef = &def;
-    skin.m_dwFlags = 0;
-    cModelMakeup* makeup = skin.CreateMakeup();
-    makeup->SetName("Default");
-    makeup->AddShader(kBirdShader);
-    auto* lod = static_cast<cModelLOD*>(cModelLOD::CreateModel());
-    skin.CreateLOD(lod);
-    lod->AddMesh(BoxMesh("root", kBirdBody.min, kBirdBody.max, 0));
+    BoxesSkin(def, skin, { kBirdShader }, { { kBirdBody, 0 } });
 }
 
 void BuildCrateModel(cModelDef& def)
@@ -150,26 +151,20 @@ void BuildBuoyModel(cModelDef& def)
 
 void BuildBuoySkin(cModelDef& def, cModelSkin& skin)
 {
-    skin.m_pDef = &def;
-    skin.m_dwFlags = 0;
-    cModelMakeup* makeup = skin.CreateMakeup();
-    makeup->SetName("Default");
-    for (const char* shader : kBuoyShaders)
-        makeup->AddShader(shader);
-    auto* lod = static_cast<cModelLOD*>(cModelLOD::CreateModel());
-    skin.CreateLOD(lod);
+    cModelLOD* lod = DefaultSkinLOD(def, skin, { kBuoyShaders[0], kBuoyShaders[1] });
     // Profiles along z, head (top) first, turned up onto y: the float rounds down from its
     // widest ring to a flat keel, the top narrows from it to a blunt point.
-    const float w = kBuoyBound.max.x;
-    tMeshPart top = Revolve({ { kBuoyBound.max.y, 0.0f }, { 0.42f, 0.05f }, { 0.2f, 0.14f }, { 0.05f, 0.2f }, { 0.0f, w } },
-                            16);
-    tMeshPart hull = Revolve({ { 0.0f, w }, { -0.2f, 0.21f }, { -0.4f, 0.16f }, { kBuoyBound.min.y, 0.08f },
-                               { kBuoyBound.min.y, 0.0f } },
+    const float w = kBuoyBound.max.x, ring = kBuoyRing, top = kBuoyBound.max.y, keel = kBuoyBound.min.y;
+    tMeshPart cone = Revolve({ { top, 0.0f }, { top - 0.08f, 0.05f }, { ring + 0.2f, 0.14f }, { ring + 0.05f, 0.2f },
+                               { ring, w } },
                              16);
-    for (tMeshPart* part : { &top, &hull })
+    tMeshPart hull = Revolve({ { ring, w }, { ring - 0.2f, 0.21f }, { keel + 0.15f, 0.16f }, { keel, 0.08f },
+                               { keel, 0.0f } },
+                             16);
+    for (tMeshPart* part : { &cone, &hull })
         Turn(*part, 0, -90.0f);
     lod->AddMesh(RigidMesh("root", hull, 0));
-    lod->AddMesh(RigidMesh("root", top, 1));
+    lod->AddMesh(RigidMesh("root", cone, 1));
 }
 
 void BuildPadModel(cModelDef& def)

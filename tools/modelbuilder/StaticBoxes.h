@@ -73,11 +73,13 @@ void BuildCrateModel(cModelDef& def);
 void BuildCrateSkin(cModelDef& def, cModelSkin& skin);
 
 // The lake's buoy: a definition of one bone "root" and a skin of a round body of
-// revolution about y, a red float below its widest ring (about the origin) and a white top
-// rising to a point, under make-up "Default": the float's shader slot 0, the top's 1.
+// revolution about y, a red float below its widest ring (kBuoyRing over the origin, which
+// floats at the water) and a white top rising to a point, under make-up "Default": the
+// float's shader slot 0, the top's 1.
 inline constexpr const char* kBuoyModel = "buoy.model";
 inline constexpr const char* kBuoyShaders[2] = { "buoy/float", "buoy/top" };
-inline constexpr tAABB kBuoyBound = tAABB(-0.22f, -0.55f, -0.22f, 0.22f, 0.5f, 0.22f);
+inline constexpr tAABB kBuoyBound = tAABB(-0.22f, -0.35f, -0.22f, 0.22f, 0.7f, 0.22f);
+inline constexpr float kBuoyRing = 0.2f;
 
 void BuildBuoyModel(cModelDef& def);
 void BuildBuoySkin(cModelDef& def, cModelSkin& skin);
