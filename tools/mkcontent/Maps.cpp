@@ -168,11 +168,11 @@ bool WritePlantModels(cContentTree& tree)
 }
 
 // The path grid over the shore behind the boat's start, from the car park on the bank to the
-// water's edge: points 60 units apart on the ground, none on the bed under the water, none
-// within 60 units of the shed's walls, which a walker's body would catch on. A
-// go-to task ends where its search's stretch ends, and a stretch ends at its cluster's
-// border: a cluster of 48 points holds the anglers' walks from the car park to the dock's end,
-// the grid's east edge a second.
+// water's edge and out over the dock: points 60 units apart on the ground and the deck, none
+// on the bed under the water, none within 60 units of the shed's walls, which a walker's body
+// would catch on. A go-to task ends where its search's stretch ends, and a stretch ends at its
+// cluster's border: a cluster of 48 points holds the anglers' walks from the car park to the
+// dock's end, the grid's east edge a second.
 tools::tGridPlan LakeShoreGridPlan()
 {
     tools::tGridPlan plan;

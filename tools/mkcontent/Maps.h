@@ -3,8 +3,9 @@
 // own writer (cBspTree::Save, through the level builder) with the entity text
 // of its source "Bsp/<map>.ents":
 //  - "sl", the sample lake, in 1/100 m: one plane at the water height, an air
-//    leaf above it holding the water's quad and a water leaf below, the basin's
-//    blended ground (LakeLand.h) and the lake's entities;
+//    leaf above it holding the water's quad and the shore's shed and dock, and a
+//    water leaf below; the air cut round the space under the dock, a leaf and a
+//    zone of its own; the basin's blended ground (LakeLand.h) and the lake's entities;
 //  - "t1", rooms with every chunk the level owns, the start-up test's map, its path
 //    finder the area grid over the first room (a deck, a ramp up to it, a link);
 //  - "hsky", two rooms under a half sky (side faces from the horizon up, no bottom),
