@@ -183,7 +183,8 @@ const tScriptProjectSpec& AiLevelProject()
     return spec;
 }
 
-// The lake's shore anglers: one walks the path grid to the water's edge and back, the other follows him.
+// The lake's shore: one angler walks the path grid to the dock's end and back, the other
+// follows him; crates on the dock, buoys off it.
 const tScriptProjectSpec& LakeShoreProject()
 {
     static const tScriptProjectSpec spec{ "the lake's shore project",
@@ -191,7 +192,12 @@ const tScriptProjectSpec& LakeShoreProject()
                                           kLakeShoreCompiled,
                                           { { "cShoreWalkerSl", "cScrHuman", { "Spawn", "Update" }, {} },
                                             { "cShoreFollowerSl", "cScrHuman", { "Spawn", "Update" }, {} },
-                                            { "cShoreMarkSl", "cScrEntity", { "Spawn" }, {} } } };
+                                            { "cShoreMarkSl", "cScrEntity", { "Spawn" }, {} },
+                                            { "cDockCrateSl", "cScrEntity", { "Spawn", "Update" }, {} },
+                                            { "cBuoySl", "cScrEntity", { "Float", "Update" }, {} },
+                                            { "cBuoy1Sl", "cBuoySl", { "Spawn" }, {} },
+                                            { "cBuoy2Sl", "cBuoySl", { "Spawn" }, {} },
+                                            { "cBuoy3Sl", "cBuoySl", { "Spawn" }, {} } } };
     return spec;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 
 #include "common/objects/ObjFx.h"
 #include "common/objects/ObjScriptedEntity.h"
@@ -167,10 +168,11 @@ bool WritePlantModels(cContentTree& tree)
 }
 
 // The path grid over the shore behind the boat's start, from the car park on the bank to the
-// water's edge: points 60 units apart on the ground, none on the bed under the water, none
-// within 60 units of the shed's walls, which a walker's body would catch on. A
-// go-to task ends where its search's stretch ends, and a stretch ends at its cluster's
-// border: clusters of 30 points hold the anglers' walks from the car park to the shore.
+// water's edge and out over the dock: points 60 units apart on the ground and the deck, none
+// on the bed under the water, none within 60 units of the shed's walls, which a walker's body
+// would catch on. A go-to task ends where its search's stretch ends, and a stretch ends at its
+// cluster's border: a cluster of 48 points holds the anglers' walks from the car park to the
+// dock's end, the grid's east edge a second.
 tools::tGridPlan LakeShoreGridPlan()
 {
     tools::tGridPlan plan;
@@ -182,7 +184,7 @@ tools::tGridPlan LakeShoreGridPlan()
     plan.m_fLift = 50.0f;
     plan.m_fMinGround = kLakeWater + 10.0f;
     plan.m_fClearance = 60.0f;
-    plan.m_nClusterCells = 30;
+    plan.m_nClusterCells = 48;
     return plan;
 }
 
@@ -194,7 +196,7 @@ bool WriteLake(cContentTree& tree, const fs::path& sources)
     if (!EntityText(sources, "sl", text))
         return tree.Fail((sources / "Bsp/sl.ents").string() + ": cannot be read");
     cBspTree level;
-    if (!BuildLake(level, text, why, LakeLand(), { kLakeShed }))
+    if (!BuildLake(level, text, why, LakeLand(), LakeSolids(), &kLakeUnderDock))
         return tree.Fail(std::string(kLakeLevel) + ": " + why);
     // The grid's rays meet the ground through the terrain's query tree, which its load makes.
     level.m_pTerrain->AfterLoad(0);
@@ -206,7 +208,11 @@ bool WriteLake(cContentTree& tree, const fs::path& sources)
            && WriteStaticModel(tree, kLakeBirdModelPath, kLakeBirdSkinPath, tools::kBirdModel, tools::BuildBirdModel,
                                tools::BuildBirdSkin)
            && WriteStaticModel(tree, kPadModelPath, kPadSkinPath, tools::kPadModel, tools::BuildPadModel,
-                               tools::BuildPadSkin);
+                               tools::BuildPadSkin)
+           && WriteStaticModel(tree, kLakeCrateModelPath, kLakeCrateSkinPath, tools::kCrateModel,
+                               tools::BuildCrateModel, tools::BuildCrateSkin)
+           && WriteStaticModel(tree, kLakeBuoyModelPath, kLakeBuoySkinPath, tools::kBuoyModel, tools::BuildBuoyModel,
+                               tools::BuildBuoySkin);
 }
 
 // A river's files: "Tolvar/Bsp/sr1.bsp", "Tolvar/typemap/sr1.mat", "Tolvar/Bsp/sr1_grass.msk".
@@ -502,8 +508,10 @@ void CheckLakeRain(cVerify& verify, const std::string& path, cBspTree& level)
 {
     const cBspRain* rain = level.m_pRain;
     const size_t streaks = size_t(kLakeRainSide * kLakeRainSide);
-    if (!rain || rain->m_Streaks.size() != streaks || rain->m_LeafStreaks.size() != 2
-        || rain->m_LeafStreaks[0].size() != streaks || !rain->m_LeafStreaks[1].empty()) {
+    bool others = rain && rain->m_LeafStreaks.size() == level.m_Leafs.size();
+    for (size_t leaf = 1; others && leaf < rain->m_LeafStreaks.size(); ++leaf)
+        others = rain->m_LeafStreaks[leaf].empty();
+    if (!others || rain->m_Streaks.size() != streaks || rain->m_LeafStreaks[0].size() != streaks) {
         verify.Fault(path, "its rain does not hold its streaks in the air leaf");
         return;
     }
@@ -1106,17 +1114,45 @@ void CheckGridChunks(cVerify& verify, const std::string& path, const cBspTree& l
         verify.Fault(path, "it lacks chunk 11 or 14");
 }
 
+// The leaf under the dock is the last zone, alone, and its environment record names the
+// under-dock preset; the open water's zone holds every other leaf.
+void CheckUnderDockZone(cVerify& verify, const std::string& path, const cBspTree& level)
+{
+    // As the sound manager asks: the zone of the leaf that holds a point of the scaled level.
+    auto zoneAt = [&](const tVect3& at) {
+        const int leaf = level.GetLeaf(at);
+        return leaf < 0 || size_t(leaf) >= level.m_Leafs.size() ? -1 : int(level.m_Leafs[size_t(leaf)].m_wZone);
+    };
+    const tVect3 under = VecTimes(kLakeUnderDockAt, 0.01f);
+    const bool alone = level.GetLeaf(under) == int(level.m_Leafs.size()) - 1 && level.m_Zones.size() == 2
+                       && zoneAt(under) == 1 && zoneAt(VecSum(under, tVect3(0.0f, 1.0f, 0.0f))) == 0;
+    if (!alone)
+        verify.Fault(path, "the space under its dock is not a zone of its own");
+    int records = 0;
+    for (size_t r = 0; r < level.m_Envs.size() && r < level.m_EnvNames.size(); ++r) {
+        const tBspEnv& env = level.m_Envs[r];
+        if (env.m_dwValue == uint32_t(cSndManager::kEnvironmentRecord) && zoneAt(env.m_vPos) == 1)
+            records += level.m_EnvNames[r] == std::string(kUnderDockPreset) ? 1 : 100;
+    }
+    if (records != 1)
+        verify.Fault(path, std::string("the zone under its dock has not the one environment ") + kUnderDockPreset);
+}
+
 void ReadLake(cVerify& verify, const std::string& path)
 {
     cBspTree* level = LoadMap(verify, path);
     if (!level)
         return;
-    // The water's quad and the shed's five faces.
-    const bool shaped = level->m_Leafs.size() == 2 && level->m_Nodes.size() == 1 && level->m_Surfs.size() == 6
-                        && level->m_Shaders.size() == 2 && strcmp(level->m_Shaders[1].m_szName, kLakeShedShader) == 0;
+    // The water's quad and five faces of each solid; the air cut round the space under the
+    // dock: five more leaves and five more nodes.
+    const size_t surfs = 1 + 5 * LakeSolids().size();
+    const bool shaped = level->m_Leafs.size() == 7 && level->m_Nodes.size() == 6 && level->m_Surfs.size() == surfs
+                        && level->m_Shaders.size() == 3 && strcmp(level->m_Shaders[1].m_szName, kLakeShedShader) == 0
+                        && strcmp(level->m_Shaders[2].m_szName, kLakeDockShader) == 0;
     if (!shaped) {
         verify.Fault(path, "it holds " + std::to_string(level->m_Leafs.size()) + " leaves, "
-                               + std::to_string(level->m_Surfs.size()) + " surfaces; written 2 and 6");
+                               + std::to_string(level->m_Surfs.size()) + " surfaces; written 7 and "
+                               + std::to_string(surfs));
     } else {
         if (level->m_Leafs[0].m_wContent != 0 || level->m_Leafs[1].m_wContent != 1)
             verify.Fault(path, "its leaves are not air above water");
@@ -1124,12 +1160,15 @@ void ReadLake(cVerify& verify, const std::string& path)
             verify.Fault(path, std::string("its surface has the shader ") + level->m_Shaders[0].m_szName);
         if (level->m_fWaterLevel != kLakeWater || level->m_Leafs[1].m_Bounds.max.y != kLakeWater)
             verify.Fault(path, "its water does not lie at the water height");
-        if (level->m_Vis != std::vector<uint8_t>{ 0x03, 0x03 } || level->m_Info.m_nFullVis != 1)
+        if (level->m_Vis != std::vector<uint8_t>(7, 0x7F) || level->m_Info.m_nFullVis != 1)
             verify.Fault(path, "its leaves do not see each other, or its visibility is not marked exact");
         // Loaded at a hundredth: half a unit up is air, a unit down is water.
-        if (level->GetLeaf(tVect3(0.0f, 0.5f, 0.0f)) != 0 || level->GetLeaf(tVect3(0.0f, -1.0f, 0.0f)) != 1
+        // Over the middle the air north of the dock's column (the fifth leaf), west of it the first.
+        if (level->GetLeaf(tVect3(0.0f, 0.5f, 0.0f)) != 4 || level->GetLeaf(tVect3(-2.0f, 0.5f, 0.0f)) != 0
+            || level->GetLeaf(tVect3(0.0f, -1.0f, 0.0f)) != 1
             || level->GetContent(tVect3(0.0f, -1.0f, 0.0f)) != CONTENTS_WATER)
             verify.Fault(path, "a point above its water is not in air, or one below not in water");
+        CheckUnderDockZone(verify, path, *level);
     }
     bool faces = level->m_bSkyMesh && level->m_aSkyMeshes[4].m_Verts.empty();
     for (int f = 0; faces && f < 6; ++f)
@@ -1138,15 +1177,15 @@ void ReadLake(cVerify& verify, const std::string& path)
         verify.Fault(path, "its sky is not a half sky under the time controller's sky shaders");
     CheckLakeTerrain(verify, path, *level);
     CheckGridChunks(verify, path, *level);
-    // The shed stands across the straight way from the car park down to the shore's mark; the
-    // grid leads round it (points on the ground, metres).
+    // The shed stands across the straight way from the car park down to the dock's end; the
+    // grid leads round it, over the bank and onto the deck (points on the floor, metres).
     const tBasinPlan& basin = LakeBasin();
     auto ground = [&](const tVect3& at) { return VecTimes(tVect3(at.x, BasinHeight(basin, at.x, at.z), at.z), 0.01f); };
-    const tVect3 park = ground(kLakeCarPark), mark = ground(kLakeShoreMark), lift(0.0f, 0.5f, 0.0f);
+    const tVect3 park = ground(kLakeCarPark), mark = VecTimes(kLakeDockMark, 0.01f), lift(0.0f, 0.5f, 0.0f);
     if (level->PathSegmentClear(VecSum(park, lift), VecSum(mark, lift), cPathGrid::MASK))
-        verify.Fault(path, "nothing stands between the car park and the shore");
+        verify.Fault(path, "nothing stands between the car park and the dock");
     if (CheckFloorPath(verify, path, *level, park, mark) == 2)
-        verify.Fault(path, "its path from the car park to the shore runs straight through the shed");
+        verify.Fault(path, "its path from the car park to the dock runs straight through the shed");
     CheckLakeGrass(verify, path, *level);
     CheckLakeLights(verify, path, *level);
     CheckEntityText(verify, path, *level, "sl");
@@ -1622,11 +1661,28 @@ tools::tDirMapPlan LakeDirMap(const tLandPlan& land)
     return SunDirMap(LakeTerrain(land), toSun, kLakeWater);
 }
 
-std::vector<uint8_t> LakeTerVisRows()
+std::vector<uint8_t> LakeTerVisRows(size_t leaves)
 {
-    // 25 blocks of 16 cells, one row a leaf: the air and the water see the whole basin.
+    // 25 blocks of 16 cells.
     const size_t bytes = size_t(kLakeTerrainBlocks * kLakeTerrainBlocks * 16 / 8);
-    return std::vector<uint8_t>(2 * bytes, 0xFF);
+    return std::vector<uint8_t>(leaves * bytes, 0xFF);
+}
+
+std::vector<tLakeSolid> LakeSolids()
+{
+    std::vector<tLakeSolid> solids{ { kLakeShed, kLakeShedShader }, { kLakeDeck, kLakeDockShader } };
+    // Posts in pairs along the deck's sides, from below the bed up to the deck.
+    for (float z : { -7300.0f, -7000.0f, -6720.0f })
+        for (float x : { kLakeDeck.min.x, kLakeDeck.max.x - 20.0f }) {
+            const float bed = LakeGround(x + 10.0f, z + 10.0f) - 40.0f;
+            solids.push_back({ tAABB(x, bed, z, x + 20.0f, kLakeDeck.min.y, z + 20.0f), kLakeDockShader });
+        }
+    // Two steps down from the deck's end to the water.
+    const float bed = LakeGround(0.0f, kLakeDeck.max.z) - 40.0f;
+    solids.push_back({ tAABB(-60.0f, bed, kLakeDeck.max.z, 60.0f, 40.0f, kLakeDeck.max.z + 40.0f), kLakeDockShader });
+    solids.push_back({ tAABB(-60.0f, bed, kLakeDeck.max.z + 40.0f, 60.0f, 20.0f, kLakeDeck.max.z + 80.0f),
+                       kLakeDockShader });
+    return solids;
 }
 
 // The basin's blocks with the blended terrain's layer records: four layers, the mud and
@@ -1649,11 +1705,12 @@ std::string LakeTerrainChunk(const tLandPlan& land)
 }
 
 // A zone's sound record: the named sound, looping at the position, in the zone
-// whose leaf holds it.
+// whose leaf holds it. The map loader scales the level to metres but not its records,
+// which the sound manager reads against the scaled level: they are written in metres.
 void AddZoneSound(cBspTree& level, const char* sound, const tVect3& at)
 {
     tBspEnv record{};
-    record.m_vPos = at;
+    record.m_vPos = VecTimes(at, 0.01f);
     level.m_Envs.push_back(record);
     level.m_EnvNames.push_back(sound);
 }
@@ -1662,7 +1719,7 @@ void AddZoneEnvironment(cBspTree& level, const char* preset, const tVect3& at)
 {
     tBspEnv record{};
     record.m_dwValue = uint32_t(cSndManager::kEnvironmentRecord);
-    record.m_vPos = at;
+    record.m_vPos = VecTimes(at, 0.01f);
     level.m_Envs.push_back(record);
     level.m_EnvNames.push_back(preset);
 }
@@ -1679,7 +1736,7 @@ tWaterBox LandWaterBox(const tLandPlan& land)
 }
 
 bool BuildLake(cBspTree& level, const std::string& entityText, std::string& why, const tLandPlan& land,
-               const std::vector<tAABB>& solids)
+               const std::vector<tLakeSolid>& solids, const tAABB* underDock)
 {
     tools::cLevelBuilder b(level);
     const tWaterBox water = LandWaterBox(land);
@@ -1694,18 +1751,49 @@ bool BuildLake(cBspTree& level, const std::string& entityText, std::string& why,
     b.Quad(shader, surface, corners);
     // Solid boxes on the land, in the air's leaf: their faces join its surfaces, one brush group holds them.
     std::vector<tools::tSolidBox> boxes;
-    const int solidShader = solids.empty() ? -1 : b.Shader(kLakeShedShader);
-    for (const tAABB& box : solids)
-        boxes.push_back(tools::SolidBoxFaces(b, box, solidShader));
+    std::map<std::string, int> shaders;
+    for (const tLakeSolid& solid : solids) {
+        const auto [named, fresh] = shaders.try_emplace(solid.m_pszShader, 0);
+        if (fresh)
+            named->second = b.Shader(solid.m_pszShader);
+        boxes.push_back(tools::SolidBoxFaces(b, solid.m_Box, named->second));
+    }
     b.Leaf(tAABB(-l, kLakeBottom, -l, l, kLakeWater, l), 1);
+    // Under the dock the air is cut round the box: x, then z, then the deck's underside.
+    // The first air leaf keeps every surface and model and the bounds of the whole air, so
+    // it is drawn from wherever the air is seen; the others hold only what enters them.
+    const float top = kLakeTop;
+    const tAABB air(-l, kLakeWater, -l, l, top, l);
+    if (underDock) {
+        const tAABB& u = *underDock;
+        const int16_t east = int16_t(~b.Leaf(tAABB(u.max.x, kLakeWater, -l, l, top, l), 0));
+        const int16_t south = int16_t(~b.Leaf(tAABB(u.min.x, kLakeWater, -l, u.max.x, top, u.min.z), 0));
+        const int16_t north = int16_t(~b.Leaf(tAABB(u.min.x, kLakeWater, u.max.z, u.max.x, top, l), 0));
+        const int16_t over = int16_t(~b.Leaf(tAABB(u.min.x, u.max.y, u.min.z, u.max.x, top, u.max.z), 0));
+        const int16_t under = int16_t(~b.Leaf(u, 0, 1));
+        const tAABB column(u.min.x, kLakeWater, u.min.z, u.max.x, top, u.max.z);
+        const int lid = b.Node(b.Plane(tVect3(0.0f, 1.0f, 0.0f), u.max.y), over, under, column);
+        const int far = b.Node(b.Plane(tVect3(0.0f, 0.0f, 1.0f), u.max.z), north, int16_t(lid),
+                               tAABB(u.min.x, kLakeWater, u.min.z, u.max.x, top, l));
+        const int near = b.Node(b.Plane(tVect3(0.0f, 0.0f, 1.0f), u.min.z), int16_t(far), south,
+                                tAABB(u.min.x, kLakeWater, -l, u.max.x, top, l));
+        const int eastern = b.Node(b.Plane(tVect3(1.0f, 0.0f, 0.0f), u.max.x), east, int16_t(near),
+                                   tAABB(u.min.x, kLakeWater, -l, l, top, l));
+        const int western = b.Node(b.Plane(tVect3(1.0f, 0.0f, 0.0f), u.min.x), int16_t(eastern), -1, air);
+        level.m_Nodes[0].m_nFront = int16_t(western);
+    }
     if (!boxes.empty()) {
         tBspBrushGroup group{};
         group.m_wFirstBrush = uint16_t(level.m_Brushes.size());
         group.m_wNumBrushes = uint16_t(boxes.size());
         for (const tools::tSolidBox& box : boxes)
             tools::AddSolidBrush(level, box, -1);
-        level.m_Leafs[0].m_wFirstBrushGroup = uint16_t(level.m_BrushGroups.size());
-        level.m_Leafs[0].m_wNumBrushGroups = 1;
+        // Every air leaf tests the solids: the walkers' and the bodies' boxes meet them from any.
+        for (size_t leaf = 0; leaf < level.m_Leafs.size(); ++leaf)
+            if (leaf != 1) {
+                level.m_Leafs[leaf].m_wFirstBrushGroup = uint16_t(level.m_BrushGroups.size());
+                level.m_Leafs[leaf].m_wNumBrushGroups = 1;
+            }
         level.m_BrushGroups.push_back(group);
     }
     level.m_fWaterLevel = kLakeWater;
@@ -1719,9 +1807,12 @@ bool BuildLake(cBspTree& level, const std::string& entityText, std::string& why,
     // A half sky: the ground hides what lies below the horizon.
     b.Sky(kLakeSkyFaces, true);
     // Each of the two leaves sees both: the visibility is exact, not a fast estimate.
-    b.PlainVis({ 0x03, 0x03 });
+    const size_t leaves = level.m_Leafs.size();
+    b.PlainVis(std::vector<uint8_t>(leaves, uint8_t((1u << leaves) - 1)));
     level.m_Info.m_nFullVis = 1;
-    b.Zone(tAABB(-l, kLakeBottom, -l, l, kLakeTop, l), 0, 2);
+    b.Zone(tAABB(-l, kLakeBottom, -l, l, kLakeTop, l), 0, uint16_t(underDock ? leaves - 1 : leaves));
+    if (underDock)
+        b.Zone(*underDock, uint16_t(leaves - 1), 1);
     // The map's one zone: the lake's open water, with the water's sound over the middle and
     // wind and birds from the shore; a river's banks, with the river's sound.
     const tVect3 middle(0.0f, kLakeWater + 100.0f, 0.0f);
@@ -1734,8 +1825,11 @@ bool BuildLake(cBspTree& level, const std::string& entityText, std::string& why,
         AddZoneSound(level, "shore_wind", kLakeWindAt);
         AddZoneSound(level, "shore_birds", kLakeBirdsAt);
     }
+    // The zone under the dock: the sound closes in.
+    if (underDock)
+        AddZoneEnvironment(level, kUnderDockPreset, kLakeUnderDockAt);
     if (!b.BlendTerrain(LakeTerrainChunk(land), why, tools::DirMapBlock(LakeDirMap(land)), kLakeTerVisLevel,
-                        LakeTerVisRows()))
+                        LakeTerVisRows(leaves)))
         return false;
     level.m_LightBlock = tools::LightBlock(kLakeAmbient, LakeLights());
     // Grass 24 m around the camera in cells of 25 cm.
@@ -1803,7 +1897,7 @@ bool BuildLake(cBspTree& level, const std::string& entityText, std::string& why,
         rain->m_Streaks.push_back(streak);
     }
     rain->m_fWidth = kLakeRainWidth;
-    rain->m_LeafStreaks.assign(2, {});
+    rain->m_LeafStreaks.assign(leaves, {});
     for (size_t i = 0; i < rain->m_Streaks.size(); ++i)
         rain->m_LeafStreaks[0].push_back(uint16_t(i));
     snprintf(rain->m_szRainShader, cBspRain::SHADER_NAME, "%s", kLakeRainShader);

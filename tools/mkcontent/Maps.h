@@ -3,8 +3,9 @@
 // own writer (cBspTree::Save, through the level builder) with the entity text
 // of its source "Bsp/<map>.ents":
 //  - "sl", the sample lake, in 1/100 m: one plane at the water height, an air
-//    leaf above it holding the water's quad and a water leaf below, the basin's
-//    blended ground (LakeLand.h) and the lake's entities;
+//    leaf above it holding the water's quad and the shore's shed and dock, and a
+//    water leaf below; the air cut round the space under the dock, a leaf and a
+//    zone of its own; the basin's blended ground (LakeLand.h) and the lake's entities;
 //  - "t1", rooms with every chunk the level owns, the start-up test's map, its path
 //    finder the area grid over the first room (a deck, a ramp up to it, a link);
 //  - "hsky", two rooms under a half sky (side faces from the horizon up, no bottom),
@@ -95,6 +96,12 @@ constexpr const char* kLakeBushSkinPath = "Tolvar/Objects/Static/bush_a/bush_a.s
 // The bird the lake's flyers fly, and the tutorial pad's model.
 constexpr const char* kLakeBirdModelPath = "Tolvar/Objects/Animals/bird/bird.model";
 constexpr const char* kLakeBirdSkinPath = "Tolvar/Objects/Animals/bird/bird.skin";
+// The dock's crates and the buoys off it, which the shore's entities name.
+constexpr const char* kLakeCrateModelPath = "Tolvar/Objects/Static/crate/crate.model";
+constexpr const char* kLakeCrateSkinPath = "Tolvar/Objects/Static/crate/crate.skin";
+constexpr const char* kLakeBuoyModelPath = "Tolvar/Objects/Static/buoy/buoy.model";
+constexpr const char* kLakeBuoySkinPath = "Tolvar/Objects/Static/buoy/buoy.skin";
+constexpr const char* kLakeBuoyTexture = "Tolvar/textures/buoy_red.tga";
 // The pad's entity names "Objects/Menu/Pad/Pad.skin"; the game finds names without regard
 // to case, and the tree keeps one spelling of the menu models' directory.
 constexpr const char* kPadModelPath = "Tolvar/Objects/menu/Pad/Pad.model";
@@ -103,14 +110,30 @@ constexpr float kLakeHalfSize = 8000.0f;
 constexpr float kLakeBottom = -500.0f;
 constexpr float kLakeTop = 5000.0f;
 // The shore behind the boat's start, where the anglers walk: the ground from the car park on
-// the bank down to the water's edge that the lake's path grid covers, and the car park.
-inline constexpr tAABB kLakeShoreWalk(-900.0f, kLakeBottom, -9300.0f, 900.0f, kLakeTop, -6900.0f);
+// the bank down to the water's edge and out over the dock that the lake's path grid covers, and the car park.
+inline constexpr tAABB kLakeShoreWalk(-1500.0f, kLakeBottom, -9300.0f, 1500.0f, kLakeTop, -6600.0f);
 inline constexpr tVect3 kLakeCarPark(600.0f, 0.0f, -9000.0f);
-// The mark at the water's edge that the walker goes to (the entity "shore" of sl.ents).
-inline constexpr tVect3 kLakeShoreMark(0.0f, 0.0f, -7650.0f);
 // The shore's shed on the bank, between the car park and the water's edge, and its shader.
 inline constexpr tAABB kLakeShed(-100.0f, 100.0f, -8500.0f, 500.0f, 400.0f, -8200.0f);
 constexpr const char* kLakeShedShader = "sl/shed";
+// The shore's wooden dock: a deck from the bank (its end under the ground) out over the
+// shallows, on posts, with steps down to the water at its end; drawn in planks.
+inline constexpr tAABB kLakeDeck(-120.0f, 50.0f, -7600.0f, 120.0f, 60.0f, -6700.0f);
+constexpr const char* kLakeDockShader = "sl/dock";
+constexpr const char* kLakeDockTexture = "Tolvar/textures/dock.tga";
+// The mark at the deck's end that the walker goes to, a crate (the entity "dock" of sl.ents).
+inline constexpr tVect3 kLakeDockMark(60.0f, 60.0f, -6800.0f);
+// The air between the water and the deck, a leaf of its own: the zone under the dock.
+inline constexpr tAABB kLakeUnderDock(kLakeDeck.min.x, kLakeWater, kLakeDeck.min.z, kLakeDeck.max.x,
+                                      kLakeDeck.min.y, kLakeDeck.max.z);
+// A solid box standing on a lake's land, drawn with its shader.
+struct tLakeSolid
+{
+    tAABB m_Box;
+    const char* m_pszShader;
+};
+// The sample lake's solids: the shed, then the dock's deck, posts and steps.
+std::vector<tLakeSolid> LakeSolids();
 // The lake's ground: the basin's blocks (LakeLand.h), heights in steps of 0.1 above the
 // lake's bottom; one cell cut out on the land; block (c, r) drawn with "sl_rr_cc".
 constexpr int kLakeTerrainBlocks = 5;
@@ -170,7 +193,8 @@ float LakeGround(float x, float z, const tLandPlan& land = LakeLand());
 tools::tDirMapPlan LakeDirMap(const tLandPlan& land = LakeLand());
 // The lake's blended terrain chunk: LakeTerrain's blocks and the layers' extra block.
 std::string LakeTerrainChunk(const tLandPlan& land = LakeLand());
-std::vector<uint8_t> LakeTerVisRows();
+// One row a leaf, each seeing the whole basin.
+std::vector<uint8_t> LakeTerVisRows(size_t leaves = 2);
 // The box of a map's drawn water, level units (x and z): the lake's square, a river's channel.
 struct tWaterBox
 {
@@ -186,9 +210,8 @@ constexpr const char* kRiverBankPreset = "river_bank";
 // birds in the trees to the north-east.
 const tVect3 kLakeWindAt(-9000.0f, 400.0f, 2000.0f);
 const tVect3 kLakeBirdsAt(6000.0f, 800.0f, -9000.0f);
-// The point under the lake's dock whose zone takes kUnderDockPreset, once the
-// dock's geometry gives that zone leaves of its own.
-const tVect3 kLakeUnderDockAt(1200.0f, 50.0f, -300.0f);
+// The point under the lake's dock whose zone takes kUnderDockPreset.
+const tVect3 kLakeUnderDockAt(0.0f, 25.0f, -7000.0f);
 
 // A sound record of a level: the named sound plays looping at the position, in
 // the zone whose leaf holds the position (a river writer places its banks'
@@ -200,8 +223,9 @@ void AddZoneEnvironment(cBspTree& level, const char* preset, const tVect3& at);
 
 // The sample lake in the level, as its file holds it; false with the reason. A river's
 // stretch is built by the same writer over its own land.
-// Solid boxes stand on it where given (the lake's shed).
+// Solid boxes stand on it where given (the lake's shed and dock); with an under-dock box
+// the air above the water is cut round it, a leaf that is a zone of its own, the last leaf.
 bool BuildLake(cBspTree& level, const std::string& entityText, std::string& why, const tLandPlan& land = LakeLand(),
-               const std::vector<tAABB>& solids = {});
+               const std::vector<tLakeSolid>& solids = {}, const tAABB* underDock = nullptr);
 
 } // namespace mkcontent

@@ -431,6 +431,8 @@ const std::vector<tSampleTexture> kTextures = {
     { "Tolvar/textures/caustics.tga", 64, Caustics },
     { "Tolvar/textures/sand_detail.tga", 64, SandDetail },
     { "Tolvar/textures/crate.tga", 64, CratePlanks },
+    { kLakeDockTexture, 256, DockPlanks },
+    { kLakeBuoyTexture, 8, [](int side) { return Flat(side, kOpaque | 0xD8381E); } },
     { "Tolvar/textures/map_sl.tga", 128, [](int side) { return LakeMap(side); } },
     { "Tolvar/textures/map_sr1.tga", 128, [](int side) { return LakeMap(side, *RiverLands()[0]); } },
     { "Tolvar/textures/map_sr2.tga", 128, [](int side) { return LakeMap(side, *RiverLands()[1]); } },

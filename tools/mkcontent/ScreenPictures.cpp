@@ -129,6 +129,21 @@ std::vector<uint32_t> CratePlanks(int side)
     });
 }
 
+std::vector<uint32_t> DockPlanks(int side)
+{
+    const int plank = std::max(side / 64, 2);
+    return Painted(side, [&](int x, int y) {
+        const int board = x / plank;
+        // Each board weathered its own way, its grain running along it.
+        const float tone = 0.8f + float(Grain(board, 0, 0xD0C4u)) / 1275.0f;
+        const float v = float(y) / float(side);
+        const float grain = tone + 0.08f * std::sin(kTwoPi * (9.0f * v + 0.37f * float(board)) + float(x % plank))
+                            + float(Grain(x, y, 0x5EA1u)) / 3000.0f;
+        const bool seam = x % plank == 0 || (y + board * side / 5) % side < 1;
+        return seam ? Rgb(45.0f, 34.0f, 24.0f) : Rgb(150.0f * grain, 112.0f * grain, 74.0f * grain);
+    });
+}
+
 std::vector<uint32_t> Cup(int cup, int side)
 {
     // A cup on its backdrop: a bowl, a stem and a foot, lit from the left. The first is

@@ -23,6 +23,9 @@ std::vector<uint32_t> SandDetail(int side);
 std::vector<uint32_t> LakeMap(int side, const tLandPlan& land = LakeLand());
 // Brown planks with dark seams and grain; they meet across the edges.
 std::vector<uint32_t> CratePlanks(int side);
+// Narrow weathered boards side by side across the texture, for the lake's dock: seams
+// between the boards, grain along them.
+std::vector<uint32_t> DockPlanks(int side);
 // The tournaments' cups, 1 to kCups, each on a backdrop of its own.
 constexpr int kCups = 2;
 std::vector<uint32_t> Cup(int cup, int side);

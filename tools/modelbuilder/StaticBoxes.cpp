@@ -11,6 +11,7 @@
 #include "engine/model/ModelLOD.h"
 #include "engine/model/ModelMakeup.h"
 #include "engine/model/ModelSkin.h"
+#include "tools/modelbuilder/MeshKit.h"
 #include "tools/modelbuilder/SampleSkins.h"
 
 namespace tools {
@@ -64,9 +65,9 @@ void BuildTreeModel(cModelDef& def)
 
 namespace {
 
-// A skin of rigid boxes on the bone "root" under make-up "Default", each box with its shader slot.
-void BoxesSkin(cModelDef& def, cModelSkin& skin, std::initializer_list<const char*> shaders,
-               const std::vector<std::pair<tAABB, uint16_t>>& boxes)
+// An empty skin's make-up "Default" of the shaders, in slot order, and its one level of
+// detail, for the caller's meshes.
+cModelLOD* DefaultSkinLOD(cModelDef& def, cModelSkin& skin, std::initializer_list<const char*> shaders)
 {
     skin.m_pDef = &def;
     skin.m_dwFlags = 0;
@@ -76,6 +77,14 @@ void BoxesSkin(cModelDef& def, cModelSkin& skin, std::initializer_list<const cha
         makeup->AddShader(shader);
     auto* lod = static_cast<cModelLOD*>(cModelLOD::CreateModel());
     skin.CreateLOD(lod);
+    return lod;
+}
+
+// A skin of rigid boxes on the bone "root" under make-up "Default", each box with its shader slot.
+void BoxesSkin(cModelDef& def, cModelSkin& skin, std::initializer_list<const char*> shaders,
+               const std::vector<std::pair<tAABB, uint16_t>>& boxes)
+{
+    cModelLOD* lod = DefaultSkinLOD(def, skin, shaders);
     for (const auto& [box, slot] : boxes)
         lod->AddMesh(BoxMesh("root", box.min, box.max, slot));
 }
@@ -122,14 +131,40 @@ void BuildBirdModel(cModelDef& def)
 
 void BuildBirdSkin(cModelDef& def, cModelSkin& skin)
 {
-    skin.m_pDef = &def;
-    skin.m_dwFlags = 0;
-    cModelMakeup* makeup = skin.CreateMakeup();
-    makeup->SetName("Default");
-    makeup->AddShader(kBirdShader);
-    auto* lod = static_cast<cModelLOD*>(cModelLOD::CreateModel());
-    skin.CreateLOD(lod);
-    lod->AddMesh(BoxMesh("root", kBirdBody.min, kBirdBody.max, 0));
+    BoxesSkin(def, skin, { kBirdShader }, { { kBirdBody, 0 } });
+}
+
+void BuildCrateModel(cModelDef& def)
+{
+    BuildOneBoneModel(def, kCrateModel, kCrateBox);
+}
+
+void BuildCrateSkin(cModelDef& def, cModelSkin& skin)
+{
+    BoxesSkin(def, skin, { kCrateShader }, { { kCrateBox, 0 } });
+}
+
+void BuildBuoyModel(cModelDef& def)
+{
+    BuildOneBoneModel(def, kBuoyModel, kBuoyBound);
+}
+
+void BuildBuoySkin(cModelDef& def, cModelSkin& skin)
+{
+    cModelLOD* lod = DefaultSkinLOD(def, skin, { kBuoyShaders[0], kBuoyShaders[1] });
+    // Profiles along z, head (top) first, turned up onto y: the float rounds down from its
+    // widest ring to a flat keel, the top narrows from it to a blunt point.
+    const float w = kBuoyBound.max.x, ring = kBuoyRing, top = kBuoyBound.max.y, keel = kBuoyBound.min.y;
+    tMeshPart cone = Revolve({ { top, 0.0f }, { top - 0.08f, 0.05f }, { ring + 0.2f, 0.14f }, { ring + 0.05f, 0.2f },
+                               { ring, w } },
+                             16);
+    tMeshPart hull = Revolve({ { ring, w }, { ring - 0.2f, 0.21f }, { keel + 0.15f, 0.16f }, { keel, 0.08f },
+                               { keel, 0.0f } },
+                             16);
+    for (tMeshPart* part : { &cone, &hull })
+        Turn(*part, 0, -90.0f);
+    lod->AddMesh(RigidMesh("root", hull, 0));
+    lod->AddMesh(RigidMesh("root", cone, 1));
 }
 
 void BuildPadModel(cModelDef& def)

@@ -63,6 +63,27 @@ inline constexpr tAABB kBirdBody = tAABB(-0.4f, -0.05f, -0.15f, 0.4f, 0.05f, 0.1
 void BuildBirdModel(cModelDef& def);
 void BuildBirdSkin(cModelDef& def, cModelSkin& skin);
 
+// The lake dock's crate: a definition of one bone "root" and a skin of one box of planks
+// standing on the model's origin, under make-up "Default".
+inline constexpr const char* kCrateModel = "crate.model";
+inline constexpr const char* kCrateShader = "box/crate";
+inline constexpr tAABB kCrateBox = tAABB(-0.25f, 0.0f, -0.25f, 0.25f, 0.5f, 0.25f);
+
+void BuildCrateModel(cModelDef& def);
+void BuildCrateSkin(cModelDef& def, cModelSkin& skin);
+
+// The lake's buoy: a definition of one bone "root" and a skin of a round body of
+// revolution about y, a red float below its widest ring (kBuoyRing over the origin, which
+// floats at the water) and a white top rising to a point, under make-up "Default": the
+// float's shader slot 0, the top's 1.
+inline constexpr const char* kBuoyModel = "buoy.model";
+inline constexpr const char* kBuoyShaders[2] = { "buoy/float", "buoy/top" };
+inline constexpr tAABB kBuoyBound = tAABB(-0.22f, -0.35f, -0.22f, 0.22f, 0.7f, 0.22f);
+inline constexpr float kBuoyRing = 0.2f;
+
+void BuildBuoyModel(cModelDef& def);
+void BuildBuoySkin(cModelDef& def, cModelSkin& skin);
+
 // The tutorial's pad: a bone "root" with the two sticks "LStick_01" and "RStick_01" as
 // its children, a box each, under make-up "Default".
 inline constexpr const char* kPadModel = "Pad.model";

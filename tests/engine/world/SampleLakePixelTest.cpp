@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -195,7 +196,7 @@ TEST_F(SampleLakePixels, TheWaterSurfaceCoversTheViewFromAbove)
 {
     if (!Opened())
         return;
-    ASSERT_EQ(m_Level.m_Surfs.size(), 6u) << "the water's quad and the shed's five faces";
+    ASSERT_EQ(m_Level.m_Surfs.size(), 51u) << "the water's quad and five faces of the shed and each of the dock's nine boxes";
     rDrawModelStatic = 0;
     const std::vector<uint32_t> down = Draw(tVect3(-20.0f, 3.0f, 30.0f), tVect3(-20.0f, 0.0f, 31.0f));
     rDrawModelStatic = 1;
@@ -203,6 +204,38 @@ TEST_F(SampleLakePixels, TheWaterSurfaceCoversTheViewFromAbove)
     for (uint32_t pixel : down)
         clear += (pixel & 0xFFFFFF) == (kClear & 0xFFFFFF);
     EXPECT_EQ(clear, 0) << "the water lies over every pixel";
+}
+
+// The dock seen from over its deck, from inside the air cut round the space under it: the
+// deck fills the middle of the view in wood's browns, its boards parted by dark seams.
+TEST_F(SampleLakePixels, TheDockIsDrawnInBoardsOverTheWater)
+{
+    if (!Opened())
+        return;
+    rDrawModelStatic = 0;
+    const std::vector<uint32_t> shot = Draw(tVect3(0.0f, 2.0f, -71.0f), tVect3(0.0f, 0.6f, -70.9f));
+    rDrawModelStatic = 1;
+    auto red = [&](int x, int y) { return int(shot[size_t(y * kSide + x)] >> 16 & 0xFF); };
+    int wood = 0, seen = 0;
+    for (int y = kSide / 2 - 16; y < kSide / 2 + 16; ++y)
+        for (int x = kSide / 2 - 16; x < kSide / 2 + 16; ++x) {
+            const uint32_t p = shot[size_t(y * kSide + x)];
+            const int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+            ++seen;
+            wood += r > g && g > b && r - b > 25 ? 1 : 0;
+        }
+    EXPECT_GT(wood, seen * 9 / 10) << "brown boards fill the middle of the view";
+    // Down the deck's length (up the view) the seams cross every few pixels: dark dips
+    // between brighter boards.
+    int brightest = 0;
+    for (int y = kSide / 2 - 16; y < kSide / 2 + 16; ++y)
+        brightest = std::max(brightest, red(kSide / 2, y));
+    int dips = 0;
+    for (int y = kSide / 2 - 15; y < kSide / 2 + 15; ++y) {
+        const int here = red(kSide / 2, y);
+        dips += here < brightest * 3 / 4 && here <= red(kSide / 2, y - 1) && here < red(kSide / 2, y + 1) ? 1 : 0;
+    }
+    EXPECT_GE(dips, 4) << "seams between the boards";
 }
 
 // A box drawn as a mesh draws itself: its twelve triangles in world space, into a shadow

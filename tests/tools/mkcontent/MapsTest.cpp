@@ -163,15 +163,39 @@ TEST(Maps, TheSampleLakeIsAirAboveWater)
                                           CHUNK_BRUSH_MODELS, CHUNK_MODELS, CHUNK_VEG_MODELS, CHUNK_PORTALS, CHUNK_SHADERS,
                                           CHUNK_VIS, CHUNK_TER_VIS, CHUNK_LIGHT, CHUNK_ENV, CHUNK_PATH, CHUNK_PATHEXTRA,
                                           CHUNK_RAIN, CHUNK_ENTITIES }));
-    // The lake's zone: the open water's reverb, then the water's ambience and the shore's.
+    // The open water's zone: its reverb, then the water's ambience and the shore's; then the
+    // reverb of the zone under the dock.
     cBspTree lake;
     ReadChunks(lake, mkcontent::kLakeLevel);
-    ASSERT_EQ(lake.m_EnvNames.size(), 4u);
+    ASSERT_EQ(lake.m_EnvNames.size(), 5u);
     const std::vector<std::string> names(lake.m_EnvNames.begin(), lake.m_EnvNames.end());
-    EXPECT_EQ(names, (std::vector<std::string>{ "open_water", "lake_ambience", "shore_wind", "shore_birds" }));
-    EXPECT_EQ(lake.m_Envs[0].m_dwValue, uint32_t(cSndManager::kEnvironmentRecord)) << "the zone's environment";
-    for (size_t i = 1; i < lake.m_Envs.size(); ++i)
-        EXPECT_EQ(lake.m_Envs[i].m_dwValue, 0u) << names[i] << " is an ambient sound, not an environment";
+    EXPECT_EQ(names, (std::vector<std::string>{ "open_water", "lake_ambience", "shore_wind", "shore_birds", "under_dock" }));
+    for (size_t i = 0; i < lake.m_Envs.size(); ++i)
+        EXPECT_EQ(lake.m_Envs[i].m_dwValue, i == 0 || i == 4 ? uint32_t(cSndManager::kEnvironmentRecord) : 0u)
+            << names[i] << (i == 0 || i == 4 ? " is a zone's environment" : " is an ambient sound, not an environment");
+    // Scaled to metres as the map loader leaves it, the records' points lie in their zones:
+    // the sound manager finds each zone's records through the leaf that holds their point.
+    lake.Scale(0.01f);
+    auto zoneAt = [&](const tVect3& at) {
+        const int leaf = lake.GetLeaf(at);
+        return leaf < 0 ? -1 : int(lake.m_Leafs[size_t(leaf)].m_wZone);
+    };
+    ASSERT_EQ(lake.m_Zones.size(), 2u);
+    for (size_t i = 0; i < lake.m_Envs.size(); ++i)
+        EXPECT_EQ(zoneAt(lake.m_Envs[i].m_vPos), i == 4 ? 1 : 0) << names[i];
+    // The zone under the dock is the air between the water and the deck, nothing beside or above it.
+    const tAABB& under = mkcontent::kLakeUnderDock;
+    const tVect3 middle = VecTimes(VecTimes(VecSum(under.min, under.max), 0.5f), 0.01f);
+    const struct
+    {
+        tVect3 m_vOffset;
+        int m_nZone;
+    } kPoints[] = { { tVect3(0.0f, 0.0f, 0.0f), 1 },  { tVect3(0.0f, 0.3f, 0.0f), 0 }, { tVect3(1.3f, 0.0f, 0.0f), 0 },
+                    { tVect3(-1.3f, 0.0f, 0.0f), 0 }, { tVect3(0.0f, 0.0f, 4.6f), 0 }, { tVect3(0.0f, 0.0f, -4.6f), 0 },
+                    { tVect3(0.0f, -0.5f, 0.0f), 0 } };
+    for (const auto& point : kPoints)
+        EXPECT_EQ(zoneAt(VecSum(middle, point.m_vOffset)), point.m_nZone)
+            << point.m_vOffset.x << " " << point.m_vOffset.y << " " << point.m_vOffset.z;
     // The build block says 11.2 and that the visibility is exact, and nothing else.
     ASSERT_FALSE(chunks.empty());
     EXPECT_EQ(chunks[0].m_Body, std::string("\x02\x0B", 2) + std::string(18, '\0') + std::string("\x01\0\0\0", 4)
@@ -179,33 +203,40 @@ TEST(Maps, TheSampleLakeIsAirAboveWater)
 
     cBspTree level;
     ReadChunks(level, mkcontent::kLakeLevel);
-    // The water's plane, then the shed's six.
-    ASSERT_EQ(level.m_Planes.size(), 7u);
+    // The water's plane, then the solids' (the deck's shared by the cut round the space under it).
+    ASSERT_GE(level.m_Planes.size(), 7u);
     const tBspPlane& water = level.m_Planes[0];
     EXPECT_EQ(water.m_vNormal.y, 1.0f);
     EXPECT_EQ(water.m_fDist, mkcontent::kLakeWater);
     EXPECT_EQ(water.m_wType, 1);
-    ASSERT_EQ(level.m_Nodes.size(), 1u);
-    EXPECT_EQ(level.m_Nodes[0].m_nFront, -1);
+    // The water's node, then five cutting the air round the space under the dock.
+    ASSERT_EQ(level.m_Nodes.size(), 6u);
+    EXPECT_GT(level.m_Nodes[0].m_nFront, 0);
     EXPECT_EQ(level.m_Nodes[0].m_nBack, -2);
     // The node holds the basin, its hills under the top.
     EXPECT_EQ(level.m_Nodes[0].m_Bounds.min.x, -mkcontent::kLakeLandHalf);
     EXPECT_EQ(level.m_Nodes[0].m_Bounds.min.y, -500.0f);
     EXPECT_EQ(level.m_Nodes[0].m_Bounds.max.y, 5000.0f);
-    ASSERT_EQ(level.m_Leafs.size(), 2u);
+    ASSERT_EQ(level.m_Leafs.size(), 7u);
     EXPECT_EQ(level.m_Leafs[0].m_wContent, 0);
     EXPECT_EQ(level.m_Leafs[1].m_wContent, 1);
     EXPECT_EQ(level.m_Leafs[1].m_Bounds.max.y, mkcontent::kLakeWater);
-    EXPECT_EQ(level.m_Leafs[0].m_wNumSurfs, 6) << "the water's quad and the shed's faces but its floor";
-    EXPECT_EQ(level.m_Leafs[1].m_wNumSurfs, 0);
-    ASSERT_EQ(level.m_Surfs.size(), 6u);
+    const size_t surfs = 1 + 5 * mkcontent::LakeSolids().size();
+    EXPECT_EQ(size_t(level.m_Leafs[0].m_wNumSurfs), surfs) << "the water's quad and the solids' faces but their floors";
+    for (size_t leaf = 1; leaf < level.m_Leafs.size(); ++leaf) {
+        EXPECT_EQ(level.m_Leafs[leaf].m_wNumSurfs, 0) << leaf;
+        EXPECT_EQ(level.m_Leafs[leaf].m_wZone, leaf == 6 ? 1 : 0) << leaf;
+        // Every air leaf tests the solids.
+        EXPECT_EQ(level.m_Leafs[leaf].m_wNumBrushGroups, leaf == 1 ? 0 : 1) << leaf;
+    }
+    ASSERT_EQ(level.m_Surfs.size(), surfs);
     EXPECT_EQ(level.m_Surfs[0].m_nNumVerts, 4);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(level.m_Surfs[0].m_pVerts[i].m_vPos.y, mkcontent::kLakeWater) << i;
     EXPECT_STREQ(level.m_Shaders[level.m_SurfInfos[0].m_nShader].m_szName, "LakeWater");
     EXPECT_EQ(level.m_fWaterLevel, mkcontent::kLakeWater);
-    EXPECT_EQ(level.m_Vis, (std::vector<uint8_t>{ 0x03, 0x03 }));
-    EXPECT_EQ(level.m_Zones.size(), 1u);
+    EXPECT_EQ(level.m_Vis, std::vector<uint8_t>(7, 0x7F));
+    EXPECT_EQ(level.m_Zones.size(), 2u);
     EXPECT_TRUE(level.m_LightSamples.empty());
     EXPECT_FALSE(level.m_LightBlock.empty()) << "the sun, the lamp and the spot";
     // The entity text with its counted NUL.
@@ -308,7 +339,7 @@ TEST(Maps, TheSampleLakeHasItsGround)
     ReadChunks(level, mkcontent::kLakeLevel);
     EXPECT_TRUE(level.m_bTerVis);
     EXPECT_EQ(level.m_dwTerVisLevel, mkcontent::kLakeTerVisLevel);
-    EXPECT_EQ(level.m_TerVis.size(), 2u * 50u);
+    EXPECT_EQ(level.m_TerVis.size(), level.m_Leafs.size() * 50u);
 }
 
 // A block draws a pass a layer: a layer whose weight stays under half in a block is left out
@@ -363,9 +394,10 @@ TEST(Maps, TheSampleLakesRainFallsOnTheWaterFromItsAirLeaf)
     ASSERT_NE(lake.m_pRain, nullptr);
     const cBspRain& rain = *lake.m_pRain;
     ASSERT_EQ(rain.m_Streaks.size(), size_t(mkcontent::kLakeRainSide * mkcontent::kLakeRainSide));
-    ASSERT_EQ(rain.m_LeafStreaks.size(), 2u);
+    ASSERT_EQ(rain.m_LeafStreaks.size(), lake.m_Leafs.size());
     EXPECT_EQ(rain.m_LeafStreaks[0].size(), rain.m_Streaks.size());
-    EXPECT_TRUE(rain.m_LeafStreaks[1].empty()) << "nothing in the water leaf";
+    for (size_t leaf = 1; leaf < lake.m_Leafs.size(); ++leaf)
+        EXPECT_TRUE(rain.m_LeafStreaks[leaf].empty()) << "nothing in the water leaf nor in the dock's: " << leaf;
     EXPECT_STREQ(rain.m_szRainShader, "DefaultRainShader");
     for (const tBspRainStreak& streak : rain.m_Streaks) {
         const tVect3& foot = streak.m_Lower.m_vPos;
