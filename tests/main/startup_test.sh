@@ -1053,6 +1053,32 @@ aimap)
     d=$(sed -E 's/.*ended ([-0-9.]+) from n3.*/\1/' <<< "$line")
     awk -v d="$d" 'BEGIN { exit !(d < 0.3) }' || fail "the flyer did not stop on n3: $line"
     ;;
+sr1life)
+    # The upper river's life on the generated tree: the level's area grid is read from chunk
+    # 18; the walker crosses the footbridge by his path and the heron flies the bends to its
+    # post, both within 40 s. Saved and loaded, each goes on from where it was (its script is
+    # not started afresh) and arrives again.
+    start_road sr1
+    grep -q -F "reading chunk 18 (CHUNK_NEWPATHGRID)" debug.log || { kill -KILL $pid; fail "the river's area grid was not read"; }
+    for text in "the walker crossed the bridge" "the heron landed on post"; do
+        wait_for "$text" || wait_for "$text" || { kill -KILL $pid; fail "not within 40 s: $text"; }
+    done
+    echo "sv_save life" >&3
+    wait_for_file "../Saves/life" || { kill -KILL $pid; fail "no saved game life"; }
+    echo "sv_load life" >&3
+    for text in "the walker crossed the bridge" "the heron landed on post"; do
+        n=$(grep -c -F "$text" debug.log)
+        wait_count "$text" $((n + 1)) || wait_count "$text" $((n + 1)) || { kill -KILL $pid; fail "not again after the load: $text"; }
+    done
+    echo "Exit" >&3
+    wait $pid || fail "exit code $? after Exit"
+    grep -q "command 'sv_load' failed" debug.log && fail "the saved game life did not load"
+    expect_in_order "sv_load" "the walker crossed the bridge" "Main loop finished"
+    expect_in_order "sv_load" "the heron landed on post" "Main loop finished"
+    for text in "the walker sets out" "the heron takes wing"; do
+        [ "$(grep -c -F "$text" debug.log)" = 1 ] || fail "the load started a script afresh: $text"
+    done
+    ;;
 lake)
     # The sample lake loads with its ground: the terrain, its dir map and its visibility rows.
     write_map sl

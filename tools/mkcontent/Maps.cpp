@@ -53,6 +53,7 @@
 #include "tools/mkcontent/LakeLand.h"
 #include "tools/mkcontent/LakeWater.h"
 #include "tools/mkcontent/PathsAndHinges.h"
+#include "tools/mkcontent/RiverLife.h"
 #include "tools/mkcontent/SampleSkins.h"
 #include "tools/mkcontent/SavedBytes.h"
 #include "tools/mkcontent/Sources.h"
@@ -209,7 +210,7 @@ bool WriteRiver(cContentTree& tree, const fs::path& sources, const tLandPlan& la
         return tree.Fail((sources / "Bsp" / (std::string(land.m_pszMap) + kEntityTextSuffix)).string()
                          + ": cannot be read");
     cBspTree level;
-    if (!BuildLake(level, text, why, land))
+    if (!BuildLake(level, text, why, land) || !AddRiverLife(tree, sources, level, land, why))
         return tree.Fail(RiverLevel(land) + ": " + why);
     return WriteLevel(tree, RiverLevel(land).c_str(), level) && WriteLakeGround(tree, land) && WritePlantModels(tree);
 }
@@ -1461,7 +1462,11 @@ std::vector<tReader> RiverReaders()
 {
     static const tLandPlan& land = *RiverLands()[Stretch];
     static const std::string level = RiverLevel(land), typeMap = RiverTypeMap(land);
-    return { { level.c_str(), ReadRiver }, { typeMap.c_str(), ReadLakeTypeMap } };
+    std::vector<tReader> readers = { { level.c_str(), ReadRiver }, { typeMap.c_str(), ReadLakeTypeMap } };
+    if (Stretch == 0)
+        for (const tReader& reader : RiverLifeReaders())
+            readers.push_back(reader);
+    return readers;
 }
 
 std::vector<tReader> TestLevelReaders()
