@@ -7,7 +7,6 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "engine/core/io/FileManager.h"
 #include "engine/render/Font.h"
 
 namespace {
@@ -47,8 +46,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzz::Init();
     fuzz::WriteScratch("font.fnt", nullptr, 0);
-    g_pFileManager = new cFileManager(".zip", 2);
-    g_pFileManager->AddHomeDirectory((fuzz::ScratchDir() + "/").c_str(), 0);
+    fuzz::HomeOnScratch();
     cFont::SetShaderHooks(&kHooks);
     if (const char* seeds = std::getenv("TOLVAR_FUZZ_SEEDS")) {
         const std::string seed = Seed();

@@ -4,10 +4,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "engine/core/io/Archive.h"
 #include "engine/core/io/File.h"
 #include "engine/core/io/FileEntryPool.h"
+#include "engine/core/io/FileManager.h"
 
 #include <memory>
 
@@ -57,6 +59,12 @@ const std::string& ScratchDir()
     return *dir;
 }
 
+void HomeOnScratch()
+{
+    g_pFileManager = new cFileManager(".zip", 2);
+    g_pFileManager->AddHomeDirectory((ScratchDir() + "/").c_str(), 0);
+}
+
 std::string WriteScratch(const char* name, const uint8_t* data, size_t size)
 {
     const std::string path = ScratchDir() + "/" + name;
@@ -65,6 +73,18 @@ std::string WriteScratch(const char* name, const uint8_t* data, size_t size)
     if (!out)
         abort();
     return path;
+}
+
+void WriteSeed(const std::string& name, const std::string& bytes)
+{
+    if (const char* seeds = getenv("TOLVAR_FUZZ_SEEDS"))
+        std::ofstream(std::string(seeds) + "/" + name, std::ios::binary) << bytes;
+}
+
+std::string ContentSource(const std::string& path)
+{
+    std::ifstream in(std::string(TOLVAR_CONTENT_SOURCES) + "/" + path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 void ExerciseMembers(cArchive& archive)

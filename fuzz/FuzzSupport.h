@@ -43,8 +43,15 @@ void LoadMemory(const uint8_t* data, size_t size, F&& load)
 
 // A directory of this process, removed at exit.
 const std::string& ScratchDir();
+// The file manager, made on the scratch directory as the game's home.
+void HomeOnScratch();
 // Writes the bytes to the file of that name in the scratch directory; its path.
 std::string WriteScratch(const char* name, const uint8_t* data, size_t size);
+
+// With TOLVAR_FUZZ_SEEDS set, writes the bytes there as the seed of that name.
+void WriteSeed(const std::string& name, const std::string& bytes);
+// A file of the content generator's sources (content/src), whole; empty when unreadable.
+std::string ContentSource(const std::string& path);
 
 // Keeps a value, and the reads it was computed from, from being optimised away.
 template <class T>

@@ -28,6 +28,7 @@
 #include "interface/menu/MenuHooks.h"
 #include "interface/menu/MenuManager.h"
 #include "interface/menu/MenuPage.h"
+#include "interface/menu/widgets/MenuButton.h"
 #include "interface/menu/items/MenuBaseItem.h"
 #include "interface/menu/items/MenuItemString.h"
 #include "interface/menu/widgets/MenuList.h"
@@ -388,6 +389,17 @@ protected:
         const cMenuPageBase* page = g_pMenuManager->GetTopMenu2();
         return page ? page->GetName() : "";
     }
+    // The text of the top page's item of the link, as a frame of the console shows it.
+    static std::string LinkedText(uint8_t link)
+    {
+        g_pConsole->Update();
+        const cMenuPage* page = TopPage();
+        for (int i = 0; page && i < page->GetItemCount(); ++i)
+            if (const auto* item = dynamic_cast<const cMenuItemString*>(page->GetItem(i)); item && item->GetLinkId() == link)
+                return item->GetString() ? item->GetString() : "";
+        ADD_FAILURE() << "no item of link " << int(link) << " on " << Top();
+        return "";
+    }
     cMenuBaseItem* Item(const char* id) const
     {
         const cMenuPage* page = TopPage();
@@ -409,47 +421,69 @@ TEST_F(MainMenuScripts, TheMainMenuLeadsToTheSaveSlotsAndTheirChecksOpenTheirPag
     ASSERT_EQ(Top(), "main");
     Enter("SL");
     EXPECT_EQ(Top(), "SaveLoad");
-    Enter("S2");
+    // The list of the slots, filled as a frame of the console refreshes the page: Return
+    // on its third row opens the third slot.
+    g_pConsole->Update();
+    auto* slots = static_cast<cMenuList*>(Item("SS"));
+    ASSERT_NE(slots->GetRow(2), nullptr);
+    EXPECT_STREQ(slots->GetRow(2)->m_pszText, " Empty");
+    slots->SetSelected(2);
+    slots->OnReturn();
+    g_pConsole->Update();
     EXPECT_EQ(Top(), "SlotMenu");
     EXPECT_EQ(g_pMenuManager->GetSaveSlot(), 2);
+    EXPECT_EQ(LinkedText(LINK_SAVE_LOAD_LIST), "SAVE");
     Enter("LD");
     EXPECT_EQ(Top(), "SlotMenu") << "an empty slot has nothing to load";
     Enter("SV");
     EXPECT_EQ(Top(), "SaveMenu");
     EXPECT_STREQ(g_pMenuManager->GetMenuText(), "");
-    // The save itself, as the page's step starts it, fills the slot.
+    // The save itself, as the page's step starts it, fills the slot, which the list then
+    // shows by its career's name.
     EXPECT_EQ(g_pConsole->RealExec("local SaveGame"), 1);
     ASSERT_TRUE(std::filesystem::exists(m_Log.Dir() / "Saves/QX_2"));
     g_pConsole->RealExec("backmenu");
     const struct { const char* item; const char* page; } occupied[] = {
         { "SV", "OverwriteMenu" }, { "LD", "LoadMenu1" }, { "DL", "DeleteMenu" },
     };
+    EXPECT_EQ(LinkedText(LINK_SAVE_LOAD_LIST), "OVERWRITE");
     for (const auto& step : occupied) {
         ASSERT_EQ(Top(), "SlotMenu");
         Enter(step.item);
         EXPECT_EQ(Top(), step.page) << step.item;
         g_pConsole->RealExec("backmenu");
     }
+    g_pConsole->RealExec("backmenu");
+    ASSERT_EQ(Top(), "SaveLoad");
+    g_pConsole->Update();
+    slots = static_cast<cMenuList*>(Item("SS"));
+    ASSERT_NE(slots->GetRow(2), nullptr);
+    EXPECT_STRNE(slots->GetRow(2)->m_pszText, " Empty");
+    EXPECT_STREQ(slots->GetRow(1)->m_pszText, " Empty");
 }
 
-TEST_F(MainMenuScripts, ATextItemOfSeveralWordsTakesItsFocusTextWhole)
+TEST_F(MainMenuScripts, TextItemsShowTheirFocusByTheirButtonNotByTheirText)
 {
-    const struct { const char* page; const char* item; const char* focused; const char* plain; } items[] = {
-        { "main", "NC", "[New career]", "New career" },
-        { "SaveLoad", "S1", "[Slot 1]", "Slot 1" },
-        { "SaveLoad", "BK", "[Back]", "Back" },
+    // Focused or not, a button keeps its text whole: the atlas's lit button, the focus
+    // bar and the white text show the focus.
+    const struct { const char* page; const char* item; const char* text; } items[] = {
+        { "main", "NC", "New career" },
+        { "SaveLoad", "BK", "Back" },
     };
     for (const auto& c : items) {
         if (Top() != c.page)
             Enter("SL");
         ASSERT_EQ(Top(), c.page);
-        const auto* item = static_cast<const cMenuItemString*>(Item(c.item));
-        EXPECT_EQ(g_pConsole->RealExec(item->GetCommand(ITEM_COMMAND_ON_FOCUS)), 1) << c.item;
-        EXPECT_STREQ(item->GetString(), c.focused);
-        EXPECT_EQ(g_pConsole->RealExec(item->GetCommand(ITEM_COMMAND_LOST_FOCUS)), 1) << c.item;
-        EXPECT_STREQ(item->GetString(), c.plain);
+        auto* item = dynamic_cast<cMenuCustomButton*>(Item(c.item));
+        ASSERT_NE(item, nullptr) << c.item;
+        EXPECT_EQ(item->GetFocusColor(), 0xFFFFFFFFu);
+        EXPECT_NE(item->GetColorString(), item->GetFocusColor()) << c.item;
+        const_cast<cMenuPage*>(TopPage())->FocusItem(c.item, 0);
+        EXPECT_NE(item->GetFlags() & ITEM_FLAG_FOCUSED, 0u) << c.item;
+        EXPECT_STREQ(item->GetString(), c.text);
+        const_cast<cMenuPage*>(TopPage())->UnfocusItem();
+        EXPECT_STREQ(item->GetString(), c.text);
     }
-    EXPECT_FALSE(m_Log.Has("invalid number of parameters"));
 }
 
 TEST_F(MainMenuScripts, TheVolumeSelectorStepsTheMasterGainBothWaysWithinItsBounds)

@@ -89,12 +89,22 @@ start_fed() {
     pid=$!
     exec 3>input
 }
-# The generated lake on the dedicated server, the first fish's replays in its directory.
-start_road() {
+# The whole generated tree on the dedicated server, on the map named, run from its bin directory.
+start_generated() {
     "$mkcontent" --out "$work/content" all > mkcontent.txt 2>&1 || fail "mkcontent all: $(cat mkcontent.txt)"
     cd "$work/content/bin"
-    cp "$(dirname "$0")"/road/*.txt ../Tolvar/ || fail "no replays to copy"
-    start_fed stdout.txt -dedicated -spmap "${1:-sl}"
+    [ -z "${2:-}" ] || cp "$(dirname "$0")"/road/*.txt ../Tolvar/ || fail "no replays to copy"
+    start_fed stdout.txt -dedicated -spmap "$1"
+}
+# Saves the running game under the name and loads it again.
+save_and_load() {
+    echo "sv_save $1" >&3
+    wait_for_file "../Saves/$1" || { kill -KILL $pid; fail "no saved game $1"; }
+    echo "sv_load $1" >&3
+}
+# The generated lake, or the river's stretch named, with the first fish's replays.
+start_road() {
+    start_generated "${1:-sl}" replays
     wait_for "loading time : " || { kill -KILL $pid; fail "the lake did not start"; }
 }
 # Saves the running game under the first name, loads it and saves it again under the
@@ -1015,27 +1025,19 @@ scripted)
     expect_in_order "InitCommonDll Ok" "call 'DoneCommonDll'" "DoneCommonDll Ok"
     ;;
 aimap)
-    # The generator's AI level: a's human brain follows b, who falls once a is within
-    # 1.5 m, which ends the follow and passes a's wait; the flyer's brain flies n1, n2, n3
-    # twice between n1 and n3, a watcher on n3 counting its arrivals, and its wait passes
-    # on n3. The game is saved and loaded in mid-follow and mid-flight, and both go on
-    # from where they were; Exit stops it clean.
-    write_map ai
-    write_shaders
-    "$mkcontent" --out "$work/base" base > mkbase.txt 2>&1 || fail "mkcontent base: $(cat mkbase.txt)"
-    "$mkcontent" --out "$work/base" models > mkmodels.txt 2>&1 || fail "mkcontent models: $(cat mkmodels.txt)"
-    mkdir -p "$work/Tolvar/scripts/levels" "$work/Tolvar/Objects/Humans"
-    cp -r "$work/base/Tolvar/scripts/levels/ai" "$work/Tolvar/scripts/levels/" &&
-        cp -r "$work/base/Tolvar/scripts/models" "$work/Tolvar/scripts/" &&
-        cp -r "$work/base/Tolvar/Objects/Humans/walker" "$work/Tolvar/Objects/Humans/" &&
-        mkdir -p "$work/Tolvar/Objects/Animals" && cp -r "$work/base/Tolvar/Objects/Animals/flyer" "$work/Tolvar/Objects/Animals/" ||
-        fail "no AI level content to copy"
-    start_fed stdout.txt -dedicated -spmap ai
+    # The generator's AI level in the whole generated tree, the client's boat spawned in the
+    # second room: a's human brain follows b round the wall between them by the path grid,
+    # and b falls once a is within 1.5 m, which ends the follow and passes a's wait; the
+    # flyer's brain flies n1, n2, n3 twice between n1 and n3, a watcher on n3 counting its
+    # arrivals, and its wait passes on n3. The game is saved and loaded in mid-follow and
+    # mid-flight, and both go on from where they were; Exit stops it clean.
+    start_generated ai
     wait_for "the follower follows b" || { kill -KILL $pid; fail "the follower's script did not start its follow"; }
+    follow_start=$SECONDS
     wait_for "the flyer flies" || { kill -KILL $pid; fail "the flyer's script did not start its flight"; }
-    echo "sv_save mid" >&3
-    wait_for_file "$work/Saves/mid" || { kill -KILL $pid; fail "no saved game mid"; }
-    echo "sv_load mid" >&3
+    save_and_load mid
+    wait_for "the follower reached b at" || { kill -KILL $pid; fail "the follower did not reach b"; }
+    [ $((SECONDS - follow_start)) -le 15 ] || { kill -KILL $pid; fail "the follower took $((SECONDS - follow_start)) s to reach b"; }
     wait_for "the follower's wait passed" || { kill -KILL $pid; fail "the follower's wait did not pass"; }
     wait_for "the flyer's flight ended" || { kill -KILL $pid; fail "the flyer's wait did not pass"; }
     echo "Exit" >&3
@@ -1044,6 +1046,9 @@ aimap)
     expect_in_order "the follower follows b" "sv_load" "the follower reached b at" "the follower's wait passed" \
         "Main loop finished"
     [ "$(grep -c -F "the follower follows b" debug.log)" = 1 ] || fail "the load started the follower's script afresh"
+    line=$(grep -F "the follower reached b at" debug.log)
+    d=$(sed -E 's/.*reached b at ([-0-9.]+).*/\1/' <<< "$line")
+    awk -v d="$d" 'BEGIN { exit !(d < 1.5) }' || fail "the follower's leader logged no reach within 1.5: $line"
     line=$(grep -F "the follower's wait passed" debug.log)
     d=$(sed -E 's/.*passed ([-0-9.]+) from b.*/\1/' <<< "$line")
     awk -v d="$d" 'BEGIN { exit !(d < 1.5) }' || fail "the follower did not end within 1.5 of b: $line"
@@ -1079,6 +1084,28 @@ sr1life)
         [ "$(grep -c -F "$text" debug.log)" = 1 ] || fail "the load started a script afresh: $text"
     done
     ;;
+shore)
+    # The generated lake's shore anglers on the path grid behind the boat's start: the
+    # walker goes from the car park down to the water's edge by Task_GoTo, rests and walks
+    # back; the second angler follows him down and stays. A save and load in mid-walk goes
+    # on from where it was, and the walker reaches both targets.
+    start_generated sl
+    wait_for "the walker walks to shore" || { kill -KILL $pid; fail "the walker's script did not start his walk"; }
+    walk_start=$SECONDS
+    save_and_load m
+    wait_for "the walker reached shore" || { kill -KILL $pid; fail "the walker did not reach the shore: $(grep -F 'the walker' debug.log)"; }
+    [ $((SECONDS - walk_start)) -le 20 ] || { kill -KILL $pid; fail "the walker took $((SECONDS - walk_start)) s to the shore"; }
+    wait_for "the walker reached car park" || { kill -KILL $pid; fail "the walker did not come back: $(grep -F 'the walker' debug.log)"; }
+    echo "Exit" >&3
+    wait $pid || fail "exit code $? after Exit"
+    grep -q "command 'sv_load' failed" debug.log && fail "the saved game m did not load"
+    grep -q -F "reading chunk 11 (CHUNK_PATH)" debug.log || fail "the lake's path grid was not read"
+    expect_in_order "the walker walks to shore" "sv_load" "the walker reached shore" "the walker reached car park" \
+        "Main loop finished"
+    [ "$(grep -c -F "the walker walks to shore" debug.log)" = 1 ] || fail "the load started the walker's script afresh"
+    grep -q -F "the walker stopped" debug.log && fail "a walk ended short: $(grep -F 'the walker stopped' debug.log)"
+    expect_in_order "the second angler follows the walker" "the second angler stays at the shore"
+    ;;
 lake)
     # The sample lake loads with its ground: the terrain, its dir map and its visibility rows.
     write_map sl
@@ -1089,6 +1116,8 @@ lake)
     # Its world properties, water, static box pair, trigger and effect are saved with it.
     save_load_stop lake again
     expect_in_order "reading blend terrain" "loading ter vis 50;  vislevel 3; cells 400" "map 'sl' loaded succesfully"
+    # The path grid over the shore behind the boat's start.
+    grep -q -F "reading chunk 11 (CHUNK_PATH)" debug.log || fail "the lake's path grid was not read"
     grep -q "Model '~water' not found" debug.log && fail "the water entity took no brush model"
     # The angler's rod and lure go through the hand-over states their machines carry.
     grep -F "Warning: Item not deactivat" debug.log && fail "a tackle machine lacks the hand-over states"
@@ -1803,6 +1832,23 @@ batchmode)
     [ "$(grep "NEW MAP" debug.log | tail -n 1)" = "[SYSTEM  ] *** NEW MAP : 'am' ***" ] || fail "the last start is not the first map again"
     grep -q "frame = " debug.log && fail "the batch mode logs its frames"
     grep -q -i "bsp.* not found\|map '.*' not found" debug.log && fail "a map of the batch was not found: $(grep -m 3 -i 'bsp.* not found' debug.log)"
+    ;;
+tutorial)
+    # The generated tutorial's bay on the dedicated server: its first lesson as the map is
+    # entered, nothing of the map missing; a demonstration typed in pauses the game and
+    # ends by itself 8 s on at level 3, where the world's next lesson takes over.
+    "$mkcontent" --out "$work/content" all > mkcontent.txt 2>&1 || fail "mkcontent all: $(cat mkcontent.txt)"
+    cd "$work/content/bin"
+    start_fed stdout.txt -dedicated -spmap tt
+    wait_for "TutorialLevel 0 1" || { kill -KILL $pid; fail "the first lesson did not start with the bay"; }
+    echo "SetTutorialLevel 11 0" >&3
+    for _ in 1 2 3; do wait_for "TutorialLevel 4 1" && break; done
+    echo "Exit" >&3
+    wait $pid || fail "exit code $? after Exit"
+    grep -q -F "TutorialLevel 3 0" debug.log || fail "the demonstration did not end at level 3"
+    grep -q -F "TutorialLevel 4 1" debug.log || fail "no lesson followed the demonstration"
+    grep -E "Unknown entity type|not found|couldn't load|Script class .* not found|outside a native object" debug.log &&
+        fail "the tutorial's map misses something"
     ;;
 helppad)
     # The tutorial's help pad spawns hidden and its script class, which its spawn names,

@@ -236,9 +236,9 @@ near() { "$probe" near "$@"; }
 # The pixels of a text in the rectangle: 2:1 off its background in luminance, whatever
 # the glyphs' edges blend to.
 ink() { "$probe" text "$@" | cut -d' ' -f4; }
-# Whether the whitest pixel of the rectangle is white past the menus' plain cccccc, which
-# an anti-aliased glyph's edge does not reach: a text in the focus colour.
-whitened() { [ "$("$probe" peak "$@")" -gt 200 ]; }
+# Whether the whitest pixel of the rectangle is white past the menus' plain cccccc (204),
+# which a plain glyph's full stems reach and nothing of it passes: a text in the focus colour.
+whitened() { [ "$("$probe" peak "$@")" -gt 216 ]; }
 # Pixels below the boat, between it and the chase camera, lighter than the water by more than a tenth.
 lighter() {
     local w=$((16#${2:0:2})) total=0
@@ -268,7 +268,7 @@ firstwindow)
                 $((top * height / 480)) $((440 * width / 640)) $(((top + 32) * height / 480)))"
             [ "$contrast" -ge 450 ] || fail "the item at $top reads at a contrast of $contrast / 100 at ${width}x$height"
             if [ "$width" = 1280 ]; then
-                # The first item's focus brackets span its text row.
+                # The first item's text spans its row.
                 [ "$top" != 180 ] || [ "$rows" -ge 16 ] || fail "the item at $top is $rows rows high at 1280x720"
                 [ "$edges" -ge 20 ] || fail "the item at $top has $edges pixels on its glyphs' edges"
             fi
@@ -305,10 +305,15 @@ mainmenu)
     press Down
     settled down 0 0 640 480
     stop_game
-    # The items' dark panels stand in their rectangles (200..440 wide, 32 high from 180 on).
-    [ "$(near front.tga 200 180 440 212 081018 10)" -gt 4000 ] || fail "no item panel where the first item lies"
-    [ "$(near front.tga 0 180 190 380 081018 10)" = 0 ] || fail "item panels left of the column"
-    # The focus mark (the text in brackets) leaves the first item for the second and nothing else changes.
+    # The items' dark buttons stand in their rectangles (200..440 wide, 32 high from 180 on);
+    # the focused first one is lit blue with the focus bar left of it, none left of the others.
+    [ "$(near front.tga 200 220 440 252 182431 16)" -gt 4000 ] || fail "no button where the second item lies"
+    [ "$(near front.tga 0 180 190 380 182431 16)" = 0 ] || fail "buttons left of the column"
+    focused=$("$probe" mean front.tga 220 186 420 206)
+    [ $((16#${focused:4:2})) -gt $((16#${focused:0:2} + 60)) ] || fail "the focused button is not lit blue: $focused"
+    orange "$("$probe" mean front.tga 0 190 190 202)" || fail "no focus bar left of the focused item"
+    [ "$(near front.tga 0 220 190 380 000000 8)" = $((190 * 160)) ] || fail "a focus bar left of an unfocused item"
+    # The focus (button, bar and text colour) leaves the first item for the second and nothing else changes.
     [ "$(diff_in front.tga down.tga 200 180 440 212 40)" -gt 20 ] || fail "the first item did not lose the focus"
     [ "$(diff_in front.tga down.tga 200 220 440 252 40)" -gt 20 ] || fail "the second item did not take the focus"
     [ "$(diff_in front.tga down.tga 200 260 440 380 40)" = 0 ] || fail "the items below changed"
@@ -692,8 +697,6 @@ land)
     ;;
 water)
     # The free camera looks down at the water beside the boat, then flies under it and looks up.
-    # The refraction's screen copy needs the post-processing switch, which the sample leaves off.
-    printf '%s\n' "addvar r_postprocess int; r_postprocess = 1" >> "$work/Tolvar/Cfg/console.cfg"
     start_game -nointro -spmap sl
     wait_for "loading time : " 600 || fail "the lake did not load"
     sleep 3
@@ -846,8 +849,8 @@ results)
     # The player's line, the sixth of the ten, in the focus band and the focus colour; the fifth not.
     orange "$("$probe" mean results.tga 205 299 385 307)" || fail "the sixth line has no focus band"
     orange "$("$probe" mean results.tga 205 276 385 284)" && fail "the fifth line has the focus band"
-    # The rows' small glyphs blend far into their bands: the player's, white, comes whiter than the fifth's.
-    [ "$("$probe" peak results.tga 201 296 391 309)" -gt $(($("$probe" peak results.tga 201 273 391 285) + 30)) ] ||
+    # The player's line, white, comes whiter than the fifth's, whose full stems reach the plain cccccc.
+    [ "$("$probe" peak results.tga 201 296 391 309)" -gt $(($("$probe" peak results.tga 201 273 391 285) + 20)) ] ||
         fail "the player's line is not in the focus colour"
     # The scroll column left of the table: its arrows lighter than its band.
     band=$("$probe" mean results.tga 80 190 106 360)
@@ -937,6 +940,54 @@ guide)
     [ "$(ink species.tga 40 300 620 400)" -gt 20 ] || fail "no species text"
     [ "$(ink protip.tga 40 290 620 400)" -gt 20 ] || fail "no glyphs in the pro tip"
     ;;
+tutorial)
+    # The lake's corner first, where no help pad stands. Then the main page's Tutorial,
+    # below Guide: the first lesson as the bay is entered, with the pad's dark panel in
+    # the top right corner; driving to the marker opens the next lesson, Return the
+    # fishing place's, and F the cast's demonstration, the game paused between black
+    # bars that are gone 9 s later.
+    start_game -nointro -spmap sl
+    wait_for "loading time : " 600 || fail "the lake did not load"
+    sleep 3
+    shoot lake
+    stop_game
+    shots=0
+    start_game -nointro
+    press Right
+    press Down
+    press Down
+    press Return
+    wait_for "loading time : " 600 || fail "the tutorial's bay did not load"
+    wait_for "TutorialLevel 0 1" 100 || fail "the first lesson did not start with the bay"
+    sleep 3
+    shoot pad
+    xdotool keydown w
+    wait_for "TutorialLevel 1 2" 300
+    xdotool keyup w
+    grep -q -F "TutorialLevel 1 2" debug.log || fail "driving to the marker did not end the first lesson"
+    sleep 1
+    press Return
+    wait_for "TutorialLevel 2 1" 50 || fail "Return did not open the fishing place's lesson"
+    for _ in 1 2 3; do
+        hold f 0.3
+        wait_for "TutorialLevel 10 0" 50 && break
+    done
+    grep -q -F "TutorialLevel 10 0" debug.log || fail "the fishing place did not start the cast's demonstration"
+    shoot demo
+    sleep 9
+    shoot after
+    wait_for "TutorialLevel 3 1" 100 || fail "the cast's lesson did not follow the demonstration"
+    stop_game
+    # The pad's translucent panel under its text darkens the corner the lake shows bright.
+    lake=$("$probe" mean lake.tga 465 155 565 200)
+    pad=$("$probe" mean pad.tga 465 155 565 200)
+    [ $((16#${pad:0:2} + 16#${pad:2:2} + 16#${pad:4:2} + 60)) -lt $((16#${lake:0:2} + 16#${lake:2:2} + 16#${lake:4:2})) ] ||
+        fail "no dark panel in the pad's corner: $pad against the lake's $lake"
+    # Black bars over the top and the bottom rows while the demonstration plays, none after.
+    dark() { local m; m=$("$probe" mean "$@"); [ $((16#${m:0:2})) -lt 8 ] && [ $((16#${m:2:2})) -lt 8 ] && [ $((16#${m:4:2})) -lt 8 ]; }
+    dark demo.tga 0 0 640 40 && dark demo.tga 0 430 640 480 || fail "no black bars in the demonstration"
+    dark after.tga 0 0 640 40 || dark after.tga 0 430 640 480 && fail "the bars stayed after the demonstration"
+    ;;
 sky)
     # The lake's sky follows the game clock: with the console's clock speed at 8000 game
     # seconds a second the day runs on between two shots. No shader of the sky goes missing.
@@ -968,6 +1019,32 @@ sky)
     }
     moved "$morning" "$later" || moved "$morning" "$latest" || fail "the sky kept its colour as the day ran on: $morning, $later, $latest"
     moved "$later" "$latest" || fail "the sky stood still while the clock ran: $later, then $latest"
+    ;;
+flare)
+    # The free camera turned up toward the morning sun (along +x, 45 degrees up, from the game's
+    # start), then half a turn away from it: the sun's disc shows as a white spot in the first
+    # shot's sky and nowhere in the second's.
+    lake_free_camera
+    # The pointer to the window's middle while the console holds the camera still.
+    console_key
+    xdotool mousemove --window "$window" 320 240
+    sleep 0.3
+    console_key
+    sleep 0.5
+    xdotool mousemove_relative -- 67 -45
+    sleep 2
+    shoot sun
+    xdotool mousemove_relative -- -133 0
+    sleep 2
+    shoot away
+    stop_game
+    # The sky's white pixels, the compass left out: the clouds stay short of white.
+    sky=$("$probe" mean sun.tga 0 0 500 360)
+    [ $((16#${sky:4:2})) -gt $((16#${sky:0:2})) ] || fail "the view toward the sun is not the blue sky: $sky"
+    sun=$(near sun.tga 0 0 500 360 ffffff 8)
+    away=$(near away.tga 0 0 500 360 ffffff 8)
+    [ "$sun" -ge 30 ] || fail "no white sun in the view toward it: $sun white pixels"
+    [ "$away" -lt 10 ] || fail "$away white pixels in the sky away from the sun"
     ;;
 clouds)
     # Looking up from the boat with the free camera: the sky shows its clouds over its colour,
@@ -1152,6 +1229,54 @@ road)
     [ $((lit * 100)) -ge $((half * 28)) ] || fail "no fish in its landed box $x0 $y0 $x1 $y1: $lit lit pixels of $half in its left half, the water $water"
     [ $((dark * 4)) -lt "$lit" ] || fail "the landed fish is drawn dark: $dark near black pixels in its left half, $lit lit"
     ;;
+intro)
+    # The one start without -nointro: the start-up movie plays in the window before the
+    # main page. Grabs of the window while it plays (the game's own shots wait for its loop)
+    # show the title over the lake, which the page that follows does not.
+    "$work/bin/tolvar" >stdout.txt 2>&1 &
+    game=$!
+    grabs=0
+    window=
+    while ! grep -q -F "Entering main loop" debug.log 2>/dev/null; do
+        kill -0 $game 2>/dev/null || fail "the game ended before its main loop"
+        [ $grabs -lt 200 ] || fail "the main loop did not start"
+        [ -n "$window" ] || window=$(xdotool search --pid $game 2>/dev/null | head -n 1)
+        if [ -n "$window" ]; then
+            grabs=$((grabs + 1))
+            import -window "$window" -depth 8 "ppm:grab$grabs.ppm" 2>/dev/null
+        fi
+        sleep 0.2
+    done
+    xdotool windowfocus --sync "$window" || fail "the window took no focus"
+    pointer_aside
+    sleep 1
+    settled front 0 0 640 480
+    stop_game
+    # The grabs as top-first TGAs for the probe.
+    python3 -c "import re, sys
+for name in sys.argv[1:]:
+    data = open(name, 'rb').read()
+    header = re.match(rb'P6\s+(\d+)\s+(\d+)\s+255\s', data)
+    if not header:
+        continue
+    w, h = int(header.group(1)), int(header.group(2))
+    rgb = data[header.end():header.end() + w * h * 3]
+    bgr = bytearray(rgb)
+    bgr[0::3], bgr[2::3] = rgb[2::3], rgb[0::3]
+    header = bytes([0, 0, 2] + [0] * 9) + bytes([w & 255, w >> 8, h & 255, h >> 8, 24, 0x20])
+    open(name[:-4] + '.tga', 'wb').write(header + bytes(bgr))" grab*.ppm
+    # The title is white in its band, a third down, on a picture far from the page's.
+    titled=0
+    for grab in $(ls grab*.tga 2>/dev/null); do
+        [ "$("$probe" size "$grab" 2>/dev/null)" = 640x480 ] || continue
+        [ "$(near "$grab" 60 110 580 180 ffffff 30)" -gt 1500 ] && [ "$(diff_in "$grab" front.tga 0 0 640 480 40)" -gt 100000 ] &&
+            titled=$((titled + 1))
+    done
+    [ "$titled" -ge 2 ] || fail "$titled of $grabs grabs show the movie's title"
+    [ "$(near front.tga 60 110 580 180 ffffff 30)" -lt 1500 ] || fail "the main page shows the movie's title"
+    # The main page: the buttons of Career and Saves under the focused Fishing.
+    [ "$(near front.tga 200 220 440 292 18202a 10)" -gt 4000 ] || fail "no main page after the movie"
+    ;;
 mainquit)
     # The main page's Quit, chosen with the keys, ends the program at once and well.
     start_game -nointro
@@ -1263,8 +1388,10 @@ pause)
     [ "$(title clicked)" = 0 ] || fail "the pause page stayed after the click on Resume"
     # The white arrow of the menus' cursor at the pointer: in the corner, then on Resume.
     arrow() { near "$1.tga" "$2" "$3" $(($2 + 15)) $(($3 + 15)) ffffff 30; }
-    [ "$(arrow paused 20 20)" -gt 20 ] && [ "$(arrow paused 330 215)" -lt 10 ] || fail "the cursor is not at the pointer in the corner"
-    [ "$(arrow pointed 330 215)" -gt 20 ] && [ "$(arrow pointed 20 20)" = 0 ] || fail "the cursor did not follow the pointer onto Resume"
+    # Resume's focused text is white under the pointer too: the arrow adds to it.
+    [ "$(arrow paused 20 20)" -gt 20 ] || fail "the cursor is not at the pointer in the corner"
+    [ "$(arrow pointed 330 215)" -gt $(($(arrow paused 330 215) + 20)) ] && [ "$(arrow pointed 20 20)" = 0 ] ||
+        fail "the cursor did not follow the pointer onto Resume"
     # The main page: its title, and its lower items where the pause page has none.
     [ "$(title front)" -gt 100 ] || fail "no main page after Quit"
     [ "$(ink front.tga 200 370 440 430)" -gt 10 ] || fail "the page after Quit is not the main page"

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,6 +40,18 @@ tBspVertex Vertex(const tVect3& pos, const tVect3& normal, float u, float v)
     vertex.m_fLU = u;
     vertex.m_fLV = v;
     return vertex;
+}
+
+// A sky point's place on a plane of clouds over the eye, by its direction alone, so that the
+// faces that share an edge share their coordinates along it: the clouds run on across the
+// edges, thinning out toward the horizon. The second texture set carries it.
+void CloudCoordinates(const tVect3& pos, float& u, float& v)
+{
+    constexpr float kHorizon = 0.3f, kScale = 0.5f;
+    const float length = std::sqrt(pos.x * pos.x + pos.y * pos.y + pos.z * pos.z);
+    const float height = std::max(pos.y / length, 0.0f) + kHorizon;
+    u = 0.5f + kScale * pos.x / length / height;
+    v = 0.5f + kScale * pos.z / length / height;
 }
 
 void Name(char* dst, size_t size, const char* name)
@@ -78,6 +91,28 @@ void BoxPlanes(cLevelBuilder& b, const tAABB& box, int (&planes)[6])
         normal[axis] = -1.0f;
         planes[2 * axis + 1] = b.Plane(normal, -box.min[axis]);
     }
+}
+
+// The faces of a box but its bottom, each on its side's plane; answers the surface of each
+// side in BoxPlanes' order, -1 for the bottom.
+std::array<int, 6> BoxFaces(cLevelBuilder& b, const tAABB& box, int shader, const int (&planes)[6])
+{
+    std::array<int, 6> surfs{};
+    for (int side = 0; side < 6; ++side) {
+        const int axis = side / 2, u = (axis + 1) % 3, v = (axis + 2) % 3;
+        if (side == 3) {
+            surfs[size_t(side)] = -1;
+            continue;
+        }
+        tVect3 corners[4];
+        for (int c = 0; c < 4; ++c) {
+            corners[c][axis] = side % 2 == 0 ? box.max[axis] : box.min[axis];
+            corners[c][u] = c == 1 || c == 2 ? box.max[u] : box.min[u];
+            corners[c][v] = c >= 2 ? box.max[v] : box.min[v];
+        }
+        surfs[size_t(side)] = b.Quad(shader, planes[side], corners);
+    }
+    return surfs;
 }
 
 } // namespace
@@ -265,7 +300,9 @@ void cLevelBuilder::Sky(const char* const (&faces)[tBspSkyFace::FACES], bool hal
                 pos[uAxis] = 2.0f * u - 1.0f;
                 pos[3 - axis - uAxis] = 2.0f * v - 1.0f;
                 normal[axis] = -sign;
-                face.m_aCells[cell].m_aCorners[corner] = Vertex(pos, normal, u, v);
+                tBspVertex vertex = Vertex(pos, normal, u, v);
+                CloudCoordinates(pos, vertex.m_fLU, vertex.m_fLV);
+                face.m_aCells[cell].m_aCorners[corner] = vertex;
             }
     }
     m_Level.m_SkyInfo = { 1, half ? 1u : 0u, 0, 1.0f };
@@ -386,6 +423,27 @@ std::string PackVisRow(const std::vector<uint8_t>& row)
     return packed;
 }
 
+tSolidBox SolidBoxFaces(cLevelBuilder& b, const tAABB& box, int shader)
+{
+    tSolidBox solid;
+    solid.m_Box = box;
+    BoxPlanes(b, box, solid.m_anPlanes);
+    solid.m_Surfs = BoxFaces(b, box, shader, solid.m_anPlanes);
+    return solid;
+}
+
+void AddSolidBrush(cBspTree& level, const tSolidBox& box, int32_t texInfo)
+{
+    tBspBrush brush{};
+    brush.m_nFirstSide = int32_t(level.m_BrushSides.size());
+    brush.m_nNumSides = 6;
+    brush.m_dwContents = BSP_CONTENT_SOLID_SHADER;
+    brush.m_Bounds = box.m_Box;
+    level.m_Brushes.push_back(brush);
+    for (int side = 0; side < 6; ++side)
+        level.m_BrushSides.push_back({ box.m_anPlanes[side], box.m_Surfs[size_t(side)], texInfo });
+}
+
 void AddBoxBrushModel(cBspTree& level, const char* name, int32_t flags, const tVect3& origin, const tVect3& half,
                       int32_t shader)
 {
@@ -469,11 +527,27 @@ bool BuildRooms(cBspTree& level, const tRoomsPlan& plan, std::string& why)
         b.Node(plane, front, int16_t(~k), Box(k * size, -kFloorDepth, 0.0f, rooms * size, size, size));
     }
     std::vector<int> floors;
+    // Per room, its walls: each one's planes and faces.
+    std::vector<std::vector<tSolidBox>> walls(static_cast<size_t>(rooms));
     for (int i = 0; i < rooms; ++i) {
         b.Leaf(room(i), 0, 0);
         const tVect3 corners[4] = { tVect3(i * size, 0.0f, 0.0f), tVect3((i + 1) * size, 0.0f, 0.0f),
                                     tVect3((i + 1) * size, 0.0f, size), tVect3(i * size, 0.0f, size) };
         floors.push_back(b.Quad(floorShader, floorPlane, corners, every ? 0 : -1));
+        for (const tAABB& box : plan.m_Walls) {
+            const tAABB inside = room(i);
+            if (box.min.x < inside.min.x || box.max.x > inside.max.x || box.min.z < inside.min.z
+                || box.max.z > inside.max.z || box.min.y < 0.0f || box.max.y > size)
+                continue;
+            walls[size_t(i)].push_back(SolidBoxFaces(b, box, floorShader));
+        }
+    }
+    size_t placedWalls = 0;
+    for (const auto& inRoom : walls)
+        placedWalls += inRoom.size();
+    if (placedWalls != plan.m_Walls.size()) {
+        why = "a wall outside every room";
+        return false;
     }
 
     // A floor slab under each room, its top side the room's floor; an invisible box in its middle.
@@ -484,14 +558,16 @@ bool BuildRooms(cBspTree& level, const tRoomsPlan& plan, std::string& why)
         tBspBrush brush{};
         brush.m_nFirstSide = int32_t(level.m_BrushSides.size());
         brush.m_nNumSides = 6;
-        brush.m_dwContents = 0x2;
+        brush.m_dwContents = plan.m_dwFloorContents;
         brush.m_Bounds = slab;
+        tBspBrushGroup group{};
+        group.m_wFirstBrush = uint16_t(level.m_Brushes.size());
+        group.m_wNumBrushes = uint16_t(1 + walls[size_t(i)].size());
         level.m_Brushes.push_back(brush);
         for (int side = 0; side < 6; ++side)
             level.m_BrushSides.push_back({ planes[side], side == 2 ? floors[i] : -1, every ? 0 : -1 });
-        tBspBrushGroup group{};
-        group.m_wFirstBrush = uint16_t(i);
-        group.m_wNumBrushes = 1;
+        for (const tSolidBox& wall : walls[size_t(i)])
+            AddSolidBrush(level, wall, every ? 0 : -1);
         level.m_BrushGroups.push_back(group);
         level.m_Leafs[i].m_wFirstBrushGroup = uint16_t(i);
         level.m_Leafs[i].m_wNumBrushGroups = 1;

@@ -84,6 +84,18 @@ private:
     std::vector<std::array<std::vector<uint16_t>, 4>> m_LeafLists;
 };
 
+// A solid box (BSP_CONTENT_SOLID_SHADER) in a level: SolidBoxFaces adds its planes and its
+// faces but the bottom, drawn with the shader, to the last leaf's surfaces; AddSolidBrush
+// makes its brush, which the caller's brush group holds.
+struct tSolidBox
+{
+    tAABB m_Box = tAABB(0, 0, 0, 0, 0, 0);
+    int m_anPlanes[6] = {};
+    std::array<int, 6> m_Surfs = {};
+};
+tSolidBox SolidBoxFaces(cLevelBuilder& b, const tAABB& box, int shader);
+void AddSolidBrush(cBspTree& level, const tSolidBox& box, int32_t texInfo);
+
 // A leaf row in 0x00 and 0xFF runs of at most 256 bytes; other bytes stand as they are.
 std::string PackVisRow(const std::vector<uint8_t>& row);
 
@@ -107,6 +119,11 @@ struct tRoomsPlan
         tVect3 m_vHalf;
     };
     std::vector<tBoxModel> m_BoxModels;
+    // The content of the floor slabs under the rooms.
+    uint32_t m_dwFloorContents = 0x2;
+    // Solid boxes (BSP_CONTENT_SOLID_SHADER) standing on the floors, drawn with the floor's shader, in
+    // level units; each lies within one room.
+    std::vector<tAABB> m_Walls;
 };
 
 // With every chunk the rooms hold three brush models: a door of six faces in the wall

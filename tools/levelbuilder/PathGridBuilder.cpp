@@ -25,6 +25,19 @@ int Root(std::vector<int>& parent, int i)
     return i;
 }
 
+// Nothing within the plan's clearance of the node, along the axes and the diagonals.
+bool Clear(cPathLevel& level, const tVect3& node, const tGridPlan& plan)
+{
+    const float c = plan.m_fClearance, d = c * 0.70710678f;
+    if (c <= 0.0f)
+        return true;
+    const float offsets[8][2] = { { c, 0 }, { -c, 0 }, { 0, c }, { 0, -c }, { d, d }, { d, -d }, { -d, d }, { -d, -d } };
+    for (const auto& o : offsets)
+        if (!level.PathSegmentClear(node, tVect3(node.x + o[0], node.y, node.z + o[1]), plan.m_dwMask))
+            return false;
+    return true;
+}
+
 }  // namespace
 
 bool BuildPathGrid(cPathLevel& level, const tGridPlan& plan, cPathGrid& grid, std::string& why)
@@ -43,9 +56,10 @@ bool BuildPathGrid(cPathLevel& level, const tGridPlan& plan, cPathGrid& grid, st
             int32_t leaf = -1;
             if (!level.PathRayHit(from, tVect3(0.0f, -1.0f, 0.0f), plan.m_fRayLength, plan.m_dwMask, &hit, &leaf))
                 continue;
-            if (leaf < 0 || leaf >= leafCount)
+            const tVect3 node(hit.x, hit.y + plan.m_fLift, hit.z);
+            if (leaf < 0 || leaf >= leafCount || hit.y < plan.m_fMinGround || !Clear(level, node, plan))
                 continue;
-            found.push_back({ z * nx + x, tVect3(hit.x, hit.y + plan.m_fLift, hit.z), leaf });
+            found.push_back({ z * nx + x, node, leaf });
         }
     if (found.empty()) {
         why = "no ray of the lattice meets the ground";

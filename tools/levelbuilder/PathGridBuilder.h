@@ -29,6 +29,8 @@ struct tGridPlan
     float m_fRayLength = 1000.0f;
     float m_fLift = 0.5f;      // a node stands this far above the ground it was found on
     float m_fMaxStep = 0.0f;   // the largest height step a link takes; 0: the spacing
+    float m_fMinGround = -1e30f;  // ground found lower is no place to walk (a lake's bed under its water)
+    float m_fClearance = 0.0f;    // a node keeps this far from walls along the axes and diagonals; 0: no test
     int m_nClusterCells = 10;  // a cluster's edge in lattice points
     uint32_t m_dwMask = 0x107ABD;
     bool m_bComponents = true;  // the clusters' component bytes (chunk 14)

@@ -1,6 +1,7 @@
 #include "tools/mkcontent/Content.h"
 
 #include "tools/mkcontent/GameDataReaders.h"
+#include "tools/mkcontent/IntroMovie.h"
 #include "tools/mkcontent/Maps.h"
 #include "tools/mkcontent/MaterialReaders.h"
 #include "tools/mkcontent/MenuFont.h"
@@ -26,7 +27,7 @@ const std::vector<tContentPart>& MapParts()
     // Each map adds its part here.
     static const std::vector<tContentPart> maps = { LakePart(), TestLevelPart(), HalfSkyPart(), AiLevelPart(), ShaderRoomsPart(),
                                                     BoxRoomsPart(), CTBRoomsPart(), VisRoomsPart(),
-                                                    BlendTerrainPart(), MenuMapPart() };
+                                                    BlendTerrainPart(), MenuMapPart(), TutorialMapPart() };
     static const std::vector<tContentPart> all = [] {
         std::vector<tContentPart> parts = maps;
         parts.insert(parts.begin() + 1, RiverParts().begin(), RiverParts().end());
@@ -45,6 +46,8 @@ std::vector<tReader> AllReaders()
     for (const tReader& reader : SampleSoundReaders())
         readers.push_back(reader);
     for (const tReader& reader : SoundStreamReaders())
+        readers.push_back(reader);
+    for (const tReader& reader : IntroMovieReaders())
         readers.push_back(reader);
     for (const tReader& reader : SoundScriptReaders())
         readers.push_back(reader);

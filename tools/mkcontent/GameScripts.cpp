@@ -35,7 +35,7 @@ constexpr const char* kCausticsShader = "LakeCaustics";
 constexpr const char* kFlareClass = "cLensFlarePC";
 constexpr const char* kNoFlareClass = "cLensFlareNULL";
 // The flares cLensFlarePC makes above and under the water.
-constexpr int kMapFlares = 4;
+constexpr int kMapFlares = 5;
 constexpr int kWaterFlares = 1;
 // The clear weather's fog of the lake's ambience script.
 constexpr float kLakeFogEnd = 420.0f;
@@ -124,6 +124,23 @@ const tScriptProjectSpec& RiverWorldProject()
     return spec;
 }
 
+// The tutorial's world class runs the lessons; the bay keeps the lake's ambience and fish.
+const tScriptProjectSpec& TutorialWorldProject()
+{
+    static const tScriptProjectSpec spec{ "the tutorial's world project",
+                                          "scripts/levels/tt/world.spj",
+                                          kTutorialWorldCompiled,
+                                          { { "cWorldTt",
+                                              "cScrGameWorld",
+                                              { "Init", "Precache", "Update", "FindNextLevel", "OnFishing", "OnEndCast",
+                                                "OnHook", "OnLineBrake", "OnSpit", "OnLivewell" },
+                                              { "Gameplay" } },
+                                            { "cScrCTBSetup_tt", kLakeAmbienceClass, { "Spawn" }, {} },
+                                            { kLakeTimeClass, "cScrTimeController", { "Spawn" }, {} },
+                                            { "cScrFishSpawn_tt", kLakeSpawnClass, { "OnInit" }, {} } } };
+    return spec;
+}
+
 // The lake's trigger class logs its activation and keeps the state it ends in.
 const tScriptProjectSpec& LakeTriggersProject()
 {
@@ -163,6 +180,18 @@ const tScriptProjectSpec& AiLevelProject()
                                             { "cAiLeader", "cScrHuman", { "Spawn", "Update" }, {} },
                                             { "cAiFlyer", "cScrCharacter", { "Spawn", "Update" }, {} },
                                             { "cAiWatcher", "cScrEntity", { "Spawn", "Update" }, {} } } };
+    return spec;
+}
+
+// The lake's shore anglers: one walks the path grid to the water's edge and back, the other follows him.
+const tScriptProjectSpec& LakeShoreProject()
+{
+    static const tScriptProjectSpec spec{ "the lake's shore project",
+                                          "scripts/levels/sl/shore.spj",
+                                          kLakeShoreCompiled,
+                                          { { "cShoreWalkerSl", "cScrHuman", { "Spawn", "Update" }, {} },
+                                            { "cShoreFollowerSl", "cScrHuman", { "Spawn", "Update" }, {} },
+                                            { "cShoreMarkSl", "cScrEntity", { "Spawn" }, {} } } };
     return spec;
 }
 
@@ -323,8 +352,10 @@ bool WriteGameScripts(cContentTree& tree, const fs::path& sources)
     const bool ai = WriteScriptProject(tree, sources, AiLevelProject());
     const bool upper = WriteScriptProject(tree, sources, RiverWorldProject<0>());
     const bool lower = WriteScriptProject(tree, sources, RiverWorldProject<1>());
+    const bool tutorial = WriteScriptProject(tree, sources, TutorialWorldProject());
+    const bool shore = WriteScriptProject(tree, sources, LakeShoreProject());
     return WriteScriptProject(tree, sources, LakeWorldProject()) && body && fish && triggers && drop && ai && upper
-           && lower;
+           && lower && tutorial && shore;
 }
 
 std::vector<tReader> GameScriptReaders()
@@ -345,12 +376,17 @@ std::vector<tReader> GameScriptReaders()
              { kRiverWorldProjects[1], CheckSources<RiverWorldProject<1>> },
              { kRiverLoadingTexts[0], ReadLoadingText },
              { kRiverLoadingTexts[1], ReadLoadingText },
+             { kTutorialWorldCompiled, ReadProject<TutorialWorldProject> },
+             { kTutorialWorldProject, CheckSources<TutorialWorldProject> },
+             { kTutorialLoadingText, ReadLoadingText },
              { kLakeTriggersCompiled, ReadProject<LakeTriggersProject> },
              { kLakeTriggersProject, CheckSources<LakeTriggersProject> },
              { kTestLevelDropCompiled, ReadProject<TestLevelDropProject> },
              { kTestLevelDropProject, CheckSources<TestLevelDropProject> },
              { kAiLevelCompiled, ReadProject<AiLevelProject> },
-             { kAiLevelProject, CheckSources<AiLevelProject> } };
+             { kAiLevelProject, CheckSources<AiLevelProject> },
+             { kLakeShoreCompiled, ReadProject<LakeShoreProject> },
+             { kLakeShoreProject, CheckSources<LakeShoreProject> } };
 }
 
 } // namespace mkcontent

@@ -4,7 +4,8 @@
 // menu's class), the fish's
 // (scripts/models/FishScr.spj, loaded beside it) and the sample
 // lake's world class (scripts/levels/sl/world.spj) and its trigger class
-// (scripts/levels/sl/triggers.spj), and the test level's box, player and door classes
+// (scripts/levels/sl/triggers.spj), the tutorial's world class with the lake's ambience
+// and fish under the tutorial map's names (scripts/levels/tt/world.spj), and the test level's box, player and door classes
 // (scripts/levels/t1/drop.spj), compiled as the menu project
 // is. Verify loads each project as the game does and makes each class. The lake's
 // ambience class runs its set-up against a game client and a level of the reeds'
@@ -36,8 +37,14 @@ constexpr const char* kRiverWorldCompiled[2] = { "Tolvar/scripts/levels/sr1/worl
                                                  "Tolvar/scripts/levels/sr2/world.xsc" };
 constexpr const char* kRiverLoadingTexts[2] = { "Tolvar/scripts/Load_des/Loading_sr1.txt",
                                                 "Tolvar/scripts/Load_des/Loading_sr2.txt" };
+constexpr const char* kTutorialWorldProject = "Tolvar/scripts/levels/tt/world.spj";
+constexpr const char* kTutorialWorldCompiled = "Tolvar/scripts/levels/tt/world.xsc";
+constexpr const char* kTutorialLoadingText = "Tolvar/scripts/Load_des/Loading_tt.txt";
 constexpr const char* kTestLevelDropProject = "Tolvar/scripts/levels/t1/drop.spj";
 constexpr const char* kTestLevelDropCompiled = "Tolvar/scripts/levels/t1/drop.xsc";
+// The anglers who walk the lake's shore.
+constexpr const char* kLakeShoreProject = "Tolvar/scripts/levels/sl/shore.spj";
+constexpr const char* kLakeShoreCompiled = "Tolvar/scripts/levels/sl/shore.xsc";
 constexpr const char* kAiLevelProject = "Tolvar/scripts/levels/ai/ai.spj";
 constexpr const char* kAiLevelCompiled = "Tolvar/scripts/levels/ai/ai.xsc";
 // The class of the test level's player mover, which its entity text names.

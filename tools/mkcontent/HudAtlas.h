@@ -73,12 +73,12 @@ inline constexpr tHudAtlasRect kHudAtlasRects[] = {
     { "MenuSh", "text box edge", { 0.300570f, 0.009139f, 0.315487f, 0.025592f }, 0xFF202060u },
     // The buttons' frames and focus bar, the selectors' frame, masks and arrows, the
     // vertical lists' arrows; mirrored mappings are painted by their normal rectangle.
-    { "MenuAtlas", "button left cap", { 0.865124f, 0.641239f, 0.899441f, 0.80287f }, 0xFF1E4C8Au },
-    { "MenuAtlas", "button middle", { 0.8994f, 0.641239f, 0.9632f, 0.80287f }, 0xFF1E4C8Au },
-    { "MenuAtlas", "button right cap", { 0.963288f, 0.641239f, 0.997606f, 0.80287f }, 0xFF1E4C8Au },
-    { "MenuAtlas", "button left cap off", { 0.31491f, 0.639903f, 0.357326f, 0.804136f }, 0xFF2A3848u },
-    { "MenuAtlas", "button middle off", { 0.357326f, 0.639903f, 0.456656f, 0.804136f }, 0xFF2A3848u },
-    { "MenuAtlas", "button right cap off", { 0.456656f, 0.639903f, 0.4893f, 0.804136f }, 0xFF2A3848u },
+    { "MenuAtlas", "button left cap", { 0.865124f, 0.641239f, 0.899441f, 0.80287f }, 0xFF163C72u },
+    { "MenuAtlas", "button middle", { 0.8994f, 0.641239f, 0.9632f, 0.80287f }, 0xFF163C72u },
+    { "MenuAtlas", "button right cap", { 0.963288f, 0.641239f, 0.997606f, 0.80287f }, 0xFF163C72u },
+    { "MenuAtlas", "button left cap off", { 0.31491f, 0.639903f, 0.357326f, 0.804136f }, 0xFF18222Eu },
+    { "MenuAtlas", "button middle off", { 0.357326f, 0.639903f, 0.456656f, 0.804136f }, 0xFF18222Eu },
+    { "MenuAtlas", "button right cap off", { 0.456656f, 0.639903f, 0.4893f, 0.804136f }, 0xFF18222Eu },
     { "MenuAtlas", "focus bar", { 0.979275f, 0.241176f, 0.993782f, 0.301961f }, 0xFFE0A020u },
     { "MenuAtlas", "selector focus back", { 0.465251f, 0.505484f, 0.485039f, 0.534735f }, 0xFF102030u },
     { "MenuAtlas", "selector frame middle", { 0.348519f, 0.805616f, 0.388383f, 0.99568f }, 0xFF3A5068u },

@@ -1,6 +1,7 @@
 #include "tools/mkcontent/LakeLand.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -21,6 +22,7 @@ constexpr int kMaskSide = 32;
 constexpr int kColourSide = 64;
 constexpr int kDetailSide = 128;
 constexpr int kCausticSide = 64;
+constexpr int kRampSide = 8;
 constexpr float kBlockExtent = float(1 << kLakeLandLevels) * kLakeLandCell;
 // Detail repeats a block (a tile every 5 m) and the caustic's.
 constexpr int kDetailRepeats = 16;
@@ -31,6 +33,7 @@ constexpr const char* kRockDetail = "textures/lake/rock.dds";
 constexpr const char* kWeedDetail = "textures/lake/weed.jpg";
 constexpr const char* kGrassDetail = "textures/lake/grass.jpg";
 constexpr const char* kCaustic = "textures/lake/caustic.tga";
+constexpr const char* kClipRamp = "textures/lake/clip_ramp.tga";
 // In the layers' order.
 constexpr const char* kDetails[BASIN_LAYERS] = { kSandDetail, kRockDetail, kGrassDetail, kWeedDetail };
 static_assert(BASIN_SAND == 0 && BASIN_ROCK == 1 && BASIN_GRASS == 2 && BASIN_WEED == 3);
@@ -112,13 +115,43 @@ std::vector<uint32_t> Caustic(int side)
     return image;
 }
 
+// A layer is drawn in a block where its weight reaches half somewhere: each layer costs a pass
+// over the whole block, and a fainter one is a tint no player sees.
+constexpr float kLayerShows = 0.5f;
+
+// The layers' weights drawn at (x, z) in a block that draws the layers given: the basin's, with
+// those of the layers left out shared among the drawn ones as they stand (all to the first drawn
+// where those have none).
+tBasinLayers DrawnWeights(const tLandPlan& land, uint32_t layers, float x, float z)
+{
+    tBasinLayers l = BasinLayers(land.m_Basin, x, z, kLakeLandCell);
+    float kept = 0.0f;
+    int first = -1;
+    for (int layer = 0; layer < BASIN_LAYERS; ++layer)
+        if (layers & (1u << layer)) {
+            kept += l.m_afWeight[layer];
+            first = first < 0 ? layer : first;
+        } else {
+            l.m_afWeight[layer] = 0.0f;
+        }
+    if (first < 0)
+        return l;
+    if (kept <= 0.0f) {
+        l.m_afWeight[first] = 1.0f;
+        return l;
+    }
+    for (float& w : l.m_afWeight)
+        w /= kept;
+    return l;
+}
+
 std::vector<uint32_t> Mask(const tLandPlan& land, int column, int row, int layer)
 {
+    const uint32_t layers = LakeBlockLayers(column, row, land);
     std::vector<uint32_t> image(size_t(kMaskSide) * kMaskSide);
     for (int y = 0; y < kMaskSide; ++y)
         for (int x = 0; x < kMaskSide; ++x) {
-            const float w = BasinLayers(land.m_Basin, MapPoint(column, x, kMaskSide), MapPoint(row, y, kMaskSide),
-                                        kLakeLandCell)
+            const float w = DrawnWeights(land, layers, MapPoint(column, x, kMaskSide), MapPoint(row, y, kMaskSide))
                                 .m_afWeight[layer];
             image[size_t(y) * kMaskSide + size_t(x)] = Pixel(255, 255, 255, 255.0f * w);
         }
@@ -163,12 +196,61 @@ std::vector<uint32_t> ColourMap(const tLandPlan& land, int column, int row)
             const float px = MapPoint(column, x, kColourSide), pz = MapPoint(row, y, kColourSide);
             const float light = 0.45f + 0.65f * DirMapLight(dirMap, px, pz);
             float r = 128 * light, g = 128 * light, b = 128 * light;
-            const float depth = std::clamp((plan.m_fWater - BasinHeight(plan, px, pz)) / 400.0f, 0.0f, 1.0f);
-            r *= 1.0f - 0.55f * depth;
-            g *= 1.0f - 0.3f * depth;
-            b *= 1.0f - 0.25f * depth;
+            const float depth = std::clamp((plan.m_fWater - BasinHeight(plan, px, pz)) / 250.0f, 0.0f, 1.0f);
+            r *= 1.0f - 0.8f * depth;
+            g *= 1.0f - 0.6f * depth;
+            b *= 1.0f - 0.5f * depth;
             image[size_t(y) * kColourSide + size_t(x)] = Pixel(r, g, b);
         }
+    return image;
+}
+
+// The ground as a mirror shows it, a pass alone: each layer's mean colour under the block's
+// weights, times the colour map's light (twice, as the layer passes draw it). Opaque, so
+// that the height ramp alone decides what the water clips.
+std::vector<uint32_t> ClipColourMap(const tLandPlan& land, int column, int row)
+{
+    static const std::array<std::array<float, 3>, BASIN_LAYERS> means = [] {
+        std::array<std::array<float, 3>, BASIN_LAYERS> m{};
+        for (int layer = 0; layer < BASIN_LAYERS; ++layer) {
+            const std::vector<uint32_t> detail = Detail(layer, kDetailSide);
+            for (const uint32_t texel : detail)
+                for (int c = 0; c < 3; ++c)
+                    m[size_t(layer)][size_t(c)] += float((texel >> (16 - 8 * c)) & 0xFFu);
+            for (float& channel : m[size_t(layer)])
+                channel /= float(detail.size());
+        }
+        return m;
+    }();
+    const std::vector<uint32_t> light = ColourMap(land, column, row);
+    std::vector<uint32_t> image(light.size());
+    for (int y = 0; y < kColourSide; ++y)
+        for (int x = 0; x < kColourSide; ++x) {
+            const tBasinLayers layers = BasinLayers(land.m_Basin, MapPoint(column, x, kColourSide),
+                                                    MapPoint(row, y, kColourSide), kLakeLandCell);
+            float mix[3] = { 0, 0, 0 }, total = 0;
+            for (int layer = 0; layer < BASIN_LAYERS; ++layer) {
+                total += layers.m_afWeight[layer];
+                for (int c = 0; c < 3; ++c)
+                    mix[c] += layers.m_afWeight[layer] * means[size_t(layer)][size_t(c)];
+            }
+            const uint32_t lit = light[size_t(y) * kColourSide + size_t(x)];
+            float out[3];
+            for (int c = 0; c < 3; ++c)
+                out[c] = (total > 0 ? mix[c] / total : 0.0f) * 2.0f * float((lit >> (16 - 8 * c)) & 0xFFu) / 255.0f;
+            image[size_t(y) * kColourSide + size_t(x)] = Pixel(out[0], out[1], out[2]);
+        }
+    return image;
+}
+
+// The mirror's height ramp, read at half a texel row per 30 units about the water level:
+// clear below the water, opaque from it up, so that the mirror leaves out the ground under it.
+std::vector<uint32_t> ClipRamp(int side)
+{
+    std::vector<uint32_t> image(size_t(side) * size_t(side));
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            image[size_t(y) * size_t(side) + size_t(x)] = Pixel(255, 255, 255, y < side / 2 ? 0.0f : 255.0f);
     return image;
 }
 
@@ -189,6 +271,11 @@ std::string ColourPath(const tLandPlan& land, int column, int row)
     return "textures/lake/" + BlockName(land, column, row) + "_c.tga";
 }
 
+std::string ClipColourPath(const tLandPlan& land, int column, int row)
+{
+    return "textures/lake/" + BlockName(land, column, row) + "_k.tga";
+}
+
 // "Tolvar/textures/lake/sl_RR_CC_x.tga": the map, the block and what follows its name; null for another name.
 const tLandPlan* BlockOfPath(const std::string& path, int& column, int& row, char& what)
 {
@@ -206,8 +293,11 @@ void ReadMask(cVerify& verify, const std::string& path)
     int column = 0, row = 0;
     char what = 0;
     if (const tLandPlan* land = BlockOfPath(path, column, row, what))
-        ReadTgaBack(verify, path, what == 'c' ? ColourMap(*land, column, row) : Mask(*land, column, row, what - '0'),
-                    what == 'c' ? kColourSide : kMaskSide);
+        ReadTgaBack(verify, path,
+                    what == 'c'   ? ColourMap(*land, column, row)
+                    : what == 'k' ? ClipColourMap(*land, column, row)
+                                  : Mask(*land, column, row, what - '0'),
+                    what == 'c' || what == 'k' ? kColourSide : kMaskSide);
 }
 
 void ReadDetail(cVerify& verify, const std::string& path)
@@ -226,6 +316,11 @@ void ReadDetail(cVerify& verify, const std::string& path)
 void ReadCaustic(cVerify& verify, const std::string& path)
 {
     ReadTgaBack(verify, path, Caustic(kCausticSide), kCausticSide);
+}
+
+void ReadClipRamp(cVerify& verify, const std::string& path)
+{
+    ReadTgaBack(verify, path, ClipRamp(kRampSide), kRampSide);
 }
 
 } // namespace
@@ -306,15 +401,19 @@ uint8_t LakeMaterialAt(float x, float z, const tLandPlan& land)
 
 uint32_t LakeBlockLayers(int column, int row, const tLandPlan& land)
 {
-    uint32_t layers = 0;
+    float most[BASIN_LAYERS] = {};
     for (int y = 0; y < kMaskSide; ++y)
         for (int x = 0; x < kMaskSide; ++x) {
             const tBasinLayers l = BasinLayers(land.m_Basin, MapPoint(column, x, kMaskSide),
                                                MapPoint(row, y, kMaskSide), kLakeLandCell);
             for (int layer = 0; layer < BASIN_LAYERS; ++layer)
-                if (l.m_afWeight[layer] * 255.0f >= 0.5f)
-                    layers |= 1u << layer;
+                most[layer] = std::max(most[layer], l.m_afWeight[layer]);
         }
+    // The strongest layer at least, should none reach the mark.
+    uint32_t layers = 1u << (std::max_element(most, most + BASIN_LAYERS) - most);
+    for (int layer = 0; layer < BASIN_LAYERS; ++layer)
+        if (most[layer] >= kLayerShows)
+            layers |= 1u << layer;
     return layers;
 }
 
@@ -408,7 +507,9 @@ std::string LakeGroundScript()
                 }
                 text += "    BeginStage() Texture(\"" + std::string(kCaustic) + "\") EndStage()\n";
                 text += "    BeginStage() Texture(\"" + ColourPath(*land, column, row) + "\") EndStage()\n";
-                text += "    BeginStage() Texture(\"textures/white.tga\") EndStage()\n    ";
+                text += "    BeginStage() Texture(\"textures/white.tga\") EndStage()\n";
+                text += "    BeginStage() Texture(\"" + ClipColourPath(*land, column, row) + "\") EndStage()\n";
+                text += "    BeginStage() Texture(\"" + std::string(kClipRamp) + "\") EndStage()\n    ";
                 for (int layer = 0; layer < 8; ++layer)
                     text += "SetParam(" + std::to_string(2 * layer) + ", " + std::to_string(kDetailRepeats) + ") SetParam("
                             + std::to_string(2 * layer + 1) + ", 1) ";
@@ -431,6 +532,8 @@ bool WriteLakeGround(cContentTree& tree, const tLandPlan& land)
     }
     if (!tree.Holds(InTree(kCaustic)))
         written = WriteTga(tree, InTree(kCaustic), Caustic(kCausticSide), kCausticSide) && written;
+    if (!tree.Holds(InTree(kClipRamp)))
+        written = WriteTga(tree, InTree(kClipRamp), ClipRamp(kRampSide), kRampSide) && written;
     for (int row = 0; row < kLakeLandBlocks; ++row)
         for (int column = 0; column < kLakeLandBlocks; ++column) {
             const uint32_t layers = LakeBlockLayers(column, row, land);
@@ -440,6 +543,9 @@ bool WriteLakeGround(cContentTree& tree, const tLandPlan& land)
                                        Mask(land, column, row, layer), kMaskSide)
                               && written;
             written = WriteTga(tree, "Tolvar/" + ColourPath(land, column, row), ColourMap(land, column, row),
+                               kColourSide)
+                      && written;
+            written = WriteTga(tree, "Tolvar/" + ClipColourPath(land, column, row), ClipColourMap(land, column, row),
                                kColourSide)
                       && written;
         }
@@ -454,6 +560,7 @@ std::vector<tReader> LakeGroundReaders()
         for (const char* detail : kDetails)
             list.emplace_back(InTree(detail), ReadDetail);
         list.emplace_back(InTree(kCaustic), ReadCaustic);
+        list.emplace_back(InTree(kClipRamp), ReadClipRamp);
         for (const tLandPlan* land : WaterLands())
             for (int row = 0; row < kLakeLandBlocks; ++row)
                 for (int column = 0; column < kLakeLandBlocks; ++column) {
@@ -462,6 +569,7 @@ std::vector<tReader> LakeGroundReaders()
                         if (layers & (1u << layer))
                             list.emplace_back("Tolvar/" + MaskPath(*land, column, row, layer), ReadMask);
                     list.emplace_back("Tolvar/" + ColourPath(*land, column, row), ReadMask);
+                    list.emplace_back("Tolvar/" + ClipColourPath(*land, column, row), ReadMask);
                 }
         return list;
     }();

@@ -4,7 +4,7 @@
 // one a block, which the generator writes as the script part "Scripts\lake.script" of
 // the shader pack. Each block's shader names its layers' masks (32 x 32, the weight in
 // alpha, from the basin's heights and slopes), the layers' detail textures (noise:
-// sand and rock as DXT5 DDS files with their mip chains, weed and grass as JPEG), the
+// sand and rock as 32-bit DDS files with their mip chains, weed and grass as JPEG), the
 // caustic over the mud and weed under the water, and the block's colour map (64 x 64),
 // which bakes the sun's light on the slopes and the water's tint over the bed.
 
@@ -49,7 +49,8 @@ const tBasinPlan& LakeBasin();
 // and in the cell that holds (x, z).
 uint8_t LakeMaterialCell(int column, int row, const tLandPlan& land = LakeLand());
 uint8_t LakeMaterialAt(float x, float z, const tLandPlan& land = LakeLand());
-// The layers a block draws: bit l for each layer with any weight in it.
+// The layers a block draws: bit l for each layer whose weight reaches half somewhere in it. A
+// fainter layer is left out and its weight shared among the drawn ones: each costs a pass.
 uint32_t LakeBlockLayers(int column, int row, const tLandPlan& land = LakeLand());
 // The script of the blocks' shaders of every map drawn so.
 std::string LakeGroundScript();

@@ -48,6 +48,7 @@
 #include "tools/levelbuilder/AreaPathBuilder.h"
 #include "tools/levelbuilder/LevelBuilder.h"
 #include "tools/levelbuilder/PathGridBuilder.h"
+#include "tools/levelbuilder/PathProbe.h"
 #include "tools/mkcontent/EntityText.h"
 #include "tools/mkcontent/GameScripts.h"
 #include "tools/mkcontent/LakeLand.h"
@@ -166,6 +167,26 @@ bool WritePlantModels(cContentTree& tree)
                                tools::BuildBushSkin);
 }
 
+// The path grid over the shore behind the boat's start, from the car park on the bank to the
+// water's edge: points 60 units apart on the ground, none on the bed under the water, none
+// within 60 units of the shed's walls, which a walker's body would catch on. A
+// go-to task ends where its search's stretch ends, and a stretch ends at its cluster's
+// border: clusters of 30 points hold the anglers' walks from the car park to the shore.
+tools::tGridPlan LakeShoreGridPlan()
+{
+    tools::tGridPlan plan;
+    plan.m_vOrigin = tVect3(kLakeShoreWalk.min.x, 1000.0f, kLakeShoreWalk.min.z);
+    plan.m_fSpacing = 60.0f;
+    plan.m_nX = int((kLakeShoreWalk.max.x - kLakeShoreWalk.min.x) / plan.m_fSpacing) + 1;
+    plan.m_nZ = int((kLakeShoreWalk.max.z - kLakeShoreWalk.min.z) / plan.m_fSpacing) + 1;
+    plan.m_fRayLength = 1000.0f - kLakeBottom;
+    plan.m_fLift = 50.0f;
+    plan.m_fMinGround = kLakeWater + 10.0f;
+    plan.m_fClearance = 60.0f;
+    plan.m_nClusterCells = 30;
+    return plan;
+}
+
 bool WriteLake(cContentTree& tree, const fs::path& sources)
 {
     if (!WriteLakeTypeMap(tree, kLakeTypeMap) || !tree.Write(kLakeGrassMask, LakeGrassMask()))
@@ -174,7 +195,13 @@ bool WriteLake(cContentTree& tree, const fs::path& sources)
     if (!EntityText(sources, "sl", text))
         return tree.Fail((sources / "Bsp/sl.ents").string() + ": cannot be read");
     cBspTree level;
-    if (!BuildLake(level, text, why))
+    if (!BuildLake(level, text, why, LakeLand(), { kLakeShed }))
+        return tree.Fail(std::string(kLakeLevel) + ": " + why);
+    // The grid's rays meet the ground through the terrain's query tree, which its load makes.
+    level.m_pTerrain->AfterLoad(0);
+    auto* grid = new cPathGrid;
+    level.m_pPathFinder = grid;
+    if (!tools::BuildPathGrid(level, LakeShoreGridPlan(), *grid, why))
         return tree.Fail(std::string(kLakeLevel) + ": " + why);
     return WriteLevel(tree, kLakeLevel, level) && WriteLakeGround(tree) && WritePlantModels(tree)
            && WriteStaticModel(tree, kLakeBirdModelPath, kLakeBirdSkinPath, tools::kBirdModel, tools::BuildBirdModel,
@@ -199,20 +226,22 @@ std::string RiverGrassMask(const tLandPlan& land)
     return std::string("Tolvar/Bsp/") + land.m_pszMap + "_grass.msk";
 }
 
+// What a map adds to its level before it is written; false with the reason.
+using tFurnish = bool (*)(cContentTree& tree, const fs::path& sources, cBspTree& level, const tLandPlan& land,
+                          std::string& why);
+
+bool WriteLakeMap(cContentTree& tree, const fs::path& sources, const char* map, const char* path, const char* typeMap,
+                  const tLandPlan& land = LakeLand(), tFurnish furnish = nullptr);
+
 // A stretch of the river through the lake's writer: its material map, grass mask, level,
-// ground and plants.
+// ground and plants, and on the upper stretch its life.
+
 bool WriteRiver(cContentTree& tree, const fs::path& sources, const tLandPlan& land)
 {
-    if (!WriteLakeTypeMap(tree, RiverTypeMap(land), land) || !tree.Write(RiverGrassMask(land), LakeGrassMask(land)))
-        return false;
-    std::string text, why;
-    if (!EntityText(sources, land.m_pszMap, text))
-        return tree.Fail((sources / "Bsp" / (std::string(land.m_pszMap) + kEntityTextSuffix)).string()
-                         + ": cannot be read");
-    cBspTree level;
-    if (!BuildLake(level, text, why, land) || !AddRiverLife(tree, sources, level, land, why))
-        return tree.Fail(RiverLevel(land) + ": " + why);
-    return WriteLevel(tree, RiverLevel(land).c_str(), level) && WriteLakeGround(tree, land) && WritePlantModels(tree);
+    return tree.Write(RiverGrassMask(land), LakeGrassMask(land))
+           && WriteLakeMap(tree, sources, land.m_pszMap, RiverLevel(land).c_str(), RiverTypeMap(land).c_str(), land,
+                           AddRiverLife)
+           && WriteLakeGround(tree, land) && WritePlantModels(tree);
 }
 
 template <int Stretch>
@@ -221,22 +250,35 @@ bool WriteRiverStretch(cContentTree& tree, const fs::path& sources)
     return WriteRiver(tree, sources, *RiverLands()[Stretch]);
 }
 
-bool WriteMenuMap(cContentTree& tree, const fs::path& sources)
+// A map on the lake's writer over its land, under the entity text of its own source, with its bottom.
+bool WriteLakeMap(cContentTree& tree, const fs::path& sources, const char* map, const char* path, const char* typeMap,
+                  const tLandPlan& land, tFurnish furnish)
 {
     std::string text, why;
-    if (!EntityText(sources, "menu", text))
-        return tree.Fail((sources / "Bsp/menu.ents").string() + ": cannot be read");
+    if (!EntityText(sources, map, text))
+        return tree.Fail((sources / "Bsp" / (std::string(map) + kEntityTextSuffix)).string() + ": cannot be read");
     cBspTree level;
-    if (!BuildLake(level, text, why))
-        return tree.Fail(std::string(kMenuLevel) + ": " + why);
-    return WriteLevel(tree, kMenuLevel, level) && WriteLakeTypeMap(tree, kMenuTypeMap);
+    if (!BuildLake(level, text, why, land) || (furnish && !furnish(tree, sources, level, land, why)))
+        return tree.Fail(std::string(path) + ": " + why);
+    return WriteLevel(tree, path, level) && WriteLakeTypeMap(tree, typeMap, land);
 }
 
-// Points 60 units apart over the floor of every room (brushes of content 2), in clusters of 10 x 10 points.
+bool WriteMenuMap(cContentTree& tree, const fs::path& sources)
+{
+    return WriteLakeMap(tree, sources, "menu", kMenuLevel, kMenuTypeMap);
+}
+
+bool WriteTutorialMap(cContentTree& tree, const fs::path& sources)
+{
+    return WriteLakeMap(tree, sources, "tt", kTutorialLevel, kTutorialTypeMap);
+}
+
+// Points 60 units apart over the floor of every room, in clusters of 10 x 10 points, cast
+// with the grid's own mask: the rooms' floors must be of a content it meets. A point keeps
+// half a metre from walls, which a walker's body would catch on.
 tools::tGridPlan RoomsGridPlan(int rooms)
 {
     tools::tGridPlan plan;
-    plan.m_dwMask = 0x3;
     plan.m_vOrigin = tVect3(30.0f, 100.0f, 30.0f);
     plan.m_fSpacing = 60.0f;
     const float room = tools::tRoomsPlan().m_fSize;
@@ -244,29 +286,37 @@ tools::tGridPlan RoomsGridPlan(int rooms)
     plan.m_nZ = int(room / plan.m_fSpacing) + 1;
     plan.m_fRayLength = 200.0f;
     plan.m_fLift = 50.0f;
+    plan.m_fClearance = 50.0f;
     return plan;
 }
 
-// The area grid over the first room's floor: 16 x 16 cells of 32 units in areas of 8 x 8,
-// a deck over the far corner with room to walk under it, a ramp up to the deck from the
-// west and a ladder link from the ground onto it. Layer 0 is every cell's lowest floor,
-// so its areas are full; layer 1 holds the deck alone, and three of its areas are empty.
-bool BuildTestLevelArea(cAreaPathFinder& finder, std::string& why)
+// The area grid over the rooms' floors as the level holds them: cells of 32 units in areas
+// of 8 x 8 on one layer. A cell under a room's invisible box, which hangs lower than a
+// walker stands, is not usable. The loader scales the level to metres but the area finder
+// keeps what it read, so its floors are cast in level units and its data written in metres.
+bool BuildRoomsArea(cBspTree& level, int rooms, cAreaPathFinder& finder, std::string& why)
 {
-    tools::cTriangleLevel scene;
-    scene.Floor(-16.0f, -16.0f, 528.0f, 528.0f, 0.0f);
-    scene.Box(tVect3(280.0f, 200.0f, 280.0f), tVect3(488.0f, 210.0f, 488.0f));
-    scene.Ramp(88.0f, 312.0f, 280.0f, 424.0f, 0.0f, 210.0f);
+    constexpr float kMetre = 0.01f;
+    const float room = tools::tRoomsPlan().m_fSize;
     tools::tAreaPlan plan;
-    plan.m_Bounds = tAABB(0.0f, -10.0f, 0.0f, 512.0f, 390.0f, 512.0f);
     plan.m_fCellSize = 32.0f;
     plan.m_nSide = 8;
-    plan.m_nCellsX = plan.m_nRows = 16;
+    plan.m_nCellsX = int(float(rooms) * room / plan.m_fCellSize);
+    plan.m_nRows = int(room / plan.m_fCellSize);
+    plan.m_Bounds = tAABB(16.0f, -10.0f, 16.0f, float(rooms) * room, 20.0f, room);
     plan.m_fMaxStep = 40.0f;
     plan.m_fAgentHeight = 180.0f;
     plan.m_fTolerance = 10.0f;
-    plan.m_Links.push_back({ tVect3(448.0f, 0.0f, 192.0f), tVect3(448.0f, 210.0f, 320.0f), 4 });
-    return tools::BuildAreaPath(scene, plan, finder, why);
+    tools::tAreaFloors floors = tools::CastFloors(level, plan);
+    for (std::vector<float>& cell : floors.m_Cells)
+        for (float& y : cell)
+            y *= kMetre;
+    plan.m_Bounds = tAABB(VecTimes(plan.m_Bounds.min, kMetre), VecTimes(plan.m_Bounds.max, kMetre));
+    plan.m_fCellSize *= kMetre;
+    plan.m_fMaxStep *= kMetre;
+    plan.m_fAgentHeight *= kMetre;
+    plan.m_fTolerance *= kMetre;
+    return tools::BuildAreaPath(floors, plan, finder, why);
 }
 
 bool WriteTestLevel(cContentTree& tree, const fs::path& sources)
@@ -287,7 +337,7 @@ bool WriteTestLevel(cContentTree& tree, const fs::path& sources)
         return tree.Fail(std::string(kTestLevel) + ": " + why);
     auto* area = new cAreaPathFinder;
     level.m_pPathFinder = area;
-    if (!BuildTestLevelArea(*area, why))
+    if (!BuildRoomsArea(level, plan.m_nRooms, *area, why))
         return tree.Fail(std::string(kTestLevel) + ": " + why);
     if (!WriteLevel(tree, kTestLevel, level))
         return false;
@@ -301,6 +351,7 @@ bool WriteHalfSky(cContentTree& tree, const fs::path& sources)
 {
     tools::tRoomsPlan plan;
     plan.m_bHalfSky = true;
+    plan.m_dwFloorContents = kRoomsGridFloorContents;
     cBspTree level;
     std::string why;
     if (!tools::BuildRooms(level, plan, why))
@@ -317,6 +368,8 @@ bool WriteHalfSky(cContentTree& tree, const fs::path& sources)
 bool WriteAiLevel(cContentTree& tree, const fs::path& sources)
 {
     tools::tRoomsPlan plan;
+    plan.m_dwFloorContents = kRoomsGridFloorContents;
+    plan.m_Walls.push_back(kAiLevelWall);
     if (!EntityText(sources, "ai", plan.m_EntityText))
         return tree.Fail((sources / "Bsp/ai.ents").string() + ": cannot be read");
     cBspTree level;
@@ -748,15 +801,55 @@ void CheckLakeWaterModels(cVerify& verify, const std::string& path, const cBspTr
         verify.Fault(path, "its water quad is still drawn under the water models");
 }
 
-void ReadMenuMap(cVerify& verify, const std::string& path)
+// A map on the lake's level, loaded, with the entity text of its own source; null when it does not load.
+cBspTree* LoadLakeMap(cVerify& verify, const std::string& path, const std::string& map)
 {
     cBspTree* level = LoadMap(verify, path);
     if (!level)
-        return;
+        return nullptr;
     if (level->m_fWaterLevel != kLakeWater || level->m_Leafs.size() != 2)
         verify.Fault(path, "it is not the lake's level of air over water");
-    CheckEntityText(verify, path, *level, "menu");
+    CheckEntityText(verify, path, *level, map);
+    return level;
+}
+
+void ReadMenuMap(cVerify& verify, const std::string& path)
+{
+    cBspTree* level = LoadLakeMap(verify, path, "menu");
+    if (!level)
+        return;
     CheckMenuCamera(verify, path, *level);
+    CheckLakeWaterModels(verify, path, *level);
+    UnloadMap();
+}
+
+// The tutorial: the spawn point, the marker ahead of it, the help pad, fish places by the
+// marker and the tutorial's world class.
+void ReadTutorialMap(cVerify& verify, const std::string& path)
+{
+    cBspTree* level = LoadLakeMap(verify, path, "tt");
+    if (!level)
+        return;
+    std::vector<tPlacedEntity> placed;
+    std::string why;
+    if (!ReadEntityText(level->m_EntityText.c_str(), placed, why)) {
+        verify.Fault(path, "its entity text does not read: " + why);
+    } else {
+        int spawns = 0, markers = 0, pads = 0, places = 0;
+        bool world = false;
+        for (const tPlacedEntity& entry : placed) {
+            spawns += entry.m_Class == "info_spawn_point";
+            markers += entry.m_Class == "trigger_hit";
+            pads += entry.m_Class == "obj_help_pad";
+            places += entry.m_Class == "obj_fish_attractor";
+            if (entry.m_Class == "world_properties")
+                for (const auto& [key, value] : entry.m_Keys)
+                    world = world || (key == "script class name" && value == "cWorldTt");
+        }
+        if (spawns != 1 || markers != 1 || pads != 1 || places == 0 || !world)
+            verify.Fault(path, "it does not hold one spawn point, one marker, one help pad, fish places and "
+                               "the world class cWorldTt");
+    }
     CheckLakeWaterModels(verify, path, *level);
     UnloadMap();
 }
@@ -891,49 +984,6 @@ void CheckLakePlants(cVerify& verify, const std::string& path, cBspTree& level)
     level.ResetTreeTypes();
 }
 
-void ReadLake(cVerify& verify, const std::string& path)
-{
-    cBspTree* level = LoadMap(verify, path);
-    if (!level)
-        return;
-    const bool shaped = level->m_Leafs.size() == 2 && level->m_Nodes.size() == 1 && level->m_Surfs.size() == 1
-                        && level->m_Shaders.size() == 1;
-    if (!shaped) {
-        verify.Fault(path, "it holds " + std::to_string(level->m_Leafs.size()) + " leaves, "
-                               + std::to_string(level->m_Surfs.size()) + " surfaces; written 2 and 1");
-    } else {
-        if (level->m_Leafs[0].m_wContent != 0 || level->m_Leafs[1].m_wContent != 1)
-            verify.Fault(path, "its leaves are not air above water");
-        if (strcmp(level->m_Shaders[0].m_szName, "LakeWater") != 0)
-            verify.Fault(path, std::string("its surface has the shader ") + level->m_Shaders[0].m_szName);
-        if (level->m_fWaterLevel != kLakeWater || level->m_Leafs[1].m_Bounds.max.y != kLakeWater)
-            verify.Fault(path, "its water does not lie at the water height");
-        if (level->m_Vis != std::vector<uint8_t>{ 0x03, 0x03 } || level->m_Info.m_nFullVis != 1)
-            verify.Fault(path, "its leaves do not see each other, or its visibility is not marked exact");
-        // Loaded at a hundredth: half a unit up is air, a unit down is water.
-        if (level->GetLeaf(tVect3(0.0f, 0.5f, 0.0f)) != 0 || level->GetLeaf(tVect3(0.0f, -1.0f, 0.0f)) != 1
-            || level->GetContent(tVect3(0.0f, -1.0f, 0.0f)) != CONTENTS_WATER)
-            verify.Fault(path, "a point above its water is not in air, or one below not in water");
-    }
-    bool faces = level->m_bSkyMesh && level->m_aSkyMeshes[4].m_Verts.empty();
-    for (int f = 0; faces && f < 6; ++f)
-        faces = f == 4 || strcmp(level->m_aSkyMeshes[size_t(f)].m_szShader, kLakeSkyFaces[f]) == 0;
-    if (!faces)
-        verify.Fault(path, "its sky is not a half sky under the time controller's sky shaders");
-    CheckLakeTerrain(verify, path, *level);
-    CheckLakeGrass(verify, path, *level);
-    CheckLakeLights(verify, path, *level);
-    CheckEntityText(verify, path, *level, "sl");
-    CheckLakeEntities(verify, path, *level);
-    CheckLakeInfoEntities(verify, path, *level);
-    CheckLakePathAndHints(verify, path, *level);
-    CheckLakeFishPlaces(verify, path, *level);
-    CheckLakePlants(verify, path, *level);
-    CheckLakeWaterModels(verify, path, *level);
-    CheckLakeRain(verify, path, *level);
-    UnloadMap();
-}
-
 const tLandPlan* RiverOfPath(const std::string& path)
 {
     for (const tLandPlan* land : RiverLands())
@@ -1007,8 +1057,28 @@ bool SavesToItsChunk(cPathFinderInterface& finder, const tools::tLevelChunk& chu
            && chunk.m_Body.find_first_not_of('\0', saved.size()) == std::string::npos;
 }
 
+// The level's finder leads from one point of its floor to another (metres, the floor's
+// height), ending within half a metre of it seen from above; answers the path's points.
+// The points are asked for half a metre up, as a character's position stands over the floor.
+int CheckFloorPath(cVerify& verify, const std::string& path, const cBspTree& level, const tVect3& from,
+                   const tVect3& to)
+{
+    const tVect3 lift(0.0f, 0.5f, 0.0f), start = VecSum(from, lift), goal = VecSum(to, lift);
+    tVect3 end(0.0f, 0.0f, 0.0f);
+    const int points = level.m_pPathFinder ? tools::ProbePath(*level.m_pPathFinder, start, goal, &end) : 0;
+    const float dx = end.x - to.x, dz = end.z - to.z;
+    if (points < 2 || dx * dx + dz * dz > 0.25f) {
+        char text[160];
+        std::snprintf(text, sizeof text, "its path finder finds no path across its floor from (%g, %g) to (%g, %g)",
+                      double(from.x), double(from.z), double(to.x), double(to.z));
+        verify.Fault(path, text);
+        return 0;
+    }
+    return points;
+}
+
 // The grid of chunk 11 read by the level as the finder, and its chunk read again and saved to the same bytes.
-void CheckRoomsGrid(cVerify& verify, const std::string& path, const cBspTree& level)
+void CheckGridChunks(cVerify& verify, const std::string& path, const cBspTree& level)
 {
     if (!level.m_pPathFinder || level.m_pPathFinder->GetType() != cPathFinderInterface::KIND_GRID) {
         verify.Fault(path, "it holds no path grid");
@@ -1043,8 +1113,62 @@ void CheckRoomsGrid(cVerify& verify, const std::string& path, const cBspTree& le
         verify.Fault(path, "it lacks chunk 11 or 14");
 }
 
+void ReadLake(cVerify& verify, const std::string& path)
+{
+    cBspTree* level = LoadMap(verify, path);
+    if (!level)
+        return;
+    // The water's quad and the shed's five faces.
+    const bool shaped = level->m_Leafs.size() == 2 && level->m_Nodes.size() == 1 && level->m_Surfs.size() == 6
+                        && level->m_Shaders.size() == 2 && strcmp(level->m_Shaders[1].m_szName, kLakeShedShader) == 0;
+    if (!shaped) {
+        verify.Fault(path, "it holds " + std::to_string(level->m_Leafs.size()) + " leaves, "
+                               + std::to_string(level->m_Surfs.size()) + " surfaces; written 2 and 6");
+    } else {
+        if (level->m_Leafs[0].m_wContent != 0 || level->m_Leafs[1].m_wContent != 1)
+            verify.Fault(path, "its leaves are not air above water");
+        if (strcmp(level->m_Shaders[0].m_szName, "LakeWater") != 0)
+            verify.Fault(path, std::string("its surface has the shader ") + level->m_Shaders[0].m_szName);
+        if (level->m_fWaterLevel != kLakeWater || level->m_Leafs[1].m_Bounds.max.y != kLakeWater)
+            verify.Fault(path, "its water does not lie at the water height");
+        if (level->m_Vis != std::vector<uint8_t>{ 0x03, 0x03 } || level->m_Info.m_nFullVis != 1)
+            verify.Fault(path, "its leaves do not see each other, or its visibility is not marked exact");
+        // Loaded at a hundredth: half a unit up is air, a unit down is water.
+        if (level->GetLeaf(tVect3(0.0f, 0.5f, 0.0f)) != 0 || level->GetLeaf(tVect3(0.0f, -1.0f, 0.0f)) != 1
+            || level->GetContent(tVect3(0.0f, -1.0f, 0.0f)) != CONTENTS_WATER)
+            verify.Fault(path, "a point above its water is not in air, or one below not in water");
+    }
+    bool faces = level->m_bSkyMesh && level->m_aSkyMeshes[4].m_Verts.empty();
+    for (int f = 0; faces && f < 6; ++f)
+        faces = f == 4 || strcmp(level->m_aSkyMeshes[size_t(f)].m_szShader, kLakeSkyFaces[f]) == 0;
+    if (!faces)
+        verify.Fault(path, "its sky is not a half sky under the time controller's sky shaders");
+    CheckLakeTerrain(verify, path, *level);
+    CheckGridChunks(verify, path, *level);
+    // The shed stands across the straight way from the car park down to the shore's mark; the
+    // grid leads round it (points on the ground, metres).
+    const tBasinPlan& basin = LakeBasin();
+    auto ground = [&](const tVect3& at) { return VecTimes(tVect3(at.x, BasinHeight(basin, at.x, at.z), at.z), 0.01f); };
+    const tVect3 park = ground(kLakeCarPark), mark = ground(kLakeShoreMark), lift(0.0f, 0.5f, 0.0f);
+    if (level->PathSegmentClear(VecSum(park, lift), VecSum(mark, lift), cPathGrid::MASK))
+        verify.Fault(path, "nothing stands between the car park and the shore");
+    if (CheckFloorPath(verify, path, *level, park, mark) == 2)
+        verify.Fault(path, "its path from the car park to the shore runs straight through the shed");
+    CheckLakeGrass(verify, path, *level);
+    CheckLakeLights(verify, path, *level);
+    CheckEntityText(verify, path, *level, "sl");
+    CheckLakeEntities(verify, path, *level);
+    CheckLakeInfoEntities(verify, path, *level);
+    CheckLakePathAndHints(verify, path, *level);
+    CheckLakeFishPlaces(verify, path, *level);
+    CheckLakePlants(verify, path, *level);
+    CheckLakeWaterModels(verify, path, *level);
+    CheckLakeRain(verify, path, *level);
+    UnloadMap();
+}
+
 // The area grid of chunk 18 read by the level as the finder, its chunk read again and saved
-// to the same bytes, and the grid of 16 x 16 cells on two layers with its stair and link.
+// to the same bytes; one layer over every room's floor, and a path along all the rooms.
 void CheckTestLevelArea(cVerify& verify, const std::string& path, const cBspTree& level)
 {
     if (!level.m_pPathFinder || level.m_pPathFinder->GetType() != cPathFinderInterface::KIND_AREA) {
@@ -1067,23 +1191,15 @@ void CheckTestLevelArea(cVerify& verify, const std::string& path, const cBspTree
         }
         if (!SavesToItsChunk(area, chunk))
             verify.Fault(path, "its area path grid does not save to the bytes of its chunk 18");
-        if (area.m_nCellsX != 16 || area.m_nRows != 16 || area.m_nSide != 8 || area.m_nLayers != 2)
-            verify.Fault(path, "its area path grid is not 16 x 16 cells in areas of 8 on two layers");
-        bool empty = false, full = false, stair = false;
-        for (int i = 0; i < area.m_pAreas->GetCount(); ++i) {
-            empty |= area.m_pAreas->GetAt(i)->m_sState == tAreaRecord::STATE_EMPTY;
-            full |= area.m_pAreas->GetAt(i)->m_sState == tAreaRecord::STATE_FULL;
-        }
-        for (int i = 0; i < area.m_pAreas->GetCount(); ++i) {
-            const tAreaRecord& a = *area.m_pAreas->GetAt(i);
-            for (int e = 0; e < a.m_wEdges; ++e)
-                stair |= area.m_pEdges->GetAt(int(a.m_dwFirstEdge) + e)->m_bLayer != i / area.m_nAreasPerLayer;
-        }
-        if (!empty || !full || !stair || area.m_pLinks->GetCount() != 1)
-            verify.Fault(path, "its area path grid lacks an empty area, a full one, a stair or its one link");
+        const float room = tools::tRoomsPlan().m_fSize;
+        if (area.m_nCellsX * 32 != int(float(kTestLevelRooms) * room) || area.m_nRows * 32 != int(room) || area.m_fCellSize != 0.32f
+            || area.m_nLayers != 1)
+            verify.Fault(path, "its area path grid is not one layer of cells over its rooms");
     }
     if (chunks != 1)
         verify.Fault(path, "it lacks chunk 18");
+    const float far = float(kTestLevelRooms) * tools::tRoomsPlan().m_fSize * 0.01f - 0.5f;
+    CheckFloorPath(verify, path, level, tVect3(0.5f, 0.0f, 4.5f), tVect3(far, 0.0f, 0.5f));
 }
 
 // A scripted body the level places: one scripted entity of a class of the drop project,
@@ -1252,7 +1368,8 @@ void ReadHalfSky(cVerify& verify, const std::string& path)
     cBspTree* level = LoadMap(verify, path);
     if (!level)
         return;
-    CheckRoomsGrid(verify, path, *level);
+    CheckGridChunks(verify, path, *level);
+    CheckFloorPath(verify, path, *level, tVect3(0.3f, 0.0f, 0.3f), tVect3(9.9f, 0.0f, 4.8f));
     const tBspSkyMesh& side = level->m_aSkyMeshes[0];
     if (side.m_Verts.size() != 45 || side.m_Indexes.size() != 192 || level->m_aSkyMeshes[1].m_Verts.size() != 81
         || !level->m_aSkyMeshes[4].m_Verts.empty())
@@ -1265,8 +1382,14 @@ void ReadAiLevel(cVerify& verify, const std::string& path)
     cBspTree* level = LoadMap(verify, path);
     if (!level)
         return;
-    CheckRoomsGrid(verify, path, *level);
+    CheckGridChunks(verify, path, *level);
     CheckEntityText(verify, path, *level, "ai");
+    // The wall stands across the straight line from a to b; the grid leads round its end.
+    const tVect3 a(1.0f, 0.0f, 2.56f), b(4.0f, 0.0f, 2.56f), lift(0.0f, 0.5f, 0.0f);
+    if (level->PathSegmentClear(VecSum(a, lift), VecSum(b, lift), cPathGrid::MASK))
+        verify.Fault(path, "nothing stands between a and b");
+    if (CheckFloorPath(verify, path, *level, a, b) == 2)
+        verify.Fault(path, "its path from a to b runs straight through the wall");
     UnloadMap();
 }
 
@@ -1566,7 +1689,8 @@ tWaterBox LandWaterBox(const tLandPlan& land)
     return { -x, -kLakeLandHalf, x, kLakeLandHalf };
 }
 
-bool BuildLake(cBspTree& level, const std::string& entityText, std::string& why, const tLandPlan& land)
+bool BuildLake(cBspTree& level, const std::string& entityText, std::string& why, const tLandPlan& land,
+               const std::vector<tAABB>& solids)
 {
     tools::cLevelBuilder b(level);
     const tWaterBox water = LandWaterBox(land);
@@ -1579,7 +1703,22 @@ bool BuildLake(cBspTree& level, const std::string& entityText, std::string& why,
     const tVect3 corners[4] = { tVect3(water.m_fMinX, kLakeWater, water.m_fMinZ), tVect3(water.m_fMaxX, kLakeWater, water.m_fMinZ),
                                 tVect3(water.m_fMaxX, kLakeWater, water.m_fMaxZ), tVect3(water.m_fMinX, kLakeWater, water.m_fMaxZ) };
     b.Quad(shader, surface, corners);
+    // Solid boxes on the land, in the air's leaf: their faces join its surfaces, one brush group holds them.
+    std::vector<tools::tSolidBox> boxes;
+    const int solidShader = solids.empty() ? -1 : b.Shader(kLakeShedShader);
+    for (const tAABB& box : solids)
+        boxes.push_back(tools::SolidBoxFaces(b, box, solidShader));
     b.Leaf(tAABB(-l, kLakeBottom, -l, l, kLakeWater, l), 1);
+    if (!boxes.empty()) {
+        tBspBrushGroup group{};
+        group.m_wFirstBrush = uint16_t(level.m_Brushes.size());
+        group.m_wNumBrushes = uint16_t(boxes.size());
+        for (const tools::tSolidBox& box : boxes)
+            tools::AddSolidBrush(level, box, -1);
+        level.m_Leafs[0].m_wFirstBrushGroup = uint16_t(level.m_BrushGroups.size());
+        level.m_Leafs[0].m_wNumBrushGroups = 1;
+        level.m_BrushGroups.push_back(group);
+    }
     level.m_fWaterLevel = kLakeWater;
     // The lake's water as a brush model, the shape of its water entity.
     tBspShader waterShader{};
@@ -1702,6 +1841,15 @@ const tContentPart& MenuMapPart()
 {
     static const tContentPart part = { "menu", WriteMenuMap,
                                        [] { return std::vector<tReader>{ { kMenuLevel, ReadMenuMap }, { kMenuTypeMap, ReadLakeTypeMap } }; } };
+    return part;
+}
+
+const tContentPart& TutorialMapPart()
+{
+    static const tContentPart part = { "tt", WriteTutorialMap, [] {
+                                          return std::vector<tReader>{ { kTutorialLevel, ReadTutorialMap },
+                                                                       { kTutorialTypeMap, ReadLakeTypeMap } };
+                                      } };
     return part;
 }
 

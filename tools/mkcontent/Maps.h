@@ -17,14 +17,18 @@
 //  - "sr1" and "sr2", the river's two stretches, written as the lake is over the land
 //    of a channel (LakeLand.h), their water tiles over the channel;
 //  - "menu", the main menu's scene: the lake's level with the entity text of its own
-//    source, the camera rig "camera" standing at the shore.
+//    source, the camera rig "camera" standing at the shore;
+//  - "tt", the tutorial: the lake's level under its own entity text, a marker to drive
+//    to, fish places by it and the help pad.
 // verify loads each as the map loader does and checks what the level holds.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "engine/core/math/AABB.h"
 #include "engine/core/math/Vector.h"
+#include "engine/world/BspTree.h"
 #include "tools/mkcontent/Content.h"
 #include "tools/mkcontent/LakeLand.h"
 #include "tools/writers/TerrainWriter.h"
@@ -44,6 +48,9 @@ constexpr int kLakeTypeMapCells = 128;
 constexpr const char* kLakeGrassMask = "Tolvar/Bsp/sl_grass.msk";
 constexpr int kLakeGrassCells = 256;
 constexpr const char* kMenuLevel = "Tolvar/Bsp/menu.bsp";
+// The tutorial stands on the lake's level too, with the lake's bottom.
+constexpr const char* kTutorialLevel = "Tolvar/Bsp/tt.bsp";
+constexpr const char* kTutorialTypeMap = "Tolvar/typemap/tt.mat";
 // The menu scene's camera rig, which the menu map's entity "camera" shows.
 constexpr const char* kMenuCameraSkin = "objects/menu/camera/camera.skin";
 constexpr const char* kTestLevel = "Tolvar/Bsp/t1.bsp";
@@ -52,6 +59,11 @@ constexpr const char* kTestPortals = "Tolvar/Bsp/t1.prt";
 constexpr const char* kHalfSkyLevel = "Tolvar/Bsp/hsky.bsp";
 // One floor room with the path grid's both chunks, for the characters' brains.
 constexpr const char* kAiLevel = "Tolvar/Bsp/ai.bsp";
+// The floors of the rooms a path grid covers are solid, a content the grid's rays and lines meet.
+constexpr uint32_t kRoomsGridFloorContents = BSP_CONTENT_SOLID_SHADER;
+// A wall across the first room of ai between its humans a (100, 0, 256) and b (400, 0, 256),
+// level units: the follower must go round its end, which leaves 1.6 m open along the far side.
+inline const tAABB kAiLevelWall(232.0f, 0.0f, 0.0f, 268.0f, 100.0f, 352.0f);
 constexpr const char* kShaderLevel = "Tolvar/Bsp/shd6.bsp";
 constexpr const char* kBoxLevel = "Tolvar/Bsp/box.bsp";
 constexpr const char* kCTBLevel = "Tolvar/Bsp/ctb.bsp";
@@ -90,6 +102,15 @@ constexpr const char* kPadSkinPath = "Tolvar/Objects/menu/Pad/Pad.skin";
 constexpr float kLakeHalfSize = 8000.0f;
 constexpr float kLakeBottom = -500.0f;
 constexpr float kLakeTop = 5000.0f;
+// The shore behind the boat's start, where the anglers walk: the ground from the car park on
+// the bank down to the water's edge that the lake's path grid covers, and the car park.
+inline constexpr tAABB kLakeShoreWalk(-900.0f, kLakeBottom, -9300.0f, 900.0f, kLakeTop, -6900.0f);
+inline constexpr tVect3 kLakeCarPark(600.0f, 0.0f, -9000.0f);
+// The mark at the water's edge that the walker goes to (the entity "shore" of sl.ents).
+inline constexpr tVect3 kLakeShoreMark(0.0f, 0.0f, -7650.0f);
+// The shore's shed on the bank, between the car park and the water's edge, and its shader.
+inline constexpr tAABB kLakeShed(-100.0f, 100.0f, -8500.0f, 500.0f, 400.0f, -8200.0f);
+constexpr const char* kLakeShedShader = "sl/shed";
 // The lake's ground: the basin's blocks (LakeLand.h), heights in steps of 0.1 above the
 // lake's bottom; one cell cut out on the land; block (c, r) drawn with "sl_rr_cc".
 constexpr int kLakeTerrainBlocks = 5;
@@ -126,6 +147,7 @@ const tContentPart& LakePart();
 // The river's stretches, "sr1" and "sr2".
 const std::vector<tContentPart>& RiverParts();
 const tContentPart& MenuMapPart();
+const tContentPart& TutorialMapPart();
 const tContentPart& TestLevelPart();
 const tContentPart& HalfSkyPart();
 const tContentPart& AiLevelPart();
@@ -178,6 +200,8 @@ void AddZoneEnvironment(cBspTree& level, const char* preset, const tVect3& at);
 
 // The sample lake in the level, as its file holds it; false with the reason. A river's
 // stretch is built by the same writer over its own land.
-bool BuildLake(cBspTree& level, const std::string& entityText, std::string& why, const tLandPlan& land = LakeLand());
+// Solid boxes stand on it where given (the lake's shed).
+bool BuildLake(cBspTree& level, const std::string& entityText, std::string& why, const tLandPlan& land = LakeLand(),
+               const std::vector<tAABB>& solids = {});
 
 } // namespace mkcontent

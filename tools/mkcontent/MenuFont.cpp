@@ -27,6 +27,10 @@ constexpr int kInkColumn = 1;
 constexpr float kEm = 8.8f;
 constexpr float kBaseline = 7.9f;
 constexpr uint32_t kClear = 0x00FFFFFFu;
+// The stems are drawn this many texels wider than the outline's on either side, the
+// glyph's right end kept within its advance: minified into a small window, a stem
+// still reaches nearly full coverage.
+constexpr int kStemGrowth = 1;
 
 // Header units to texels; the font divides a texel position by the side less one.
 constexpr float kScaleX = float(kMenuFontAtlasWidth) / float(kMenuFontHeaderWidth - 1);
@@ -67,11 +71,15 @@ tRenderedMenuFont Render()
         const int cellY0 = int(std::ceil(float(v) * kScaleY)), cellY1 = int(float(v + kCellHeight) * kScaleY);
         const int baseline = int(std::lround((float(v) + kBaseline) * kScaleY));
         for (int row = 0; row < glyph.m_nRows; ++row)
-            for (int column = 0; column < glyph.m_nWidth; ++column) {
+            for (int column = -kStemGrowth; column < glyph.m_nWidth; ++column) {
                 const int x = int(whole) + glyph.m_nLeft + column, y = baseline - glyph.m_nTop + row;
                 if (x < cellX0 || x >= cellX1 || y < cellY0 || y >= cellY1)
                     continue;
-                const uint32_t alpha = glyph.m_Coverage[size_t(row) * size_t(glyph.m_nWidth) + size_t(column)];
+                const uint8_t* line = &glyph.m_Coverage[size_t(row) * size_t(glyph.m_nWidth)];
+                uint32_t alpha = 0;
+                for (int from = std::max(0, column - kStemGrowth);
+                     from <= std::min(column + kStemGrowth, glyph.m_nWidth - 1); ++from)
+                    alpha = std::max<uint32_t>(alpha, line[from]);
                 made.m_Image[size_t(y) * kMenuFontAtlasWidth + size_t(x)] = alpha << 24 | 0xFFFFFFu;
             }
         const long advance = std::clamp(std::lround(glyph.m_fAdvance / kScaleX), 1L, 255L);

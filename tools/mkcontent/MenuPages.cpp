@@ -115,7 +115,8 @@ std::vector<tReader> MenuPageReaders()
              { "Tolvar/scripts/inventory.lua", ReadMenuScript },
              { "Tolvar/scripts/livewell.lua", ReadMenuScript },
              { "Tolvar/scripts/livewell2.lua", ReadMenuScript },
-             { "Tolvar/scripts/cut_line.lua", ReadMenuScript } };
+             { "Tolvar/scripts/cut_line.lua", ReadMenuScript },
+             { "Tolvar/scripts/tutorial.lua", ReadMenuScript } };
 }
 
 } // namespace mkcontent

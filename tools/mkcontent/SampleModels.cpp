@@ -43,7 +43,7 @@ const tSampleModel kModels[] = {
     { "fishrod", "Tolvar/Objects/Items/Rod/lcast/lcast_h.model" },
     // The menus' models: the rod of the tackle pages, the line's spool, the fish of the guide and the photos.
     { "fishrod", "Tolvar/Objects/Items/Rod/SportM/m_SportM_MH.model" },
-    { "lure", "Tolvar/Objects/Items/Line/Finesse/Finesse.model" },
+    { "line", "Tolvar/Objects/Items/Line/Finesse/Finesse.model" },
     { "mfish", "Tolvar/Objects/menu/mfish/mlbass/mlbass.model" },
     { "trout", "Tolvar/Objects/Fish/trout/trout.model" },
     { "walleye", "Tolvar/Objects/Fish/walleye/walleye.model" },

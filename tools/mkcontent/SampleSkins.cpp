@@ -51,7 +51,7 @@ const tSampleSkin kSkins[] = {
     { "fishrod", "Tolvar/Objects/Items/Rod/lcast/lcast_h.skin", "lcast_h.model", "objects/Items/rod/lcast/lcast_h.skin", "RodShader" },
     { "fishrod", "Tolvar/Objects/Items/Rod/SportM/m_SportM_MH.skin", "m_SportM_MH.model",
       "Objects/Items/Rod/SportM/m_SportM_MH.skin", "MenuRodShader" },
-    { "lure", "Tolvar/Objects/Items/Line/Finesse/Finesse.skin", "Finesse.model", "Objects/Items/Line/Finesse/Finesse.skin",
+    { "line", "Tolvar/Objects/Items/Line/Finesse/Finesse.skin", "Finesse.model", "Objects/Items/Line/Finesse/Finesse.skin",
       "FishingLineShader" },
     { "mfish", "Tolvar/Objects/menu/mfish/mlbass/mlbass.skin", "mlbass.model", "Objects/menu/mfish/mlbass/mlbass.skin", "MenuFishShader" },
     { "trout", "Tolvar/Objects/Fish/trout/trout.skin", "trout.model", "Objects/Fish/trout/trout.skin", "TroutShader" },

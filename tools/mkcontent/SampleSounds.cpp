@@ -394,6 +394,21 @@ const tSampleSound kSounds[] = {
     GUIDE_LINE("catch01", "Nice fish!"),
     GUIDE_LINE("catch02", "That's a keeper."),
     GUIDE_LINE("bite01", "Something's biting!"),
+    // The tutorial's lessons.
+    GUIDE_LINE("pullst", "Pull the mouse back, then push it forward to cast."),
+    GUIDE_LINE("start3", "Three."),
+    GUIDE_LINE("start2", "Two."),
+    GUIDE_LINE("start1", "One."),
+    GUIDE_LINE("watcht", "Watch the tension bar: let the fish run when it turns red."),
+    GUIDE_LINE("drive1", "Drive the boat to the marker ahead."),
+    GUIDE_LINE("astray1", "Back to the start: the marker is ahead of you."),
+    GUIDE_LINE("arrive1", "Well done! Press enter for the next lesson."),
+    GUIDE_LINE("place1", "Press F to take your fishing place."),
+    GUIDE_LINE("cast1", "Hold the left mouse button and let go to cast by the marker."),
+    GUIDE_LINE("strike1", "Reel in slowly. When a fish bites, strike!"),
+    GUIDE_LINE("land1", "Keep the line tight and reel the fish in."),
+    GUIDE_LINE("lost1", "The fish got away. Cast again."),
+    GUIDE_LINE("done1", "You landed your first fish! Press enter to leave the tutorial."),
 };
 
 #undef GUIDE_LINE

@@ -118,8 +118,9 @@ std::vector<uint32_t> WaterNormals(int side)
             }
     }
     std::vector<uint32_t> image(size_t(side) * size_t(side));
-    // Slopes per texel scaled to tilts of up to some 30 degrees.
-    const float strength = float(side) / 6.0f;
+    // Slopes per texel scaled to tilts of up to some 15 degrees: the water's lookups scale by
+    // the normal's z, so that steeper tilts pull what the water mirrors in from far aside.
+    const float strength = float(side) / 12.0f;
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x) {
             auto h = [&](int i, int j) { return height[size_t(((j + side) % side) * side + (i + side) % side)]; };
@@ -241,16 +242,22 @@ std::vector<uint32_t> Cursor(int side)
 // A water drop seen on the lens: clear in the middle, a bright rim, nothing outside.
 std::vector<uint32_t> Drop(int side)
 {
+    // Clear in the middle, as water on a lens is: a thin bright rim that fades out at the
+    // edge, and a small highlight toward the light.
     std::vector<uint32_t> image(size_t(side) * size_t(side), 0u);
     const float half = float(side) * 0.5f;
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x) {
             const float dx = (float(x) + 0.5f - half) / half, dy = (float(y) + 0.5f - half) / half;
-            const float r2 = dx * dx + dy * dy;
-            if (r2 >= 1.0f)
+            const float r = std::sqrt(dx * dx + dy * dy);
+            if (r >= 1.0f)
                 continue;
-            const uint32_t alpha = uint32_t(40.0f + 150.0f * r2 * r2);
-            image[size_t(y) * size_t(side) + size_t(x)] = alpha << 24 | 0xE0F0FFu;
+            const float rim = std::exp(-std::pow((r - 0.86f) / 0.07f, 2.0f));
+            const float hx = dx + 0.35f, hy = dy + 0.35f;
+            const float highlight = std::exp(-(hx * hx + hy * hy) / 0.02f);
+            const float edge = std::min(1.0f, (1.0f - r) / 0.06f);
+            const uint32_t alpha = uint32_t(255.0f * edge * std::min(1.0f, 0.05f + 0.4f * rim + 0.5f * highlight));
+            image[size_t(y) * size_t(side) + size_t(x)] = alpha << 24 | 0xE8F4FFu;
         }
     return image;
 }
@@ -309,8 +316,18 @@ std::vector<uint32_t> Stars(int side)
     return image;
 }
 
-// The sun's flare: a white glow that fades from the middle, with a faint ring at two thirds
-// of the radius, clear at the edge so that the sprite shows no square.
+// A white glow's alpha at r (0 in the middle, 1 at the edge): fading from the middle with
+// the power given, with a faint ring at two thirds of the radius, clear at the edge so that
+// the sprite shows no square.
+float GlowAlpha(float r, float power, float ring)
+{
+    r = std::min(1.0f, r);
+    const float glow = std::pow(1.0f - r, power);
+    const float band = ring * std::max(0.0f, 1.0f - std::fabs(r - 0.66f) * 12.0f);
+    return std::min(1.0f, glow + band);
+}
+
+// The sun's flare: a glow with a faint ring.
 std::vector<uint32_t> Flare(int side)
 {
     std::vector<uint32_t> image(size_t(side) * size_t(side));
@@ -318,10 +335,29 @@ std::vector<uint32_t> Flare(int side)
         for (int x = 0; x < side; ++x) {
             const float dx = 2.0f * (float(x) + 0.5f) / float(side) - 1.0f;
             const float dy = 2.0f * (float(y) + 0.5f) / float(side) - 1.0f;
-            const float r = std::min(1.0f, std::sqrt(dx * dx + dy * dy));
-            const float glow = (1.0f - r) * (1.0f - r);
-            const float ring = 0.25f * std::max(0.0f, 1.0f - std::fabs(r - 0.66f) * 12.0f);
-            const float alpha = std::min(1.0f, glow + ring);
+            const float alpha = GlowAlpha(std::sqrt(dx * dx + dy * dy), 2.0f, 0.25f);
+            image[size_t(y) * size_t(side) + size_t(x)] = uint32_t(255.0f * alpha) << 24 | 0xFFFFFFu;
+        }
+    return image;
+}
+
+// The map lights' glows: the light visuals take a quarter each, so every quarter holds a
+// round glow of its own: a wide soft halo, a bright core, a ring and a small spark.
+std::vector<uint32_t> LightGlows(int side)
+{
+    struct tGlow
+    {
+        float m_fPower, m_fRing;
+    };
+    static const tGlow kQuarters[4] = { { 3.0f, 0.0f }, { 1.5f, 0.0f }, { 6.0f, 0.6f }, { 8.0f, 0.0f } };
+    std::vector<uint32_t> image(size_t(side) * size_t(side));
+    const int half = side / 2;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const tGlow& glow = kQuarters[(y >= half ? 2 : 0) + (x >= half ? 1 : 0)];
+            const float dx = 2.0f * (float(x % half) + 0.5f) / float(half) - 1.0f;
+            const float dy = 2.0f * (float(y % half) + 0.5f) / float(half) - 1.0f;
+            const float alpha = GlowAlpha(std::sqrt(dx * dx + dy * dy), glow.m_fPower, glow.m_fRing);
             image[size_t(y) * size_t(side) + size_t(x)] = uint32_t(255.0f * alpha) << 24 | 0xFFFFFFu;
         }
     return image;
@@ -331,7 +367,7 @@ const std::vector<tSampleTexture> kTextures = {
     { "Tolvar/textures/grey.tga", 8, [](int side) { return Flat(side, kOpaque | 0x808080); } },
     { "Tolvar/textures/white.tga", 8, [](int side) { return Flat(side, kOpaque | 0xFFFFFF); } },
     { "Tolvar/textures/cursor.tga", 32, Cursor },
-    { "Tolvar/textures/drop.tga", 32, Drop },
+    { "Tolvar/textures/drop.tga", 128, Drop },
     { "Tolvar/textures/boat_wake.tga", 32, Wake },
     { "Tolvar/textures/checker.tga", 64, Checker },
     { "Tolvar/textures/console.tga", 64, ConsolePanel },
@@ -341,7 +377,8 @@ const std::vector<tSampleTexture> kTextures = {
     { "Tolvar/textures/map_sl.tga", 128, [](int side) { return LakeMap(side); } },
     { "Tolvar/textures/map_sr1.tga", 128, [](int side) { return LakeMap(side, *RiverLands()[0]); } },
     { "Tolvar/textures/map_sr2.tga", 128, [](int side) { return LakeMap(side, *RiverLands()[1]); } },
-    { "Tolvar/textures/tour_cup1.tga", 128, Cup },
+    { "Tolvar/textures/tour_cup1.tga", 128, [](int side) { return Cup(1, side); } },
+    { "Tolvar/textures/tour_cup2.tga", 128, [](int side) { return Cup(2, side); } },
     { "Tolvar/textures/loading_menu1.tga", 128, [](int side) { return LoadingPicture(1, side); } },
     { "Tolvar/textures/loading_menu2.tga", 128, [](int side) { return LoadingPicture(2, side); } },
     { "Tolvar/textures/loading_menu3.tga", 128, [](int side) { return LoadingPicture(3, side); } },
@@ -358,6 +395,7 @@ const std::vector<tSampleTexture> kTextures = {
     { "Tolvar/textures/grass.tga", 64, GrassAtlas },
     { "Tolvar/textures/sky_clouds.tga", 128, Clouds },
     { "Tolvar/textures/flare.tga", 64, Flare },
+    { "Tolvar/textures/light_glow.tga", 64, LightGlows },
     { "Tolvar/textures/sky_haze_x.tga", 32, [](int side) { return Haze(side, true); } },
     { "Tolvar/textures/sky_haze_z.tga", 32, [](int side) { return Haze(side, false); } },
     { "Tolvar/textures/sky_haze_top.tga", 8, [](int side) { return Flat(side, kTopHaze << 24 | 0xFFFFFFu); } },
@@ -439,16 +477,16 @@ std::string GreyTga(const std::vector<uint8_t>& pixels, int side)
 }
 
 // The files written through the texture formats' own encoders.
-// One mask for each map with a sun: the lake, the menu scene over it and the river.
+// One mask for each map with a sun: the lake, the menu scene and the tutorial over it, and the river.
 constexpr const char* kSunMasks[] = { "Tolvar/textures/sun/sl_smask.tga", "Tolvar/textures/sun/menu_smask.tga",
-                                      "Tolvar/textures/sun/sr1_smask.tga", "Tolvar/textures/sun/sr2_smask.tga" };
+                                      "Tolvar/textures/sun/tt_smask.tga", "Tolvar/textures/sun/sr1_smask.tga",
+                                      "Tolvar/textures/sun/sr2_smask.tga" };
 constexpr int kSunMaskSide = 64;
 constexpr const char* kPebbles = "Tolvar/textures/pebbles.dds";
 constexpr const char* kBark = "Tolvar/textures/bark.jpg";
 constexpr int kPebblesSide = 64;
 constexpr int kBarkSide = 64;
 // The largest difference of a channel from the image it was made from.
-constexpr int kDxtTolerance = 24;
 constexpr int kJpegTolerance = 16;
 
 } // namespace
@@ -458,13 +496,13 @@ std::string DdsWithMips(std::vector<uint32_t> level, int side)
     namespace pg = platform::gfx;
     tools::tDds dds;
     dds.width = dds.height = uint32_t(side);
-    dds.fourCC = tools::DdsFourCC("DXT5");
+    dds.pixelFlags = 0x41;
+    dds.bitCount = 32;
+    dds.masks[0] = 0x00FF0000u, dds.masks[1] = 0x0000FF00u, dds.masks[2] = 0x000000FFu, dds.masks[3] = 0xFF000000u;
     for (uint32_t s = uint32_t(side); s >= 1; s /= 2) {
-        const uint32_t blocks = std::max(1u, s / 4);
-        std::string bytes(size_t(blocks) * blocks * 16, '\0');
-        pg::EncodeLevel(pg::D3DFMT_DXT5, level.data(), s, s, reinterpret_cast<uint8_t*>(bytes.data()),
-                        int32_t(blocks * 16));
-        dds.data += bytes;
+        for (const uint32_t pixel : level)
+            for (int k = 0; k < 4; ++k)
+                dds.data.push_back(char((pixel >> (8 * k)) & 0xFF));
         ++dds.mipCount;
         if (s > 1) {
             std::vector<uint32_t> half(size_t(s / 2) * (s / 2));
@@ -491,27 +529,26 @@ int LargestDifference(const uint32_t* a, const std::vector<uint32_t>& b)
 
 void ReadDdsWithMips(cVerify& verify, const std::string& path, const std::vector<uint32_t>& made, int side)
 {
-    namespace pg = platform::gfx;
     const std::string bytes = ReadBytes(verify.Root() / path);
-    // The header, then the levels of 16-byte blocks down to 1 x 1.
+    // The header, then the levels of 32-bit pixels down to 1 x 1.
     size_t levels = 0;
     uint32_t count = 0;
     for (uint32_t s = uint32_t(side); s >= 1; s /= 2, ++count)
-        levels += size_t(std::max(1u, s / 4)) * std::max(1u, s / 4) * 16;
+        levels += size_t(s) * s * 4;
     const auto word = [&](size_t at) { return bytes.size() >= at + 4 ? Le(bytes, at, 4) : 0u; };
     if (bytes.size() != 128 + levels || bytes.compare(0, 4, "DDS ") != 0 || word(12) != uint32_t(side)
-        || word(16) != uint32_t(side) || word(28) != count || word(84) != tools::DdsFourCC("DXT5")) {
-        verify.Fault(path, "is no " + std::to_string(side) + "x" + std::to_string(side) + " DXT5 DDS file of "
+        || word(16) != uint32_t(side) || word(28) != count || word(80) != 0x41 || word(84) != 0 || word(88) != 32
+        || word(104) != 0xFF000000u) {
+        verify.Fault(path, "is no " + std::to_string(side) + "x" + std::to_string(side) + " A8R8G8B8 DDS file of "
                                + std::to_string(count) + " levels in " + std::to_string(128 + levels) + " bytes ("
                                + std::to_string(bytes.size()) + ")");
         return;
     }
-    std::vector<uint32_t> decoded(made.size());
-    pg::DecodeLevel(pg::D3DFMT_DXT5, reinterpret_cast<const uint8_t*>(bytes.data()) + 128, (side / 4) * 16, side,
-                    side, decoded.data());
-    const int difference = LargestDifference(decoded.data(), made);
-    if (difference > kDxtTolerance)
-        verify.Fault(path, "level 0 decodes " + std::to_string(difference) + " away from the pixels it was made from");
+    for (size_t i = 0; i < made.size(); ++i)
+        if (word(128 + 4 * i) != made[i]) {
+            verify.Fault(path, "level 0 is not the pixels it was made from");
+            return;
+        }
 }
 
 void ReadJpegBack(cVerify& verify, const std::string& path, std::vector<uint32_t> made, int side)

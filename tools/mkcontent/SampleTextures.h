@@ -31,8 +31,9 @@ bool WriteSampleTextures(cContentTree& tree);
 std::vector<tReader> SampleTextureReaders();
 
 // The writers and read-back checks the sample textures use, for the textures of other parts:
-// a 32-bit targa through the texture's own writer, a DXT5 DDS file with its whole mip chain,
-// each read back to the pixels it was made from (a DDS or JPEG file within a tolerance).
+// a 32-bit targa through the texture's own writer, a 32-bit DDS file with its whole mip chain
+// (uncompressed: the software rasteriser samples DXT levels slowly), each read back to the
+// pixels it was made from (a JPEG file within a tolerance).
 bool WriteTga(cContentTree& tree, const std::string& path, const std::vector<uint32_t>& image, int side);
 std::string DdsWithMips(std::vector<uint32_t> image, int side);
 void ReadTgaBack(cVerify& verify, const std::string& path, const std::vector<uint32_t>& made, int side);

@@ -3,6 +3,9 @@
 #include <cctype>
 
 #include "engine/core/io/ByteStream.h"
+#include "game/base/data/GameData.h"
+#include "game/base/data/GameItem.h"
+#include "game/base/data/GameState.h"
 #include "game/module/menu/MenuManager.h"
 #include "game/module/profile/ProfileManager.h"
 #include "tools/mkcontent/Sources.h"
@@ -25,6 +28,33 @@ bool NamesASlot(const std::string& text)
         if (!std::isdigit(static_cast<unsigned char>(text[i])))
             return false;
     return true;
+}
+
+// The selections the load kept: each names an item of its kind among those the data
+// scripts define now (the game keeps an index past them for a save made with more items).
+void CheckSelections(cVerify& verify, const std::string& path)
+{
+    const struct
+    {
+        int32_t m_nIndex;
+        int8_t m_cType;
+        const char* m_pszWhat;
+    } selections[] = { { g_GameState.m_nCurLure, ITEM_TYPE_BAIT, "lure" },
+                       { g_GameState.m_nCurRod, ITEM_TYPE_ROD, "rod" },
+                       { g_GameState.m_nCurLine, ITEM_TYPE_LINE, "line" } };
+    const int count = g_GameData.m_pItems ? g_GameData.m_pItems->GetCount() : 0;
+    for (const auto& s : selections) {
+        if (s.m_nIndex < 0)
+            continue;
+        const cGameItem* covering = nullptr;
+        for (int i = 0; i < count && !covering; ++i)
+            if (const cGameItem* item = *g_GameData.m_pItems->GetAt(i); item && item->Covers(s.m_nIndex))
+                covering = item;
+        if (!covering || covering->m_cType != s.m_cType)
+            verify.Fault(path, "its " + std::string(s.m_pszWhat) + " selection " + std::to_string(s.m_nIndex)
+                                   + " names no " + s.m_pszWhat + " of the " + std::to_string(count)
+                                   + " items the data scripts define");
+    }
 }
 
 void ReadSlot(cVerify& verify, const std::string& path, const std::string& bytes)
@@ -50,6 +80,8 @@ void ReadSlot(cVerify& verify, const std::string& path, const std::string& bytes
     menus.FreeChuncks();
     if (loaded == 0)
         verify.Fault(path, "no chunk of the career verifies");
+    else
+        CheckSelections(verify, path);
     // What the load skipped or took back into range, in its own words.
     for (const std::string& line : verify.TakeLog())
         if (line.find("profile: ") != std::string::npos)
@@ -58,11 +90,14 @@ void ReadSlot(cVerify& verify, const std::string& path, const std::string& bytes
 
 } // namespace
 
-bool ReadSavedGame(cVerify& verify, const std::string& path)
+bool IsSavedGame(const std::string& path)
 {
-    const bool slot = path.starts_with(kSlotPrefix) && NamesASlot(path.substr(6));
-    if (!slot && path != kLastSave)
-        return false;
+    return (path.starts_with(kSlotPrefix) && NamesASlot(path.substr(6))) || path == kLastSave;
+}
+
+void ReadSavedGame(cVerify& verify, const std::string& path)
+{
+    const bool slot = path != kLastSave;
     bool read = false;
     const std::string bytes = ReadBytes(verify.Root() / path, &read);
     if (!read)
@@ -71,7 +106,6 @@ bool ReadSavedGame(cVerify& verify, const std::string& path)
         ReadSlot(verify, path, bytes);
     else if (!NamesASlot(bytes))
         verify.Fault(path, "it names no career slot (QX_ and a number)");
-    return true;
 }
 
 } // namespace mkcontent

@@ -9,7 +9,9 @@
 
 namespace mkcontent {
 
-// True when the path is a file of that kind, read with its faults told; false for any other path.
-bool ReadSavedGame(cVerify& verify, const std::string& path);
+// True for a career slot or the last save's name.
+bool IsSavedGame(const std::string& path);
+// Reads the file as the game reads it, against the game data loaded now, its faults told.
+void ReadSavedGame(cVerify& verify, const std::string& path);
 
 } // namespace mkcontent

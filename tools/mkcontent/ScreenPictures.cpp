@@ -129,9 +129,20 @@ std::vector<uint32_t> CratePlanks(int side)
     });
 }
 
-std::vector<uint32_t> Cup(int side)
+std::vector<uint32_t> Cup(int cup, int side)
 {
-    // A gold cup on dark blue: a bowl, a stem and a foot, lit from the left.
+    // A cup on its backdrop: a bowl, a stem and a foot, lit from the left. The first is
+    // gold on dark blue, the second silver on dark green.
+    struct tCupLook
+    {
+        uint32_t m_dwTop, m_dwBottom;
+        float m_afMetal[3], m_afFloor[3], m_afHandle[3];
+    };
+    static const tCupLook kLooks[kCups] = {
+        { 0x1C2436, 0x2C3850, { 230.0f, 180.0f, 50.0f }, { 20.0f, 10.0f, 0.0f }, { 200.0f, 156.0f, 44.0f } },
+        { 0x17301E, 0x28452E, { 200.0f, 205.0f, 215.0f }, { 30.0f, 30.0f, 34.0f }, { 176.0f, 180.0f, 190.0f } },
+    };
+    const tCupLook& look = kLooks[size_t(std::clamp(cup, 1, kCups) - 1)];
     const float s = float(side);
     return Painted(side, [&](int x, int y) {
         const float u = (float(x) + 0.5f) / s - 0.5f, v = (float(y) + 0.5f) / s;
@@ -142,16 +153,17 @@ std::vector<uint32_t> Cup(int side)
             half = 0.04f;
         else if (v >= 0.75f && v < 0.84f)
             half = 0.18f;
-        uint32_t colour = Mix(0x1C2436, 0x2C3850, v);
+        uint32_t colour = Mix(look.m_dwTop, look.m_dwBottom, v);
         if (std::fabs(u) <= half) {
             const float shade = 0.55f + 0.45f * std::cos(1.4f * u / std::max(half, 0.04f));
-            colour = Rgb(230.0f * shade + 20.0f, 180.0f * shade + 10.0f, 50.0f * shade);
+            colour = Rgb(look.m_afMetal[0] * shade + look.m_afFloor[0], look.m_afMetal[1] * shade + look.m_afFloor[1],
+                         look.m_afMetal[2] * shade + look.m_afFloor[2]);
         }
         // The handles: rings beside the bowl.
         const float hx = std::fabs(u) - 0.3f, hy = v - 0.3f;
         const float ring = std::sqrt(hx * hx + hy * hy);
         if (std::fabs(u) > 0.26f && ring > 0.06f && ring < 0.09f)
-            colour = Rgb(200.0f, 156.0f, 44.0f);
+            colour = Rgb(look.m_afHandle[0], look.m_afHandle[1], look.m_afHandle[2]);
         return colour;
     });
 }

@@ -23,7 +23,9 @@ std::vector<uint32_t> SandDetail(int side);
 std::vector<uint32_t> LakeMap(int side, const tLandPlan& land = LakeLand());
 // Brown planks with dark seams and grain; they meet across the edges.
 std::vector<uint32_t> CratePlanks(int side);
-std::vector<uint32_t> Cup(int side);
+// The tournaments' cups, 1 to kCups, each on a backdrop of its own.
+constexpr int kCups = 2;
+std::vector<uint32_t> Cup(int cup, int side);
 // A view over the lake at one of the times of day, 1 to kLoadingPictures.
 std::vector<uint32_t> LoadingPicture(int picture, int side);
 

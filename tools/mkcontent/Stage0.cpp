@@ -24,6 +24,7 @@
 #include "tools/mkcontent/SampleSkins.h"
 #include "tools/mkcontent/SampleSounds.h"
 #include "tools/mkcontent/SoundStreams.h"
+#include "tools/mkcontent/IntroMovie.h"
 #include "tools/mkcontent/SampleTextures.h"
 #include "tools/mkcontent/Scratch.h"
 #include "tools/mkcontent/ShaderPack.h"
@@ -61,6 +62,7 @@ const tSavedVar kSavedVars[] = {
     { "r_height", CVAR_INT, "720" },       // 480
     { "snd_useEAX", CVAR_INT, "1" },       // 0: the zones' reverb is heard
     { "snd_useEnvMorphing", CVAR_INT, "1" }, // 0: and glides from zone to zone
+    { "r_postprocess", CVAR_INT, "1" },    // 0: the water's refraction needs the screen copy
 };
 
 // The pack's one-class script project.
@@ -195,6 +197,7 @@ bool WriteBase(cContentTree& tree, const fs::path& sources)
         tree.Fail(std::string(kBasePack) + ": the script project " + kSampleScriptName + " did not compile");
     WriteSampleSounds(tree);
     WriteSoundStreams(tree);
+    WriteIntroMovie(tree);
     WriteSampleTextures(tree);
     WriteMenuFont(tree);
     WriteSampleFonts(tree);

@@ -20,6 +20,7 @@
 #include "engine/script/ScriptSystem.h"
 #include "engine/shader/ShaderManager.h"
 #include "engine/sound/SndManager.h"
+#include "game/module/GameDll.h"
 #include "tools/mkcontent/EngineLog.h"
 #include "tools/mkcontent/Manifest.h"
 #include "tools/mkcontent/SavedGames.h"
@@ -142,10 +143,11 @@ int cVerify::Run(const std::vector<tReader>& readers, const std::string& only)
         std::error_code ec;
         if (!ShapeRefusal(only).empty() || !fs::is_regular_file(m_Root / only, ec))
             Fault(only, "no such file in the tree");
-        // What the game writes beside its directory has readers of its own, outside the start-up.
-        else if (ReadSavedGame(*this, only))
+        // What the game writes beside its directory is read after the start-up, against the game's data.
+        else if (IsSavedGame(only)) {
             m_Paths = { only };
-        else {
+            ReadBack(readers);
+        } else {
             if (HasReader(readers, only))
                 m_Paths = { only };
             else if (const std::string owner = OwnerOf(m_Root, only); !owner.empty() && HasReader(readers, owner))
@@ -287,6 +289,12 @@ void cVerify::ReadBack(const std::vector<tReader>& readers)
     JudgeLog("start-up", "");
 
     for (const std::string& path : m_Paths) {
+        if (IsSavedGame(path)) {
+            GameDll::InitGameDll();
+            ReadSavedGame(*this, path);
+            GameDll::DoneGameDll();
+            JudgeLog(path, "");
+        }
         if (!path.starts_with(kGameFolder))
             continue;
         const std::string gameName = GameName(path);

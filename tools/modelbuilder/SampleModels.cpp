@@ -315,6 +315,8 @@ const std::vector<tModelSpec>& Specs()
           { { "sunfish", "sunfish", nullptr, { { "swim", 0.6f, 1, { 0, 0, 0.5f }, 20.0f } } } } },
         // The light rays under water: one box of 4 m about the camera, which it faces.
         { "waterrays", { { "rays", "Bone", -1, { 0, 0, 0 }, 2.0f } }, { { "rays", "rays", nullptr, {} } } },
+        // A spool of fishing line, as the tackle pages show a line.
+        { "line", { { "line", "Bone", -1, { 0, 0, 0 }, 0.035f } }, { { "line", "line", nullptr, {} } } },
         // The tutorial's marker floating over a fish.
         { "fishind", { { "fishind", "Bone", -1, { 0, 0, 0 }, 0.15f } }, { { "fishind", "fishind", nullptr, {} } } },
         // The cast target's arrow, part 0 turning it with "arrow".

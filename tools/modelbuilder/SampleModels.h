@@ -21,6 +21,7 @@
 //   part 0 with "bsm"; a particle skeleton of three particles over the three bones.
 // - "sunfish": the schools' small fish, a body and a "tail"; part 0 plays "swim".
 // - "fishind": the tutorial's fish marker, one box bone.
+// - "line": a spool of line for the tackle pages, one bone.
 // - "arcadearrow": the cast target's arrow; part 0 plays "arrow".
 // - "mhuman", "mlure": the menu scene's angler (part "body" plays "idle") and lure
 //   ("line"), neither with a script class.

@@ -580,6 +580,25 @@ void Crankbait(const cModelDef& def, cModelLOD& lod, uint16_t shader)
             lod.AddMesh(RigidMesh(hook, Treble(), shader));
 }
 
+// A spool of line across x: the line wound between two grey flanges, the hub's hole
+// through them.
+void Spool(const cModelDef& def, cModelLOD& lod, uint16_t shader)
+{
+    constexpr float kFlange = 0.033f, kWound = 0.027f, kHub = 0.008f, kHalf = 0.014f, kFlangeWidth = 0.003f;
+    tMeshPart spool = Painted(Revolve({ { kHalf - kFlangeWidth, kHub }, { kHalf - kFlangeWidth, kWound },
+                                        { -kHalf + kFlangeWidth, kWound }, { -kHalf + kFlangeWidth, kHub } },
+                                      24),
+                              BODY);
+    for (const float side : { -1.0f, 1.0f }) {
+        const float outer = side * kHalf, inner = side * (kHalf - kFlangeWidth);
+        const float head = std::max(outer, inner), tail = std::min(outer, inner);
+        Append(spool, Painted(Revolve({ { head, kHub }, { head, kFlange }, { tail, kFlange }, { tail, kHub } }, 24),
+                              REEL));
+    }
+    Turn(spool, 1, 90.0f);
+    lod.AddMesh(RigidMesh(def.m_pSkeleton->BoneAt(0)->GetName(), spool, shader));
+}
+
 } // namespace tackle
 
 // ---- markers, lights and the flyer ------------------------------------------
@@ -676,6 +695,7 @@ const std::map<std::string, tBuild>& Builders()
         { "guiderod", [](const cModelDef& d, cModelLOD& l, uint16_t s) { tackle::Rod(d, l, s, 1.5f, 0.0f); } },
         { "lure", tackle::Crankbait },
         { "mlure", tackle::Crankbait },
+        { "line", tackle::Spool },
         { "fishind", [](const cModelDef&, cModelLOD& l, uint16_t s) { marker::FishMarker(l, s); } },
         { "arcadearrow", [](const cModelDef&, cModelLOD& l, uint16_t s) { marker::Arrow(l, s); } },
         { "flag", [](const cModelDef&, cModelLOD& l, uint16_t s) { marker::Flag(l, s); } },

@@ -266,7 +266,7 @@ function TipPage(name, title, id, select, link, text)
 end
 
 -- The fishing guide: the species with their text and turning model, the pro tips,
--- the tackle tips with their picture, and the lake's tip.
+-- the tackle tips with their picture, the lake's tip and the records.
 function GuidePages()
     CreateMenu("Guide")
     SetFlag(MENU_PAGE_FULLSCREEN)
@@ -275,8 +275,9 @@ function GuidePages()
     TextItem("SP", "Species", 180, "BK", "PT", "mainmenu GuideSpecies")
     TextItem("PT", "Pro tips", 220, "SP", "TT", "mainmenu GuidePro")
     TextItem("TT", "Tackle", 260, "PT", "RT", "mainmenu GuideTackle")
-    TextItem("RT", "The lake", 300, "TT", "BK", "SelectFishGuideRegion 'Sample Lake'; SelectFishGuideTips lake; mainmenu GuideRegion")
-    TextItem("BK", "Back", 340, "RT", "SP", "backmenu")
+    TextItem("RT", "The lake", 300, "TT", "RC", "SelectFishGuideRegion 'Sample Lake'; SelectFishGuideTips lake; mainmenu GuideRegion")
+    TextItem("RC", "Records", 340, "RT", "BK", "mainmenu Records")
+    TextItem("BK", "Back", 380, "RC", "SP", "backmenu")
 
     TipPage("GuideSpecies", "Species", "FL", "SelectFishTypes %s; SelectFishGuideTips %s", LINK_FISHING_GUIDE_FISHES,
             LINK_FISH_DESCRIPTION)
@@ -304,7 +305,7 @@ function GuidePages()
 end
 
 -- The photo of a record catch of the current species: the region's picture, the
--- angler and the fish in the angler's hand.
+-- angler and the fish in the angler's hand, and the catch's code below.
 function RecordsPage()
     CreateMenu("Records")
     SetFlag(MENU_PAGE_FULLSCREEN)
@@ -315,6 +316,13 @@ function RecordsPage()
     CreateItem(MENU_IMAGE)
     SetItemPosition(470, 150, 620, 260)
     Link(LINK_IMAGE_MAP)
+    -- The catch's code, which proves the record.
+    CreateItem(MENU_STRING)
+    SetItemPosition(180, 385, 460, 410)
+    SetStringAlign(TEXT_ALIGN_CENTER_Y_CENTER_X)
+    SetColorString(4294967295)
+    SetScale(0.7)
+    Link(LINK_HIGH_SCORE_FISH_CODE)
     TextItem("BK", "Back", 420, "UNUSED", "UNUSED", "backmenu")
 end
 
@@ -329,32 +337,43 @@ function LoadMenus()
     TextItem("CA", "Career", 220, "FF", "SL", "mainmenu Career")
     SetJumpTable("UNUSED", "GD", "FF", "SL")
     TextItem("SL", "Saves", 260, "CA", "OP", "mainmenu SaveLoad")
+    SetJumpTable("UNUSED", "TU", "CA", "OP")
     TextItem("OP", "Options", 300, "SL", "CR", "mainmenu Options")
     TextItem("CR", "Credits", 340, "OP", "QT", "mainmenu Credits")
     TextItem("QT", "Quit", 380, "CR", "NC", "scr Quit")
     TextItem("NC", "New career", 420, "QT", "FF", "mainmenu NewCareer")
-    -- The outings of their own in the right column, reached sideways from the first two.
-    TextItemAt("TO", "Tournaments", 450, 630, 180, "GD", "GD", "mainmenu Tournaments")
-    SetJumpTable("FF", "UNUSED", "GD", "GD")
-    TextItemAt("GD", "Guide", 450, 630, 220, "TO", "TO", "mainmenu Guide")
-    SetJumpTable("CA", "UNUSED", "TO", "TO")
+    -- The outings of their own in the right column, reached sideways from the first three.
+    TextItemAt("TO", "Tournaments", 450, 630, 180, "TU", "GD", "mainmenu Tournaments")
+    SetJumpTable("FF", "UNUSED", "TU", "GD")
+    TextItemAt("GD", "Guide", 450, 630, 220, "TO", "TU", "mainmenu Guide")
+    SetJumpTable("CA", "UNUSED", "TO", "TU")
+    TextItemAt("TU", "Tutorial", 450, 630, 260, "GD", "TO", "scr StartTutorial")
+    SetJumpTable("SL", "UNUSED", "GD", "TO")
 
     CreateMenu("StartTitle")
     SetFlag(MENU_PAGE_FULLSCREEN)
 
-    -- The saves: a slot is chosen first, then what to do with it; the slot checks
+    -- The saves: a slot is chosen first from the list of the slots, each with its
+    -- career's name and time or " Empty", then what to do with it; the slot checks
     -- open the page of the step that fits the slot, or refuse with the error sound.
     CreateMenu("SaveLoad")
     SetFlag(MENU_PAGE_FULLSCREEN)
     Title("Saves")
-    TextItem("S1", "Slot 1", 180, "BK", "S2", "SetSaveSlot 1; mainmenu SlotMenu")
-    TextItem("S2", "Slot 2", 220, "S1", "S3", "SetSaveSlot 2; mainmenu SlotMenu")
-    TextItem("S3", "Slot 3", 260, "S2", "BK", "SetSaveSlot 3; mainmenu SlotMenu")
-    TextItem("BK", "Back", 300, "S3", "S1", "backmenu")
+    RowList("SS", 80, 160, 560, 300, "BK", "BK", 4)
+    SetCommand(ITEM_COMMAND_PRIM, "SetSaveSlot %d; mainmenu SlotMenu")
+    Link(LINK_SAVED_LOADED_LIST)
+    TextItem("BK", "Back", 320, "SS", "SS", "backmenu")
 
+    -- The slot's steps; above them what a save does to it, a first save or an overwrite.
     CreateMenu("SlotMenu")
     SetFlag(MENU_PAGE_FULLSCREEN)
     Title("Slot")
+    CreateItem(MENU_STRING)
+    SetItemPosition(120, 145, 520, 175)
+    SetStringAlign(TEXT_ALIGN_CENTER_Y_CENTER_X)
+    SetColorString(4294958848)
+    SetScale(0.8)
+    Link(LINK_SAVE_LOAD_LIST)
     TextItem("SV", "Save", 180, "BK", "LD", "local InitSave")
     TextItem("LD", "Load", 220, "SV", "DL", "local InitLoad1")
     TextItem("DL", "Delete", 260, "LD", "BK", "local InitDelete")

@@ -26,3 +26,14 @@ SetSubregionDescription("Wide and slow: a pool, a gravel bar, weed and a backwat
 SetFishTypes("Walleye, Trout")
 SetFishDescription("Walleye hold in the pool; trout feed in the seams of the current.")
 SetWaterDescription("Cool, slow water.")
+
+-- The tutorial: a bay of the lake, kept off the region lists.
+BeginRegionSetup("Tutorial", "tt")
+SetRegionDescription("Learn to drive the boat, cast, strike and land a fish.")
+SetFlags(HIDE_MAP_FLAG)
+BeginSubregionSetup("Tutorial")
+SetShaderName("map_sl")
+SetSubregionDescription("A quiet bay with bass by the marker.")
+SetFishTypes("Largemouth Bass")
+SetFishDescription("Bass wait by the marker for your first cast.")
+SetWaterDescription("Clear, calm water.")

@@ -12,29 +12,27 @@ function RegisterMenuSounds()
 end
 
 -- A focusable text item in the column of a page: its jump table names the items
--- above and below, and the focused one shows its text in brackets.
+-- above and below. A button of the widget atlas: focused, it lights, its text
+-- turns white and the focus bar runs behind it across the page.
 function TextItem(id, text, top, up, down, command)
     TextItemAt(id, text, 200, 440, top, up, down, command)
 end
 
 -- The same item between the left and the right edge given.
 function TextItemAt(id, text, left, right, top, up, down, command)
-    CreateItem(MENU_STRING)
+    CreateItem(MENU_CUSTOM_BUTTON)
     SetItemID(id)
     SetItemPosition(left, top, right, top + 32)
-    SetShader("MenuSh")
-    SetColor(2164260863)
+    SetShader("MenuAtlas")
     CanReceiveFocus(TRUE)
     SetJumpTable("UNUSED", "UNUSED", up, down)
     SetString(text)
     SetStringAlign(TEXT_ALIGN_CENTER_Y_CENTER_X)
     -- A row of the smooth font tall enough to read across the room.
-    SetScale(1.3)
-    SetColorString(4294967295)
+    SetScale(1.7)
+    SetColorString(4291611852)
+    SetFocusColor(4294967295)
     SetCommand(ITEM_COMMAND_PRIM, command)
-    -- Quoted, a text of several words stays the one argument of the message.
-    SetCommand(ITEM_COMMAND_ON_FOCUS, "SendMessageText " .. id .. " 701 '[" .. text .. "]'")
-    SetCommand(ITEM_COMMAND_LOST_FOCUS, "SendMessageText " .. id .. " 701 '" .. text .. "'")
 end
 
 -- A title that takes no focus.
@@ -90,7 +88,8 @@ function ResultList(kind, id, left, top, right, bottom, rows)
     SetSelectionType(CENTRAL_SEL)
     SetSpecialColors(4294967295, 4285822255)
     SetColorString(4291611852)
-    SetScale(0.7)
+    -- Its rows' texts read in a window of 640 x 480.
+    SetScale(1.0)
 end
 
 -- The results of a tournament: its board, or the ranking over every tournament,

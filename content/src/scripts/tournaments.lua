@@ -14,7 +14,7 @@ SetScoring("weight")
 
 BeginTournament(2, "Dam Classic", "cup2")
 SetDescription("Two hours by the dam: the heaviest bag wins.")
-SetTournamentShader("tour_cup1")
+SetTournamentShader("tour_cup2")
 SetTournamentMap("sl")
 SetTimeLimit(2)
 SetStartTime(14, 0)

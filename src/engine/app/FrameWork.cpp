@@ -133,13 +133,15 @@ void cFrameWork::InitApp(void* instance, void* prevInstance, const char* command
         // There are no icon resources on this platform: without the descriptor's icon the window has none.
         cApplication::Init(instance, prevInstance, commandLine, showCommand, windowed, g_AppDescriptor.m_hIcon);
         SetWindowSize(width, height);
-        PlayIntroMovies();
     }
 
     InputInit(g_hMainWnd, instance, 0);
     if (!g_pRenderInterface->CreateRender(g_hMainWnd))
         error_exit(CH_IRENDER, "%s", g_pRenderInterface->GetErrorText());
     InitSoundManager();
+    // The movies play on the renderer's device and the sound driver's device: both are up by now.
+    if (!g_bDedicated)
+        PlayIntroMovies();
     if (!g_bDedicated)
         ClipCursorToWindow();
     if (g_pTextureManager)

@@ -3,12 +3,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 #include <new>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/core/debug/DebugSystem.h"
+#include "engine/core/io/FileManager.h"
 #include "engine/core/io/PakStream.h"
 #include "platform/movie/MovieFile.h"
 #include "platform/movie/MovieSound.h"
@@ -73,9 +75,16 @@ bool IsRelease(uint32_t message)
 }
 
 // A name from a script or the frame work never climbs out of the game's directories.
+// The game directory itself may lie beside the working directory (".\..\Tolvar\"), as
+// the file manager's full paths say: only what lies below it is judged.
 bool ClimbsOut(const char* path)
 {
     const char* at = path;
+    if (g_pFileManager) {
+        const std::string home = g_pFileManager->GetFullPath("");
+        if (!home.empty() && strncasecmp(path, home.c_str(), home.size()) == 0)
+            at += home.size();
+    }
     while (*at) {
         const size_t length = strcspn(at, "/\\");
         if (length == 2 && at[0] == '.' && at[1] == '.')

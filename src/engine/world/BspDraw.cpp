@@ -317,6 +317,8 @@ void cBspTree::DrawWaterReflection()
     matrix[13] = mirrored.y;
     matrix[14] = mirrored.z;
     mirror.SetPosRot(matrix);
+    // What stands on the other side of the water (a hull, the bed) is no part of its mirror image.
+    ClipAtWaterPlane(mirror, m_fWaterLevel, !below);
     g_pRender->SetCamera(&mirror);
     // A mirrored eye under the ground above the water sees from the leaf at the surface.
     int32_t leaf = -1;
@@ -340,6 +342,31 @@ void cBspTree::DrawWaterReflection()
     water->RestoreRenderTarget();
     rLodLevel = lodLevel;
     unguard;
+}
+
+void cBspTree::ClipAtWaterPlane(cRenderCamera& camera, float level, bool keepAbove)
+{
+    if (camera.IsParallel())
+        return;
+    // The plane in the camera's space: the camera matrix's second column, offset by the level.
+    const float* c = camera.m_mCamera;
+    const float sign = keepAbove ? 1.0f : -1.0f;
+    const float plane[4] = { sign * c[1], sign * c[5], sign * c[9], sign * (c[13] - level) };
+    // The camera must stand on the far side of the plane, which its near plane then becomes.
+    if (plane[3] >= 0.0f)
+        return;
+    float* p = camera.m_mProj;
+    if (p[0] == 0.0f || p[5] == 0.0f || p[14] == 0.0f)
+        return;
+    // The frustum's far corner on the kept side keeps depth 1 there; points on the plane take depth 0.
+    const float corner[4] = { (plane[0] > 0.0f ? 1.0f : plane[0] < 0.0f ? -1.0f : 0.0f) / p[0],
+                              (plane[1] > 0.0f ? 1.0f : plane[1] < 0.0f ? -1.0f : 0.0f) / p[5], 1.0f,
+                              (1.0f - p[10]) / p[14] };
+    const float dot = plane[0] * corner[0] + plane[1] * corner[1] + plane[2] * corner[2] + plane[3] * corner[3];
+    if (dot == 0.0f)
+        return;
+    for (int row = 0; row < 4; ++row)
+        p[4 * row + 2] = plane[row] / dot;
 }
 
 void cBspTree::BuildReflectionMatrix(const tBspPlane& plane, float (&out)[16])

@@ -10,7 +10,8 @@ int cBspTree::PathRayHit(const tVect3& start, const tVect3& dir, float length, u
     if (RayHit(start, dir, length, &hit, mask) != 1)
         return 0;
     *point = hit.m_vPoint;
-    *leaf = hit.m_nLeaf;
+    // A terrain hit names no leaf; the finders keep their nodes by leaf, so it takes the leaf the point lies in.
+    *leaf = hit.m_nKind == RAYHIT_TERRAIN ? GetLeaf(hit.m_vPoint) : hit.m_nLeaf;
     return 1;
 }
 

@@ -350,6 +350,9 @@ public:
     int DrawMirror(const tBspClipPlanes* planes, const uint8_t* mirror, int zone, int depth, uint32_t value);
     // The reflection in the plane n.x = d: rows 0-2 I - 2 n n^T, row 3 (2 d n, 1).
     static void BuildReflectionMatrix(const tBspPlane& plane, float (&out)[16]);
+    // Moves the perspective camera's near plane onto the horizontal plane at the level, keeping
+    // the side above it (or below): the mirror then shows nothing from the other side of the water.
+    static void ClipAtWaterPlane(cRenderCamera& camera, float level, bool keepAbove);
     // View 0 mirrored in the water level into the water pipeline's reflection target.
     void DrawWaterReflection();
     // Whether the main view draws a water model of the reflecting pipeline: one in a leaf

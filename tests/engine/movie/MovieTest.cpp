@@ -14,6 +14,7 @@ extern "C" {
 #include <string>
 #include <vector>
 
+#include "engine/core/io/FileManager.h"
 #include "support/DebugFixture.h"
 #include "support/Files.h"
 
@@ -152,6 +153,29 @@ TEST_F(Movie, MissingAndDamagedFilesAreReported)
     EXPECT_EQ(PlayIntroMovie("Movies/intro.avi", nullptr, &m_Rect), 1);
     EXPECT_TRUE(m_Sink.m_Greys.empty());
     MovieReleaseResources();
+}
+
+TEST_F(Movie, PlaysTheFullPathsOfAGameDirectoryBesideTheWorkingOne)
+{
+    // As the game starts: working directory bin, game directory ".\..\game\".
+    std::filesystem::create_directories(m_Root.Path() / "bin");
+    std::filesystem::create_directories(m_Root.Path() / "game/Movies");
+    ASSERT_TRUE(WriteAvi(m_Root / "game/Movies/intro.avi", 4));
+    test::WriteFile(m_Root / "outside.avi", "");
+    std::filesystem::current_path(m_Root.Path() / "bin");
+    cFileManager* previous = g_pFileManager;
+    g_pFileManager = new cFileManager(".zip", 2);
+    g_pFileManager->AddHomeDirectory(".\\..\\game\\", 0);
+    const std::string full = g_pFileManager->GetFullPath("Movies\\intro.avi");
+    const std::string home = g_pFileManager->GetFullPath("");
+    EXPECT_EQ(PlayIntroMovie(full.c_str(), nullptr, &m_Rect), 1) << full << "\n" << Log();
+    EXPECT_EQ(m_Sink.m_Greys.size(), 4u);
+    // Below the game directory a name still may not climb out of it.
+    EXPECT_EQ(PlayIntroMovie((home + "..\\outside.avi").c_str(), nullptr, &m_Rect), 0);
+    EXPECT_EQ(m_Sink.m_nPrimaries, 1);
+    delete g_pFileManager;
+    g_pFileManager = previous;
+    std::filesystem::current_path(m_Root.Path());
 }
 
 TEST_F(Movie, NamesTheCodesOfItsSteps)

@@ -241,3 +241,33 @@ TEST(PathGridFile, ConvertRewritesTheOlderLayoutWithoutLeaves)
     EXPECT_EQ(loaded.m_nLeafs, -1);
     EXPECT_EQ(loaded.m_nLinks, 2);
 }
+
+// The builder leaves out a point that stands too near a wall for a walker's body, and ground
+// below the plan's lowest (a lake's bed under its water); the spare node 0 stays.
+TEST(PathGridFile, TheBuilderLeavesOutPointsBesideWallsAndBelowTheLowestGround)
+{
+    tools::cGridLevel level(10, 10, 1.0f, 5);
+    level.SetWall(5, 5);
+    const struct
+    {
+        float clearance, minGround;
+        int nodes;  // with the spare; 0: the build fails
+        const char* why;
+    } cases[] = {
+        { 0.0f, -1.0f, 100, "every cell but the wall's" },
+        { 0.6f, -1.0f, 60, "the border's 36 and the wall's 4 neighbours left out; its diagonals keep 0.42 clear" },
+        { 0.4f, -1.0f, 100, "nothing within 0.4 of a cell's centre" },
+        { 0.0f, 0.5f, 0, "all ground lies below the lowest" },
+    };
+    for (const auto& c : cases) {
+        tools::tGridPlan plan = level.Plan(10);
+        plan.m_fClearance = c.clearance;
+        plan.m_fMinGround = c.minGround;
+        cPathGrid grid;
+        std::string why;
+        EXPECT_EQ(tools::BuildPathGrid(level, plan, grid, why), c.nodes > 0) << c.why;
+        if (c.nodes > 0) {
+            EXPECT_EQ(grid.m_nNodes, c.nodes) << c.why;
+        }
+    }
+}

@@ -9,11 +9,13 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/io/MemFile.h"
 #include "engine/model/ModelStatic.h"
 #include "engine/object/ObjEntity.h"
+#include "engine/render/front/RenderCamera.h"
 #include "engine/model/ModelManager.h"
 #include "engine/shader/ShaderManager.h"
 #include "engine/shader/water/PipelinePertRR.h"
@@ -585,6 +587,61 @@ TEST_F(BspDrawTest, TheMirroredSceneIsDrawnOnlyForAFrameThatShowsPipelineWater)
         EXPECT_EQ(water.m_nSets, c.sets) << c.what;
         EXPECT_EQ(water.m_nRestores, c.sets) << c.what;
     }
+}
+
+namespace {
+
+// Depth of a world point under the camera's view and projection: z / w, and w.
+std::pair<float, float> DepthOf(const cRenderCamera& camera, const tVect3& point)
+{
+    float clip[4];
+    for (int c = 0; c < 4; ++c) {
+        float v[4];
+        for (int r = 0; r < 4; ++r)
+            v[r] = point.x * camera.m_mView[r] + point.y * camera.m_mView[4 + r] + point.z * camera.m_mView[8 + r]
+                   + camera.m_mView[12 + r];
+        clip[c] = v[0] * camera.m_mProj[c] + v[1] * camera.m_mProj[4 + c] + v[2] * camera.m_mProj[8 + c]
+                  + v[3] * camera.m_mProj[12 + c];
+    }
+    return { clip[2] / clip[3], clip[3] };
+}
+
+} // namespace
+
+TEST_F(BspDrawTest, TheMirrorsNearPlaneIsTheWaterPlane)
+{
+    // The water at 200; the mirrored eye 50 under it looking up and along, or over it looking down.
+    const struct
+    {
+        float eyeY, lookY;
+        bool keepAbove;
+        float keptY, otherY;
+    } cases[] = {
+        { 150.0f, 400.0f, true, 230.0f, 180.0f },
+        { 250.0f, 0.0f, false, 170.0f, 220.0f },
+    };
+    for (const auto& c : cases) {
+        cRenderCamera camera;
+        camera.SetZ(1.0f, 5000.0f, 0.0f, 0.0f);
+        camera.SetPosLookAt(tVect3(0, c.eyeY, 0), tVect3(0, c.lookY, 1000), 0.0f);
+        cBspTree::ClipAtWaterPlane(camera, 200.0f, c.keepAbove);
+        const auto kept = DepthOf(camera, tVect3(0, c.keptY, 300));
+        const auto other = DepthOf(camera, tVect3(0, c.otherY, 60));
+        const auto onPlane = DepthOf(camera, tVect3(10, 200.0f, 200));
+        EXPECT_GT(kept.second, 0.0f) << c.eyeY;
+        EXPECT_GT(kept.first, 0.0f) << "the kept side in front of the camera is drawn: " << c.eyeY;
+        EXPECT_LT(kept.first, 1.0f) << c.eyeY;
+        EXPECT_GT(other.second, 0.0f) << c.eyeY;
+        EXPECT_LT(other.first, 0.0f) << "the other side of the water is clipped: " << c.eyeY;
+        EXPECT_NEAR(onPlane.first, 0.0f, 1e-4f) << c.eyeY;
+    }
+    // An eye on the kept side keeps its projection.
+    cRenderCamera above;
+    above.SetPosLookAt(tVect3(0, 250, 0), tVect3(0, 400, 1000), 0.0f);
+    float before[16];
+    memcpy(before, above.m_mProj, sizeof before);
+    cBspTree::ClipAtWaterPlane(above, 200.0f, true);
+    EXPECT_EQ(memcmp(before, above.m_mProj, sizeof before), 0);
 }
 
 TEST_F(BspDrawTest, AMirrorReflectsTheEyeAndTheClipPlanes)

@@ -195,7 +195,7 @@ TEST_F(SampleLakePixels, TheWaterSurfaceCoversTheViewFromAbove)
 {
     if (!Opened())
         return;
-    ASSERT_EQ(m_Level.m_Surfs.size(), 1u);
+    ASSERT_EQ(m_Level.m_Surfs.size(), 6u) << "the water's quad and the shed's five faces";
     rDrawModelStatic = 0;
     const std::vector<uint32_t> down = Draw(tVect3(-20.0f, 3.0f, 30.0f), tVect3(-20.0f, 0.0f, 31.0f));
     rDrawModelStatic = 1;

@@ -1,6 +1,7 @@
 // The maps of the tree the fixture generated, read by the level's own loader:
 // t1 through the chunk loop alone saves to the same bytes; the sample lake
-// holds what it is made of, chunk by chunk, and its water entity holds the water.
+// holds what it is made of, chunk by chunk, and its water entity holds the water; the
+// levels with a path finder lead their characters across their floors.
 
 #include "tools/mkcontent/Maps.h"
 
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -27,7 +29,9 @@
 #include "engine/world/BspTree.h"
 #include "game/play/fish/managers/MaterialMap.h"
 #include "support/Files.h"
+#include "engine/nav/grid/PathGrid.h"
 #include "tools/levelbuilder/LevelBuilder.h"
+#include "tools/levelbuilder/PathProbe.h"
 #include "tools/mkcontent/EntityText.h"
 #include "tools/mkcontent/LakeLand.h"
 
@@ -155,9 +159,10 @@ TEST(Maps, TheSampleLakeIsAirAboveWater)
         ids.push_back(chunk.m_nId);
     EXPECT_EQ(ids, (std::vector<int32_t>{ CHUNK_INFO, CHUNK_DEBUG, CHUNK_BLEND_TERRAIN, CHUNK_DIRMAP,
                                           CHUNK_WATERREFLECTION, CHUNK_TERRAIN_GRASS, CHUNK_FOG, CHUNK_SKY_INFO, CHUNK_SKY, CHUNK_ORIGIN,
-                                          CHUNK_ZONES, CHUNK_DRAWZONES, CHUNK_PLANES, CHUNK_NODES, CHUNK_LEAFS, CHUNK_SURFS,
+                                          CHUNK_ZONES, CHUNK_DRAWZONES, CHUNK_PLANES, CHUNK_NODES, CHUNK_LEAFS, CHUNK_SURFS, CHUNK_BRUSHES,
                                           CHUNK_BRUSH_MODELS, CHUNK_MODELS, CHUNK_VEG_MODELS, CHUNK_PORTALS, CHUNK_SHADERS,
-                                          CHUNK_VIS, CHUNK_TER_VIS, CHUNK_LIGHT, CHUNK_ENV, CHUNK_RAIN, CHUNK_ENTITIES }));
+                                          CHUNK_VIS, CHUNK_TER_VIS, CHUNK_LIGHT, CHUNK_ENV, CHUNK_PATH, CHUNK_PATHEXTRA,
+                                          CHUNK_RAIN, CHUNK_ENTITIES }));
     // The lake's zone: the open water's reverb, then the water's ambience and the shore's.
     cBspTree lake;
     ReadChunks(lake, mkcontent::kLakeLevel);
@@ -174,7 +179,8 @@ TEST(Maps, TheSampleLakeIsAirAboveWater)
 
     cBspTree level;
     ReadChunks(level, mkcontent::kLakeLevel);
-    ASSERT_EQ(level.m_Planes.size(), 1u);
+    // The water's plane, then the shed's six.
+    ASSERT_EQ(level.m_Planes.size(), 7u);
     const tBspPlane& water = level.m_Planes[0];
     EXPECT_EQ(water.m_vNormal.y, 1.0f);
     EXPECT_EQ(water.m_fDist, mkcontent::kLakeWater);
@@ -190,9 +196,9 @@ TEST(Maps, TheSampleLakeIsAirAboveWater)
     EXPECT_EQ(level.m_Leafs[0].m_wContent, 0);
     EXPECT_EQ(level.m_Leafs[1].m_wContent, 1);
     EXPECT_EQ(level.m_Leafs[1].m_Bounds.max.y, mkcontent::kLakeWater);
-    EXPECT_EQ(level.m_Leafs[0].m_wNumSurfs, 1);
+    EXPECT_EQ(level.m_Leafs[0].m_wNumSurfs, 6) << "the water's quad and the shed's faces but its floor";
     EXPECT_EQ(level.m_Leafs[1].m_wNumSurfs, 0);
-    ASSERT_EQ(level.m_Surfs.size(), 1u);
+    ASSERT_EQ(level.m_Surfs.size(), 6u);
     EXPECT_EQ(level.m_Surfs[0].m_nNumVerts, 4);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(level.m_Surfs[0].m_pVerts[i].m_vPos.y, mkcontent::kLakeWater) << i;
@@ -305,6 +311,50 @@ TEST(Maps, TheSampleLakeHasItsGround)
     EXPECT_EQ(level.m_TerVis.size(), 2u * 50u);
 }
 
+// A block draws a pass a layer: a layer whose weight stays under half in a block is left out
+// of it, and the weight it had goes to the drawn layers, so that the masks still add up to one.
+TEST(Maps, TheSampleLakesBlocksDrawTheLayersThatShowAndLoseNoWeight)
+{
+    ASSERT_FALSE(Tree().empty()) << "TOLVAR_CONTENT names no tree";
+    constexpr int kSide = 32;
+    const float extent = float(kSide) * mkcontent::kLakeLandCell;
+    for (int row = 0; row < mkcontent::kLakeLandBlocks; ++row)
+        for (int column = 0; column < mkcontent::kLakeLandBlocks; ++column) {
+            const uint32_t layers = mkcontent::LakeBlockLayers(column, row);
+            char block[16];
+            snprintf(block, sizeof block, "sl_%.2d_%.2d", row, column);
+            std::vector<int> sum(size_t(kSide) * kSide, 0);
+            for (int layer = 0; layer < mkcontent::BASIN_LAYERS; ++layer) {
+                const fs::path mask = Tree() / ("Tolvar/textures/lake/" + std::string(block) + "_" + std::to_string(layer) + ".tga");
+                if (!(layers & (1u << layer))) {
+                    EXPECT_FALSE(fs::exists(mask)) << mask;
+                    float most = 0.0f;
+                    for (int y = 0; y < kSide; ++y)
+                        for (int x = 0; x < kSide; ++x)
+                            most = std::max(most, mkcontent::BasinLayers(mkcontent::LakeBasin(),
+                                                                         -mkcontent::kLakeLandHalf + (float(column) + float(x) / float(kSide - 1)) * extent,
+                                                                         -mkcontent::kLakeLandHalf + (float(row) + float(y) / float(kSide - 1)) * extent,
+                                                                         mkcontent::kLakeLandCell).m_afWeight[layer]);
+                    EXPECT_LT(most, 0.5f) << block << " leaves out layer " << layer;
+                    continue;
+                }
+                const std::string bytes = test::ReadFile(mask);
+                ASSERT_EQ(bytes.size(), 18u + 4u * sum.size()) << mask;
+                int strongest = 0;
+                for (size_t i = 0; i < sum.size(); ++i) {
+                    const int alpha = uint8_t(bytes[18 + 4 * i + 3]);
+                    sum[i] += alpha;
+                    strongest = std::max(strongest, alpha);
+                }
+                EXPECT_GE(strongest, 128) << block << " draws layer " << layer;
+            }
+            for (size_t i = 0; i < sum.size(); ++i)
+                ASSERT_NEAR(sum[i], 255, 2) << block << " texel " << i;
+        }
+    // The boat's block in the middle: its shelf's faint rock is left out, its sand and weed drawn.
+    EXPECT_EQ(mkcontent::LakeBlockLayers(2, 2), 1u << mkcontent::BASIN_SAND | 1u << mkcontent::BASIN_WEED);
+}
+
 TEST(Maps, TheSampleLakesRainFallsOnTheWaterFromItsAirLeaf)
 {
     ASSERT_FALSE(Tree().empty()) << "TOLVAR_CONTENT names no tree";
@@ -382,4 +432,89 @@ TEST(Maps, TheRiversStretchesAreChannelsBetweenBanks)
                 << "a reed away from the channel";
         EXPECT_EQ(rapids > 0, s == 0) << "riffles on the upper stretch alone";
     }
+}
+
+// The sky's second texture set places the clouds by direction: corners the faces share take
+// the same coordinates, so the clouds run on across the edges; the first set stays the face's own.
+TEST(Maps, TheSkysCloudCoordinatesRunOnAcrossTheFacesEdges)
+{
+    cBspTree level;
+    tools::cLevelBuilder builder(level);
+    builder.Sky(mkcontent::kLakeSkyFaces, false);
+    std::vector<tBspVertex> corners;
+    for (const tBspSkyFace& face : level.m_Sky)
+        for (const tBspSkyCell& cell : face.m_aCells)
+            corners.insert(corners.end(), std::begin(cell.m_aCorners), std::end(cell.m_aCorners));
+    int shared = 0;
+    for (size_t i = 0; i < corners.size(); ++i)
+        for (size_t j = i + 1; j < corners.size(); ++j) {
+            const tBspVertex &a = corners[i], &b = corners[j];
+            if (a.m_vPos.x != b.m_vPos.x || a.m_vPos.y != b.m_vPos.y || a.m_vPos.z != b.m_vPos.z)
+                continue;
+            ++shared;
+            EXPECT_FLOAT_EQ(a.m_fLU, b.m_fLU);
+            EXPECT_FLOAT_EQ(a.m_fLV, b.m_fLV);
+        }
+    EXPECT_GT(shared, 1000) << "the faces share their edges' corners";
+    // The zenith at the middle of the clouds; a face's own coordinates span it from 0 to 1.
+    const tBspVertex& top = level.m_Sky[1].m_aCells[27].m_aCorners[3];
+    EXPECT_FLOAT_EQ(top.m_vPos.y, 1.0f);
+    EXPECT_NEAR(top.m_fLU, 0.5f, 1e-5f);
+    EXPECT_NEAR(top.m_fLV, 0.5f, 1e-5f);
+    EXPECT_FLOAT_EQ(level.m_Sky[0].m_aCells[63].m_aCorners[3].m_fU, 1.0f);
+    EXPECT_FLOAT_EQ(level.m_Sky[0].m_aCells[63].m_aCorners[3].m_fV, 1.0f);
+}
+
+// Read by the chunk loop alone the levels stand in level units (centimetres), their grids too.
+TEST(Maps, TheLevelsGridsLeadRoundWhatStandsInTheStraightWay)
+{
+    ASSERT_FALSE(Tree().empty()) << "TOLVAR_CONTENT names no tree";
+    const tVect3 lift(0.0f, 50.0f, 0.0f);
+    const struct
+    {
+        const char* level;
+        tVect3 from, to;
+        bool walled;  // something stands across the straight line
+    } cases[] = {
+        { mkcontent::kAiLevel, tVect3(100.0f, 0.0f, 256.0f), tVect3(400.0f, 0.0f, 256.0f), true },
+        { mkcontent::kHalfSkyLevel, tVect3(30.0f, 0.0f, 30.0f), tVect3(990.0f, 0.0f, 480.0f), false },
+    };
+    for (const auto& c : cases) {
+        cBspTree level;
+        ReadChunks(level, c.level);
+        ASSERT_NE(level.m_pPathFinder, nullptr) << c.level;
+        ASSERT_EQ(level.m_pPathFinder->GetType(), cPathFinderInterface::KIND_GRID) << c.level;
+        const tVect3 from = VecSum(c.from, lift), to = VecSum(c.to, lift);
+        EXPECT_EQ(level.PathSegmentClear(from, to, cPathGrid::MASK), c.walled ? 0 : 1) << c.level;
+        tVect3 end(0.0f, 0.0f, 0.0f);
+        const int points = tools::ProbePath(*level.m_pPathFinder, from, to, &end);
+        EXPECT_GE(points, c.walled ? 3 : 2) << c.level;
+        EXPECT_LT(std::hypot(end.x - to.x, end.z - to.z), 50.0f) << c.level;
+        // Each leg of the path is clear of the level's brushes.
+        cPathSolInterface* solution = level.m_pPathFinder->CreateSolution(-1);
+        ASSERT_EQ(level.m_pPathFinder->FindSolution(&from, &to, solution), 1) << c.level;
+        for (int i = 0; i + 1 < solution->GetNodeCount(); ++i) {
+            tVect3 a, b;
+            solution->GetNode(&a, i);
+            solution->GetNode(&b, i + 1);
+            EXPECT_EQ(level.PathSegmentClear(a, b, cPathGrid::MASK), 1) << c.level << " leg " << i;
+        }
+        level.m_pPathFinder->DestroySolution(&solution);
+    }
+}
+
+// t1's area grid covers its rooms' floors in metres, as the game reads it beside the scaled level.
+TEST(Maps, TheTestLevelsAreaGridLeadsAlongItsRooms)
+{
+    ASSERT_FALSE(Tree().empty()) << "TOLVAR_CONTENT names no tree";
+    cBspTree level;
+    ReadChunks(level, mkcontent::kTestLevel);
+    ASSERT_NE(level.m_pPathFinder, nullptr);
+    ASSERT_EQ(level.m_pPathFinder->GetType(), cPathFinderInterface::KIND_AREA);
+    const float far = float(mkcontent::kTestLevelRooms) * tools::tRoomsPlan().m_fSize * 0.01f - 0.5f;
+    const tVect3 from(0.5f, 0.05f, 4.5f), to(far, 0.05f, 0.5f);
+    tVect3 end(0.0f, 0.0f, 0.0f);
+    ASSERT_GE(tools::ProbePath(*level.m_pPathFinder, from, to, &end), 2);
+    EXPECT_LT(std::hypot(end.x - to.x, end.z - to.z), 0.5f);
+    EXPECT_NEAR(end.y, 0.0f, 0.05f) << "the floor's height, in metres";
 }

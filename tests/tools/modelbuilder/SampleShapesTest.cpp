@@ -19,6 +19,7 @@
 #include "engine/model/ModelLOD.h"
 #include "engine/model/ModelMakeup.h"
 #include "engine/model/ModelSkin.h"
+#include "support/HullFill.h"
 #include "tools/modelbuilder/SampleModels.h"
 #include "tools/modelbuilder/SampleShapes.h"
 #include "tools/modelbuilder/SampleSkins.h"
@@ -102,45 +103,7 @@ struct tSilhouette
 
     float Aspect() const { return (m_fMaxA - m_fMinA) / (m_fMaxB - m_fMinB); }
 
-    // The covered cells' share of their convex hull.
-    float HullFill() const
-    {
-        std::vector<std::pair<int, int>> points;
-        int covered = 0;
-        for (int y = 0; y < kGrid; y++)
-            for (int x = 0; x < kGrid; x++)
-                if (m_Cells[size_t(y * kGrid + x)]) {
-                    covered++;
-                    for (int c = 0; c < 4; c++)
-                        points.push_back({ x + (c & 1), y + (c >> 1) });
-                }
-        std::sort(points.begin(), points.end());
-        points.erase(std::unique(points.begin(), points.end()), points.end());
-        const auto cross = [](const std::pair<int, int>& o, const std::pair<int, int>& a, const std::pair<int, int>& b) {
-            return double(a.first - o.first) * double(b.second - o.second)
-                   - double(a.second - o.second) * double(b.first - o.first);
-        };
-        std::vector<std::pair<int, int>> hull(2 * points.size());
-        size_t k = 0;
-        for (size_t i = 0; i < points.size(); i++) {
-            while (k >= 2 && cross(hull[k - 2], hull[k - 1], points[i]) <= 0)
-                k--;
-            hull[k++] = points[i];
-        }
-        for (size_t i = points.size() - 1, t = k + 1; i-- > 0;) {
-            while (k >= t && cross(hull[k - 2], hull[k - 1], points[i]) <= 0)
-                k--;
-            hull[k++] = points[i];
-        }
-        hull.resize(k - 1);
-        double area = 0;
-        for (size_t i = 0; i < hull.size(); i++) {
-            const auto& p = hull[i];
-            const auto& q = hull[(i + 1) % hull.size()];
-            area += double(p.first) * q.second - double(q.first) * p.second;
-        }
-        return float(double(covered) / (std::fabs(area) * 0.5));
-    }
+    float HullFill() const { return test::HullFill(m_Cells, kGrid, kGrid); }
 };
 
 float AlongZ(const tVect3& p) { return p.z; }
@@ -193,6 +156,19 @@ TEST(SampleShapes, TheOutboardStandsBelowTheTransom)
     const tSilhouette side(triangles, AlongZ, Up);
     EXPECT_NEAR(behind.m_fMaxA - behind.m_fMinA, 2.2f, 0.15f);
     EXPECT_NEAR(side.m_fMaxA - side.m_fMinA, 5.5f + 0.65f, 0.3f) << "the hull and the outboard behind it";
+}
+
+TEST(SampleShapes, TheLineIsASpool)
+{
+    const tSample line("line");
+    const std::vector<tVect3> triangles = line.Triangles();
+    // Along its axis a round flange; across it the flanges and the wound line between, narrow.
+    const tSilhouette along(triangles, AlongZ, Up);
+    EXPECT_NEAR(along.Aspect(), 1.0f, 0.05f);
+    EXPECT_GT(along.HullFill(), 0.9f);
+    const tSilhouette across(triangles, AcrossX, Up);
+    EXPECT_LT(across.Aspect(), 0.6f);
+    EXPECT_NEAR(across.m_fMaxB - across.m_fMinB, 0.066f, 0.005f) << "a spool of a hand's palm";
 }
 
 TEST(SampleShapes, PeopleBendAtElbowsKneesAndHips)

@@ -215,7 +215,15 @@ void DXGatherTFilter(cRenderItemDesc* root, uint32_t adapter, bool, System* syst
         item->Add(RENDER_FILTER_ANISOTROPIC, "Anisotropic");
 }
 
-void DXGatherRes(cRenderItemDesc* root, uint32_t adapter, bool, System* system, eGfxFormat display)
+namespace {
+
+// A window may take any size: these are offered beside the display's own modes.
+constexpr uint32_t kWindowSizes[][2] = { { 640, 480 },   { 800, 600 },   { 1024, 768 },  { 1280, 720 },
+                                         { 1280, 1024 }, { 1600, 900 }, { 1920, 1080 } };
+
+} // namespace
+
+void DXGatherRes(cRenderItemDesc* root, uint32_t adapter, bool windowed, System* system, eGfxFormat display)
 {
     cRenderItemDesc* depth = LastAt(root, LEVEL_DEPTH);
     if (!depth)
@@ -226,10 +234,7 @@ void DXGatherRes(cRenderItemDesc* root, uint32_t adapter, bool, System* system, 
     cSort<tGfxDisplayMode, kCapacity, uint32_t> sizes;
     const int32_t bits = BppOf(display);
     const uint32_t count = system->GetAdapterModeCount(adapter);
-    for (uint32_t i = 0; i < count; ++i) {
-        tGfxDisplayMode mode;
-        if (Failed(system->EnumAdapterModes(adapter, i, &mode)) || BppOf(mode.Format) != bits)
-            continue;
+    const auto take = [&sizes](const tGfxDisplayMode& mode) {
         int held = -1;
         for (int k = 0; k < sizes.GetCount() && held < 0; ++k)
             if (sizes.GetAt(k).m_Item.Width == mode.Width && sizes.GetAt(k).m_Item.Height == mode.Height)
@@ -238,7 +243,15 @@ void DXGatherRes(cRenderItemDesc* root, uint32_t adapter, bool, System* system, 
             sizes.Add(mode, mode.Width * mode.Height);
         else if (mode.RefreshRate > sizes.GetAt(held).m_Item.RefreshRate)
             sizes.GetAt(held).m_Item = mode;
+    };
+    for (uint32_t i = 0; i < count; ++i) {
+        tGfxDisplayMode mode;
+        if (!Failed(system->EnumAdapterModes(adapter, i, &mode)) && BppOf(mode.Format) == bits)
+            take(mode);
     }
+    if (windowed)
+        for (const auto& size : kWindowSizes)
+            take(tGfxDisplayMode{ size[0], size[1], 0, display });
     if (sizes.GetCount() > 0)
         sizes.Sort(0, sizes.GetCount() - 1);
     for (int i = sizes.GetCount() - 1; i >= 0; --i) {

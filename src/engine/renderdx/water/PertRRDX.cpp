@@ -79,6 +79,13 @@ void ReleaseObject(T** object)
 
 } // namespace
 
+bool cPertRRDX::IsMarkingDraw()
+{
+    const cRenderPipelineParam* block = g_pRender ? g_pRender->GetPipelineParam() : nullptr;
+    return block && g_pRender->m_nInterfaceMode == 1 && block->GetSize() >= kRefractionRequestOffset + 4
+           && block->GetInt(kRefractionRequestOffset) == 1;
+}
+
 cPertRRDX::cPertRRDX()
 {
     guard(cPertRRDX::cPertRRDX);
@@ -269,15 +276,18 @@ void cPertRRDX::Process(cRSD* geometry, const float* shaderParams, cRenderPipeli
     }
     const uint32_t reflectState = scriptParams->GetState(0), refractState = scriptParams->GetState(1);
     // Bitwise: the console variables and the script states count by their lowest bit.
+    const int32_t postProcess = g_pRenderInterface ? g_pRenderInterface->m_Config.m_bPostProcess : 0;
+    const bool refract = m_bShaders
+                         && (uint32_t(m_bRefractionSupported) & uint32_t(UseRefraction()) & uint32_t(postProcess)
+                             & refractState) != 0;
+    if (!refract && IsMarkingDraw())
+        return;
     if (!m_bShaders) {
         const int reflect = int(uint32_t(UseReflection()) & 1u & uint32_t(m_bProjectedTextures) & reflectState);
         ProcessFixed(reflect, geometry, shaderParams, scriptParams, param, world);
         return;
     }
-    const int32_t postProcess = g_pRenderInterface ? g_pRenderInterface->m_Config.m_bPostProcess : 0;
     const bool reflect = (uint32_t(m_bReflectionSupported) & uint32_t(UseReflection()) & reflectState) != 0;
-    const bool refract =
-        (uint32_t(m_bRefractionSupported) & uint32_t(UseRefraction()) & uint32_t(postProcess) & refractState) != 0;
     if (refract && reflect)
         ProcessRefractionReflection(geometry, shaderParams, scriptParams, param, world);
     else if (refract)

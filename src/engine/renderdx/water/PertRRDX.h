@@ -92,6 +92,10 @@ public:
     void DeleteAlpha(const tPipelineDrawData* draw, cRSDPertRRDX* rsd);
     // Copies the back buffer into the refraction texture when a copy is pending.
     void RefractionCopyBackBuffer(const tPipelineDrawData* draw, cRSDPertRRDX* rsd);
+    // The earlier of the level's two water draws, when it draws them for the screen copy:
+    // only the refraction marks the water then; the other paths draw on the later one alone,
+    // since a second blend of the same layers would thicken them.
+    static bool IsMarkingDraw();
 
     static void* InstanceFunction();
     static void RegisterLuaInterface(lua_State* state) {}

@@ -265,6 +265,9 @@ bool DrawnByFixedPath(cPertRRDX* pipeline, cRSD* geometry, const float* shaderPa
 {
     if (HasNormalMap(scriptParams))
         return false;
+    // The marking draw of the screen copy is the refraction's alone.
+    if (cPertRRDX::IsMarkingDraw())
+        return true;
     const int reflect = int(uint32_t(cPipelinePertRR::UseReflection()) & 1u & uint32_t(pipeline->m_bProjectedTextures)
                             & State(scriptParams, 0));
     pipeline->ProcessFixed(reflect, geometry, shaderParams, scriptParams, param, world);

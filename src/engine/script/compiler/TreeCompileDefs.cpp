@@ -29,6 +29,12 @@ int32_t WordOffset(const cGlDef* def)
     return def ? def->m_iGlIdx / 4 : 0;
 }
 
+// An exported member's place is in bytes; the machine's native operands count words.
+int32_t ImportedWordOffset(const cImpTree* entry)
+{
+    return entry ? entry->m_iIndex / 4 : 0;
+}
+
 // Frame bytes as the machine's words; a frame covers every byte of its locals.
 int32_t FrameWords(int32_t bytes)
 {
@@ -321,10 +327,8 @@ cIntCod* cTreeNod::CreateVarOp()
     case REF_STATE:
     case REF_GLOBAL_FNC:
     case REF_IMP_GLOBAL_FNC: return new_int_cod(GROUP_SYS, SYS_NOP, 0);
-    case REF_IMP_MEMBER_VAR: {
-        const int32_t offset = m_pResEntry ? m_pResEntry->m_iIndex : 0;
-        return new_int_cod(GROUP_SLT, address ? SLT_ADDR_NAT : SLT_LD_NAT_I + variant, offset);
-    }
+    case REF_IMP_MEMBER_VAR:
+        return new_int_cod(GROUP_SLT, address ? SLT_ADDR_NAT : SLT_LD_NAT_I + variant, ImportedWordOffset(m_pResEntry));
     case REF_VARIABLE:
         if (address)
             return new_int_cod(GROUP_SLT, member ? SLT_ADDR_MEM : SLT_ADDR_LOC, words);
@@ -385,7 +389,7 @@ int cTreeNod::CompileMember(int* error)
         break;
     case REF_IMP_MEMBER_VAR:
         code.Add(object);
-        code.Op(GROUP_SLT, address ? SLT_ADDR_OFS : SLT_LD_IND_I + variant, m_pResEntry ? m_pResEntry->m_iIndex : 0);
+        code.Op(GROUP_SLT, address ? SLT_ADDR_OFS : SLT_LD_IND_I + variant, ImportedWordOffset(m_pResEntry));
         break;
     case REF_VARIABLE:
         code.Add(object);

@@ -9,6 +9,7 @@
 #include "engine/core/math/Matrix.h"
 #include "engine/core/save/SaveFields.h"
 #include "engine/anim/ModelAnim.h"
+#include "engine/anim/bones/BoneLight.h"
 #include "engine/anim/ModelPart.h"
 #include "engine/model/Model.h"
 #include "engine/modules/ModuleTables.h"
@@ -61,6 +62,34 @@ float HorizontalLength(const tVect3& v)
     return std::sqrt(v.x * v.x + v.z * v.z);
 }
 
+// The navigation lights of the boat's skin: red to port, green to starboard, white
+// astern, each lighting the water a little way round the hull.
+struct tNavLight
+{
+    const char* m_pszBone;
+    float m_afColour[3];
+};
+const tNavLight kNavLights[] = {
+    { "navred", { 1.0f, 0.12f, 0.08f } },
+    { "navgreen", { 0.1f, 1.0f, 0.25f } },
+    { "navwhite", { 1.0f, 1.0f, 0.95f } },
+};
+constexpr float kNavIntensity = 1.0f;
+constexpr float kNavRange = 2.5f;
+
+// The instance's light bones start dark: the boat gives its own their light.
+void LightNavigation(cModel* model)
+{
+    for (const tNavLight& nav : kNavLights) {
+        auto* light = model ? dynamic_cast<cBoneLight*>(model->FindBone(nav.m_pszBone)) : nullptr;
+        if (!light)
+            continue;
+        light->m_fIntensity = kNavIntensity;
+        light->m_vColor = tVect3(nav.m_afColour[0], nav.m_afColour[1], nav.m_afColour[2]);
+        light->m_fRange = kNavRange;
+    }
+}
+
 } // namespace
 
 cObjBaseBoat::cObjBaseBoat()
@@ -102,6 +131,7 @@ int cObjBaseBoat::ModelTag(const char* name)
 void cObjBaseBoat::PrecacheData()
 {
     m_pHelix = m_pModel ? m_pModel->FindBone("helix") : nullptr;
+    LightNavigation(m_pModel);
 }
 
 void cObjBaseBoat::Spawn()

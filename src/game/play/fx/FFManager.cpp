@@ -76,7 +76,13 @@ void cFFManager::SetCurrentLureProps(float strength, int motors, float duration,
         m_bSent = 0;
         m_fTimeLeft = std::min(duration, kMaxTime);
     } else if (m_byState == FF_RUNNING && !keep) {
-        // A running named function turns into a rumble that ends at its time.
+        // A running named function turns into a rumble that ends at its time; the
+        // controller's force of that name stops, or it would play over the motors.
+        if (m_nMode == FFMODE_FUNCTION) {
+            CopyString(&m_pszFunction, nullptr);
+            if (m_bSent && g_pInput)
+                g_pInput->FFPlay(Device());
+        }
         m_nMode = FFMODE_MOTORS;
         if (motors & 1)
             m_fMotor1 = strength;

@@ -414,8 +414,9 @@ void cObjFishingRod::Update(float dt)
     if (g_pFFManager) {
         if (m_bFishOn && m_fLineTension > kRumbleLimit)
             g_pFFManager->SetCurrentLureProps(m_fLineTension - kRumbleLimit, 3, 3.0f, 0);
-        else if (g_pFFManager->m_nMode == cFFManager::FFMODE_MOTORS)
-            // Only its own rumble: the named pulses of the lure and the angler run their time.
+        else if (m_bFishOn || g_pFFManager->m_nMode == cFFManager::FFMODE_MOTORS)
+            // With a fish on the rod's rumble owns the controller: at a half or less nothing
+            // plays. Without one only its own rumble stops: the lure's pulses run their time.
             g_pFFManager->StopFF();
     }
     unguard;

@@ -116,8 +116,14 @@ TEST(RenderProbe, ResolutionsAscendWithTheirHighestRefreshRate)
     EXPECT_EQ(sizes->Get(1)->GetValue(1), 600u);
     EXPECT_EQ(sizes->Get(1)->GetValue(2), 85u);
     EXPECT_EQ(sizes->Get(0)->GetValue(2), 60u);
-    // The windowed item lists the full-screen sizes of the desktop's depth.
-    EXPECT_EQ(Names(tree.Depth(1, 32)->FindChild("Resolutions", false)), Names(sizes));
+    // The windowed item lists the full-screen sizes of the desktop's depth and the window
+    // sizes from 640 x 480 to 1920 x 1080 among them, each once.
+    const cRenderItemDesc* windowed = tree.Depth(1, 32)->FindChild("Resolutions", false);
+    ASSERT_EQ(Names(windowed), (std::vector<std::string>{ "640 x 480", "800 x 600", "1024 x 768", "1280 x 720",
+                                                          "1280 x 1024", "1600 x 900", "1920 x 1080" }));
+    EXPECT_EQ(windowed->Get(1)->GetValue(2), 85u) << "the display's mode keeps its refresh rate";
+    EXPECT_EQ(windowed->Get(6)->GetValue(0), 1920u);
+    EXPECT_EQ(windowed->Get(6)->GetValue(1), 1080u);
 }
 
 TEST(RenderProbe, ResolutionsStopAtTheCollectionsCapacity)
@@ -235,8 +241,11 @@ TEST(RenderProbe, TheGlDescriptionGivesOneConstantTree)
         for (int i = 0; i < adapter->Get(mode)->GetChildCount(); ++i) {
             const cRenderItemDesc* depth = adapter->Get(mode)->Get(i);
             SCOPED_TRACE(std::string(adapter->Get(mode)->GetName()) + " " + depth->GetName());
-            EXPECT_EQ(Names(depth->FindChild("Resolutions", false)),
-                      (std::vector<std::string>{ "640 x 480", "800 x 600", "1024 x 768", "1280 x 1024" }));
+            // A window takes the common sizes besides the display's.
+            const std::vector<std::string> full = { "640 x 480", "800 x 600", "1024 x 768", "1280 x 1024" };
+            const std::vector<std::string> window = { "640 x 480",   "800 x 600",  "1024 x 768", "1280 x 720",
+                                                      "1280 x 1024", "1600 x 900", "1920 x 1080" };
+            EXPECT_EQ(Names(depth->FindChild("Resolutions", false)), mode == 0 ? full : window);
             EXPECT_EQ(Names(depth->FindChild("TextureFilter", false)),
                       (std::vector<std::string>{ "None", "Point", "Bilinear", "Trilinear", "Anisotropic" }));
             EXPECT_EQ(Names(depth->FindChild("ZbufferBpp", false)), (std::vector<std::string>{ "16 bit", "32 bit" }));

@@ -349,6 +349,47 @@ TEST_F(PertRRDX, ProcessPicksTheVariantFromFlagsVariablesAndScriptStates)
     }
 }
 
+// The level draws its water twice for the screen copy; on the earlier draw only a variant
+// with refraction runs (it marks the water), and the others draw once, on the later one.
+TEST_F(PertRRDX, OnTheMarkingDrawOnlyARefractingVariantRuns)
+{
+    const struct
+    {
+        const char* what;
+        uint32_t ps;
+        int32_t refractVar;
+        const char* variant;
+    } cases[] = {
+        { "refraction", kPS11, 1, "ProcessRefractionReflection\n" },
+        { "no refraction", kPS11, 0, "ProcessNoRefractionReflection\n" },
+        { "the fixed path", pg::D3DPS_VERSION(0, 0), 1, "ProcessFixed 1\n" },
+    };
+    for (const auto& c : cases) {
+        m_Interface.m_nTargetTexture = 7;
+        Open(kVS11, c.ps, true);
+        m_pWater.reset(new cVariantLog);
+        rWaterReflect = 1;
+        rWaterRefract = c.refractVar;
+        cWaterScript script(1, 1);
+        for (const int mode : { 0, 1 })
+            for (const int request : { 1, 0 }) {
+                m_pRender->m_nInterfaceMode = mode;
+                m_pRender->GetPipelineParam()->SetInt(12, request);
+                m_Log.Clear();
+                m_pWater->Process(nullptr, nullptr, &script.m_Params, nullptr, nullptr);
+                const bool marking = mode == 1 && request == 1 && c.refractVar == 0;
+                const bool fixedMarking = mode == 1 && request == 1 && c.ps == pg::D3DPS_VERSION(0, 0);
+                EXPECT_EQ(m_Log.Get(), marking || fixedMarking ? "" : c.variant)
+                    << c.what << ", interface mode " << mode << ", request " << request;
+            }
+        m_pWater.reset();
+        m_pRender->Close();
+        delete m_pRender;
+        m_pRender = nullptr;
+    }
+    rWaterRefract = 1;
+}
+
 TEST_F(PertRRDX, TheReflectionTargetIsMadeCurrentAndTheSavedOneRestored)
 {
     Open(kVS11, kPS11, true);

@@ -164,3 +164,25 @@ TEST_F(ClassManagerScript, NativeTextResultsAreTheScriptsOwnCopies)
     EXPECT_EQ(StateOf(id)->m_pData->GetTop(), Record(id)->m_nRestTop);
     EXPECT_EQ(dynamic_cast<test::cTestProbe*>(m_pManager->FindObject(id))->m_Label, "reel");
 }
+
+// A member the native class exports reaches the script at its place in the native
+// object, read in a value and written through its address.
+TEST_F(ClassManagerScript, ANativeMemberIsReadAndWrittenWhereTheObjectHoldsIt)
+{
+    Write("member.scr", "class Gauge extends cTestProbe\n{\n    void Update(float dt)\n    {\n"
+                        "        Record(m_iProbe);\n        m_iProbe = m_iProbe + 5;\n    }\n}\n");
+    Write("member.spj", "member.scr\n");
+    StartFiles();
+    ASSERT_EQ(m_pVm->SmartLoadPrj("member.spj", kPrjGameFlags), 1) << m_Log.Get();
+    const int32_t id = m_pManager->CreateInstance("Gauge", 1);
+    ASSERT_GE(id, 0) << m_Log.Get();
+    auto* probe = dynamic_cast<test::cTestProbe*>(m_pManager->FindObject(id));
+    ASSERT_NE(probe, nullptr);
+    probe->m_iProbe = 37;
+    m_pManager->UpdateOne(id, 0.1f);
+    m_pManager->UpdateOne(id, 0.1f);
+    EXPECT_EQ(m_pVm->GetRunFailed(), 0) << m_Log.Get();
+    EXPECT_FALSE(m_Log.Has("lies outside a native object")) << m_Log.Get();
+    EXPECT_EQ(probe->m_Records, (std::vector<int32_t>{ 37, 42 }));
+    EXPECT_EQ(probe->m_iProbe, 47);
+}

@@ -98,6 +98,22 @@ TEST_F(FFManager, TheLureRumbleChangesTheMaskedMotorAndSendsBothEveryUpdate)
     m_FF.StopFF();
     EXPECT_EQ(m_Input.m_Blocks.back(), std::vector<uint32_t>(20, 0u)) << "the motors go off";
     EXPECT_EQ(m_Input.m_Calls.back(), "params 1");
+
+    // A named function already on the device that turns into the rumble stops there
+    // first, or it would play over the motors; one not yet sent is never sent.
+    for (const bool sent : { true, false }) {
+        m_FF.Update(0.0f);
+        m_Input.m_Calls.clear();
+        m_FF.PlayFunction("tension", 1.0f);
+        if (sent)
+            m_FF.Update(0.1f);
+        m_FF.SetCurrentLureProps(0.3f, 3, 3.0f, 0);
+        m_FF.Update(0.1f);
+        const std::vector<std::string> want = sent ? std::vector<std::string>{ "play 1 tension", "stop 1", "params 1" }
+                                                   : std::vector<std::string>{ "params 1" };
+        EXPECT_EQ(m_Input.m_Calls, want) << sent;
+        m_FF.Reset();
+    }
 }
 
 TEST_F(FFManager, VibrationOffIgnoresNewEffectsButStillStopsARunningOne)

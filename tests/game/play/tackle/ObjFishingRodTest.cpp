@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -38,6 +40,10 @@
 #include "support/GameDataWorld.h"
 #include "support/PartFixtures.h"
 #include "support/RecordingInput.h"
+#include "support/VirtualPads.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputDX.h"
+#include "platform/window/Window.h"
 #include "support/VectorExpect.h"
 #include "support/angler/AnglerKit.h"
 #include "support/angler/ClientMessages.h"
@@ -745,3 +751,110 @@ TEST_F(AnglerRod, AFishOnRumblesAboveHalfTensionAndTheConsoleSetsTheLineMasses)
 }
 
 } // namespace
+
+// The chain to a pad, on SDL's dummy window and a virtual pad with motors: every tick
+// the angler asks his pulse, the rod its rumble, and the manager sends to port 1, the
+// sample game's forces loaded as a map's start loads them.
+class PadRumble : public AnglerRod
+{
+protected:
+    void SetUp() override
+    {
+        if (!m_Pads.Usable())
+            GTEST_SKIP() << "no virtual joysticks, or real ones attached";
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        if (!g_pConsole)
+            g_pConsole = m_pOwnConsole = new cConsole;
+        ASSERT_NE(m_Pads.Attach("Pad", SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 16, 1, &m_Rumble), nullptr);
+        platform::RegisterClass(platform::tWindowClass{ platform::DefWindowProc, "PAD_RUMBLE_TEST", nullptr, 0 });
+        m_hWindow = platform::CreateWindow("PAD_RUMBLE_TEST", "pad", platform::WS_POPUP, 0, 0, 64, 64, nullptr);
+        ASSERT_NE(m_hWindow, nullptr);
+        InputInit(m_hWindow, nullptr, 1);
+        auto* input = dynamic_cast<cInputDX*>(g_pInput);
+        ASSERT_NE(input, nullptr);
+        std::ifstream file(std::string(TOLVAR_SOURCE_DIR) + "/content/src/scripts/lure.ff");
+        const std::string lure((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        ASSERT_EQ(input->GetForceScripts().RunText(lure.data(), lure.size(), "scripts/lure.ff"), 1);
+        g_GameState.m_byVibration = 1;
+        g_pFFManager->Reset();
+        g_pFFManager->Update(0.0f);
+        Angler()->GetPlayerBait()->m_nLureState = LURESTATE_WATER;
+        Rod()->m_bFishOn = 1;
+    }
+    void TearDown() override
+    {
+        Angler()->GetPlayerBait()->m_nLureState = LURESTATE_STAY;
+        Rod()->m_bFishOn = 0;
+        if (g_pFFManager)
+            g_pFFManager->Reset();
+        InputDone();
+        if (m_hWindow)
+            platform::ShutdownWindows();
+        if (m_pOwnConsole) {
+            g_pConsole = nullptr;
+            delete m_pOwnConsole;
+        }
+    }
+
+    // A tick at the tension: the line stretched beyond its length by that part of it.
+    void Tick(float tension)
+    {
+        test::cAnglerKit::SetLine(Rod(), 10.0f, 10.0f * (1.0f + tension));
+        Angler()->Update(0.1f);
+        Rod()->Update(1.0f);
+        g_pFFManager->Update(0.1f);
+        g_pInput->Refresh();
+    }
+
+    test::cVirtualPads m_Pads;
+    test::tRumble m_Rumble;
+    platform::tWindow m_hWindow = nullptr;
+    cConsole* m_pOwnConsole = nullptr;
+};
+
+TEST_F(PadRumble, TheLinesTensionAboveAHalfRumblesBothMotorsAndNothingElseDoes)
+{
+    // Rising and falling again: the strength follows the tension beyond a half. The
+    // angler's pulse, turned into the rod's rumble, ends each second and is asked again
+    // after a tick or two: those ticks are still.
+    const float tensions[] = { 0.0f, 0.2f, 0.5f, 0.6f, 0.8f, 0.95f, 0.7f, 0.4f, 0.55f };
+    for (const float tension : tensions) {
+        const int want = tension > 0.5f ? int((tension - 0.5f) * 65535.0f) : 0;
+        int strongest = 0;
+        for (int i = 0; i < 4; ++i) {
+            Tick(tension);
+            ASSERT_NEAR(Rod()->GetLineTension(), tension, 1e-4f);
+            EXPECT_EQ(m_Rumble.m_wLow, m_Rumble.m_wHigh) << "both motors alike at " << tension;
+            if (m_Rumble.m_wLow != 0) {
+                EXPECT_NEAR(m_Rumble.m_wLow, want, 2) << tension;
+            }
+            strongest = std::max(strongest, int(m_Rumble.m_wLow));
+        }
+        EXPECT_NEAR(strongest, want, 2) << tension;
+    }
+
+    // The fish landed and the lure out of the water: still at once, and it stays so.
+    Tick(0.9f);
+    ASSERT_GT(m_Rumble.m_wLow, 0);
+    Rod()->m_bFishOn = 0;
+    Angler()->GetPlayerBait()->m_nLureState = LURESTATE_STAY;
+    for (int i = 0; i < 12; ++i) {
+        Tick(0.9f);
+        EXPECT_EQ(m_Rumble.m_wLow, 0) << i;
+        EXPECT_EQ(m_Rumble.m_wHigh, 0) << i;
+    }
+
+    // Vibration switched off mid-fight, as the option does it: still, whatever the tension.
+    Rod()->m_bFishOn = 1;
+    Angler()->GetPlayerBait()->m_nLureState = LURESTATE_WATER;
+    Tick(0.9f);
+    ASSERT_GT(m_Rumble.m_wLow, 0);
+    g_GameState.m_byVibration = 0;
+    g_pFFManager->StopFF(0);
+    for (const float tension : { 0.9f, 0.3f, 1.0f }) {
+        Tick(tension);
+        EXPECT_EQ(m_Rumble.m_wLow, 0) << tension;
+        EXPECT_EQ(m_Rumble.m_wHigh, 0) << tension;
+    }
+    g_GameState.m_byVibration = 1;
+}
