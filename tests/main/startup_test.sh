@@ -1078,8 +1078,11 @@ sr1life)
     echo "Exit" >&3
     wait $pid || fail "exit code $? after Exit"
     grep -q "command 'sv_load' failed" debug.log && fail "the saved game life did not load"
-    expect_in_order "sv_load" "the walker crossed the bridge" "Main loop finished"
-    expect_in_order "sv_load" "the heron landed on post" "Main loop finished"
+    # Each arrives again after the load: its last line follows the load's.
+    load=$(grep -n -F "sv_load" debug.log | head -n 1 | cut -d: -f1)
+    for text in "the walker crossed the bridge" "the heron landed on post"; do
+        [ "$(grep -n -F "$text" debug.log | tail -n 1 | cut -d: -f1)" -gt "$load" ] || fail "not after the load: $text"
+    done
     for text in "the walker sets out" "the heron takes wing"; do
         [ "$(grep -c -F "$text" debug.log)" = 1 ] || fail "the load started a script afresh: $text"
     done

@@ -6,6 +6,15 @@
 
 #include "engine/core/io/MemFile.h"
 #include "engine/core/math/AABB.h"
+#include "engine/model/BoneSkeleton.h"
+#include "engine/model/Mesh.h"
+#include "engine/model/ModelDef.h"
+#include "engine/model/ModelLOD.h"
+#include "engine/model/ModelMakeup.h"
+#include "engine/model/ModelManager.h"
+#include "engine/model/ModelSkin.h"
+#include "engine/model/ModelUtil.h"
+#include "engine/object/ObjEntity.h"
 #include "engine/nav/area/AreaPathFinder.h"
 #include "engine/nav/area/AreaPathSol.h"
 #include "engine/world/BspChunk.h"
@@ -17,8 +26,11 @@
 #include "tools/mkcontent/Content.h"
 #include "tools/mkcontent/LakeLand.h"
 #include "tools/mkcontent/Maps.h"
+#include "tools/mkcontent/SampleSkins.h"
 #include "tools/mkcontent/ScriptProject.h"
 #include "tools/mkcontent/Sources.h"
+#include "tools/modelbuilder/SampleSkins.h"
+#include "tools/modelbuilder/StaticBoxes.h"
 
 namespace mkcontent {
 
@@ -68,7 +80,7 @@ struct tPart
     tVect3 m_vOrigin;
     tVect3 m_vHalf;
     bool m_bFloor;         // its top is walked on
-    float m_fRoll = 0.0f;  // degrees about z: the +x end down
+    float m_fRoll = 0.0f;  // degrees about z: the +x end up
     // A ramp's top: its height at the low end, the low end's x and the rise per run along x.
     float m_fLow = 0.0f, m_fLowX = 0.0f, m_fSlope = 0.0f;
 
@@ -93,7 +105,7 @@ std::vector<tPart> BridgeParts(const tLandPlan& land)
         const tVect3 middle((top + low) / 2 + std::sin(angle) * kRampThickness / 2,
                             (kDeckTop + ground) / 2 - std::cos(angle) * kRampThickness / 2, kBridgeZ);
         tPart ramp{ side == 0 ? "rampw" : "rampe", middle, tVect3(length / 2, kRampThickness / 2, kBridgeHalfWidth), true,
-                    -angle * 180.0f / 3.14159265f };
+                    angle * 180.0f / 3.14159265f };
         ramp.m_fLow = ground;
         ramp.m_fLowX = low;
         ramp.m_fSlope = slope;
@@ -102,11 +114,187 @@ std::vector<tPart> BridgeParts(const tLandPlan& land)
     return parts;
 }
 
+const tLandPlan& LifeLand()
+{
+    return *RiverLands()[0];
+}
+
+tVect3 Metres(const tVect3& v)
+{
+    return tVect3(v.x * kToMetres, v.y * kToMetres, v.z * kToMetres);
+}
+
 tPart Post(const tLandPlan& land)
 {
     const float ground = BasinHeight(land.m_Basin, kPostX, kPostZ);
     return { "post", tVect3(kPostX, ground + kPostHeight / 2, kPostZ), tVect3(kPostHalf, kPostHeight / 2, kPostHalf),
              false };
+}
+
+// The drawn bridge: one model of wooden boxes over the bodies' boxes, with posts and rails
+// along both sides, beams under the deck's edges and legs at its ends, and the heron's
+// post. Its origin is the middle of the deck's top; the crate's planks give the wood.
+constexpr const char* kBridgeModel = "footbridge.model";
+constexpr const char* kBridgeModelPath = "Tolvar/Objects/Static/footbridge/footbridge.model";
+constexpr const char* kBridgeSkinPath = "Tolvar/Objects/Static/footbridge/footbridge.skin";
+constexpr const char* kBridgeSkinName = "objects/static/footbridge/footbridge.skin";
+constexpr const char* kBridgeShader = "box/crate";
+const tVect3 kBridgeOrigin((kDeckWest + kDeckEast) / 2, kDeckTop, kBridgeZ);
+// Level units: posts 8 cm square about every 2 m, a hand rail at 1 m and a knee rail at half that.
+constexpr float kPostSpacing = 200.0f;
+constexpr float kRailHeight = 100.0f;
+constexpr float kBeamDepth = 20.0f;
+// A texture's planks are a quarter of it: a repeat per metre across a plank's grain gives
+// planks 25 cm wide; along the grain one repeat per 2 m.
+constexpr float kAcrossRepeat = 100.0f;
+constexpr float kAlongRepeat = 200.0f;
+
+struct tDrawnBox
+{
+    tVect3 m_vMiddle;  // level units
+    tVect3 m_vHalf;
+    float m_fRoll;     // degrees about z, as a part's
+    int m_nGrain;      // the axis the wood's grain runs along
+};
+
+// The box's right and up axes, turned as an entity of that roll is.
+void RollAxes(float roll, tVect3& right, tVect3& up)
+{
+    const tVect3 angles(0.0f, 0.0f, roll);
+    float m[9];
+    EntityRotMatrix(&angles, m);
+    right = tVect3(m[0], m[1], m[2]);
+    up = tVect3(m[3], m[4], m[5]);
+}
+
+tVect3 Along(const tVect3& at, const tVect3& axis, float d)
+{
+    return tVect3(at.x + axis.x * d, at.y + axis.y * d, at.z + axis.z * d);
+}
+
+std::vector<tDrawnBox> DrawnBridge(const tLandPlan& land)
+{
+    std::vector<tDrawnBox> boxes;
+    const std::vector<tPart> parts = BridgeParts(land);
+    for (const tPart& part : parts) {
+        boxes.push_back({ part.m_vOrigin, part.m_vHalf, part.m_fRoll, 2 });
+        tVect3 right, up;
+        RollAxes(part.m_fRoll, right, up);
+        const tVect3 top = Along(part.m_vOrigin, up, part.m_vHalf.y);
+        const bool deck = part.m_fSlope == 0.0f;
+        // The part's run over the ground: the deck's whole length, a ramp's from its foot to the deck's end.
+        const float head = part.m_fLowX < 0.0f ? kDeckWest : kDeckEast;
+        const float west = deck ? kDeckWest : std::min(part.m_fLowX, head);
+        const float east = deck ? kDeckEast : std::max(part.m_fLowX, head);
+        for (const float side : { -1.0f, 1.0f }) {
+            const float z = kBridgeZ + side * (part.m_vHalf.z - 4.0f);
+            for (const float height : { kRailHeight, kRailHeight / 2 }) {
+                tVect3 rail = top;
+                rail.y += height;
+                rail.z = z;
+                boxes.push_back({ rail, tVect3(part.m_vHalf.x, 4.0f, 3.0f), part.m_fRoll, 0 });
+            }
+            if (deck) {
+                tVect3 beam = Along(part.m_vOrigin, up, -part.m_vHalf.y - kBeamDepth / 2);
+                beam.z = kBridgeZ + side * (part.m_vHalf.z - 6.0f);
+                boxes.push_back({ beam, tVect3(part.m_vHalf.x, kBeamDepth / 2, 6.0f), 0.0f, 0 });
+                // Legs at both ends down into the bank.
+                for (const float x : { kDeckWest + 10.0f, kDeckEast - 10.0f }) {
+                    const float low = BasinHeight(land.m_Basin, x, z) - 30.0f;
+                    const float high = kDeckTop - kDeckThickness - kBeamDepth;
+                    boxes.push_back({ tVect3(x, (low + high) / 2, z), tVect3(8.0f, (high - low) / 2, 8.0f), 0.0f, 1 });
+                }
+            }
+            // Upright posts from the walked top to the hand rail; a ramp leaves the deck's end to the deck.
+            const int spans = std::max(1, int(std::lround((east - west) / kPostSpacing)));
+            for (int i = 0; i <= spans; ++i) {
+                const float x = west + (east - west) * float(i) / float(spans);
+                if (!deck && std::fabs(x - head) < 1.0f)
+                    continue;
+                const float foot = part.Top(x) - 5.0f, cap = part.Top(x) + kRailHeight + 4.0f;
+                boxes.push_back({ tVect3(x, (foot + cap) / 2, z), tVect3(4.0f, (cap - foot) / 2, 4.0f), 0.0f, 1 });
+            }
+        }
+    }
+    const tPart post = Post(land);
+    boxes.push_back({ post.m_vOrigin, post.m_vHalf, 0.0f, 1 });
+    return boxes;
+}
+
+// The boxes' faces in the model's space (metres from the origin), four vertices each with
+// its normal, the texture laid along each box's grain.
+void BridgeMesh(const tLandPlan& land, std::vector<tools::tMeshVertex>& vertices, std::vector<uint16_t>& triangles)
+{
+    // Per face: the axis it faces, its sign, and the two axes spanning it, wound outwards.
+    static const int kFaces[6][4] = { { 0, 1, 1, 2 }, { 0, -1, 2, 1 }, { 1, 1, 2, 0 },
+                                      { 1, -1, 0, 2 }, { 2, 1, 0, 1 }, { 2, -1, 1, 0 } };
+    for (const tDrawnBox& box : DrawnBridge(land)) {
+        tVect3 axes[3];
+        RollAxes(box.m_fRoll, axes[0], axes[1]);
+        axes[2] = tVect3(0.0f, 0.0f, 1.0f);
+        const float half[3] = { box.m_vHalf.x, box.m_vHalf.y, box.m_vHalf.z };
+        for (const auto& face : kFaces) {
+            const uint16_t at = uint16_t(vertices.size());
+            for (int c = 0; c < 4; ++c) {
+                float local[3];
+                local[face[0]] = float(face[1]) * half[face[0]];
+                local[face[2]] = (c == 1 || c == 2) ? half[face[2]] : -half[face[2]];
+                local[face[3]] = c >= 2 ? half[face[3]] : -half[face[3]];
+                tVect3 p = box.m_vMiddle;
+                for (int a = 0; a < 3; ++a)
+                    p = Along(p, axes[a], local[a]);
+                const tVect3 n = Along(g_vZero, axes[face[0]], float(face[1]));
+                // Along the grain when the face holds it, else across both ways.
+                const int s = face[2], t = face[3];
+                float u = local[s] / kAcrossRepeat, v = local[t] / kAcrossRepeat;
+                if (s == box.m_nGrain)
+                    u = local[s] / kAlongRepeat;
+                else if (t == box.m_nGrain)
+                    u = local[t] / kAlongRepeat, v = local[s] / kAcrossRepeat;
+                vertices.push_back({ Metres(VecDiff(p, kBridgeOrigin)), n, u, v });
+            }
+            triangles.insert(triangles.end(),
+                             { at, uint16_t(at + 1), uint16_t(at + 2), at, uint16_t(at + 2), uint16_t(at + 3) });
+        }
+    }
+}
+
+void BuildBridgeModel(cModelDef& def)
+{
+    std::vector<tools::tMeshVertex> vertices;
+    std::vector<uint16_t> triangles;
+    BridgeMesh(LifeLand(), vertices, triangles);
+    tAABB bound(vertices[0].m_vPos, vertices[0].m_vPos);
+    for (const tools::tMeshVertex& vertex : vertices)
+        for (int a = 0; a < 3; ++a) {
+            bound.min[a] = std::min(bound.min[a], vertex.m_vPos[a]);
+            bound.max[a] = std::max(bound.max[a], vertex.m_vPos[a]);
+        }
+    tools::BuildOneBoneModel(def, kBridgeModel, bound);
+}
+
+void BuildBridgeSkin(cModelDef& def, cModelSkin& skin)
+{
+    std::vector<tools::tMeshVertex> vertices;
+    std::vector<uint16_t> triangles;
+    BridgeMesh(LifeLand(), vertices, triangles);
+    skin.m_pDef = &def;
+    skin.m_dwFlags = 0;
+    cModelMakeup* makeup = skin.CreateMakeup();
+    makeup->SetName("Default");
+    makeup->AddShader(kBridgeShader);
+    auto* lod = static_cast<cModelLOD*>(cModelLOD::CreateModel());
+    skin.CreateLOD(lod);
+    lod->AddMesh(tools::TriangleMesh("root", vertices, triangles, 0));
+}
+
+// The entity text's line that draws the bridge: a static model at the model's origin.
+std::string BridgeEntity()
+{
+    char line[200];
+    snprintf(line, sizeof line, "entity(\"obj_static\") property(\"model_name\",\"%s\") property(\"position\",\"%g %g %g\")",
+             kBridgeSkinName, double(kBridgeOrigin.x), double(kBridgeOrigin.y), double(kBridgeOrigin.z));
+    return line;
 }
 
 // The line of the entity text that places a bridge part: a scripted model of its model at its
@@ -136,11 +324,6 @@ tools::tAreaPlan LifeAreaPlan()
     plan.m_fAgentHeight = kAgentHeight * kToMetres;
     plan.m_fTolerance = 0.1f;
     return plan;
-}
-
-tVect3 Metres(const tVect3& v)
-{
-    return tVect3(v.x * kToMetres, v.y * kToMetres, v.z * kToMetres);
 }
 
 bool Over(const tPart& part, float x, float z)
@@ -193,11 +376,6 @@ const tScriptProjectSpec& LifeProject()
     return spec;
 }
 
-const tLandPlan& LifeLand()
-{
-    return *RiverLands()[0];
-}
-
 tVect3 WalkEnd(float x)
 {
     return tVect3(x * kToMetres, (BasinHeight(LifeLand().m_Basin, x, kBridgeZ) + 50.0f) * kToMetres, kBridgeZ * kToMetres);
@@ -245,6 +423,52 @@ void ReadLifeLevel(cVerify& verify, const std::string& path)
     for (const tPart& part : parts)
         if (text.find(PartEntity(part)) == std::string::npos)
             verify.Fault(path, "its entity text does not place the bridge's part: " + PartEntity(part));
+    if (text.find(BridgeEntity()) == std::string::npos)
+        verify.Fault(path, "its entity text does not draw the bridge: " + BridgeEntity());
+    // Turned as the game turns an entity, each ramp's top meets the bank at its foot and the deck at its head.
+    for (const tPart& part : parts) {
+        if (part.m_fSlope == 0.0f)
+            continue;
+        tVect3 right, up;
+        RollAxes(part.m_fRoll, right, up);
+        const tVect3 top = Along(part.m_vOrigin, up, part.m_vHalf.y);
+        const tVect3 ends[2] = { Along(top, right, -part.m_vHalf.x), Along(top, right, part.m_vHalf.x) };
+        const tVect3& foot = (ends[0].x < ends[1].x) == (part.m_fLowX < 0.0f) ? ends[0] : ends[1];
+        const tVect3& head = &foot == &ends[0] ? ends[1] : ends[0];
+        if (std::fabs(foot.y - BasinHeight(LifeLand().m_Basin, foot.x, kBridgeZ)) > 5.0f
+            || std::fabs(head.y - kDeckTop) > 5.0f)
+            verify.Fault(path, "the ramp " + part.m_Name + " does not lead from the bank up to the deck");
+    }
+}
+
+// The drawn bridge precached as the entity names it: one bone, one level of one mesh under
+// the wood's shader, over the deck's and the ramps' length.
+void ReadBridgeSkin(cVerify& verify, const std::string& path)
+{
+    if (!g_pModelManager || !g_pModelManager->Precache(kBridgeSkinName)) {
+        verify.Fault(path, std::string("the model manager does not precache ") + kBridgeSkinName);
+        return;
+    }
+    char skinPath[MODEL_PATH_SIZE], makeup[MODEL_PATH_SIZE];
+    SplitModelName(kBridgeSkinName, skinPath, sizeof skinPath, makeup, sizeof makeup);
+    cModelSkin* skin = g_pModelManager->FindModelSkin(skinPath);
+    cModelDef* def = skin ? skin->m_pDef : nullptr;
+    const cModelLOD* lod = skin ? skin->GetLOD(0) : nullptr;
+    const cModelMakeup* look = skin ? skin->FindMakeup("") : nullptr;
+    if (!def || !def->m_pSkeleton || def->m_pSkeleton->GetBoneCount() != 1 || !lod || lod->GetMeshCount() != 1
+        || !look || look->GetShaderCount() != 1 || look->FindShader(kBridgeShader) != 0) {
+        verify.Fault(path, "the skin is not one mesh under the shader box/crate on a one-bone definition");
+        return;
+    }
+    // Its mesh reaches from the west ramp's foot to the east one's.
+    cMesh* mesh = lod->GetMesh(0);
+    float west = 0.0f, east = 0.0f;
+    for (uint16_t v = 0; mesh && v < mesh->m_wVertCount; ++v) {
+        west = std::min(west, mesh->GetVertPos(v)->x);
+        east = std::max(east, mesh->GetVertPos(v)->x);
+    }
+    if (east - west < (kDeckEast - kDeckWest + 2 * kRampRun) * kToMetres - 0.1f)
+        verify.Fault(path, "its mesh is shorter than the bridge with its ramps");
 }
 
 void ReadLifeProject(cVerify& verify, const std::string& path)
@@ -272,10 +496,10 @@ bool AddRiverLife(cContentTree& tree, const std::filesystem::path& sources, cBsp
     wood.m_nIndex = -1;
     const int shader = int(level.m_BrushModelShaders.size());
     level.m_BrushModelShaders.push_back(wood);
-    // The bodies take a brush model's boxes in game units, metres.
+    // In level units like the rest of the level: the loader scales the brush models' boxes to metres.
     for (const tPart& part : parts)
         tools::AddBoxBrushModel(level, part.m_Name.c_str(), cBspModel::DEF_BOX_BOUNDS, tVect3(0.0f, 0.0f, 0.0f),
-                                Metres(part.m_vHalf), shader);
+                                part.m_vHalf, shader);
     if (!level.LinkBrushModels()) {
         why = "the brush models do not fit their counts";
         return false;
@@ -286,12 +510,17 @@ bool AddRiverLife(cContentTree& tree, const std::filesystem::path& sources, cBsp
     level.m_pPathFinder = finder;
     if (!tools::BuildAreaPath(LifeFloors(land, parts), LifeAreaPlan(), *finder, why))
         return false;
-    return WriteScriptProject(tree, sources, LifeProject());
+    return WriteScriptProject(tree, sources, LifeProject())
+           && WriteStaticModel(tree, kBridgeModelPath, kBridgeSkinPath, kBridgeModel, BuildBridgeModel,
+                               BuildBridgeSkin);
 }
 
 std::vector<tReader> RiverLifeReaders()
 {
-    return { { kLifeLevel, ReadLifeLevel }, { kLifeCompiled, ReadLifeProject }, { kLifeProject, CheckLifeSources } };
+    return { { kLifeLevel, ReadLifeLevel },
+             { kLifeCompiled, ReadLifeProject },
+             { kLifeProject, CheckLifeSources },
+             { kBridgeSkinPath, ReadBridgeSkin } };
 }
 
 } // namespace mkcontent
