@@ -278,14 +278,7 @@ void BuildBridgeSkin(cModelDef& def, cModelSkin& skin)
     std::vector<tools::tMeshVertex> vertices;
     std::vector<uint16_t> triangles;
     BridgeMesh(LifeLand(), vertices, triangles);
-    skin.m_pDef = &def;
-    skin.m_dwFlags = 0;
-    cModelMakeup* makeup = skin.CreateMakeup();
-    makeup->SetName("Default");
-    makeup->AddShader(kBridgeShader);
-    auto* lod = static_cast<cModelLOD*>(cModelLOD::CreateModel());
-    skin.CreateLOD(lod);
-    lod->AddMesh(tools::TriangleMesh("root", vertices, triangles, 0));
+    tools::OneMeshSkin(def, skin, kBridgeShader, tools::TriangleMesh("root", vertices, triangles, 0));
 }
 
 // The entity text's line that draws the bridge: a static model at the model's origin.

@@ -120,16 +120,21 @@ void BuildBirdModel(cModelDef& def)
     BuildOneBoneModel(def, kBirdModel, kBirdBody);
 }
 
-void BuildBirdSkin(cModelDef& def, cModelSkin& skin)
+void OneMeshSkin(cModelDef& def, cModelSkin& skin, const char* shader, cMesh* mesh)
 {
     skin.m_pDef = &def;
     skin.m_dwFlags = 0;
     cModelMakeup* makeup = skin.CreateMakeup();
     makeup->SetName("Default");
-    makeup->AddShader(kBirdShader);
+    makeup->AddShader(shader);
     auto* lod = static_cast<cModelLOD*>(cModelLOD::CreateModel());
     skin.CreateLOD(lod);
-    lod->AddMesh(BoxMesh("root", kBirdBody.min, kBirdBody.max, 0));
+    lod->AddMesh(mesh);
+}
+
+void BuildBirdSkin(cModelDef& def, cModelSkin& skin)
+{
+    OneMeshSkin(def, skin, kBirdShader, BoxMesh("root", kBirdBody.min, kBirdBody.max, 0));
 }
 
 void BuildPadModel(cModelDef& def)
