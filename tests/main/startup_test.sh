@@ -1058,6 +1058,35 @@ aimap)
     d=$(sed -E 's/.*ended ([-0-9.]+) from n3.*/\1/' <<< "$line")
     awk -v d="$d" 'BEGIN { exit !(d < 0.3) }' || fail "the flyer did not stop on n3: $line"
     ;;
+sr1life)
+    # The upper river's life on the generated tree: the level's area grid is read from chunk
+    # 18; the walker crosses the footbridge by his path and the heron flies the bends to its
+    # post, both within 40 s. Saved and loaded, each goes on from where it was (its script is
+    # not started afresh) and arrives again.
+    start_road sr1
+    grep -q -F "reading chunk 18 (CHUNK_NEWPATHGRID)" debug.log || { kill -KILL $pid; fail "the river's area grid was not read"; }
+    for text in "the walker crossed the bridge" "the heron landed on post"; do
+        wait_for "$text" || wait_for "$text" || { kill -KILL $pid; fail "not within 40 s: $text"; }
+    done
+    echo "sv_save life" >&3
+    wait_for_file "../Saves/life" || { kill -KILL $pid; fail "no saved game life"; }
+    echo "sv_load life" >&3
+    for text in "the walker crossed the bridge" "the heron landed on post"; do
+        n=$(grep -c -F "$text" debug.log)
+        wait_count "$text" $((n + 1)) || wait_count "$text" $((n + 1)) || { kill -KILL $pid; fail "not again after the load: $text"; }
+    done
+    echo "Exit" >&3
+    wait $pid || fail "exit code $? after Exit"
+    grep -q "command 'sv_load' failed" debug.log && fail "the saved game life did not load"
+    # Each arrives again after the load: its last line follows the load's.
+    load=$(grep -n -F "sv_load" debug.log | head -n 1 | cut -d: -f1)
+    for text in "the walker crossed the bridge" "the heron landed on post"; do
+        [ "$(grep -n -F "$text" debug.log | tail -n 1 | cut -d: -f1)" -gt "$load" ] || fail "not after the load: $text"
+    done
+    for text in "the walker sets out" "the heron takes wing"; do
+        [ "$(grep -c -F "$text" debug.log)" = 1 ] || fail "the load started a script afresh: $text"
+    done
+    ;;
 shore)
     # The generated lake's shore anglers on the path grid behind the boat's start: the
     # walker goes from the car park round the shed out to the dock's end by Task_GoTo,

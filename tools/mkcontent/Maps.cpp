@@ -55,6 +55,7 @@
 #include "tools/mkcontent/LakeLand.h"
 #include "tools/mkcontent/LakeWater.h"
 #include "tools/mkcontent/PathsAndHinges.h"
+#include "tools/mkcontent/RiverLife.h"
 #include "tools/mkcontent/SampleSkins.h"
 #include "tools/mkcontent/SavedBytes.h"
 #include "tools/mkcontent/Sources.h"
@@ -231,15 +232,21 @@ std::string RiverGrassMask(const tLandPlan& land)
     return std::string("Tolvar/Bsp/") + land.m_pszMap + "_grass.msk";
 }
 
-// A stretch of the river through the lake's writer: its material map, grass mask, level,
-// ground and plants.
+// What a map adds to its level before it is written; false with the reason.
+using tFurnish = bool (*)(cContentTree& tree, const fs::path& sources, cBspTree& level, const tLandPlan& land,
+                          std::string& why);
+
 bool WriteLakeMap(cContentTree& tree, const fs::path& sources, const char* map, const char* path, const char* typeMap,
-                  const tLandPlan& land = LakeLand());
+                  const tLandPlan& land = LakeLand(), tFurnish furnish = nullptr);
+
+// A stretch of the river through the lake's writer: its material map, grass mask, level,
+// ground and plants, and on the upper stretch its life.
 
 bool WriteRiver(cContentTree& tree, const fs::path& sources, const tLandPlan& land)
 {
     return tree.Write(RiverGrassMask(land), LakeGrassMask(land))
-           && WriteLakeMap(tree, sources, land.m_pszMap, RiverLevel(land).c_str(), RiverTypeMap(land).c_str(), land)
+           && WriteLakeMap(tree, sources, land.m_pszMap, RiverLevel(land).c_str(), RiverTypeMap(land).c_str(), land,
+                           AddRiverLife)
            && WriteLakeGround(tree, land) && WritePlantModels(tree);
 }
 
@@ -251,13 +258,13 @@ bool WriteRiverStretch(cContentTree& tree, const fs::path& sources)
 
 // A map on the lake's writer over its land, under the entity text of its own source, with its bottom.
 bool WriteLakeMap(cContentTree& tree, const fs::path& sources, const char* map, const char* path, const char* typeMap,
-                  const tLandPlan& land)
+                  const tLandPlan& land, tFurnish furnish)
 {
     std::string text, why;
     if (!EntityText(sources, map, text))
         return tree.Fail((sources / "Bsp" / (std::string(map) + kEntityTextSuffix)).string() + ": cannot be read");
     cBspTree level;
-    if (!BuildLake(level, text, why, land))
+    if (!BuildLake(level, text, why, land) || (furnish && !furnish(tree, sources, level, land, why)))
         return tree.Fail(std::string(path) + ": " + why);
     return WriteLevel(tree, path, level) && WriteLakeTypeMap(tree, typeMap, land);
 }
@@ -1617,7 +1624,11 @@ std::vector<tReader> RiverReaders()
 {
     static const tLandPlan& land = *RiverLands()[Stretch];
     static const std::string level = RiverLevel(land), typeMap = RiverTypeMap(land);
-    return { { level.c_str(), ReadRiver }, { typeMap.c_str(), ReadLakeTypeMap } };
+    std::vector<tReader> readers = { { level.c_str(), ReadRiver }, { typeMap.c_str(), ReadLakeTypeMap } };
+    if (Stretch == 0)
+        for (const tReader& reader : RiverLifeReaders())
+            readers.push_back(reader);
+    return readers;
 }
 
 std::vector<tReader> TestLevelReaders()

@@ -129,6 +129,11 @@ void BuildBirdModel(cModelDef& def)
     BuildOneBoneModel(def, kBirdModel, kBirdBody);
 }
 
+void OneMeshSkin(cModelDef& def, cModelSkin& skin, const char* shader, cMesh* mesh)
+{
+    DefaultSkinLOD(def, skin, { shader })->AddMesh(mesh);
+}
+
 void BuildBirdSkin(cModelDef& def, cModelSkin& skin)
 {
     BoxesSkin(def, skin, { kBirdShader }, { { kBirdBody, 0 } });

@@ -7,6 +7,7 @@
 
 #include "engine/core/math/AABB.h"
 
+class cMesh;
 class cModelDef;
 class cModelSkin;
 
@@ -14,6 +15,9 @@ namespace tools {
 
 // A definition of that name of one static bone "root" bounded by the box.
 void BuildOneBoneModel(cModelDef& def, const char* name, const tAABB& bound);
+// Fills an empty skin of the definition with the one mesh (whose reference it takes) under
+// make-up "Default" of the one shader.
+void OneMeshSkin(cModelDef& def, cModelSkin& skin, const char* shader, cMesh* mesh);
 
 inline constexpr const char* kBoxPairModel = "boxpair.model";
 inline constexpr const char* kBoxPairShaders[2] = { "box/crate", "box/stone" };

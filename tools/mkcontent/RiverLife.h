@@ -1,0 +1,29 @@
+#pragma once
+// Life on the upper river "sr1": a footbridge across the channel downstream of the boat's
+// start (a deck and a ramp down to each bank, box brush models the entity text places), a post
+// on the west bank where the heron lands, the area path grid over the banks and the bridge
+// in two layers (the banks under the deck's ends and the deck over them), and the walker's
+// and the heron's script project "scripts/levels/sr1/life.spj". verify reads the grid
+// back, asks it for a walk from one end of the bridge to the other, and checks that the
+// entity text places every part of the bridge at its model's origin.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tools/mkcontent/Verify.h"
+
+class cBspTree;
+
+namespace mkcontent {
+
+class cContentTree;
+struct tLandPlan;
+
+// Adds the bridge's and the post's models and the area path grid to the level and writes the
+// life's script project; false, with the reason in why or the tree, when one could not be made.
+bool AddRiverLife(cContentTree& tree, const std::filesystem::path& sources, cBspTree& level, const tLandPlan& land,
+                  std::string& why);
+std::vector<tReader> RiverLifeReaders();
+
+} // namespace mkcontent
