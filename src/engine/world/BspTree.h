@@ -222,6 +222,9 @@ constexpr uint32_t BSP_CONTENT_SHADER_2000 = 0x2000;
 
 // The cull plane of a level plane, its near and far corners chosen by the normal's signs.
 tBspCullPlane BspCullPlane(const tBspPlane& plane);
+// The camera's frustum plane `index` as a level plane, and all six as cull planes in planes[0..5].
+tBspPlane BspFrustumPlane(const cRenderCamera& camera, int index);
+void FrustumCullPlanes(const cRenderCamera& camera, tBspCullPlane* planes);
 
 class cBspTree : public cLightLevel, public cPathLevel, public cDecalLevel
 {
