@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "Frames.h"
 #include "Peers.h"
 #include "engine/dynamics/joints/PhysJointBS.h"
 #include "engine/dynamics/world/PhysObject.h"
@@ -163,16 +164,7 @@ float WorstError()
 template <class tChain>
 void Measure(benchmark::State& state)
 {
-    for (auto _ : state) {
-        tChain chain;
-        for (int f = 0; f < FRAMES; f++)
-            chain.Frame();
-        benchmark::DoNotOptimize(chain);
-    }
-    state.SetItemsProcessed(state.iterations() * FRAMES);
-    state.counters["frame_us"] = benchmark::Counter(double(state.iterations()) * FRAMES,
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
-                                                    benchmark::Counter::kIs1000);
+    bench::MeasureFrames<tChain>(state, FRAMES);
     state.counters["anchor_error"] = WorstError<tChain>();
 }
 

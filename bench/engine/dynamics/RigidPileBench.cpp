@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "Frames.h"
 #include "Peers.h"
 #include "engine/dynamics/PhysBridge.h"
 #include "engine/dynamics/collide/geoms/CollGeom.h"
@@ -199,16 +200,7 @@ int SameHeights(const tEnd& ours)
 template <class tPile>
 void Measure(benchmark::State& state)
 {
-    for (auto _ : state) {
-        tPile pile;
-        for (int f = 0; f < FRAMES; f++)
-            pile.Frame();
-        benchmark::DoNotOptimize(pile);
-    }
-    state.SetItemsProcessed(state.iterations() * FRAMES);
-    state.counters["frame_us"] = benchmark::Counter(double(state.iterations()) * FRAMES,
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
-                                                    benchmark::Counter::kIs1000);
+    bench::MeasureFrames<tPile>(state, FRAMES);
     const tEnd end = Run<tPile>();
     state.counters["resting"] = end.resting;
     state.counters["same_height"] = SameHeights(Run<cOurPile>());

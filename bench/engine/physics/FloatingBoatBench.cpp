@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "Frames.h"
 #include "Peers.h"
 #include "engine/object/ObjEntity.h"
 #include "engine/physics/WorldConstants.h"
@@ -56,10 +57,7 @@ struct tOutcome
 
 void Report(benchmark::State& state, const tOutcome& outcome, bool stack)
 {
-    state.SetItemsProcessed(state.iterations() * FRAMES);
-    state.counters["frame_us"] = benchmark::Counter(double(state.iterations()) * FRAMES,
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
-                                                    benchmark::Counter::kIs1000);
+    bench::CountFrames(state, FRAMES);
     state.counters["boat_d_2h"] = outcome.m_fBoatDepth;
     if (!stack)
         return;
