@@ -82,6 +82,20 @@ bool IsDelimiter(char c)
     return c == ' ' || c == ',' || c == '\t' || c == '(' || c == ')' || c == '\n';
 }
 
+// Calls the script's global function with the list's arguments up to the first null, each
+// pushed by push; 1 when the call ran.
+template <typename T, typename Push>
+int CallWithList(lua_State* L, const char* name, T first, va_list args, Push push)
+{
+    if (!L || !name)
+        return 0;
+    lua_getglobal(L, name);
+    int count = 0;
+    for (T value = first; value; value = va_arg(args, T), ++count)
+        push(L, value);
+    return lua_call(L, count, 0) == 0;
+}
+
 } // namespace
 
 void cShaderManager::CreateScriptLua()
@@ -259,31 +273,23 @@ int cShaderManager::CallScriptFunction(const char* name, int count, ...)
 int cShaderManager::CallScriptFunction(const char* name, const float* first, ...)
 {
     guard(cShaderManager::CallScriptFunction);
-    if (!m_pLua || !name)
-        return 0;
-    lua_getglobal(m_pLua, name);
-    int count = 0;
     va_list args;
     va_start(args, first);
-    for (const float* value = first; value; value = va_arg(args, const float*), ++count)
-        lua_pushnumber(m_pLua, double(*value));
+    const int called = CallWithList(m_pLua, name, first, args,
+                                    [](lua_State* L, const float* value) { lua_pushnumber(L, double(*value)); });
     va_end(args);
-    return lua_call(m_pLua, count, 0) == 0;
+    return called;
     unguard;
 }
 
 int cShaderManager::CallScriptFunction(const char* name, const char* first, ...)
 {
     guard(cShaderManager::CallScriptFunction);
-    if (!m_pLua || !name)
-        return 0;
-    lua_getglobal(m_pLua, name);
-    int count = 0;
     va_list args;
     va_start(args, first);
-    for (const char* value = first; value; value = va_arg(args, const char*), ++count)
-        lua_pushstring(m_pLua, value);
+    const int called =
+        CallWithList(m_pLua, name, first, args, [](lua_State* L, const char* value) { lua_pushstring(L, value); });
     va_end(args);
-    return lua_call(m_pLua, count, 0) == 0;
+    return called;
     unguard;
 }
