@@ -965,6 +965,9 @@ private:
     // The first surface of the leaf that holds the point; -1 when none.
     int FindLeafSurf(int leaf, const tVect3& point) const;
     int32_t SurfMaterial(int surf) const;
+    // Whether a leaf the viewer is linked into sees one the target is linked into; false when
+    // either is not linked or the level has no visibility.
+    bool LinkedLeafsSee(cObjEntity* viewer, cObjEntity* target);
 
     // The drawing's state.
     tBspView m_aViews[2];
