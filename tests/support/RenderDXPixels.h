@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "engine/render/Camera.h"
@@ -178,6 +179,17 @@ struct cVertexColourShader : cFlatShader
 struct cWhiteShader : cFlatShader
 {
     cWhiteShader() : cFlatShader(platform::gfx::D3DTA_TFACTOR) {}
+};
+
+// A one-pass shader whose pass sets the states a test gives it.
+struct cPassShader : cDXDrawShader
+{
+    std::function<void()> m_Pass;
+    void SetLightMap(int) override {}
+    void SetStates() override {}
+    int GetPassCount() const override { return 1; }
+    uint32_t GetPassMask() const override { return 1; }
+    void SetPassStates(int) override { m_Pass(); }
 };
 
 } // namespace test
