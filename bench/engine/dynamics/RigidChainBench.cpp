@@ -22,7 +22,7 @@
 #include "engine/dynamics/world/PhysWorld.h"
 
 #ifdef TOLVAR_BENCH_BULLET
-#include <btBulletDynamicsCommon.h>
+#include "BulletWorld.h"
 #endif
 
 namespace {
@@ -85,10 +85,8 @@ class cBulletChain
 {
 public:
     cBulletChain()
-        : m_Dispatcher(&m_Config), m_World(&m_Dispatcher, &m_Broadphase, &m_Solver, &m_Config), m_Shape(RADIUS)
+        : m_Bullet(9.81f, 10), m_Shape(RADIUS)
     {
-        m_World.setGravity(btVector3(0, -9.81f, 0));
-        m_World.getSolverInfo().m_numIterations = 10;
         btVector3 inertia;
         m_Shape.calculateLocalInertia(1.0f, inertia);
         btRigidBody* prev = nullptr;
@@ -102,25 +100,25 @@ public:
             btRigidBody* body = m_Bodies.back().get();
             body->setActivationState(DISABLE_DEACTIVATION);
             // The balls never touch: no pair is tested, as on our side.
-            m_World.addRigidBody(body, 1, 0);
+            m_Bullet.m_World.addRigidBody(body, 1, 0);
             const btVector3 toPrev(-0.5f * LINK, 0, 0);
             if (prev)
                 m_Joints.push_back(std::make_unique<btPoint2PointConstraint>(*body, *prev, toPrev, -toPrev));
             else
                 m_Joints.push_back(std::make_unique<btPoint2PointConstraint>(*body, toPrev));
-            m_World.addConstraint(m_Joints.back().get(), true);
+            m_Bullet.m_World.addConstraint(m_Joints.back().get(), true);
             prev = body;
         }
     }
     ~cBulletChain()
     {
         for (auto& joint : m_Joints)
-            m_World.removeConstraint(joint.get());
+            m_Bullet.m_World.removeConstraint(joint.get());
         for (auto& body : m_Bodies)
-            m_World.removeRigidBody(body.get());
+            m_Bullet.m_World.removeRigidBody(body.get());
     }
 
-    void Frame() { m_World.stepSimulation(FRAME, 0); }
+    void Frame() { m_Bullet.m_World.stepSimulation(FRAME, 0); }
     float AnchorError()
     {
         float worst = 0.0f;
@@ -136,11 +134,7 @@ public:
     }
 
 private:
-    btDefaultCollisionConfiguration m_Config;
-    btCollisionDispatcher m_Dispatcher;
-    btDbvtBroadphase m_Broadphase;
-    btSequentialImpulseConstraintSolver m_Solver;
-    btDiscreteDynamicsWorld m_World;
+    bench::cBulletWorld m_Bullet;
     btSphereShape m_Shape;
     std::vector<std::unique_ptr<btDefaultMotionState>> m_States;
     std::vector<std::unique_ptr<btRigidBody>> m_Bodies;
