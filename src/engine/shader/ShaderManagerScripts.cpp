@@ -166,17 +166,23 @@ int cShaderManager::RunScript(const char* name, char* text, size_t length)
     unguard;
 }
 
+int cShaderManager::ScriptAnswer(const char* name)
+{
+    if (strlen(name) > size_t(kMaxScriptName)) {
+        Printf(CH_SHADERMAN, "script name of %zu characters refused: at most %d\n", strlen(name), kMaxScriptName);
+        return 0;
+    }
+    return IsScriptLoaded(name) ? 1 : -1;
+}
+
 int cShaderManager::ExecuteScript(const char* name)
 {
     guard(cShaderManager::ExecuteScript);
     if (!name || !m_pLua)
         return 0;
-    if (strlen(name) > size_t(kMaxScriptName)) {
-        Printf(CH_SHADERMAN, "script name of %zu characters refused: at most %d\n", strlen(name), kMaxScriptName);
-        return 0;
-    }
-    if (IsScriptLoaded(name))
-        return 1;
+    const int answer = ScriptAnswer(name);
+    if (answer >= 0)
+        return answer;
     cFile* file = g_pFileManager ? g_pFileManager->Open(name, FILE_MODE_READ) : nullptr;
     if (!file)
         return 0;
@@ -192,12 +198,9 @@ int cShaderManager::ExecuteScript(const char* name, cFile* file)
     guard(cShaderManager::ExecuteScript);
     if (!file || !name || !m_pLua)
         return 0;
-    if (strlen(name) > size_t(kMaxScriptName)) {
-        Printf(CH_SHADERMAN, "script name of %zu characters refused: at most %d\n", strlen(name), kMaxScriptName);
-        return 0;
-    }
-    if (IsScriptLoaded(name))
-        return 1;
+    const int answer = ScriptAnswer(name);
+    if (answer >= 0)
+        return answer;
     std::vector<char> text;
     return ReadAll(file, text) ? RunScript(name, text.data(), text.size() - 1) : 0;
     unguard;
