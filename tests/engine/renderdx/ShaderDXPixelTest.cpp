@@ -31,12 +31,6 @@ namespace pg = platform::gfx;
 constexpr int kWidth = 64;
 constexpr int kHeight = 16;
 
-tRenderConfig Config()
-{
-    return test::DeviceConfig(kWidth, kHeight);
-}
-
-
 void ColourQuad(cRenderDX* render, int shader, float left, float right, uint32_t colour)
 {
     const tRenderVertexColor quad[4] = { { { left, 0, 1 }, colour, { 0, 0 } },
@@ -52,18 +46,17 @@ int Channel(uint32_t pixel, int c)
     return int((pixel >> (8 * c)) & 0xFF);
 }
 
-class ShaderDXPixels : public testing::Test
+class ShaderDXPixels : public test::cRenderDXPixels
 {
 protected:
+    ShaderDXPixels() : cRenderDXPixels(kWidth, kHeight) {}
     void SetUp() override
     {
         cDebugSystem::AddChannel(CH_SYSTEM, "SYSTEM");
         cDebugSystem::AddChannel(CH_SHADERMAN, "SHADERMAN");
-        m_pPrevious = g_pRender;
-        m_pRender = new cRenderDX;
-        g_pRender = m_pRender;
-        const tRenderConfig config = Config();
-        SKIP_WITHOUT_DEVICE(m_pRender->Init(nullptr, &config));
+        cRenderDXPixels::SetUp();
+        if (!Opened())
+            return;
         m_Managers.Install();
         cRender::SetScreenShotCallback([] {});
     }
@@ -71,14 +64,10 @@ protected:
     {
         cRender::SetScreenShotCallback(nullptr);
         m_Managers.Restore();
-        m_pRender->Close();
-        delete m_pRender;
-        g_pRender = m_pPrevious;
+        cRenderDXPixels::TearDown();
     }
 
     test::cLogCapture m_Log{ test::cLogCapture::TEMP_DIR };
-    cRender* m_pPrevious = nullptr;
-    cRenderDX* m_pRender = nullptr;
     test::cFreshShaderManagers m_Managers;
 };
 

@@ -23,6 +23,7 @@
 #include "support/Files.h"
 #include "support/HeadlessDevice.h"
 #include "support/LogCapture.h"
+#include "support/RenderDXPixels.h"
 #include "support/ShaderManagers.h"
 #include "tools/levelbuilder/LevelBuilder.h"
 #include "tools/modelbuilder/SampleModels.h"
@@ -32,18 +33,17 @@ namespace {
 constexpr int kSize = 64;
 uint32_t s_nNow = 0;
 
-class BoneLightVisualPixels : public testing::Test
+class BoneLightVisualPixels : public test::cRenderDXPixels
 {
 protected:
+    BoneLightVisualPixels() : cRenderDXPixels(kSize, kSize) {}
     void SetUp() override
     {
         cDebugSystem::AddChannel(CH_SYSTEM, "SYSTEM");
         cDebugSystem::AddChannel(CH_SHADERMAN, "SHADERMAN");
-        m_pPrevious = g_pRender;
-        m_pRender = new cRenderDX;
-        g_pRender = m_pRender;
-        const tRenderConfig config = test::DeviceConfig(kSize, kSize);
-        SKIP_WITHOUT_DEVICE(m_pRender->Init(nullptr, &config));
+        cRenderDXPixels::SetUp();
+        if (!Opened())
+            return;
         m_Managers.Keep();
         // The level without shaders: only its brushes stand in the way.
         g_pShaderManager = nullptr;
@@ -63,9 +63,7 @@ protected:
         platform::SetMsClockSource(nullptr);
         cRender::SetScreenShotCallback(nullptr);
         m_Managers.Restore();
-        m_pRender->Close();
-        delete m_pRender;
-        g_pRender = m_pPrevious;
+        cRenderDXPixels::TearDown();
     }
 
     // The frame with the lamp placed there and seen from the eye, after a fifth of a second.
@@ -89,8 +87,6 @@ protected:
 
     test::cLogCapture m_Log{ test::cLogCapture::TEMP_DIR };
     cBspTree m_Level;
-    cRender* m_pPrevious = nullptr;
-    cRenderDX* m_pRender = nullptr;
     test::cFreshShaderManagers m_Managers;
 };
 
