@@ -27,6 +27,7 @@
 #include "support/script/ProbeClass.h"
 #include "support/server/EngineBinding.h"
 #include "support/server/GameWorld.h"
+#include "support/server/WorldScriptClass.h"
 
 namespace test {
 
@@ -35,9 +36,7 @@ class cAnglerKit
 public:
     cAnglerKit()
     {
-        cClassReplicator* world = m_Classes.AddClass("cScrGameWorld", sizeof(cScrGameWorld), CreateWorld);
-        g_pClassManager->ExportClasses(nullptr, 0);
-        world->m_pExport->m_iImportTag |= 1;
+        AddWorldScriptClass(m_Classes);
         cDebugSystem::AddChannel(CH_MOD_GAME, "MOD_GAME");
         g_GameTable = *GetGameExports(nullptr);
         m_Engine.Bind();
@@ -96,9 +95,6 @@ public:
     cFxSoundsScope m_Sounds;
     cScriptClassesAside m_Classes;
     cGameWorld m_World;
-
-private:
-    static cBaseClass* CreateWorld() { return new cScrGameWorld; }
 };
 
 // A model lent to the angler for a test; its own comes back at the end. An owned

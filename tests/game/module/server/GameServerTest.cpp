@@ -30,6 +30,7 @@
 #include "support/script/ProbeClass.h"
 #include "support/server/EngineBinding.h"
 #include "support/server/GameWorld.h"
+#include "support/server/WorldScriptClass.h"
 
 namespace {
 
@@ -96,11 +97,6 @@ std::vector<int> SentIds()
     return ids;
 }
 
-cBaseClass* CreateWorld()
-{
-    return new cScrGameWorld;
-}
-
 // The game module's callbacks behind the local server, over levels the test writes; the
 // game server and the managers the callbacks reach, and a registry of script classes
 // holding the world script's.
@@ -109,10 +105,7 @@ class GameServer : public ::testing::Test
 protected:
     GameServer()
     {
-        cClassReplicator* world = m_Classes.AddClass("cScrGameWorld", sizeof(cScrGameWorld), CreateWorld);
-        // As a map's world script imports it.
-        g_pClassManager->ExportClasses(nullptr, 0);
-        world->m_pExport->m_iImportTag |= 1;
+        test::AddWorldScriptClass(m_Classes);
         cDebugSystem::AddChannel(CH_MOD_GAME, "MOD_GAME");
         g_GameTable = *GetGameExports(nullptr);
         g_GameTable.MOD_ClParseMessage = RecordMessage;
