@@ -39,10 +39,8 @@ protected:
         cRenderDXPixels::SetUp();
         if (!Opened())
             return;
-        const std::string game = test::ContentGame();
-        ASSERT_FALSE(game.empty());
-        m_pManagers = std::make_unique<test::cShaderManagers>(game);
-        ASSERT_TRUE(m_pManagers->Run(test::ReadFile(game + "scripts/base.script")));
+        m_pManagers = test::BaseShaders();
+        ASSERT_NE(m_pManagers, nullptr);
         m_pFont = std::make_unique<cFontMod>();
         m_pFont->Load("Fonts/fontmod.fnt");
         g_pFontMod = m_pFont.get();
