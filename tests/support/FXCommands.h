@@ -18,6 +18,8 @@ namespace test {
 class cFXCommands
 {
 public:
+    cFXCommands(const cFXCommands&) = delete;
+    cFXCommands& operator=(const cFXCommands&) = delete;
     cFXCommands()
     {
         cDebugSystem::AddChannel(CH_SYSTEM, "SYSTEM");
@@ -29,8 +31,6 @@ public:
         delete m_FX.current;
         m_FX.current = nullptr;
     }
-    cFXCommands(const cFXCommands&) = delete;
-    cFXCommands& operator=(const cFXCommands&) = delete;
 
     bool Run(const std::string& text, int32_t pass)
     {

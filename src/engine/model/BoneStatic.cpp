@@ -213,9 +213,8 @@ void cBoneStatic::UpdateTM(bool ignoreParent)
 
 void cBoneStatic::SetTMFromRel()
 {
-    for (int i = 0; i < 3; i++)
-        for (int j = 0; j < 3; j++)
-            m_TM[i * 4 + j] = m_RotRel[i * 3 + j];
+    for (int row = 0; row < 3; row++)
+        memcpy(&m_TM[row * 4], &m_RotRel[row * 3], 3 * sizeof(float));
     m_TM[12] = m_PosRel.x;
     m_TM[13] = m_PosRel.y;
     m_TM[14] = m_PosRel.z;
