@@ -127,6 +127,19 @@ protected:
         return pixels;
     }
     void SetPixelSpace() { test::SetPixelSpace(m_pRender, m_nWidth, m_nHeight); }
+    // The back buffer of a frame cleared to the colour in which draw draws in pixel space;
+    // what draw leaves queued is not flushed.
+    template <class Draw>
+    std::vector<uint32_t> PixelFrame(uint32_t clear, Draw draw)
+    {
+        EXPECT_EQ(m_pRender->BeginFrame(), 1);
+        m_pRender->Clear(3, 1.0f, clear, 0);
+        SetPixelSpace();
+        draw();
+        std::vector<uint32_t> pixels = Back();
+        m_pRender->EndFrame();
+        return pixels;
+    }
 
     const int m_nWidth, m_nHeight;
     cRender* m_pPrevious = nullptr;

@@ -59,13 +59,7 @@ protected:
     }
     std::vector<uint32_t> DrawModel()
     {
-        EXPECT_EQ(m_pRender->BeginFrame(), 1);
-        m_pRender->Clear(3, 1.0f, kClear, 0);
-        SetPixelSpace();
-        m_pModel->Draw();
-        std::vector<uint32_t> pixels = Back();
-        m_pRender->EndFrame();
-        return pixels;
+        return PixelFrame(kClear, [&] { m_pModel->Draw(); });
     }
     static uint32_t At(const std::vector<uint32_t>& frame, int x, int y) { return frame[size_t(y * kSide + x)] & 0xFFFFFF; }
 

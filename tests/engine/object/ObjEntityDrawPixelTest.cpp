@@ -83,14 +83,10 @@ protected:
     // One frame in which the level's flush asks the entity to draw.
     std::vector<uint32_t> DrawEntity()
     {
-        EXPECT_EQ(m_pRender->BeginFrame(), 1);
-        m_pRender->Clear(3, 1.0f, kClear, 0);
-        SetPixelSpace();
-        GetBspEntDrawOps()->m_pfnDraw(m_pEntity);
-        m_pRender->Flush();
-        std::vector<uint32_t> pixels = Back();
-        m_pRender->EndFrame();
-        return pixels;
+        return PixelFrame(kClear, [&] {
+            GetBspEntDrawOps()->m_pfnDraw(m_pEntity);
+            m_pRender->Flush();
+        });
     }
     static int Count(const std::vector<uint32_t>& frame, uint32_t colour, int x0, int y0, int x1, int y1)
     {
