@@ -26,8 +26,8 @@
 #include "support/FxSounds.h"
 #include "support/script/ProbeClass.h"
 #include "support/server/EngineBinding.h"
+#include "support/server/GameServerParts.h"
 #include "support/server/GameWorld.h"
-#include "support/server/WorldScriptClass.h"
 
 namespace test {
 
@@ -40,9 +40,7 @@ public:
         cDebugSystem::AddChannel(CH_MOD_GAME, "MOD_GAME");
         g_GameTable = *GetGameExports(nullptr);
         m_Engine.Bind();
-        g_pGameServer = new cGameServer;
-        g_pGameDataManager = new cGameDataManager;
-        g_pCameraManager = new cCameraManager;
+        MakeGameManagers();
         ZeroGameState();
         m_World.WriteMap("t1", "entity(\"info_spawn_point\") property(\"position\",\"0 0 0\")\n"
                                "entity(\"world_properties\") property(\"script class name\",\"cScrGameWorld\")\n");
@@ -51,12 +49,7 @@ public:
     }
     ~cAnglerKit()
     {
-        delete g_pGameServer;
-        g_pGameServer = nullptr;
-        delete g_pGameDataManager;
-        g_pGameDataManager = nullptr;
-        delete g_pCameraManager;
-        g_pCameraManager = nullptr;
+        DeleteGameManagers();
     }
     cAnglerKit(const cAnglerKit&) = delete;
     cAnglerKit& operator=(const cAnglerKit&) = delete;

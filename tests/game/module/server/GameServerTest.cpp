@@ -30,7 +30,7 @@
 #include "support/script/ProbeClass.h"
 #include "support/server/EngineBinding.h"
 #include "support/server/GameWorld.h"
-#include "support/server/WorldScriptClass.h"
+#include "support/server/GameServerParts.h"
 
 namespace {
 
@@ -110,9 +110,7 @@ protected:
         g_GameTable = *GetGameExports(nullptr);
         g_GameTable.MOD_ClParseMessage = RecordMessage;
         m_Engine.Bind();
-        g_pGameServer = new cGameServer;
-        g_pGameDataManager = new cGameDataManager;
-        g_pCameraManager = new cCameraManager;
+        test::MakeGameManagers();
         ZeroGameState();
         s_Sent.clear();
         m_PreviousHooks = GetInterfaceHooks();
@@ -129,12 +127,7 @@ protected:
     {
         SetLevelTrace(nullptr);
         // The managers go first: the server's own end meets the callbacks with none.
-        delete g_pGameServer;
-        g_pGameServer = nullptr;
-        delete g_pGameDataManager;
-        g_pGameDataManager = nullptr;
-        delete g_pCameraManager;
-        g_pCameraManager = nullptr;
+        test::DeleteGameManagers();
         g_bTutorialDemo = 0;
         g_bSoundsPaused = 0;
         SetInterfaceHooks(&m_PreviousHooks);
