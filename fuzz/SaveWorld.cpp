@@ -12,26 +12,18 @@
 #include "engine/core/save/SaveLinks.h"
 #include "engine/core/save/SaveReferences.h"
 #include "engine/model/Model.h"
-#include "engine/model/ModelManager.h"
 #include "engine/object/ObjEntity.h"
 #include "engine/object/ObjManager.h"
 #include "engine/physics/constraint/Joint.h"
 #include "engine/physics/body/PhysObj.h"
-#include "engine/physics/manager/PhysManager.h"
 #include "engine/physics/object/PhysicsObject.h"
+#include "support/SaveWorldParts.h"
 
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 
 namespace fuzz {
 
 namespace {
-
-struct tRecord
-{
-    int32_t a;
-    float b;
-    uint8_t c[5];
-};
 
 int32_t g_nAbsolute = 0;
 int g_aScriptObjects[4];
@@ -48,12 +40,12 @@ public:
 };
 cEntityReplicator cTarget::s_Record = { "cFuzzTarget", sizeof(cTarget), "fuzz_target", -1, 0, nullptr, cTarget::Create };
 
-const tSaveField* HolderFields(int& count);
-
 // Owns what its fields load: texts, records, owned entities and the references it holds.
-class cHolder : public cObjEntity
+class cHolder : public test::cFieldsEntity<cHolder>
 {
 public:
+    static constexpr const char* kSection = "cFuzzHolder";
+    static const tSaveField* Fields(int& count);
     static cEntityReplicator s_Record;
     static cObjEntity* Create() { return new cHolder; }
     cEntityReplicator* GetReplicator() override { return &s_Record; }
@@ -85,24 +77,6 @@ public:
         if (m_pPhysObj && m_pPhysObj->m_bShared)
             m_pPhysObj = nullptr;
     }
-    int Save(cStream* stream) override
-    {
-        int count = 0;
-        const tSaveField* fields = HolderFields(count);
-        return SaveFields(stream, "cFuzzHolder", this, fields, count);
-    }
-    int Load(cStream* stream) override
-    {
-        int count = 0;
-        const tSaveField* fields = HolderFields(count);
-        return LoadFields(stream, "cFuzzHolder", this, fields, count);
-    }
-    void EnumEntities(cList<cObjEntity*>* list) override
-    {
-        int count = 0;
-        const tSaveField* fields = HolderFields(count);
-        ::EnumEntities(list, this, fields, count);
-    }
 
     uint8_t m_aBytes[3] = {};
     char m_cChar = 0;
@@ -123,8 +97,8 @@ public:
     cSafePtrList<cTarget> m_List{ 4 };
     cObjEntity* m_apOwned[2] = {};
     void* m_pfnCallback = nullptr;
-    tRecord m_Record = {};
-    tRecord* m_pRecord = nullptr;
+    test::tSavedRecord m_Record = {};
+    test::tSavedRecord* m_pRecord = nullptr;
     int32_t m_aShaders[2] = { -1, -1 };
     int32_t m_aScriptNumbers[2] = {};
     void* m_pScriptObject = nullptr;
@@ -137,7 +111,7 @@ cEntityReplicator cHolder::s_Record = { "cFuzzHolder", sizeof(cHolder), "fuzz_ho
 #define FIELD(type, member, count) \
     { type, (intptr_t)offsetof(cHolder, member), count, SaveFieldSize(sizeof(cHolder::member)) }
 
-const tSaveField* HolderFields(int& count)
+const tSaveField* cHolder::Fields(int& count)
 {
     static const tSaveField fields[] = {
         FIELD(SAVE_BYTE, m_aBytes, 3),
@@ -161,7 +135,7 @@ const tSaveField* HolderFields(int& count)
         FIELD(SAVE_STATIC_PTR, m_pfnCallback, 1),
         { SAVE_STATIC_PTR, (intptr_t)&OnCollision, 1, SAVE_ABSOLUTE },
         FIELD(SAVE_RECORD, m_Record, 1),
-        { SAVE_RECORD_PTR, (intptr_t)offsetof(cHolder, m_pRecord), 1, SaveFieldSize(sizeof(tRecord)) },
+        { SAVE_RECORD_PTR, (intptr_t)offsetof(cHolder, m_pRecord), 1, SaveFieldSize(sizeof(test::tSavedRecord)) },
         FIELD(SAVE_SHADER, m_aShaders, 2),
         FIELD(SAVE_SCRIPT_NUMBER, m_aScriptNumbers, 2),
         FIELD(SAVE_SCRIPT_OBJECT, m_pScriptObject, 1),
@@ -174,70 +148,6 @@ const tSaveField* HolderFields(int& count)
     count = (int)(sizeof(fields) / sizeof(fields[0]));
     return fields;
 }
-
-// Models by file name; each keeps one number as its own saved state.
-class cWorldModel : public cModel
-{
-public:
-    int32_t m_nState = 0;
-    bool GameSave(cStream* stream) override { return stream->InternalWrite(4, &m_nState) != 0; }
-    bool GameLoad(cStream* stream) override { return stream->InternalRead(4, &m_nState) != 0; }
-};
-
-// Owns every model it hands out; a name ending in "missing.mdl" cannot be had.
-class cWorldModels : public cModelManager
-{
-public:
-    std::vector<cWorldModel*> m_Models;
-    ~cWorldModels() override
-    {
-        for (cWorldModel* model : m_Models)
-            delete model;
-    }
-    cModel* GetModel(const char* fileName, int) override
-    {
-        const size_t length = strlen(fileName);
-        if (length >= 11 && strcmp(fileName + length - 11, "missing.mdl") == 0)
-            return nullptr;
-        cWorldModel* model = new cWorldModel;
-        model->SetName(fileName);
-        m_Models.push_back(model);
-        return model;
-    }
-};
-
-// Two shared bodies in its table and four joints; the record of another body is its index.
-class cWorldPhysics : public cPhysManager
-{
-public:
-    cJoint m_aJoints[4] = { cJoint(cJoint::TYPE_SPRING), cJoint(cJoint::TYPE_SPRING), cJoint(cJoint::TYPE_SPRING),
-                            cJoint(cJoint::TYPE_SPRING) };
-    cPhysicsObject m_aBodies[2];
-    cWorldPhysics()
-    {
-        for (int i = 0; i < 4; i++)
-            m_aJoints[i].m_nIndex = i;
-        for (int i = 0; i < 2; i++) {
-            m_aBodies[i].m_pBody->m_nObjIndex = i;
-            m_aBodies[i].m_bShared = 1;
-        }
-    }
-    cPhysicsObject* GetObject(int index) override { return index >= 0 && index < 2 ? &m_aBodies[index] : nullptr; }
-    cJoint* GetJoint(int index) override { return index >= 0 && index < 4 ? &m_aJoints[index] : nullptr; }
-    int Save(cStream* stream, cPhysicsObject* body) override { return stream->InternalWrite(4, &body->m_pBody->m_nObjIndex); }
-    int Load(cStream* stream, cPhysicsObject** body) override
-    {
-        cPhysicsObject* made = new cPhysicsObject;
-        if (!stream->InternalRead(4, &made->m_pBody->m_nObjIndex)) {
-            delete made;
-            *body = nullptr;
-            return 0;
-        }
-        *body = made;
-        return 1;
-    }
-    void RestoreObjEntity(int, cObjEntity*) override {}
-};
 
 void InstallLinks()
 {
@@ -276,8 +186,8 @@ void Register()
 // manager are installed while it lives.
 struct cWorld
 {
-    cWorldModels models;
-    cWorldPhysics physics;
+    test::cSavedModels models;
+    test::cSavedPhysics physics;
     cObjManager manager;
     cHolder* holder;
     cObjEntity* a;
@@ -332,7 +242,7 @@ void Fill(cWorld& world, int variant)
     h.m_List.Insert(nullptr);
     h.m_List.Insert(static_cast<cTarget*>(world.b));
     h.m_Record = { 42, 1.5f, { 1, 2, 3, 4, 5 } };
-    h.m_pRecord = (tRecord*)cDebugSystem::SafeMalloc(sizeof(tRecord));
+    h.m_pRecord = (test::tSavedRecord*)cDebugSystem::SafeMalloc(sizeof(test::tSavedRecord));
     *h.m_pRecord = { -7, 2.5f, { 9, 8, 7, 6, 5 } };
     h.m_aShaders[0] = 5;
     h.m_aScriptNumbers[0] = 102;

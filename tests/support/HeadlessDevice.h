@@ -2,6 +2,8 @@
 // A graphics device on the headless display for the tests that draw. Where EGL
 // cannot open, those tests are skipped, except under CI, where that is a failure.
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -73,3 +75,26 @@ inline bool DeviceRequired()
             GTEST_SKIP() << "the headless device does not open: " << platform::gfx::GetGlDeviceError();     \
         }                                                                                                   \
     } while (0)
+
+namespace test {
+
+// A test on a headless device of a width x height back buffer, opened for each test.
+template <uint32_t W, uint32_t H>
+class cHeadlessDeviceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_pDevice = OpenHeadlessDevice(W, H);
+        SKIP_WITHOUT_DEVICE(m_pDevice);
+    }
+    void TearDown() override
+    {
+        if (m_pDevice)
+            m_pDevice->Release();
+    }
+
+    platform::gfx::Device* m_pDevice = nullptr;
+};
+
+} // namespace test

@@ -1,15 +1,19 @@
 #pragma once
 // The skin-file record of a mesh built from its vertex bytes, groups, indices and,
-// for a skinned mesh, links and chunks; and a skin of named bones to load it into.
+// for a skinned mesh, links and chunks; a skin of named bones to load it into; and
+// a model of a prelit quad made of them.
 
 #include <cstring>
 #include <vector>
 
 #include "engine/model/Mesh.h"
 #include "engine/model/MeshBlended.h"
+#include "engine/model/MeshRigid.h"
 #include "engine/model/ModelDef.h"
 #include "engine/model/ModelFile.h"
 #include "engine/model/ModelLOD.h"
+#include "engine/model/ModelMakeup.h"
+#include "engine/model/ModelMesh.h"
 #include "engine/model/ModelSkin.h"
 #include "support/BoneSkeletons.h"
 
@@ -144,6 +148,31 @@ inline std::vector<uint8_t> PrelitQuadRecord()
     r.groups = { { 4, 6 } };
     r.indices = { 0, 1, 2, 1, 3, 2 };
     return MeshRecordBytes(r);
+}
+
+// A model of the rig's skin whose one LOD is the prelit quad, under the makeup
+// "Default" of the shader "colour" (index 0); null when a step fails.
+inline cModelMesh* PrelitQuadModel(tSkinRig& rig)
+{
+    auto* lod = new cModelLOD;
+    rig.skin->CreateLOD(lod);
+    auto* mesh = static_cast<cMeshRigidPrelit*>(cMeshRigidPrelit::CreateModel());
+    const bool loaded = rig.Load(*mesh, PrelitQuadRecord());
+    mesh->m_pOwner = nullptr;
+    lod->AddMesh(mesh);
+    if (!loaded)
+        return nullptr;
+    auto* makeup = rig.skin->CreateMakeup();
+    makeup->SetName("Default");
+    makeup->AddShader("colour");
+    makeup->m_Shaders[0].m_nShader = 0;
+    makeup->m_dwUsage = 1;
+    auto* model = static_cast<cModelMesh*>(cModelMesh::CreateModel());
+    if (!model->Create(&rig.def, cModelMesh::CREATE_NO_DYNA_SKELETON) || model->SetSkin("t.skin", 0) != 1) {
+        model->Destroy();
+        return nullptr;
+    }
+    return model;
 }
 
 } // namespace test

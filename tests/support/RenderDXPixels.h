@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "engine/render/Camera.h"
@@ -126,6 +127,19 @@ protected:
         return pixels;
     }
     void SetPixelSpace() { test::SetPixelSpace(m_pRender, m_nWidth, m_nHeight); }
+    // The back buffer of a frame cleared to the colour in which draw draws in pixel space;
+    // what draw leaves queued is not flushed.
+    template <class Draw>
+    std::vector<uint32_t> PixelFrame(uint32_t clear, Draw draw)
+    {
+        EXPECT_EQ(m_pRender->BeginFrame(), 1);
+        m_pRender->Clear(3, 1.0f, clear, 0);
+        SetPixelSpace();
+        draw();
+        std::vector<uint32_t> pixels = Back();
+        m_pRender->EndFrame();
+        return pixels;
+    }
 
     const int m_nWidth, m_nHeight;
     cRender* m_pPrevious = nullptr;
@@ -178,6 +192,17 @@ struct cVertexColourShader : cFlatShader
 struct cWhiteShader : cFlatShader
 {
     cWhiteShader() : cFlatShader(platform::gfx::D3DTA_TFACTOR) {}
+};
+
+// A one-pass shader whose pass sets the states a test gives it.
+struct cPassShader : cDXDrawShader
+{
+    std::function<void()> m_Pass;
+    void SetLightMap(int) override {}
+    void SetStates() override {}
+    int GetPassCount() const override { return 1; }
+    uint32_t GetPassMask() const override { return 1; }
+    void SetPassStates(int) override { m_Pass(); }
 };
 
 } // namespace test

@@ -35,6 +35,21 @@ inline std::string ContentGame()
     return root && *root ? std::string(root) + "/Tolvar/" : std::string();
 }
 
+// Shader managers over the game directory with its base shaders run, then `more`; null, and a
+// test fault, without the directory or when the scripts fail.
+inline std::unique_ptr<cShaderManagers> BaseShaders(const std::string& more = "")
+{
+    const std::string game = ContentGame();
+    if (game.empty())
+        return nullptr;
+    auto managers = std::make_unique<cShaderManagers>(game);
+    if (!managers->Run(ReadContentText(game + "scripts/base.script") + more)) {
+        ADD_FAILURE() << "the base shaders do not run";
+        return nullptr;
+    }
+    return managers;
+}
+
 // The game directory and the shader managers over it with the base and the lake's shaders run; a
 // test fault when either is missing.
 inline std::unique_ptr<cShaderManagers> SampleShaders(std::string& game)

@@ -55,4 +55,49 @@ private:
     cShaderManager* m_pShaders;
 };
 
+// The same managers over whatever file manager is in place, made and deleted at the
+// fixture's own moments: Keep notes the managers in place, Install makes new ones
+// (keeping first if that was not done), Restore deletes what Install made and puts the
+// kept ones back.
+class cFreshShaderManagers
+{
+public:
+    void Keep()
+    {
+        m_pTextures = g_pTextureManager;
+        m_pPipelines = g_pRenderPipelineManager;
+        m_pShaders = g_pShaderManager;
+        m_bKept = true;
+    }
+    void Install()
+    {
+        if (!m_bKept)
+            Keep();
+        g_pTextureManager = new cTextureManager;
+        g_pRenderPipelineManager = new cRenderPipelineManager;
+        g_pShaderManager = new cShaderManager;
+        m_bInstalled = true;
+    }
+    void Restore()
+    {
+        if (m_bInstalled) {
+            delete g_pShaderManager;
+            delete g_pRenderPipelineManager;
+            delete g_pTextureManager;
+        }
+        if (m_bKept) {
+            g_pShaderManager = m_pShaders;
+            g_pRenderPipelineManager = m_pPipelines;
+            g_pTextureManager = m_pTextures;
+        }
+        m_bKept = m_bInstalled = false;
+    }
+
+private:
+    bool m_bKept = false, m_bInstalled = false;
+    cTextureManager* m_pTextures = nullptr;
+    cRenderPipelineManager* m_pPipelines = nullptr;
+    cShaderManager* m_pShaders = nullptr;
+};
+
 } // namespace test

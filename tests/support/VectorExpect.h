@@ -14,4 +14,10 @@ inline void ExpectNear(const tVect3& got, const tVect3& want, const char* what, 
     EXPECT_NEAR(got.z, want.z, tolerance) << what;
 }
 
+// The same against (x, y, z) within 1e-5.
+inline void ExpectVect(const tVect3& got, float x, float y, float z, const char* what)
+{
+    ExpectNear(got, tVect3(x, y, z), what, 1e-5f);
+}
+
 } // namespace test

@@ -206,9 +206,9 @@ std::vector<uint32_t> ColourMap(const tLandPlan& land, int column, int row)
 }
 
 // The ground as a mirror shows it, a pass alone: each layer's mean colour under the block's
-// weights, times the colour map's light (twice, as the layer passes draw it). Opaque, so
-// that the height ramp alone decides what the water clips.
-std::vector<uint32_t> ClipColourMap(const tLandPlan& land, int column, int row)
+// weights, times the block's colour map `light` (twice, as the layer passes draw it). Opaque,
+// so that the height ramp alone decides what the water clips.
+std::vector<uint32_t> ClipColourMap(const tLandPlan& land, int column, int row, const std::vector<uint32_t>& light)
 {
     static const std::array<std::array<float, 3>, BASIN_LAYERS> means = [] {
         std::array<std::array<float, 3>, BASIN_LAYERS> m{};
@@ -222,7 +222,6 @@ std::vector<uint32_t> ClipColourMap(const tLandPlan& land, int column, int row)
         }
         return m;
     }();
-    const std::vector<uint32_t> light = ColourMap(land, column, row);
     std::vector<uint32_t> image(light.size());
     for (int y = 0; y < kColourSide; ++y)
         for (int x = 0; x < kColourSide; ++x) {
@@ -295,7 +294,7 @@ void ReadMask(cVerify& verify, const std::string& path)
     if (const tLandPlan* land = BlockOfPath(path, column, row, what))
         ReadTgaBack(verify, path,
                     what == 'c'   ? ColourMap(*land, column, row)
-                    : what == 'k' ? ClipColourMap(*land, column, row)
+                    : what == 'k' ? ClipColourMap(*land, column, row, ColourMap(*land, column, row))
                                   : Mask(*land, column, row, what - '0'),
                     what == 'c' || what == 'k' ? kColourSide : kMaskSide);
 }
@@ -542,11 +541,10 @@ bool WriteLakeGround(cContentTree& tree, const tLandPlan& land)
                     written = WriteTga(tree, "Tolvar/" + MaskPath(land, column, row, layer),
                                        Mask(land, column, row, layer), kMaskSide)
                               && written;
-            written = WriteTga(tree, "Tolvar/" + ColourPath(land, column, row), ColourMap(land, column, row),
-                               kColourSide)
-                      && written;
-            written = WriteTga(tree, "Tolvar/" + ClipColourPath(land, column, row), ClipColourMap(land, column, row),
-                               kColourSide)
+            const std::vector<uint32_t> colour = ColourMap(land, column, row);
+            written = WriteTga(tree, "Tolvar/" + ColourPath(land, column, row), colour, kColourSide) && written;
+            written = WriteTga(tree, "Tolvar/" + ClipColourPath(land, column, row),
+                               ClipColourMap(land, column, row, colour), kColourSide)
                       && written;
         }
     return written;

@@ -15,13 +15,14 @@
 #include <memory>
 #include <vector>
 
+#include "Frames.h"
 #include "Peers.h"
 #include "engine/dynamics/joints/PhysJointBS.h"
 #include "engine/dynamics/world/PhysObject.h"
 #include "engine/dynamics/world/PhysWorld.h"
 
 #ifdef TOLVAR_BENCH_BULLET
-#include <btBulletDynamicsCommon.h>
+#include "BulletWorld.h"
 #endif
 
 namespace {
@@ -84,10 +85,8 @@ class cBulletChain
 {
 public:
     cBulletChain()
-        : m_Dispatcher(&m_Config), m_World(&m_Dispatcher, &m_Broadphase, &m_Solver, &m_Config), m_Shape(RADIUS)
+        : m_Bullet(9.81f, 10), m_Shape(RADIUS)
     {
-        m_World.setGravity(btVector3(0, -9.81f, 0));
-        m_World.getSolverInfo().m_numIterations = 10;
         btVector3 inertia;
         m_Shape.calculateLocalInertia(1.0f, inertia);
         btRigidBody* prev = nullptr;
@@ -101,25 +100,25 @@ public:
             btRigidBody* body = m_Bodies.back().get();
             body->setActivationState(DISABLE_DEACTIVATION);
             // The balls never touch: no pair is tested, as on our side.
-            m_World.addRigidBody(body, 1, 0);
+            m_Bullet.m_World.addRigidBody(body, 1, 0);
             const btVector3 toPrev(-0.5f * LINK, 0, 0);
             if (prev)
                 m_Joints.push_back(std::make_unique<btPoint2PointConstraint>(*body, *prev, toPrev, -toPrev));
             else
                 m_Joints.push_back(std::make_unique<btPoint2PointConstraint>(*body, toPrev));
-            m_World.addConstraint(m_Joints.back().get(), true);
+            m_Bullet.m_World.addConstraint(m_Joints.back().get(), true);
             prev = body;
         }
     }
     ~cBulletChain()
     {
         for (auto& joint : m_Joints)
-            m_World.removeConstraint(joint.get());
+            m_Bullet.m_World.removeConstraint(joint.get());
         for (auto& body : m_Bodies)
-            m_World.removeRigidBody(body.get());
+            m_Bullet.m_World.removeRigidBody(body.get());
     }
 
-    void Frame() { m_World.stepSimulation(FRAME, 0); }
+    void Frame() { m_Bullet.m_World.stepSimulation(FRAME, 0); }
     float AnchorError()
     {
         float worst = 0.0f;
@@ -135,11 +134,7 @@ public:
     }
 
 private:
-    btDefaultCollisionConfiguration m_Config;
-    btCollisionDispatcher m_Dispatcher;
-    btDbvtBroadphase m_Broadphase;
-    btSequentialImpulseConstraintSolver m_Solver;
-    btDiscreteDynamicsWorld m_World;
+    bench::cBulletWorld m_Bullet;
     btSphereShape m_Shape;
     std::vector<std::unique_ptr<btDefaultMotionState>> m_States;
     std::vector<std::unique_ptr<btRigidBody>> m_Bodies;
@@ -163,16 +158,7 @@ float WorstError()
 template <class tChain>
 void Measure(benchmark::State& state)
 {
-    for (auto _ : state) {
-        tChain chain;
-        for (int f = 0; f < FRAMES; f++)
-            chain.Frame();
-        benchmark::DoNotOptimize(chain);
-    }
-    state.SetItemsProcessed(state.iterations() * FRAMES);
-    state.counters["frame_us"] = benchmark::Counter(double(state.iterations()) * FRAMES,
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
-                                                    benchmark::Counter::kIs1000);
+    bench::MeasureFrames<tChain>(state, FRAMES);
     state.counters["anchor_error"] = WorstError<tChain>();
 }
 

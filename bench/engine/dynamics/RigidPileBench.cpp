@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "Frames.h"
 #include "Peers.h"
 #include "engine/dynamics/PhysBridge.h"
 #include "engine/dynamics/collide/geoms/CollGeom.h"
@@ -21,7 +22,7 @@
 #include "engine/physics/WorldConstants.h"
 
 #ifdef TOLVAR_BENCH_BULLET
-#include <btBulletDynamicsCommon.h>
+#include "BulletWorld.h"
 #endif
 
 namespace {
@@ -117,14 +118,12 @@ class cBulletPile
 {
 public:
     cBulletPile()
-        : m_Dispatcher(&m_Config), m_World(&m_Dispatcher, &m_Broadphase, &m_Solver, &m_Config),
-          m_Ground(btVector3(0, 1, 0), 0), m_Sphere(RADIUS), m_Box(btVector3(RADIUS, RADIUS, RADIUS))
+        : m_Bullet(9.81f, 10), m_Ground(btVector3(0, 1, 0), 0), m_Sphere(RADIUS),
+          m_Box(btVector3(RADIUS, RADIUS, RADIUS))
     {
-        m_World.setGravity(btVector3(0, -9.81f, 0));
-        m_World.getSolverInfo().m_numIterations = 10;
         btRigidBody::btRigidBodyConstructionInfo floor(0.0f, nullptr, &m_Ground);
         m_Floor = std::make_unique<btRigidBody>(floor);
-        m_World.addRigidBody(m_Floor.get());
+        m_Bullet.m_World.addRigidBody(m_Floor.get());
         for (int i = 0; i < BODIES; i++) {
             btCollisionShape* shape = IsSphere(i) ? static_cast<btCollisionShape*>(&m_Sphere) : &m_Box;
             btVector3 inertia;
@@ -137,17 +136,17 @@ public:
             btRigidBody::btRigidBodyConstructionInfo info(1.0f, m_States.back().get(), shape, inertia);
             m_Bodies.push_back(std::make_unique<btRigidBody>(info));
             m_Bodies.back()->setActivationState(DISABLE_DEACTIVATION);
-            m_World.addRigidBody(m_Bodies.back().get());
+            m_Bullet.m_World.addRigidBody(m_Bodies.back().get());
         }
     }
     ~cBulletPile()
     {
         for (auto& body : m_Bodies)
-            m_World.removeRigidBody(body.get());
-        m_World.removeRigidBody(m_Floor.get());
+            m_Bullet.m_World.removeRigidBody(body.get());
+        m_Bullet.m_World.removeRigidBody(m_Floor.get());
     }
 
-    void Frame() { m_World.stepSimulation(FRAME, 0); }
+    void Frame() { m_Bullet.m_World.stepSimulation(FRAME, 0); }
     tEnd End() const
     {
         tEnd end;
@@ -159,11 +158,7 @@ public:
     }
 
 private:
-    btDefaultCollisionConfiguration m_Config;
-    btCollisionDispatcher m_Dispatcher;
-    btDbvtBroadphase m_Broadphase;
-    btSequentialImpulseConstraintSolver m_Solver;
-    btDiscreteDynamicsWorld m_World;
+    bench::cBulletWorld m_Bullet;
     btStaticPlaneShape m_Ground;
     btSphereShape m_Sphere;
     btBoxShape m_Box;
@@ -199,16 +194,7 @@ int SameHeights(const tEnd& ours)
 template <class tPile>
 void Measure(benchmark::State& state)
 {
-    for (auto _ : state) {
-        tPile pile;
-        for (int f = 0; f < FRAMES; f++)
-            pile.Frame();
-        benchmark::DoNotOptimize(pile);
-    }
-    state.SetItemsProcessed(state.iterations() * FRAMES);
-    state.counters["frame_us"] = benchmark::Counter(double(state.iterations()) * FRAMES,
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
-                                                    benchmark::Counter::kIs1000);
+    bench::MeasureFrames<tPile>(state, FRAMES);
     const tEnd end = Run<tPile>();
     state.counters["resting"] = end.resting;
     state.counters["same_height"] = SameHeights(Run<cOurPile>());

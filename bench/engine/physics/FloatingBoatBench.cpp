@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "Frames.h"
 #include "Peers.h"
 #include "engine/object/ObjEntity.h"
 #include "engine/physics/WorldConstants.h"
@@ -26,7 +27,7 @@
 #include "support/LakeLevel.h"
 
 #ifdef TOLVAR_BENCH_BULLET
-#include <btBulletDynamicsCommon.h>
+#include "BulletWorld.h"
 #endif
 
 namespace {
@@ -56,10 +57,7 @@ struct tOutcome
 
 void Report(benchmark::State& state, const tOutcome& outcome, bool stack)
 {
-    state.SetItemsProcessed(state.iterations() * FRAMES);
-    state.counters["frame_us"] = benchmark::Counter(double(state.iterations()) * FRAMES,
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
-                                                    benchmark::Counter::kIs1000);
+    bench::CountFrames(state, FRAMES);
     state.counters["boat_d_2h"] = outcome.m_fBoatDepth;
     if (!stack)
         return;
@@ -205,11 +203,7 @@ void Measure(benchmark::State& state)
 template <bool STACK>
 struct tBulletScene
 {
-    btDefaultCollisionConfiguration m_Config;
-    btCollisionDispatcher m_Dispatcher{ &m_Config };
-    btDbvtBroadphase m_Broadphase;
-    btSequentialImpulseConstraintSolver m_Solver;
-    btDiscreteDynamicsWorld m_World{ &m_Dispatcher, &m_Broadphase, &m_Solver, &m_Config };
+    bench::cBulletWorld m_Bullet{ GRAVITY, BULLET_ITERATIONS };
     btBoxShape m_FloorShape{ btVector3(5.0f, 0.5f, 5.0f) };
     btBoxShape m_BoxShape{ btVector3(BOX_HALF, BOX_HALF, BOX_HALF) };
     btBoxShape m_BoatShape{ btVector3(BOAT_HALF.x, BOAT_HALF.y, BOAT_HALF.z) };
@@ -226,14 +220,12 @@ struct tBulletScene
             shape->calculateLocalInertia(mass, inertia);
         m_States.push_back(std::make_unique<btDefaultMotionState>(btTransform(btQuaternion::getIdentity(), at)));
         m_Bodies.push_back(std::make_unique<btRigidBody>(mass, m_States.back().get(), shape, inertia));
-        m_World.addRigidBody(m_Bodies.back().get());
+        m_Bullet.m_World.addRigidBody(m_Bodies.back().get());
         return m_Bodies.back().get();
     }
 
     tBulletScene()
     {
-        m_World.setGravity(btVector3(0.0f, -GRAVITY, 0.0f));
-        m_World.getSolverInfo().m_numIterations = BULLET_ITERATIONS;
         if (STACK) {
             Add(&m_FloorShape, 0.0f, btVector3(STACK_X, -0.5f, 0.0f));
             for (int i = 0; i < BOXES; ++i)
@@ -246,7 +238,7 @@ struct tBulletScene
     ~tBulletScene()
     {
         for (auto& body : m_Bodies)
-            m_World.removeRigidBody(body.get());
+            m_Bullet.m_World.removeRigidBody(body.get());
     }
     void Frame()
     {
@@ -258,7 +250,7 @@ struct tBulletScene
             m_pBoat->applyCentralForce(btVector3(0.0f, BUOYANCY * GRAVITY * fraction, 0.0f));
             m_pBoat->applyCentralForce(-WATER_DRAG * m_pBoat->getLinearVelocity());
         }
-        m_World.stepSimulation(FRAME, 1, FRAME);
+        m_Bullet.m_World.stepSimulation(FRAME, 1, FRAME);
     }
     tOutcome Outcome() const
     {

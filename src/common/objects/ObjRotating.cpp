@@ -117,13 +117,7 @@ void cObjRotating::Spawn()
     m_pPhysObj->m_dwNotifyFlags = 1;
     // The hinge alone moves the body: it tests no collisions.
     m_pPhysObj->m_dwTestMask = cPhysicsObject::MASK_NONE;
-    m_pPhysObj->SetPosition(m_vPos);
-    if (m_pJoint)
-        m_pJoint->SetBodies(m_pPhysObj, nullptr);
-    Phys_ResetDimension();
-    Phys_ResetOffset();
-    if (m_pPhysManager)
-        LinkWithPhysics(m_pPhysManager);
+    SettleNewBody();
     m_vPivot = m_vPos;
     if (cObjEntity* pivot = FindEntity(m_szPivot, "obj_base_entity"))
         m_vPivot = pivot->m_vPos;

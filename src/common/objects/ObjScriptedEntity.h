@@ -145,6 +145,8 @@ protected:
     void CallScript(const char* function, const cScrArgs& args);
     // The body's collisions reach this entity's OnHit.
     void HookCollision();
+    // A new body at the entity's place: on the joint, sized, offset and linked with the physics.
+    void SettleNewBody();
 };
 
 cObjEntity* CreatecObjScriptedEntity();

@@ -49,6 +49,17 @@ bool IsBrushModel(cModel* model)
 
 } // namespace
 
+void cObjScriptedEntity::SettleNewBody()
+{
+    m_pPhysObj->SetPosition(m_vPos);
+    if (m_pJoint)
+        m_pJoint->SetBodies(m_pPhysObj, nullptr);
+    Phys_ResetDimension();
+    Phys_ResetOffset();
+    if (m_pPhysManager)
+        LinkWithPhysics(m_pPhysManager);
+}
+
 void cObjScriptedEntity::Phys_CreateJoint()
 {
     guard(cObjScriptedEntity::Phys_CreateJoint);
@@ -95,13 +106,7 @@ void cObjScriptedEntity::Phys_CreateMover()
     m_pPhysObj->SetDimensions(1.0f, 1.0f, 1.0f);
     m_pPhysObj->m_pBody->m_dwFlags |= PHYS_SWIMS | PHYS_PLAYER;
     m_pPhysObj->m_dwTestMask = kAllMasks;
-    m_pPhysObj->SetPosition(m_vPos);
-    if (m_pJoint)
-        m_pJoint->SetBodies(m_pPhysObj, nullptr);
-    Phys_ResetDimension();
-    Phys_ResetOffset();
-    if (m_pPhysManager)
-        LinkWithPhysics(m_pPhysManager);
+    SettleNewBody();
     unguard;
 }
 

@@ -217,14 +217,8 @@ uint16_t tTimeMap::GetTime(uint32_t i) const
     return time;
 }
 
-#define ANIM_KEY_CHANNELS(KEY)                  \
-    template class cAnimKeyChannel<KEY>;        \
+#define ANIM_KEY_CHANNELS(KEY)           \
+    template class cAnimKeyChannel<KEY>; \
     template class cAnimKeyTimeChannel<KEY>;
-ANIM_KEY_CHANNELS(tSimplePosKey)
-ANIM_KEY_CHANNELS(tCosinePosKey)
-ANIM_KEY_CHANNELS(tHermitePosKey)
-ANIM_KEY_CHANNELS(tSimpleRotKey)
-ANIM_KEY_CHANNELS(tCosineRotKey)
-ANIM_KEY_CHANNELS(tHermiteRotKey)
-ANIM_KEY_CHANNELS(tAnimVisKey)
+ANIM_KEY_TYPES(ANIM_KEY_CHANNELS)
 #undef ANIM_KEY_CHANNELS

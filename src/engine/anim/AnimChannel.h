@@ -280,14 +280,17 @@ struct tTimeMap
     uint16_t GetTime(uint32_t i) const;
 };
 
-#define ANIM_KEY_CHANNELS(KEY)                         \
-    extern template class cAnimKeyChannel<KEY>;        \
+// Every key type the channels are made for, each given to X; AnimChannel.cpp makes them.
+#define ANIM_KEY_TYPES(X) \
+    X(tSimplePosKey)      \
+    X(tCosinePosKey)      \
+    X(tHermitePosKey)     \
+    X(tSimpleRotKey)      \
+    X(tCosineRotKey)      \
+    X(tHermiteRotKey)     \
+    X(tAnimVisKey)
+#define ANIM_KEY_CHANNELS(KEY)                  \
+    extern template class cAnimKeyChannel<KEY>; \
     extern template class cAnimKeyTimeChannel<KEY>;
-ANIM_KEY_CHANNELS(tSimplePosKey)
-ANIM_KEY_CHANNELS(tCosinePosKey)
-ANIM_KEY_CHANNELS(tHermitePosKey)
-ANIM_KEY_CHANNELS(tSimpleRotKey)
-ANIM_KEY_CHANNELS(tCosineRotKey)
-ANIM_KEY_CHANNELS(tHermiteRotKey)
-ANIM_KEY_CHANNELS(tAnimVisKey)
+ANIM_KEY_TYPES(ANIM_KEY_CHANNELS)
 #undef ANIM_KEY_CHANNELS

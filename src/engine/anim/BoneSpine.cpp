@@ -56,12 +56,7 @@ void cBoneSpine::UpdateTM(bool ignoreParent)
 {
     UpdateAnimation();
     if (!m_pParent || ignoreParent || m_pDynaControl) {
-        for (int i = 0; i < 3; i++)
-            for (int j = 0; j < 3; j++)
-                m_TM[i * 4 + j] = m_RotRel[i * 3 + j];
-        m_TM[12] = m_PosRel.x;
-        m_TM[13] = m_PosRel.y;
-        m_TM[14] = m_PosRel.z;
+        SetTMFromRel();
     } else {
         float g[9], rot[9];
         GetParentRot(g);
@@ -76,14 +71,7 @@ void cBoneSpine::UpdateTM(bool ignoreParent)
         m_TM[13] = at.y;
         m_TM[14] = at.z;
     }
-    m_TM[3] = m_TM[7] = m_TM[11] = 0.0f;
-    m_TM[15] = 1.0f;
-    for (int k = 0; k < 3; k++) {
-        const float s = m_ScaleRel[k];
-        if (s < 0.99f || s > 1.01f)
-            for (int j = 0; j < 3; j++)
-                m_TM[k * 4 + j] *= s;
-    }
+    FinishTM();
 }
 
 void cBoneSpine::SetRotRel(const float* rot)

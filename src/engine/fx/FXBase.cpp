@@ -42,6 +42,15 @@ void cFXBase::PickLife()
     life = lifeMin == lifeMax ? lifeMin : FXRandRange(lifeMin, lifeMax);
 }
 
+void cFXBase::ResetMotion()
+{
+    SendCmd(FXCMD_STOP);
+    boxMin = boxMax = g_vZero;
+    lastDt = 0.0f;
+    prevPos = pos;
+    prevRot = rot;
+}
+
 int32_t cFXBase::Init()
 {
     PickLife();

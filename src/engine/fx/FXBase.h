@@ -71,6 +71,8 @@ public:
 
     // lifeMin when both bounds agree, else a draw between them.
     void PickLife();
+    // The start of a reset: stopped, with an empty box and no motion since the last frame.
+    void ResetMotion();
 
     int32_t classId = CLASSID_CFXBASE;
     int32_t fxId = 0;

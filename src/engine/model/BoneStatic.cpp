@@ -206,13 +206,22 @@ void cBoneStatic::UpdateTM(bool ignoreParent)
         for (int j = 0; j < 3; j++)
             m_TM[12 + j] = m_PosRel.x * P[j] + m_PosRel.y * P[4 + j] + m_PosRel.z * P[8 + j] + P[12 + j];
     } else {
-        for (int i = 0; i < 3; i++)
-            for (int j = 0; j < 3; j++)
-                m_TM[i * 4 + j] = m_RotRel[i * 3 + j];
-        m_TM[12] = m_PosRel.x;
-        m_TM[13] = m_PosRel.y;
-        m_TM[14] = m_PosRel.z;
+        SetTMFromRel();
     }
+    FinishTM();
+}
+
+void cBoneStatic::SetTMFromRel()
+{
+    for (int row = 0; row < 3; row++)
+        memcpy(&m_TM[row * 4], &m_RotRel[row * 3], 3 * sizeof(float));
+    m_TM[12] = m_PosRel.x;
+    m_TM[13] = m_PosRel.y;
+    m_TM[14] = m_PosRel.z;
+}
+
+void cBoneStatic::FinishTM()
+{
     m_TM[3] = m_TM[7] = m_TM[11] = 0.0f;
     m_TM[15] = 1.0f;
     for (int k = 0; k < 3; k++) {

@@ -129,6 +129,10 @@ public:
     void RecGetBoundExactAABB(tAABB* out);
     // Brings the world transform up to date when the bone is stale.
     void MakeTMCurrent();
+    // The world transform as the relative rotation and position alone, for a bone that
+    // ignores its parent; then the transform finished with its last column and scale.
+    void SetTMFromRel();
+    void FinishTM();
     const float* GetTM() const { return m_TM; }
 
     cBoneStatic* m_pParent = nullptr;

@@ -493,13 +493,17 @@ void cRenderDX::SetTarget(cRenderTarget* target, int flags)
         SetViewPort(record.m_fViewLeft, record.m_fViewTop, record.m_fViewRight, record.m_fViewBottom, 0);
     else
         SetViewPort(0.0f, 0.0f, float(record.m_nWidth), float(record.m_nHeight), 0);
-    if (flags & 1) {
-        m_Camera.SetRatio(GetAspectCorrection());
-        m_Camera.SetAspect(m_DefaultTarget.GetViewHeight() / m_DefaultTarget.GetViewWidth());
-        SetProj(m_Camera.m_mProj);
-        SetView(m_Camera.m_mView);
-    }
+    if (flags & 1)
+        FitCameraToView();
     unguard;
+}
+
+void cRenderDX::FitCameraToView()
+{
+    m_Camera.SetRatio(GetAspectCorrection());
+    m_Camera.SetAspect(m_DefaultTarget.GetViewHeight() / m_DefaultTarget.GetViewWidth());
+    SetProj(m_Camera.m_mProj);
+    SetView(m_Camera.m_mView);
 }
 
 void cRenderDX::RestoreRenderTarget(int flags)
@@ -541,12 +545,8 @@ void cRenderDX::SetViewPort(float left, float top, float right, float bottom, in
     m_DefaultTarget.m_fViewTop = top;
     m_DefaultTarget.m_fViewRight = right;
     m_DefaultTarget.m_fViewBottom = bottom;
-    if (flags & 1) {
-        m_Camera.SetRatio(GetAspectCorrection());
-        m_Camera.SetAspect(m_DefaultTarget.GetViewHeight() / m_DefaultTarget.GetViewWidth());
-        SetProj(m_Camera.m_mProj);
-        SetView(m_Camera.m_mView);
-    }
+    if (flags & 1)
+        FitCameraToView();
     unguard;
 }
 
@@ -582,24 +582,23 @@ void cRenderDX::ReleaseZBuffer(void* surface)
 // ---------------------------------------------------------------------------
 // Transforms
 
-void cRenderDX::SetView(const float* view)
+void cRenderDX::SetCameraMatrix(float (&kept)[16], const float* matrix, eGfxTransformState state)
 {
     const cRenderLock lock;
-    if (!view || !g_pDXDevice || memcmp(view, m_mView, sizeof(m_mView)) == 0)
+    if (!matrix || !g_pDXDevice || memcmp(matrix, kept, sizeof(kept)) == 0)
         return;
     Flush();
-    memcpy(m_mView, view, sizeof(m_mView));
-    g_pDXDevice->SetTransform(D3DTS_VIEW, m_mView);
+    memcpy(kept, matrix, sizeof(kept));
+    g_pDXDevice->SetTransform(state, kept);
     MatMulMat44(m_mView, m_mProj, m_mViewProj);
+}
+
+void cRenderDX::SetView(const float* view)
+{
+    SetCameraMatrix(m_mView, view, D3DTS_VIEW);
 }
 
 void cRenderDX::SetProj(const float* proj)
 {
-    const cRenderLock lock;
-    if (!proj || !g_pDXDevice || memcmp(proj, m_mProj, sizeof(m_mProj)) == 0)
-        return;
-    Flush();
-    memcpy(m_mProj, proj, sizeof(m_mProj));
-    g_pDXDevice->SetTransform(D3DTS_PROJECTION, m_mProj);
-    MatMulMat44(m_mView, m_mProj, m_mViewProj);
+    SetCameraMatrix(m_mProj, proj, D3DTS_PROJECTION);
 }

@@ -151,6 +151,13 @@ private:
     template <class tDraw>
     void DrawPasses(cDXDrawShader* shader, int primCount, int counter, const tDraw& draw);
     uint8_t* Scratch(size_t bytes);
+    // The camera fitted to the view port's aspect, its projection and view then set.
+    void FitCameraToView();
+    // Keeps a changed view or projection matrix for the device, flushing what was queued under the old one.
+    void SetCameraMatrix(float (&kept)[16], const float* matrix, platform::gfx::eGfxTransformState state);
+    // The vertices a shader draws: a deformed copy in the scratch when it deforms, else
+    // the given ones.
+    const void* DrawnVertices(cDXDrawShader* shader, const void* vertices, int vertexCount, int vertexType);
     void DrawIndexedFromMemory(cDXDrawShader* shader, const void* vertices, int vertexCount, const uint16_t* indices,
                                int primCount, int vertexType, int primType);
     void DrawFromBuffers(int vertexBuffer, int indexBuffer, const float* world, const float* world2, int shader,

@@ -130,6 +130,17 @@ void cRenderDX::Flush()
     ++s_anStats[RENDER_STAT_FLUSHES];
 }
 
+const void* cRenderDX::DrawnVertices(cDXDrawShader* shader, const void* vertices, int vertexCount, int vertexType)
+{
+    if (!shader->HasDeformation())
+        return vertices;
+    const size_t bytes = size_t(vertexCount) * size_t(g_anRenderVertexSize[vertexType]);
+    uint8_t* copy = Scratch(bytes);
+    memcpy(copy, vertices, bytes);
+    shader->Deform(DeformationOf(vertexType, copy, copy, vertexCount));
+    return copy;
+}
+
 void cRenderDX::DrawMesh(const void* vertices, int vertexCount, int primCount, const float* world, int shaderIndex,
                          int vertexType, int primType)
 {
@@ -140,13 +151,7 @@ void cRenderDX::DrawMesh(const void* vertices, int vertexCount, int primCount, c
     SetWorlds(world, kIdentity, D3DVBF_DISABLE);
     shader->SetStates();
     const uint32_t stride = uint32_t(g_anRenderVertexSize[vertexType]);
-    const void* drawn = vertices;
-    if (shader->HasDeformation()) {
-        uint8_t* copy = Scratch(size_t(vertexCount) * stride);
-        memcpy(copy, vertices, size_t(vertexCount) * stride);
-        shader->Deform(DeformationOf(vertexType, copy, copy, vertexCount));
-        drawn = copy;
-    }
+    const void* drawn = DrawnVertices(shader, vertices, vertexCount, vertexType);
     s_anStats[RENDER_STAT_PRIMS_MEMORY] += primCount;
     DXSetVertexShader(g_pDXDevice, g_DXVertexFVF[vertexType]);
     DrawPasses(shader, primCount, RENDER_STAT_TRIS_MEMORY, [&] {
@@ -190,13 +195,7 @@ void cRenderDX::DrawIndexedFromMemory(cDXDrawShader* shader, const void* vertice
 {
     shader->SetStates();
     const uint32_t stride = uint32_t(g_anRenderVertexSize[vertexType]);
-    const void* drawn = vertices;
-    if (shader->HasDeformation()) {
-        uint8_t* copy = Scratch(size_t(vertexCount) * stride);
-        memcpy(copy, vertices, size_t(vertexCount) * stride);
-        shader->Deform(DeformationOf(vertexType, copy, copy, vertexCount));
-        drawn = copy;
-    }
+    const void* drawn = DrawnVertices(shader, vertices, vertexCount, vertexType);
     s_anStats[RENDER_STAT_PRIMS_MEMORY] += primCount;
     s_anStats[RENDER_STAT_VERTS_MEMORY] += vertexCount;
     DXSetVertexShader(g_pDXDevice, g_DXVertexFVF[vertexType]);

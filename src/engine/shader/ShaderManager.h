@@ -130,6 +130,9 @@ public:
 private:
     void CompileNow(cShader* shader) const;
     int RunScript(const char* name, char* text, size_t length);
+    // What an execute of the named script answers without running it: 0 for a name too
+    // long, 1 for a script run before; -1 when it is to run.
+    int ScriptAnswer(const char* name);
 };
 
 // The one shader manager; null until the render interface creates it.

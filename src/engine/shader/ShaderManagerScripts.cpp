@@ -82,6 +82,20 @@ bool IsDelimiter(char c)
     return c == ' ' || c == ',' || c == '\t' || c == '(' || c == ')' || c == '\n';
 }
 
+// Calls the script's global function with the list's arguments up to the first null, each
+// pushed by push; 1 when the call ran.
+template <typename T, typename Push>
+int CallWithList(lua_State* L, const char* name, T first, va_list args, Push push)
+{
+    if (!L || !name)
+        return 0;
+    lua_getglobal(L, name);
+    int count = 0;
+    for (T value = first; value; value = va_arg(args, T), ++count)
+        push(L, value);
+    return lua_call(L, count, 0) == 0;
+}
+
 } // namespace
 
 void cShaderManager::CreateScriptLua()
@@ -152,17 +166,23 @@ int cShaderManager::RunScript(const char* name, char* text, size_t length)
     unguard;
 }
 
+int cShaderManager::ScriptAnswer(const char* name)
+{
+    if (strlen(name) > size_t(kMaxScriptName)) {
+        Printf(CH_SHADERMAN, "script name of %zu characters refused: at most %d\n", strlen(name), kMaxScriptName);
+        return 0;
+    }
+    return IsScriptLoaded(name) ? 1 : -1;
+}
+
 int cShaderManager::ExecuteScript(const char* name)
 {
     guard(cShaderManager::ExecuteScript);
     if (!name || !m_pLua)
         return 0;
-    if (strlen(name) > size_t(kMaxScriptName)) {
-        Printf(CH_SHADERMAN, "script name of %zu characters refused: at most %d\n", strlen(name), kMaxScriptName);
-        return 0;
-    }
-    if (IsScriptLoaded(name))
-        return 1;
+    const int answer = ScriptAnswer(name);
+    if (answer >= 0)
+        return answer;
     cFile* file = g_pFileManager ? g_pFileManager->Open(name, FILE_MODE_READ) : nullptr;
     if (!file)
         return 0;
@@ -178,12 +198,9 @@ int cShaderManager::ExecuteScript(const char* name, cFile* file)
     guard(cShaderManager::ExecuteScript);
     if (!file || !name || !m_pLua)
         return 0;
-    if (strlen(name) > size_t(kMaxScriptName)) {
-        Printf(CH_SHADERMAN, "script name of %zu characters refused: at most %d\n", strlen(name), kMaxScriptName);
-        return 0;
-    }
-    if (IsScriptLoaded(name))
-        return 1;
+    const int answer = ScriptAnswer(name);
+    if (answer >= 0)
+        return answer;
     std::vector<char> text;
     return ReadAll(file, text) ? RunScript(name, text.data(), text.size() - 1) : 0;
     unguard;
@@ -259,31 +276,23 @@ int cShaderManager::CallScriptFunction(const char* name, int count, ...)
 int cShaderManager::CallScriptFunction(const char* name, const float* first, ...)
 {
     guard(cShaderManager::CallScriptFunction);
-    if (!m_pLua || !name)
-        return 0;
-    lua_getglobal(m_pLua, name);
-    int count = 0;
     va_list args;
     va_start(args, first);
-    for (const float* value = first; value; value = va_arg(args, const float*), ++count)
-        lua_pushnumber(m_pLua, double(*value));
+    const int called = CallWithList(m_pLua, name, first, args,
+                                    [](lua_State* L, const float* value) { lua_pushnumber(L, double(*value)); });
     va_end(args);
-    return lua_call(m_pLua, count, 0) == 0;
+    return called;
     unguard;
 }
 
 int cShaderManager::CallScriptFunction(const char* name, const char* first, ...)
 {
     guard(cShaderManager::CallScriptFunction);
-    if (!m_pLua || !name)
-        return 0;
-    lua_getglobal(m_pLua, name);
-    int count = 0;
     va_list args;
     va_start(args, first);
-    for (const char* value = first; value; value = va_arg(args, const char*), ++count)
-        lua_pushstring(m_pLua, value);
+    const int called =
+        CallWithList(m_pLua, name, first, args, [](lua_State* L, const char* value) { lua_pushstring(L, value); });
     va_end(args);
-    return lua_call(m_pLua, count, 0) == 0;
+    return called;
     unguard;
 }

@@ -306,6 +306,9 @@ private:
     // gains a reference only when no pack is given.
     int LoadWave(cFile* pack, const char* name);
     // The wave's new record, counted in the wave memory; -1 when it cannot be made.
+    // The slot a wave of the name loads into: that of the wave loaded under it already (one
+    // more reference to it when `addRef`; *loaded is set), or a free one; -1 when none is free.
+    int WaveSlot(const char* name, bool addRef, bool* loaded);
     int StoreWave(int index, const char* name, void* data, int size, tWaveFormat* format);
     void WaveRelease(int wave);
     bool IsValidSound(int sound) const;

@@ -190,7 +190,35 @@ int cSndDrvDS::StoreWave(int index, const char* name, void* data, int size, tWav
     return index;
 }
 
+int cSndDrvDS::WaveSlot(const char* name, bool addRef, bool* loaded)
+{
+    *loaded = false;
+    for (int i = 0; i < m_Waves.GetCount(); ++i) {
+        cWave* wave = m_Waves[i];
+        if (wave && FileCompareNames(wave->m_pszName, name) == 0) {
+            if (addRef)
+                ++wave->m_nReferences;
+            *loaded = true;
+            return i;
+        }
+    }
+    const int index = m_Waves.FindFree();
+    if (index < 0)
+        Printf(CH_DS, "Could not load '%s': too many waves loaded\n", name);
+    return index;
+}
+
 namespace {
+
+// What a failed load read; -1.
+int DropLoaded(void* data, tWaveFormat* format)
+{
+    if (data)
+        cDebugSystem::SafeFree(data);
+    if (format)
+        cDebugSystem::SafeFree(format);
+    return -1;
+}
 
 // The memory limit warns and no more.
 void CheckMemoryLimit(int size)
@@ -204,18 +232,10 @@ void CheckMemoryLimit(int size)
 int cSndDrvDS::LoadWave(const char* name)
 {
     guard(cSndDrvDS::LoadWave);
-    for (int i = 0; i < m_Waves.GetCount(); ++i) {
-        cWave* wave = m_Waves[i];
-        if (wave && FileCompareNames(wave->m_pszName, name) == 0) {
-            ++wave->m_nReferences;
-            return i;
-        }
-    }
-    const int index = m_Waves.FindFree();
-    if (index < 0) {
-        Printf(CH_DS, "Could not load '%s': too many waves loaded\n", name);
-        return -1;
-    }
+    bool loaded = false;
+    const int index = WaveSlot(name, true, &loaded);
+    if (index < 0 || loaded)
+        return index;
     tWaveFormat* format = nullptr;
     int64_t offset = 0;
     const int measured = LoadWaveInfo(name, &format, &offset);
@@ -232,13 +252,8 @@ int cSndDrvDS::LoadWave(const char* name)
     void* data = nullptr;
     format = nullptr;
     const int size = LoadWave(name, &data, &format);
-    if (size <= 0 || !data || !format) {
-        if (data)
-            cDebugSystem::SafeFree(data);
-        if (format)
-            cDebugSystem::SafeFree(format);
-        return -1;
-    }
+    if (size <= 0 || !data || !format)
+        return DropLoaded(data, format);
     return StoreWave(index, name, data, size, format);
     unguard;
 }
@@ -246,29 +261,16 @@ int cSndDrvDS::LoadWave(const char* name)
 int cSndDrvDS::LoadWave(cFile* pack, const char* name)
 {
     guard(cSndDrvDS::LoadWave);
-    for (int i = 0; i < m_Waves.GetCount(); ++i) {
-        cWave* wave = m_Waves[i];
-        if (wave && FileCompareNames(wave->m_pszName, name) == 0) {
-            if (!pack)
-                ++wave->m_nReferences;
-            return i;
-        }
-    }
-    const int index = m_Waves.FindFree();
-    if (index < 0) {
-        Printf(CH_DS, "Could not load '%s': too many waves loaded\n", name);
-        return -1;
-    }
+    bool loaded = false;
+    const int index = WaveSlot(name, !pack, &loaded);
+    if (index < 0 || loaded)
+        return index;
     void* data = nullptr;
     tWaveFormat* format = nullptr;
     const int size = pack ? LoadWaveInfo(pack, &data, &format, name) : 0;
     if (size <= 0 || !data || !format || !PlaysFormat(name, *format, false)) {
         Printf(CH_DS, "File '%s' not found or invalid\n", name);
-        if (data)
-            cDebugSystem::SafeFree(data);
-        if (format)
-            cDebugSystem::SafeFree(format);
-        return -1;
+        return DropLoaded(data, format);
     }
     CheckMemoryLimit(size);
     return StoreWave(index, name, data, size, format);

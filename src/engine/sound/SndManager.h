@@ -216,6 +216,9 @@ private:
     // The entry of the handle with the messages of the handle operations, or null.
     cSoundObject* EntryAt(int handle, const char* invalid, const char* unloaded);
     bool IsScriptLoaded(const char* normalised);
+    // The script's normalised name, listed before the script runs so that a missing or
+    // failing one is not tried again; null when it was listed already.
+    const char* ListScript(const char* name);
     bool RunScript(cFile* file, const char* normalised);
     // Deletes a prototype whose build failed and frees its index.
     void DiscardSound(int index);

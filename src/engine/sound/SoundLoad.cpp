@@ -448,10 +448,12 @@ int Play(tCall& c)
     return 0;
 }
 
-int SetSingle(tCall& c)
+// The keywords that store a task of a number and an optional second.
+template <int kOpcode>
+int NumbersTask(tCall& c)
 {
     cSound* sound = TaskSound(c);
-    tSoundTask task = Task(TASK_SET_SINGLE, FirstNumber(c));
+    tSoundTask task = Task(kOpcode, FirstNumber(c));
     Second(c, task);
     Store(c, sound, task);
     return 0;
@@ -470,33 +472,12 @@ int Stop(tCall& c)
     return 0;
 }
 
-int StopLooping(tCall& c)
+// The keywords that store a task of no number.
+template <int kOpcode>
+int PlainTask(tCall& c)
 {
     cSound* sound = TaskSound(c);
-    Store(c, sound, Task(TASK_STOP_LOOPING, 0.0f));
-    return 0;
-}
-
-int SetStopped(tCall& c)
-{
-    cSound* sound = TaskSound(c);
-    Store(c, sound, Task(TASK_SET_STOPPED));
-    return 0;
-}
-
-int SetPlaying(tCall& c)
-{
-    cSound* sound = TaskSound(c);
-    Store(c, sound, Task(TASK_SET_PLAYING));
-    return 0;
-}
-
-int WaitEnd(tCall& c)
-{
-    cSound* sound = TaskSound(c);
-    tSoundTask task = Task(TASK_WAIT_END, FirstNumber(c));
-    Second(c, task);
-    Store(c, sound, task);
+    Store(c, sound, Task(kOpcode));
     return 0;
 }
 
@@ -601,19 +582,19 @@ constexpr tKeyword kKeywords[] = {
     { "EndSample", EndSample },
     { "BeginPlayProcedure", BeginPlayProcedure },
     { "Play", Play },
-    { "SetSingle", SetSingle },
+    { "SetSingle", NumbersTask<TASK_SET_SINGLE> },
     { "Rewind", Rewind },
-    { "WaitEnd", WaitEnd },
+    { "WaitEnd", NumbersTask<TASK_WAIT_END> },
     { "Wait", Wait },
-    { "SetPlaying", SetPlaying },
+    { "SetPlaying", PlainTask<TASK_SET_PLAYING> },
     { "BeginLoop", BeginLoop },
     { "EndLoop", EndLoop },
     { "RandomPos", RandomPos },
     { "EndPlayProcedure", EndPlayProcedure },
     { "BeginStopProcedure", BeginStopProcedure },
-    { "SetStopped", SetStopped },
+    { "SetStopped", PlainTask<TASK_SET_STOPPED> },
     { "Stop", Stop },
-    { "StopLooping", StopLooping },
+    { "StopLooping", PlainTask<TASK_STOP_LOOPING> },
     { "FadeOut", FadeOut },
     { "FadeIn", FadeIn },
     { "EndStopProcedure", EndStopProcedure },
@@ -798,6 +779,18 @@ bool cSndManager::IsScriptLoaded(const char* normalised)
     return false;
 }
 
+const char* cSndManager::ListScript(const char* name)
+{
+    char* normalised = sstrdup(name);
+    FormatFileName(normalised);
+    if (IsScriptLoaded(normalised)) {
+        cDebugSystem::SafeFree(normalised);
+        return nullptr;
+    }
+    m_loadedScripts.Add(normalised);
+    return normalised;
+}
+
 bool cSndManager::RunScript(cFile* file, const char* normalised)
 {
     int64_t size = 0;
@@ -823,14 +816,9 @@ bool cSndManager::LoadScript(const char* fileName)
     m_nestedLoading = 1;
     if (!SND_CHECK(!IsEmpty(fileName), "!(ISSTREMPTY(szName))", "Invalid script name"))
         return false;
-    char* normalised = sstrdup(fileName);
-    FormatFileName(normalised);
-    if (IsScriptLoaded(normalised)) {
-        cDebugSystem::SafeFree(normalised);
+    const char* normalised = ListScript(fileName);
+    if (!normalised)
         return true;
-    }
-    // Listed before the file opens: a missing or failing script is not tried again.
-    m_loadedScripts.Add(normalised);
     if (!m_pLuaState)
         return false;
     cFile* file = g_pFileManager ? g_pFileManager->Open(normalised, FILE_MODE_READ) : nullptr;
@@ -850,13 +838,9 @@ bool cSndManager::LoadScript(cFile* file, const char* name, int noNested)
     m_nestedLoading = 1;
     if (!file || IsEmpty(name))
         return false;
-    char* normalised = sstrdup(name);
-    FormatFileName(normalised);
-    if (IsScriptLoaded(normalised)) {
-        cDebugSystem::SafeFree(normalised);
+    const char* normalised = ListScript(name);
+    if (!normalised)
         return true;
-    }
-    m_loadedScripts.Add(normalised);
     if (!m_pLuaState)
         return false;
     m_nestedLoading = noNested ? 0 : 1;

@@ -549,17 +549,20 @@ int cBspTree::EntSeeEnt(cObjEntity* viewer, cObjEntity* target)
 {
     guard(cBspTree::EntSeeEnt);
     BspCount(BSP_LABEL_ENT_SEE_ENT);
+    return LinkedLeafsSee(viewer, target) ? 1 : 0;
+    unguard;
+}
+
+bool cBspTree::LinkedLeafsSee(cObjEntity* viewer, cObjEntity* target)
+{
     tBspEntState* from = BspEntState(viewer);
     tBspEntState* to = BspEntState(target);
     if (!from || !m_pPvsCache || !CheckHead(LINKS_ENT_LEAFS, from->m_nFirstLeafLink, viewer))
-        return 0;
+        return false;
     if (!to || !CheckHead(LINKS_ENT_LEAFS, to->m_nFirstLeafLink, target))
-        return 0;
+        return false;
     return AnyPairVisible(Table(LINKS_ENT_LEAFS), from->m_nFirstLeafLink, to->m_nFirstLeafLink, m_Leafs.size(),
-                          *m_pPvsCache, AllLeafRow())
-               ? 1
-               : 0;
-    unguard;
+                          *m_pPvsCache, AllLeafRow());
 }
 
 int cBspTree::EntSeeEntEyes(cObjEntity* viewer, const tVect3& eye, cObjEntity* target, const tVect3& point,
@@ -567,14 +570,7 @@ int cBspTree::EntSeeEntEyes(cObjEntity* viewer, const tVect3& eye, cObjEntity* t
 {
     guard(cBspTree::EntSeeEntEyes);
     BspCount(BSP_LABEL_ENT_SEE_ENT_EYES);
-    tBspEntState* from = BspEntState(viewer);
-    tBspEntState* to = BspEntState(target);
-    if (!from || !m_pPvsCache || !CheckHead(LINKS_ENT_LEAFS, from->m_nFirstLeafLink, viewer))
-        return 0;
-    if (!to || !CheckHead(LINKS_ENT_LEAFS, to->m_nFirstLeafLink, target))
-        return 0;
-    if (!AnyPairVisible(Table(LINKS_ENT_LEAFS), from->m_nFirstLeafLink, to->m_nFirstLeafLink, m_Leafs.size(),
-                        *m_pPvsCache, AllLeafRow()))
+    if (!LinkedLeafsSee(viewer, target))
         return 0;
     return Point2Point(eye, point, mask);
     unguard;

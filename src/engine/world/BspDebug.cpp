@@ -308,12 +308,7 @@ void cBspTree::DrawInvBrushes(uint32_t index)
     GenerateInvBrushesSides();
     const cRenderCamera& camera = CurrentCamera();
     tBspCullPlane planes[7];
-    for (int i = 0; i < 6; ++i) {
-        tBspPlane plane{};
-        plane.m_vNormal = camera.m_aFrustum[i].m_vNormal;
-        plane.m_fDist = camera.m_aFrustum[i].m_fDist;
-        planes[i] = BspCullPlane(plane);
-    }
+    FrustumCullPlanes(camera, planes);
     const float cameraFar = camera.m_fCullFar > 0.0f ? camera.m_fCullFar : camera.m_fZFar;
     tBspPlane far{};
     far.m_vNormal = camera.GetForward();

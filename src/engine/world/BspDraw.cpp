@@ -178,6 +178,23 @@ tBspCullPlane BspCullPlane(const tBspPlane& plane)
     return cull;
 }
 
+tBspPlane BspFrustumPlane(const cRenderCamera& camera, int index)
+{
+    const tRenderPlane& from = camera.m_aFrustum[index];
+    tBspPlane plane{};
+    plane.m_vNormal = from.m_vNormal;
+    plane.m_fDist = from.m_fDist;
+    plane.m_wType = 3;
+    plane.m_wSignBits = BspSignBits(from.m_vNormal);
+    return plane;
+}
+
+void FrustumCullPlanes(const cRenderCamera& camera, tBspCullPlane* planes)
+{
+    for (int i = 0; i < 6; ++i)
+        planes[i] = BspCullPlane(BspFrustumPlane(camera, i));
+}
+
 bool cBspTree::Culled(const tBspCullPlane& plane, const float* box)
 {
     tVect3 corner;
@@ -262,14 +279,7 @@ bool cBspTree::ShowsPipelineWater()
         modelRow = row.m_pModelRow;
     }
     tBspCullPlane cull[6];
-    for (int i = 0; i < 6; ++i) {
-        tBspPlane plane{};
-        plane.m_vNormal = camera.m_aFrustum[i].m_vNormal;
-        plane.m_fDist = camera.m_aFrustum[i].m_fDist;
-        plane.m_wType = 3;
-        plane.m_wSignBits = BspSignBits(plane.m_vNormal);
-        cull[i] = BspCullPlane(plane);
-    }
+    FrustumCullPlanes(camera, cull);
     const int rowBits = VegModelCount();
     for (size_t l = 0; l < m_Leafs.size(); ++l) {
         const tBspLeaf& leaf = m_Leafs[l];
@@ -495,14 +505,8 @@ void cBspTree::Draw(uint32_t index, uint32_t value, const tBspClipPlanes* planes
             view.m_Planes = *planes;
         } else {
             view.m_Planes.m_nPlanes = RENDER_PLANE_COUNT;
-            for (int i = 0; i < RENDER_PLANE_COUNT; ++i) {
-                const tRenderPlane& from = camera.m_aFrustum[i];
-                tBspPlane& to = view.m_Planes.m_aPlanes[i];
-                to.m_vNormal = from.m_vNormal;
-                to.m_fDist = from.m_fDist;
-                to.m_wType = 3;
-                to.m_wSignBits = BspSignBits(from.m_vNormal);
-            }
+            for (int i = 0; i < RENDER_PLANE_COUNT; ++i)
+                view.m_Planes.m_aPlanes[i] = BspFrustumPlane(camera, i);
         }
         const bool reaimed = std::fabs(camera.m_fFov - m_fLastFov) > 0.01f;
         m_fLastFov = camera.m_fFov;

@@ -388,16 +388,12 @@ void cBspTree::DrawSky(uint32_t index)
     const tVect3 at = camera.GetPosition();
     const tVect3 forward = camera.GetForward();
     tBspCullPlane planes[6];
+    FrustumCullPlanes(camera, planes);
+    // The sky sits at the camera: its near plane is the camera's own.
     tBspPlane behind{};
     behind.m_vNormal = tVect3(-forward.x, -forward.y, -forward.z);
     behind.m_fDist = -(forward.x * at.x + forward.y * at.y + forward.z * at.z);
     planes[0] = BspCullPlane(behind);
-    for (int i = 1; i < 6; ++i) {
-        tBspPlane plane{};
-        plane.m_vNormal = camera.m_aFrustum[i].m_vNormal;
-        plane.m_fDist = camera.m_aFrustum[i].m_fDist;
-        planes[i] = BspCullPlane(plane);
-    }
     const float world[16] = { kSkyScale, 0, 0, 0, 0, kSkyScale, 0, 0, 0, 0, kSkyScale, 0, at.x, at.y, at.z, 1 };
     for (const tBspSkyMesh& mesh : m_aSkyMeshes) {
         if (mesh.m_nShader == -1 || mesh.m_nVertexBuffer == -1)

@@ -224,6 +224,9 @@ constexpr uint32_t BSP_CONTENT_SHADER_2000 = 0x2000;
 
 // The cull plane of a level plane, its near and far corners chosen by the normal's signs.
 tBspCullPlane BspCullPlane(const tBspPlane& plane);
+// The camera's frustum plane `index` as a level plane, and all six as cull planes in planes[0..5].
+tBspPlane BspFrustumPlane(const cRenderCamera& camera, int index);
+void FrustumCullPlanes(const cRenderCamera& camera, tBspCullPlane* planes);
 
 class cBspTree : public cLightLevel, public cPathLevel, public cDecalLevel
 {
@@ -974,6 +977,9 @@ private:
     // The first surface of the leaf that holds the point; -1 when none.
     int FindLeafSurf(int leaf, const tVect3& point) const;
     int32_t SurfMaterial(int surf) const;
+    // Whether a leaf the viewer is linked into sees one the target is linked into; false when
+    // either is not linked or the level has no visibility.
+    bool LinkedLeafsSee(cObjEntity* viewer, cObjEntity* target);
 
     // The drawing's state.
     tBspView m_aViews[2];

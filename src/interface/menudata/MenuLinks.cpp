@@ -236,6 +236,16 @@ const std::vector<tMenuLink>& Table()
 
 } // namespace
 
+const char* LinkText(uint8_t kind, tLinkProvider provider, char** owned)
+{
+    *owned = nullptr;
+    if (!provider)
+        return nullptr;
+    if (kind == LINK_KIND_NEW_TEXT)
+        return *owned = reinterpret_cast<tNewTextLink>(provider)();
+    return reinterpret_cast<tTextLink>(provider)();
+}
+
 const tMenuLink* FindMenuLink(uint8_t family, uint8_t id)
 {
     for (const tMenuLink& link : Table())

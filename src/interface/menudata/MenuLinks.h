@@ -221,6 +221,9 @@ struct tMenuLink
 
 // The row of that family and id whose provider exists; null otherwise.
 const tMenuLink* FindMenuLink(uint8_t family, uint8_t id);
+// What a text provider gives: a new text, also in *owned for the caller to free, when the
+// kind is LINK_KIND_NEW_TEXT, else a text it keeps; null without a provider.
+const char* LinkText(uint8_t kind, tLinkProvider provider, char** owned);
 // The whole table in order, providers that have not landed included.
 const tMenuLink* GetMenuLinks(int* count);
 

@@ -66,6 +66,8 @@ eOverride EnvironmentOverride()
     return OVERRIDE_NONE_ASKED;
 }
 
+} // namespace
+
 void ClearAlError()
 {
     alGetError();
@@ -76,15 +78,30 @@ int32_t TakeAlError()
     return ResultOfAlError(alGetError());
 }
 
-// Left-handed engine space into OpenAL's right-handed one.
-void Cross(const float in[3], float out[3])
+int32_t NewAlBuffer(int format, const void* data, int size, int rate, unsigned int* buffer)
+{
+    ALuint made = 0;
+    alGenBuffers(1, &made);
+    int32_t result = TakeAlError();
+    if (result != DS_OK)
+        return result;
+    alBufferData(made, format, data, size, rate);
+    result = TakeAlError();
+    if (result != DS_OK) {
+        alDeleteBuffers(1, &made);
+        ClearAlError();
+        return result;
+    }
+    *buffer = made;
+    return DS_OK;
+}
+
+void AlSpace(const float in[3], float out[3])
 {
     out[0] = in[0];
     out[1] = in[1];
     out[2] = -in[2];
 }
-
-} // namespace
 
 int32_t ResultOfAlError(int error)
 {
@@ -331,16 +348,16 @@ int32_t Device::CommitDeferred()
         defer();
     float v[6];
     if (m_Listener.m_bPosition) {
-        Cross(m_Listener.m_aPosition, v);
+        AlSpace(m_Listener.m_aPosition, v);
         alListenerfv(AL_POSITION, v);
     }
     if (m_Listener.m_bVelocity) {
-        Cross(m_Listener.m_aVelocity, v);
+        AlSpace(m_Listener.m_aVelocity, v);
         alListenerfv(AL_VELOCITY, v);
     }
     if (m_Listener.m_bOrientation) {
-        Cross(m_Listener.m_aFront, v);
-        Cross(m_Listener.m_aTop, v + 3);
+        AlSpace(m_Listener.m_aFront, v);
+        AlSpace(m_Listener.m_aTop, v + 3);
         alListenerfv(AL_ORIENTATION, v);
     }
     int32_t result = TakeAlError();
@@ -366,17 +383,12 @@ int32_t Device::CreateProbeBuffer()
     const int16_t silence[32] = {};
     ClearAlError();
     ALuint buffer = 0;
-    alGenBuffers(1, &buffer);
-    int32_t result = TakeAlError();
+    int32_t result = NewAlBuffer(AL_FORMAT_MONO16, silence, int(sizeof(silence)), 22050, &buffer);
     if (result != DS_OK)
         return result;
-    alBufferData(buffer, AL_FORMAT_MONO16, silence, ALsizei(sizeof(silence)), 22050);
-    result = TakeAlError();
     ALuint source = 0;
-    if (result == DS_OK) {
-        alGenSources(1, &source);
-        result = TakeAlError();
-    }
+    alGenSources(1, &source);
+    result = TakeAlError();
     if (result == DS_OK) {
         alSourcei(source, AL_BUFFER, ALint(buffer));
         result = TakeAlError();

@@ -29,6 +29,14 @@ namespace platform::audio {
 // The nearest result code of an AL or ALC error number.
 int32_t ResultOfAlError(int error);
 int32_t ResultOfAlcError(int error);
+// Clears the AL error; the AL error since, as a result code.
+void ClearAlError();
+int32_t TakeAlError();
+// A new AL buffer holding size bytes of the AL format at the rate in *buffer; on a failure
+// no buffer is kept and the result says why.
+int32_t NewAlBuffer(int format, const void* data, int size, int rate, unsigned int* buffer);
+// Left-handed engine space into the AL's right-handed one.
+void AlSpace(const float in[3], float out[3]);
 
 // Hundredths of a decibel and linear gain; -10000 and below is silence, 0 and above full gain.
 float GainOfMillibels(int32_t millibels);

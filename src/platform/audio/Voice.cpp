@@ -13,27 +13,9 @@ namespace platform::audio {
 
 namespace {
 
-void ClearAlError()
-{
-    alGetError();
-}
-
-int32_t TakeAlError()
-{
-    return ResultOfAlError(alGetError());
-}
-
 bool HasContext()
 {
     return alcGetCurrentContext() != nullptr;
-}
-
-// Left-handed engine space into OpenAL's right-handed one.
-void Cross(const float in[3], float out[3])
-{
-    out[0] = in[0];
-    out[1] = in[1];
-    out[2] = -in[2];
 }
 
 // What a new buffer of the sound API holds before its parameters are set.
@@ -83,17 +65,9 @@ int32_t WaveBuffer::Create(const void* data, uint32_t size, const tWaveFormat& f
     const uint32_t whole = size - size % format.m_nBlockAlign;
     ClearAlError();
     ALuint buffer = 0;
-    alGenBuffers(1, &buffer);
-    int32_t result = TakeAlError();
+    const int32_t result = NewAlBuffer(alFormat, data, ALsizei(whole), ALsizei(format.m_nSamplesPerSec), &buffer);
     if (result != DS_OK)
         return result;
-    alBufferData(buffer, alFormat, data, ALsizei(whole), ALsizei(format.m_nSamplesPerSec));
-    result = TakeAlError();
-    if (result != DS_OK) {
-        alDeleteBuffers(1, &buffer);
-        ClearAlError();
-        return result;
-    }
     m_nBuffer = buffer;
     m_Format = format;
     return DS_OK;
@@ -577,11 +551,11 @@ int32_t Voice::Apply3D()
     }
     float v[3];
     alSourcei(m_nSource, AL_SOURCE_RELATIVE, m_3D.m_dwMode == kBuffer3DModeHeadRelative ? AL_TRUE : AL_FALSE);
-    Cross(m_3D.m_vPosition, v);
+    AlSpace(m_3D.m_vPosition, v);
     alSourcefv(m_nSource, AL_POSITION, v);
-    Cross(m_3D.m_vVelocity, v);
+    AlSpace(m_3D.m_vVelocity, v);
     alSourcefv(m_nSource, AL_VELOCITY, v);
-    Cross(m_3D.m_vConeOrientation, v);
+    AlSpace(m_3D.m_vConeOrientation, v);
     alSourcefv(m_nSource, AL_DIRECTION, v);
     alSourcef(m_nSource, AL_CONE_INNER_ANGLE, float(m_3D.m_dwInsideConeAngle > 360 ? 360 : m_3D.m_dwInsideConeAngle));
     alSourcef(m_nSource, AL_CONE_OUTER_ANGLE,

@@ -210,6 +210,10 @@ private:
         std::vector<uint8_t> m_Bits;
     };
     tLock& LockOf(uint32_t face, uint32_t level) { return m_Locks[face * m_dwLevels + level]; }
+    // move(GL format, width, height, pitch, rows) on the level with the texture bound in the
+    // core's context, the pixel store plain after; nothing without a name or a known format.
+    template <typename Move>
+    void MoveLevel(uint32_t level, Move&& move);
 
     std::shared_ptr<cGlCore> m_pCore;
     std::vector<tLock> m_Locks;

@@ -522,13 +522,9 @@ int32_t GlTexture::Unlock(uint32_t face, uint32_t level)
     return D3D_OK;
 }
 
-void GlTexture::Upload(uint32_t face, uint32_t level, const uint8_t* bits)
+template <typename Move>
+void GlTexture::MoveLevel(uint32_t level, Move&& move)
 {
-    if (m_ePool == D3DPOOL_SCRATCH) {
-        std::vector<uint8_t>& kept = m_Scratch[size_t(face) * m_dwLevels + level];
-        memcpy(kept.data(), bits, kept.size());
-        return;
-    }
     tGlFormat gl;
     if (!m_nName || !FormatOf(m_eFormat, &gl))
         return;
@@ -539,21 +535,33 @@ void GlTexture::Upload(uint32_t face, uint32_t level, const uint8_t* bits)
     uint32_t pitch = 0, rows = 0;
     LevelLayout(m_eFormat, w, h, &pitch, &rows);
     glBindTexture(Target(), m_nName);
-    if (IsCompressed(m_eFormat)) {
-        PixelStore(0, 0);
-        glCompressedTexSubImage2D(FaceTarget(face), GLint(level), 0, 0, GLsizei(w), GLsizei(h), gl.m_eInternal,
-                                  GLsizei(pitch * rows), bits);
-    } else if (m_eFormat == D3DFMT_X8L8V8U8) {
-        const std::vector<int16_t> wide = WidenLumBump(bits, w, h, pitch);
-        PixelStore(0, 0);
-        glTexSubImage2D(FaceTarget(face), GLint(level), 0, 0, GLsizei(w), GLsizei(h), gl.m_eFormat, gl.m_eType,
-                        wide.data());
-    } else {
-        PixelStore(pitch, gl.m_dwBytes);
-        glTexSubImage2D(FaceTarget(face), GLint(level), 0, 0, GLsizei(w), GLsizei(h), gl.m_eFormat, gl.m_eType,
-                        bits);
-    }
+    move(gl, w, h, pitch, rows);
     PixelStore(0, 0);
+}
+
+void GlTexture::Upload(uint32_t face, uint32_t level, const uint8_t* bits)
+{
+    if (m_ePool == D3DPOOL_SCRATCH) {
+        std::vector<uint8_t>& kept = m_Scratch[size_t(face) * m_dwLevels + level];
+        memcpy(kept.data(), bits, kept.size());
+        return;
+    }
+    MoveLevel(level, [&](const tGlFormat& gl, uint32_t w, uint32_t h, uint32_t pitch, uint32_t rows) {
+        if (IsCompressed(m_eFormat)) {
+            PixelStore(0, 0);
+            glCompressedTexSubImage2D(FaceTarget(face), GLint(level), 0, 0, GLsizei(w), GLsizei(h), gl.m_eInternal,
+                                      GLsizei(pitch * rows), bits);
+        } else if (m_eFormat == D3DFMT_X8L8V8U8) {
+            const std::vector<int16_t> wide = WidenLumBump(bits, w, h, pitch);
+            PixelStore(0, 0);
+            glTexSubImage2D(FaceTarget(face), GLint(level), 0, 0, GLsizei(w), GLsizei(h), gl.m_eFormat, gl.m_eType,
+                            wide.data());
+        } else {
+            PixelStore(pitch, gl.m_dwBytes);
+            glTexSubImage2D(FaceTarget(face), GLint(level), 0, 0, GLsizei(w), GLsizei(h), gl.m_eFormat, gl.m_eType,
+                            bits);
+        }
+    });
 }
 
 void GlTexture::Download(uint32_t face, uint32_t level, uint8_t* bits)
@@ -563,29 +571,20 @@ void GlTexture::Download(uint32_t face, uint32_t level, uint8_t* bits)
         memcpy(bits, kept.data(), kept.size());
         return;
     }
-    tGlFormat gl;
-    if (!m_nName || !FormatOf(m_eFormat, &gl))
-        return;
-    const cGlScope scope(*m_pCore);
-    if (!scope)
-        return;
-    const uint32_t w = std::max(1u, m_dwWidth >> level), h = std::max(1u, m_dwHeight >> level);
-    uint32_t pitch = 0, rows = 0;
-    LevelLayout(m_eFormat, w, h, &pitch, &rows);
-    glBindTexture(Target(), m_nName);
-    if (IsCompressed(m_eFormat)) {
-        PixelStore(0, 0);
-        glGetCompressedTexImage(FaceTarget(face), GLint(level), bits);
-    } else if (m_eFormat == D3DFMT_X8L8V8U8) {
-        std::vector<int16_t> wide(size_t(w) * h * 4, 0);
-        PixelStore(0, 0);
-        glGetTexImage(FaceTarget(face), GLint(level), gl.m_eFormat, gl.m_eType, wide.data());
-        NarrowLumBump(wide, w, h, pitch, bits);
-    } else {
-        PixelStore(pitch, gl.m_dwBytes);
-        glGetTexImage(FaceTarget(face), GLint(level), gl.m_eFormat, gl.m_eType, bits);
-    }
-    PixelStore(0, 0);
+    MoveLevel(level, [&](const tGlFormat& gl, uint32_t w, uint32_t h, uint32_t pitch, uint32_t) {
+        if (IsCompressed(m_eFormat)) {
+            PixelStore(0, 0);
+            glGetCompressedTexImage(FaceTarget(face), GLint(level), bits);
+        } else if (m_eFormat == D3DFMT_X8L8V8U8) {
+            std::vector<int16_t> wide(size_t(w) * h * 4, 0);
+            PixelStore(0, 0);
+            glGetTexImage(FaceTarget(face), GLint(level), gl.m_eFormat, gl.m_eType, wide.data());
+            NarrowLumBump(wide, w, h, pitch, bits);
+        } else {
+            PixelStore(pitch, gl.m_dwBytes);
+            glGetTexImage(FaceTarget(face), GLint(level), gl.m_eFormat, gl.m_eType, bits);
+        }
+    });
 }
 
 int32_t GlPlainTexture::GetSurfaceLevel(uint32_t level, Surface** surface)

@@ -12,6 +12,7 @@
 #include "engine/physics/object/PhysicsObject.h"
 #include "support/DrawnLines.h"
 #include "support/LogCapture.h"
+#include "support/SavedEntity.h"
 
 namespace {
 
@@ -76,21 +77,12 @@ TEST_F(Conveyor, AMissingPivotLeavesTheBeltAsItIsAndALoadedBeltKeepsItsVelocity)
         cObjManager source;
         cObjConveyor* saved = Placed(source, "p", "3");
         saved->m_vBeltVelocity = tVect3(0.0f, 0.0f, -3.0f);
-        SetReferenceEntityList(&source);
-        BuildReferenceList();
-        ASSERT_EQ(saved->Save(&stream), 1);
-        ClearReferenceList();
-        SetReferenceEntityList(nullptr);
+        ASSERT_EQ(test::SaveWithReferences(saved, source, stream), 1);
     }
     // The loaded record keeps the saved slot, 0.
     cObjConveyor* loaded = Placed(m_Manager, "gone", nullptr);
     Pivot("p", tVect3(0.0f, 0.0f, -4.0f));
-    SetReferenceEntityList(&m_Manager);
-    BuildReferenceList();
-    stream.Rewind();
-    ASSERT_EQ(loaded->Load(&stream), 1);
-    ClearReferenceList();
-    SetReferenceEntityList(nullptr);
+    ASSERT_EQ(test::LoadWithReferences(loaded, m_Manager, stream), 1);
     EXPECT_EQ(stream.GetPos(), stream.GetSize());
     EXPECT_FLOAT_EQ(loaded->m_vBeltVelocity.z, -3.0f);
 

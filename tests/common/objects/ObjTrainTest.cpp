@@ -29,6 +29,7 @@
 #include "support/CountingPathFinder.h"
 #include "support/Files.h"
 #include "support/LogCapture.h"
+#include "support/SavedEntity.h"
 #include "support/script/ClassExport.h"
 #include "support/script/ProbeClass.h"
 #include "support/script/ScriptFixture.h"
@@ -221,20 +222,11 @@ TEST_F(Train, ALoadRestoresTheRunAndRegistersThePathFindersBox)
         train->HandleKey("collision type", "1");
         train->m_vVelocity = tVect3(0.0f, 2.0f, 0.0f);
         train->m_AABB = tAABB(0.0f, 0.0f, 0.0f, 2.0f, 1.0f, 2.0f);
-        SetReferenceEntityList(&source);
-        BuildReferenceList();
-        ASSERT_EQ(train->Save(&stream), 1);
-        ClearReferenceList();
-        SetReferenceEntityList(nullptr);
+        ASSERT_EQ(test::SaveWithReferences(train, source, stream), 1);
         EXPECT_EQ(train->m_nBlocker, -1) << "a train never loaded has no box";
     }
     cObjTrain* loaded = Placed();
-    SetReferenceEntityList(&m_Manager);
-    BuildReferenceList();
-    stream.Rewind();
-    ASSERT_EQ(loaded->Load(&stream), 1);
-    ClearReferenceList();
-    SetReferenceEntityList(nullptr);
+    ASSERT_EQ(test::LoadWithReferences(loaded, m_Manager, stream), 1);
     EXPECT_EQ(stream.GetPos(), stream.GetSize());
     EXPECT_FLOAT_EQ(loaded->m_vVelocity.y, 2.0f);
     EXPECT_FLOAT_EQ(loaded->m_fAttenuation, 1.5f);

@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -35,14 +33,6 @@ constexpr int kHeight = 240;
 // The glyphs the test types, each a solid block of texels 1 to 5 across and 1 to 6 down in
 // its 8 by 8 cell, the cells eight to a row of a 64 by 64 texture.
 constexpr const char kGlyphs[] = "> _help";
-
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class ConsolePanelPixels : public test::cRenderDXPixels
 {
@@ -78,7 +68,7 @@ protected:
         g_pTextureManager = new cTextureManager;
         g_pRenderPipelineManager = new cRenderPipelineManager;
         g_pShaderManager = new cShaderManager;
-        const std::string script = ReadText(TOLVAR_SOURCE_DIR "/content/src/scripts/base.script");
+        const std::string script = test::ReadFile(TOLVAR_SOURCE_DIR "/content/src/scripts/base.script");
         ASSERT_EQ(g_pShaderManager->ExecuteBuffer(script.c_str()), 1);
         m_Input.Init(nullptr, nullptr);
         g_pInput = &m_Input;

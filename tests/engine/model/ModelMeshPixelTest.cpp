@@ -52,32 +52,14 @@ protected:
     // The model of the rig's skin, its mesh a loaded quad, placed at (20, 4).
     void MakeModel()
     {
-        auto* lod = new cModelLOD;
-        m_Rig.skin->CreateLOD(lod);
-        auto* mesh = static_cast<cMeshRigidPrelit*>(cMeshRigidPrelit::CreateModel());
-        ASSERT_TRUE(m_Rig.Load(*mesh, test::PrelitQuadRecord()));
-        mesh->m_pOwner = nullptr;
-        lod->AddMesh(mesh);
-        auto* makeup = m_Rig.skin->CreateMakeup();
-        makeup->SetName("Default");
-        makeup->AddShader("colour");
-        makeup->m_Shaders[0].m_nShader = 0;
-        makeup->m_dwUsage = 1;
-        m_pModel = static_cast<cModelMesh*>(cModelMesh::CreateModel());
-        ASSERT_TRUE(m_pModel->Create(&m_Rig.def, cModelMesh::CREATE_NO_DYNA_SKELETON));
-        ASSERT_EQ(m_pModel->SetSkin("t.skin", 0), 1);
+        m_pModel = test::PrelitQuadModel(m_Rig);
+        ASSERT_NE(m_pModel, nullptr);
         const tVect3 at(20, 4, 0);
         m_pModel->SetPos(&at);
     }
     std::vector<uint32_t> DrawModel()
     {
-        EXPECT_EQ(m_pRender->BeginFrame(), 1);
-        m_pRender->Clear(3, 1.0f, kClear, 0);
-        SetPixelSpace();
-        m_pModel->Draw();
-        std::vector<uint32_t> pixels = Back();
-        m_pRender->EndFrame();
-        return pixels;
+        return PixelFrame(kClear, [&] { m_pModel->Draw(); });
     }
     static uint32_t At(const std::vector<uint32_t>& frame, int x, int y) { return frame[size_t(y * kSide + x)] & 0xFFFFFF; }
 

@@ -73,20 +73,8 @@ protected:
     // An entity at (20, 4) whose mesh model is the rig's quad.
     void MakeEntity()
     {
-        auto* lod = new cModelLOD;
-        m_Rig.skin->CreateLOD(lod);
-        auto* mesh = static_cast<cMeshRigidPrelit*>(cMeshRigidPrelit::CreateModel());
-        ASSERT_TRUE(m_Rig.Load(*mesh, test::PrelitQuadRecord()));
-        mesh->m_pOwner = nullptr;
-        lod->AddMesh(mesh);
-        auto* makeup = m_Rig.skin->CreateMakeup();
-        makeup->SetName("Default");
-        makeup->AddShader("colour");
-        makeup->m_Shaders[0].m_nShader = 0;
-        makeup->m_dwUsage = 1;
-        auto* model = static_cast<cModelMesh*>(cModelMesh::CreateModel());
-        ASSERT_TRUE(model->Create(&m_Rig.def, cModelMesh::CREATE_NO_DYNA_SKELETON));
-        ASSERT_EQ(model->SetSkin("t.skin", 0), 1);
+        cModelMesh* model = test::PrelitQuadModel(m_Rig);
+        ASSERT_NE(model, nullptr);
         m_pEntity = CreatecObjEntity();
         m_pEntity->m_pModel = model;
         m_pEntity->m_vPos = tVect3(20, 4, 0);
@@ -95,14 +83,10 @@ protected:
     // One frame in which the level's flush asks the entity to draw.
     std::vector<uint32_t> DrawEntity()
     {
-        EXPECT_EQ(m_pRender->BeginFrame(), 1);
-        m_pRender->Clear(3, 1.0f, kClear, 0);
-        SetPixelSpace();
-        GetBspEntDrawOps()->m_pfnDraw(m_pEntity);
-        m_pRender->Flush();
-        std::vector<uint32_t> pixels = Back();
-        m_pRender->EndFrame();
-        return pixels;
+        return PixelFrame(kClear, [&] {
+            GetBspEntDrawOps()->m_pfnDraw(m_pEntity);
+            m_pRender->Flush();
+        });
     }
     static int Count(const std::vector<uint32_t>& frame, uint32_t colour, int x0, int y0, int x1, int y1)
     {

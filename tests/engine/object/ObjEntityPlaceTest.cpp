@@ -9,18 +9,13 @@
 #include "engine/object/ObjEntity.h"
 #include "engine/object/ObjManager.h"
 #include "support/LogCapture.h"
+#include "support/VectorExpect.h"
 
 using test::cFakeModel;
+using test::ExpectVect;
 using test::NewCounted;
 
 namespace {
-
-void ExpectVect(const tVect3& v, float x, float y, float z, const char* what)
-{
-    EXPECT_NEAR(v.x, x, 1e-5f) << what;
-    EXPECT_NEAR(v.y, y, 1e-5f) << what;
-    EXPECT_NEAR(v.z, z, 1e-5f) << what;
-}
 
 cFakeModel* FakeOf(cObjEntity* entity)
 {

@@ -17,22 +17,11 @@ namespace pg = platform::gfx;
 constexpr uint32_t kWidth = 64;
 constexpr uint32_t kHeight = 48;
 
-class MovieSinkPixels : public testing::Test
+class MovieSinkPixels : public test::cHeadlessDeviceTest<kWidth, kHeight>
 {
 protected:
-    void SetUp() override
-    {
-        m_pDevice = test::OpenHeadlessDevice(kWidth, kHeight);
-        SKIP_WITHOUT_DEVICE(m_pDevice);
-    }
-    void TearDown() override
-    {
-        if (m_pDevice)
-            m_pDevice->Release();
-    }
     std::vector<uint32_t> Front() { return test::ReadFrontBuffer(m_pDevice, kWidth, kHeight); }
 
-    pg::Device* m_pDevice = nullptr;
 };
 
 TEST_F(MovieSinkPixels, AFrameFillsTheDestinationOnBlack)

@@ -35,17 +35,8 @@ namespace pg = platform::gfx;
 constexpr int kWidth = 256;
 constexpr int kHeight = 48;
 
-// A one-pass shader whose pass sets what the cell asks, through the caches.
-struct cCellShader : cDXDrawShader
-{
-    std::function<void()> m_Pass;
-    void SetLightMap(int) override {}
-    void SetStates() override {}
-    int GetPassCount() const override { return 1; }
-    uint32_t GetPassMask() const override { return 1; }
-    void SetPassStates(int) override { m_Pass(); }
-};
-cCellShader s_Shader;
+// Its pass sets what the cell asks, through the caches.
+test::cPassShader s_Shader;
 
 // The states every cell starts from: no depth, no culling, unlit, the first stage
 // the diffuse colour, no texture.

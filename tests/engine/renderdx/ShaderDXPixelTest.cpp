@@ -8,8 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "engine/core/debug/DebugSystem.h"
@@ -20,9 +18,11 @@
 #include "engine/shader/manager/TextureManager.h"
 #include "platform/gfx/GlDevice.h"
 #include "support/DeviceConfig.h"
+#include "support/Files.h"
 #include "support/HeadlessDevice.h"
 #include "support/LogCapture.h"
 #include "support/RenderDXPixels.h"
+#include "support/ShaderManagers.h"
 
 namespace {
 
@@ -30,12 +30,6 @@ namespace pg = platform::gfx;
 
 constexpr int kWidth = 64;
 constexpr int kHeight = 16;
-
-tRenderConfig Config()
-{
-    return test::DeviceConfig(kWidth, kHeight);
-}
-
 
 void ColourQuad(cRenderDX* render, int shader, float left, float right, uint32_t colour)
 {
@@ -47,68 +41,41 @@ void ColourQuad(cRenderDX* render, int shader, float left, float right, uint32_t
     render->DrawMesh(quad, 4, kIndices, 6, 2, test::kIdentity, shader, RENDER_VERTEX_COLOR, RENDER_PRIM_TRILIST);
 }
 
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 int Channel(uint32_t pixel, int c)
 {
     return int((pixel >> (8 * c)) & 0xFF);
 }
 
-class ShaderDXPixels : public testing::Test
+class ShaderDXPixels : public test::cRenderDXPixels
 {
 protected:
+    ShaderDXPixels() : cRenderDXPixels(kWidth, kHeight) {}
     void SetUp() override
     {
         cDebugSystem::AddChannel(CH_SYSTEM, "SYSTEM");
         cDebugSystem::AddChannel(CH_SHADERMAN, "SHADERMAN");
-        m_pPrevious = g_pRender;
-        m_pRender = new cRenderDX;
-        g_pRender = m_pRender;
-        const tRenderConfig config = Config();
-        SKIP_WITHOUT_DEVICE(m_pRender->Init(nullptr, &config));
-        m_pPreviousTextures = g_pTextureManager;
-        m_pPreviousPipelines = g_pRenderPipelineManager;
-        m_pPreviousShaders = g_pShaderManager;
-        g_pTextureManager = new cTextureManager;
-        g_pRenderPipelineManager = new cRenderPipelineManager;
-        g_pShaderManager = new cShaderManager;
+        cRenderDXPixels::SetUp();
+        if (!Opened())
+            return;
+        m_Managers.Install();
         cRender::SetScreenShotCallback([] {});
     }
     void TearDown() override
     {
         cRender::SetScreenShotCallback(nullptr);
-        if (g_pShaderManager != m_pPreviousShaders) {
-            delete g_pShaderManager;
-            delete g_pRenderPipelineManager;
-            delete g_pTextureManager;
-            g_pShaderManager = m_pPreviousShaders;
-            g_pRenderPipelineManager = m_pPreviousPipelines;
-            g_pTextureManager = m_pPreviousTextures;
-        }
-        m_pRender->Close();
-        delete m_pRender;
-        g_pRender = m_pPrevious;
+        m_Managers.Restore();
+        cRenderDXPixels::TearDown();
     }
 
     test::cLogCapture m_Log{ test::cLogCapture::TEMP_DIR };
-    cRender* m_pPrevious = nullptr;
-    cRenderDX* m_pRender = nullptr;
-    cTextureManager* m_pPreviousTextures = nullptr;
-    cRenderPipelineManager* m_pPreviousPipelines = nullptr;
-    cShaderManager* m_pPreviousShaders = nullptr;
+    test::cFreshShaderManagers m_Managers;
 };
 
 } // namespace
 
 TEST_F(ShaderDXPixels, TheSampleShadersDrawAsTheirPassesSay)
 {
-    const std::string script = ReadText(TOLVAR_SOURCE_DIR "/content/src/scripts/base.script");
+    const std::string script = test::ReadFile(TOLVAR_SOURCE_DIR "/content/src/scripts/base.script");
     ASSERT_FALSE(script.empty());
     ASSERT_EQ(g_pShaderManager->ExecuteBuffer(script.c_str()), 1);
     const int line = g_pShaderManager->LoadShader("LineShader");

@@ -70,10 +70,8 @@ protected:
         cRenderDXPixels::SetUp();
         if (!Opened())
             return;
-        const std::string game = test::ContentGame();
-        ASSERT_FALSE(game.empty());
-        m_pManagers = std::make_unique<test::cShaderManagers>(game);
-        ASSERT_TRUE(m_pManagers->Run(test::ReadFile(game + "scripts/base.script") + kTestShaders));
+        m_pManagers = test::BaseShaders(kTestShaders);
+        ASSERT_NE(m_pManagers, nullptr);
         m_pPrevAi = g_pAiManager;
         g_pAiManager = &m_Ai;
         m_Ai.m_fGameTime = 12.0f * 3600.0f;

@@ -6,10 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,20 +18,13 @@
 #include "engine/shader/ShaderManager.h"
 #include "interface/hud/HudItems.h"
 #include "interface/hud/HudText.h"
+#include "support/Files.h"
 #include "support/HudAtlasColours.h"
 #include "support/RenderDXPixels.h"
 #include "support/SampleLake.h"
 #include "support/ShaderManagers.h"
 
 namespace {
-
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 using test::NearColour;
 using test::OfAtlasRect;
@@ -48,10 +39,8 @@ protected:
         cRenderDXPixels::SetUp();
         if (!Opened())
             return;
-        const std::string game = test::ContentGame();
-        ASSERT_FALSE(game.empty());
-        m_pManagers = std::make_unique<test::cShaderManagers>(game);
-        ASSERT_TRUE(m_pManagers->Run(ReadText(game + "scripts/base.script")));
+        m_pManagers = test::BaseShaders();
+        ASSERT_NE(m_pManagers, nullptr);
         m_pFont = std::make_unique<cFontMod>();
         m_pFont->Load("Fonts/fontmod.fnt");
         g_pFontMod = m_pFont.get();

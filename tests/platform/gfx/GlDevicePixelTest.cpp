@@ -30,20 +30,9 @@ constexpr uint32_t kScreenFvf = pg::D3DFVF_XYZRHW | pg::D3DFVF_DIFFUSE | pg::D3D
 
 // A headless device of a small back buffer. Where EGL cannot open the tests are
 // skipped, except under CI, where that is a failure.
-class GlDevicePixels : public testing::Test
+class GlDevicePixels : public test::cHeadlessDeviceTest<kWidth, kHeight>
 {
 protected:
-    void SetUp() override
-    {
-        m_pDevice = test::OpenHeadlessDevice(kWidth, kHeight);
-        SKIP_WITHOUT_DEVICE(m_pDevice);
-    }
-    void TearDown() override
-    {
-        if (m_pDevice)
-            m_pDevice->Release();
-    }
-
     // The front buffer after a present, as 0xAARRGGBB words, row 0 the top.
     std::vector<uint32_t> Front()
     {
@@ -74,7 +63,6 @@ protected:
         EXPECT_EQ(m_pDevice->DrawPrimitiveUP(pg::D3DPT_TRIANGLESTRIP, 2, quad, sizeof(tScreenVertex)), pg::D3D_OK);
     }
 
-    pg::Device* m_pDevice = nullptr;
 };
 
 TEST_F(GlDevicePixels, PresentCopiesTheBackBufferAndKeepsIt)

@@ -39,20 +39,14 @@ uint32_t Bits(float f)
     return bits;
 }
 
-class GlProgramPixels : public testing::Test
+class GlProgramPixels : public test::cHeadlessDeviceTest<kWidth, kHeight>
 {
 protected:
-    void SetUp() override
-    {
-        m_pDevice = test::OpenHeadlessDevice(kWidth, kHeight);
-        SKIP_WITHOUT_DEVICE(m_pDevice);
-    }
     void TearDown() override
     {
         for (pg::Texture* texture : m_Textures)
             texture->Release();
-        if (m_pDevice)
-            m_pDevice->Release();
+        cHeadlessDeviceTest::TearDown();
     }
     pg::Texture* MakeTexture(uint32_t width, uint32_t height, pg::eGfxFormat format, const void* texels, uint32_t bpp)
     {
@@ -114,7 +108,6 @@ protected:
         d->SetTextureStageState(0, pg::D3DTSS_COLORARG2, pg::D3DTA_DIFFUSE);
     }
 
-    pg::Device* m_pDevice = nullptr;
     std::vector<pg::Texture*> m_Textures;
 };
 

@@ -26,6 +26,7 @@
 #include "support/FxSounds.h"
 #include "support/script/ProbeClass.h"
 #include "support/server/EngineBinding.h"
+#include "support/server/GameServerParts.h"
 #include "support/server/GameWorld.h"
 
 namespace test {
@@ -35,15 +36,11 @@ class cAnglerKit
 public:
     cAnglerKit()
     {
-        cClassReplicator* world = m_Classes.AddClass("cScrGameWorld", sizeof(cScrGameWorld), CreateWorld);
-        g_pClassManager->ExportClasses(nullptr, 0);
-        world->m_pExport->m_iImportTag |= 1;
+        AddWorldScriptClass(m_Classes);
         cDebugSystem::AddChannel(CH_MOD_GAME, "MOD_GAME");
         g_GameTable = *GetGameExports(nullptr);
         m_Engine.Bind();
-        g_pGameServer = new cGameServer;
-        g_pGameDataManager = new cGameDataManager;
-        g_pCameraManager = new cCameraManager;
+        MakeGameManagers();
         ZeroGameState();
         m_World.WriteMap("t1", "entity(\"info_spawn_point\") property(\"position\",\"0 0 0\")\n"
                                "entity(\"world_properties\") property(\"script class name\",\"cScrGameWorld\")\n");
@@ -52,12 +49,7 @@ public:
     }
     ~cAnglerKit()
     {
-        delete g_pGameServer;
-        g_pGameServer = nullptr;
-        delete g_pGameDataManager;
-        g_pGameDataManager = nullptr;
-        delete g_pCameraManager;
-        g_pCameraManager = nullptr;
+        DeleteGameManagers();
     }
     cAnglerKit(const cAnglerKit&) = delete;
     cAnglerKit& operator=(const cAnglerKit&) = delete;
@@ -96,9 +88,6 @@ public:
     cFxSoundsScope m_Sounds;
     cScriptClassesAside m_Classes;
     cGameWorld m_World;
-
-private:
-    static cBaseClass* CreateWorld() { return new cScrGameWorld; }
 };
 
 // A model lent to the angler for a test; its own comes back at the end. An owned

@@ -192,4 +192,20 @@ struct tRiggedFish
     cFishModel m_Model;
 };
 
+// A fish of the one species "lbass", rigged with the swim and three capture
+// animations, at the scale given: 1 is the middle class of the three, 2 the largest.
+struct tCaptureFish
+{
+    explicit tCaptureFish(float scale)
+        : rigged(fish, { { "swim", 1.0f }, { "capture1", 0.0f, 0 }, { "capture2", 0.0f, 0 }, { "capture3", 0.0f, 0 } })
+    {
+        fish.m_nSpecies = 0;
+        fish.m_fScale = scale;
+    }
+
+    cFishSpecies species{ { { "lbass", { 18.0f, 0.5f, -0.15f, 0.02f } } } };
+    cObjBaseFish fish;
+    tRiggedFish rigged;
+};
+
 } // namespace test

@@ -201,11 +201,8 @@ int32_t cFXBS::Update(float dt)
 
 void cFXBS::Collide(tBSParticle& p)
 {
-    const tVect3 d = Sub(p.pos, p.prevPos);
-    const float length = VecLength(&d);
-    const tVect3 u = length != 0.0f ? Mul(d, 1.0f / length) : d;
     tRayHit hit;
-    const int32_t result = FXRayHit(p.prevPos, u, length, &hit, kCollisionMask);
+    const int32_t result = FXMoveHit(p.prevPos, p.pos, &hit, kCollisionMask);
     if (result == -1) {
         if (VecLength(&p.vel) >= kRestSpeed)
             p.vel = Mul(p.vel, -1.0f);

@@ -22,30 +22,9 @@
 
 namespace {
 
-cFXManager* Manager(const cFXArgs& args)
-{
-    return static_cast<cFXManager*>(args.Upvalue());
-}
-
-// The effect under construction when it is of the class, else null.
-template <typename T>
-T* Building(const cFXArgs& args)
-{
-    cFXManager* fx = Manager(args);
-    return fx->pass == FXPASS_CREATE ? dynamic_cast<T*>(fx->current) : nullptr;
-}
-
-// The same for the modifier under construction.
-template <typename T>
-T* BuildingMod(const cFXArgs& args)
-{
-    cFXManager* fx = Manager(args);
-    return fx->pass == FXPASS_CREATE ? dynamic_cast<T*>(fx->currentMod) : nullptr;
-}
-
 bool Editing(const cFXArgs& args)
 {
-    return Manager(args)->pass == FXPASS_EDIT;
+    return FXCommandManager(args)->pass == FXPASS_EDIT;
 }
 
 const char* TextOr(const cFXArgs& args, int32_t i)
@@ -73,7 +52,7 @@ int32_t ShaderIndex(const char* name)
 // The shader argument's load and unload, in the passes that are neither build nor edit.
 void OtherPass(const cFXArgs& args, int32_t shaderArg)
 {
-    cFXManager* fx = Manager(args);
+    cFXManager* fx = FXCommandManager(args);
     if (shaderArg > 0 && (fx->pass == FXPASS_LOAD || fx->pass == FXPASS_UNLOAD))
         FXShaderPass(fx, args.Text(shaderArg));
 }
@@ -103,13 +82,13 @@ struct tCommand
             return 0;                                                                                                  \
         }                                                                                                              \
     }
-#define FX_FX(NAME, T, BUILD, EDIT) FX_COMMAND(#NAME, #NAME, Building, T, 0, BUILD, EDIT)
-#define FX_MOD(NAME, T, BUILD, EDIT) FX_COMMAND(#NAME, #NAME, BuildingMod, T, 0, BUILD, EDIT)
+#define FX_FX(NAME, T, BUILD, EDIT) FX_COMMAND(#NAME, #NAME, FXBuildingEffect, T, 0, BUILD, EDIT)
+#define FX_MOD(NAME, T, BUILD, EDIT) FX_COMMAND(#NAME, #NAME, FXBuildingMod, T, 0, BUILD, EDIT)
 #define FX_FLOATS(NAME, T, N, BUILD) FX_FX(NAME, T, BUILD, FXEditFloats(a, name, N))
 #define FX_MOD_FLOATS(NAME, T, N, BUILD) FX_MOD(NAME, T, BUILD, FXEditFloats(a, name, N))
-#define FX_INT(NAME, T, BUILD) FX_FX(NAME, T, BUILD, FXSetCmdValuesf(Manager(a), name, "%i", a.Int(1)))
+#define FX_INT(NAME, T, BUILD) FX_FX(NAME, T, BUILD, FXSetCmdValuesf(FXCommandManager(a), name, "%i", a.Int(1)))
 #define FX_KEYS(NAME, T, KEYS) FX_FX(NAME, T, FXFillKeys(a, name, &x->KEYS), EditKeys(a, name, T().KEYS.dim))
-#define EDITF(...) FXSetCmdValuesf(Manager(a), name, __VA_ARGS__)
+#define EDITF(...) FXSetCmdValuesf(FXCommandManager(a), name, __VA_ARGS__)
 
 const tCommand kCommands[] = {
     // Single model.
@@ -124,7 +103,7 @@ const tCommand kCommands[] = {
     FX_INT(GSizeLoop, cFXG, x->sizeLoop = a.Int(1)),
     FX_INT(GColorLoop, cFXG, x->colorLoop = a.Int(1)),
     // The editor knows the lighting as "GUseLight".
-    FX_COMMAND("GLighting", "GUseLight", Building, cFXG, 0, x->lighting = a.Int(1), EDITF("%i", a.Int(1))),
+    FX_COMMAND("GLighting", "GUseLight", FXBuildingEffect, cFXG, 0, x->lighting = a.Int(1), EDITF("%i", a.Int(1))),
     FX_FLOATS(GVelCone, cFXG, 3, x->coneAngle = a.Float(1); x->coneSpeedMin = a.Float(2);
               x->coneSpeedMax = a.Float(3)),
     FX_FLOATS(GAVel, cFXG, 3, x->spinRandom = a.Float(1); x->spinFollow = a.Float(2); x->spinDamping = a.Float(3)),
@@ -138,8 +117,8 @@ const tCommand kCommands[] = {
     FX_FLOATS(LScale, cFXL, 2, x->scaleMin = a.Float(1); x->scaleMax = a.Float(2)),
     FX_KEYS(LColor, cFXL, colorKeys),
     FX_INT(LColorLoop, cFXL, x->colorLoop = a.Int(1)),
-    FX_COMMAND("LShader", "LShader", Building, cFXL, 1, FXCopyName(x->shaderName, a.Text(1), sizeof(x->shaderName)),
-               EDITF("\"%s\"", TextOr(a, 1))),
+    FX_COMMAND("LShader", "LShader", FXBuildingEffect, cFXL, 1,
+               FXCopyName(x->shaderName, a.Text(1), sizeof(x->shaderName)), EDITF("\"%s\"", TextOr(a, 1))),
     FX_FX(LAnimation, cFXL, x->animLoop = a.Int(1); x->animAbsoluteTime = a.Int(2),
           EDITF("%i, %i", a.Int(1), a.Int(2))),
     FX_KEYS(LRect, cFXL, rectKeys),
@@ -161,14 +140,14 @@ const tCommand kCommands[] = {
     FX_INT(POOLRotation, cFXPool, x->randomRotation = a.Int(1)),
     FX_INT(POOLLighting, cFXPool, x->lighting = a.Int(1)),
     FX_INT(POOLSplitMode, cFXPool, x->splitMode = a.Int(1)),
-    FX_COMMAND("POOLShader", "POOLShader", Building, cFXPool, 1,
+    FX_COMMAND("POOLShader", "POOLShader", FXBuildingEffect, cFXPool, 1,
                FXCopyName(x->shaderName, a.Text(1), sizeof(x->shaderName)), EDITF("\"%s\"", TextOr(a, 1))),
     // Trails.
     FX_FX(FXTRAILInit, cFXTrail,
           x->segmentLife = a.Float(1); x->interval = a.Float(2);
           x->maxSegments = FXClampSegments(a.Int(3), kTrailMaxSegments),
           EDITF("%f, %f, %i", a.Number(1), a.Number(2), a.Int(3))),
-    FX_COMMAND("FXTRAILDraw", "FXTRAILDraw", Building, cFXTrail, 5,
+    FX_COMMAND("FXTRAILDraw", "FXTRAILDraw", FXBuildingEffect, cFXTrail, 5,
                x->width = a.Float(1); x->color[0] = a.Float(2); x->color[1] = a.Float(3); x->color[2] = a.Float(4);
                x->color[3] = 1.0f; x->shader = ShaderIndex(a.Text(5)),
                EDITF("%f, %f, %f, %f, \"%s\"", a.Number(1), a.Number(2), a.Number(3), a.Number(4), TextOr(a, 5))),
@@ -176,7 +155,7 @@ const tCommand kCommands[] = {
           x->segmentLife = a.Float(1); x->interval = a.Float(2);
           x->maxSegments = FXClampSegments(a.Int(3), kPSTMaxSegments),
           EDITF("%f, %f, %i", a.Number(1), a.Number(2), a.Int(3))),
-    FX_COMMAND("PSTTrailDraw", "PSTTrailDraw", Building, cFXPST, 2,
+    FX_COMMAND("PSTTrailDraw", "PSTTrailDraw", FXBuildingEffect, cFXPST, 2,
                x->width = a.Float(1); x->shader = ShaderIndex(a.Text(2)),
                EDITF("%f, \"%s\"", a.Number(1), TextOr(a, 2))),
     // Modifiers.
@@ -194,14 +173,14 @@ const tCommand kCommands[] = {
     FX_MOD_FLOATS(MODSPARKSize, cModSpark, 2, x->maxLength = a.Float(1); x->width = a.Float(2)),
     FX_MOD(MODSPARKColor, cModSpark, x->colorMode = a.Int(1); for (int k = 0; k < 4; ++k) x->color[k] = a.Float(k + 2),
            EDITF("%i, %f, %f, %f, %f", a.Int(1), a.Number(2), a.Number(3), a.Number(4), a.Number(5))),
-    FX_COMMAND("MODSPARKShader", "MODSPARKShader", BuildingMod, cModSpark, 1, x->shader = ShaderIndex(a.Text(1)),
+    FX_COMMAND("MODSPARKShader", "MODSPARKShader", FXBuildingMod, cModSpark, 1, x->shader = ShaderIndex(a.Text(1)),
                EDITF("\"%s\"", TextOr(a, 1))),
     FX_MOD_FLOATS(MODSPARKMapping, cModSpark, 4, for (int k = 0; k < 4; ++k) x->mapping[k] = a.Float(k + 1)),
     FX_MOD(MODTRAILInit, cModTrail,
            x->segmentLife = a.Float(1); x->interval = a.Float(2);
           x->maxSegments = FXClampSegments(a.Int(3), kTrailMaxSegments),
            EDITF("%f, %f, %i", a.Number(1), a.Number(2), a.Int(3))),
-    FX_COMMAND("MODTRAILDraw", "MODTRAILDraw", BuildingMod, cModTrail, 5,
+    FX_COMMAND("MODTRAILDraw", "MODTRAILDraw", FXBuildingMod, cModTrail, 5,
                x->width = a.Float(1); x->color[0] = a.Float(2); x->color[1] = a.Float(3); x->color[2] = a.Float(4);
                x->color[3] = 1.0f; x->shader = ShaderIndex(a.Text(5)),
                EDITF("%f, %f, %f, %f, \"%s\"", a.Number(1), a.Number(2), a.Number(3), a.Number(4), TextOr(a, 5))),

@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/fx/FXManager.h"
+#include "engine/fx/core/FXCommands.h"
+
 class cFXArgs;
-class cFXManager;
 class cKeyArrayEx;
 
 // Makes the particle classes known to the manager's registries; more calls
@@ -19,6 +21,20 @@ void FXRegisterModifierCommands();
 // The same for the single-model, beam, trail, pushed-piece and pool effects
 // and the force, collision and drawing modifiers.
 void FXRegisterEffectClasses();
+
+// The effect under construction when it is of the class, else null; the same for the modifier.
+template <typename T>
+T* FXBuildingEffect(const cFXArgs& args)
+{
+    cFXManager* fx = FXCommandManager(args);
+    return fx->pass == FXPASS_CREATE ? dynamic_cast<T*>(fx->current) : nullptr;
+}
+template <typename T>
+T* FXBuildingMod(const cFXArgs& args)
+{
+    cFXManager* fx = FXCommandManager(args);
+    return fx->pass == FXPASS_CREATE ? dynamic_cast<T*>(fx->currentMod) : nullptr;
+}
 
 // The n numbers of the arguments from first on as "%f" each, joined by ", ".
 std::string FXFloatsText(const cFXArgs& args, int32_t first, int32_t n);

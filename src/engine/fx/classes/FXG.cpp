@@ -118,11 +118,7 @@ void cFXG::SendCmd(int32_t command)
         FXLifeCommand(*this, command);
         return;
     }
-    SendCmd(FXCMD_STOP);
-    boxMin = boxMax = g_vZero;
-    lastDt = 0.0f;
-    prevPos = pos;
-    prevRot = rot;
+    ResetMotion();
     light = FXProbeLight(uint32_t(lighting), pos);
 }
 
@@ -138,11 +134,8 @@ void cFXG::ModelMatrix(float* m) const
 
 void cFXG::Collide()
 {
-    const tVect3 d = Sub(pos, lastPosition);
-    const float length = VecLength(&d);
-    const tVect3 u = length > 0.0f ? Mul(d, 1.0f / length) : d;
     tRayHit hit;
-    if (FXRayHit(lastPosition, u, length, &hit, kCollisionMask) != 1)
+    if (FXMoveHit(lastPosition, pos, &hit, kCollisionMask) != 1)
         return;
     spin = Mul(spin, bounce);
     pos = lastPosition;
@@ -153,12 +146,9 @@ void cFXG::Collide()
 
 int32_t cFXG::Update(float dt)
 {
-    const int32_t entered = FXLifeEnter(*this);
-    if (entered >= 0)
-        return entered;
-    lastDt = age;
-    if (FXLifeAge(*this, dt, true))
-        return 1;
+    const int32_t stepped = FXLifeStep(*this, dt);
+    if (stepped >= 0)
+        return stepped;
     const tVect3 margin(0.01f, 0.01f, 0.01f);
     boxMin = Sub(pos, margin);
     boxMax = Add(pos, margin);

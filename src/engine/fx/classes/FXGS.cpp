@@ -296,12 +296,8 @@ void cFXGS::GenerateOneParticle(int32_t i, float frac)
         if (rotMode & GSROT_Z)
             part.rot.z = Draw01() * 360.0f - 180.0f;
     }
-    float range[2] = { 1.0f, 1.0f };
-    scaleRange.Get(t, range);
-    part.scale = FXRandRangeOrLow(range[0], range[1]);
-    range[0] = range[1] = 0.0f;
-    lifeRange.Get(t, range);
-    part.life = FXRandRangeOrLow(range[0], range[1]);
+    part.scale = FXDrawRange(scaleRange, t, 1.0f);
+    part.life = FXDrawRange(lifeRange, t, 0.0f);
     uint32_t rgb[3];
     for (uint32_t& c : rgb)
         c = uint32_t(Draw01() * 255.0f);
@@ -324,11 +320,8 @@ void cFXGS::GenerateOneParticle(int32_t i, float frac)
 
 void cFXGS::Collide(tModelParticle& p)
 {
-    const tVect3 d = Sub(p.pos, p.oldPos);
-    const float length = VecLength(&d);
-    const tVect3 u = length > 0.0f ? Mul(d, 1.0f / length) : d;
     tRayHit hit;
-    const int32_t result = FXRayHit(p.oldPos, u, length, &hit, kCollisionMask);
+    const int32_t result = FXMoveHit(p.oldPos, p.pos, &hit, kCollisionMask);
     if (result == -1) {
         if (VecLength(&p.vel) >= kRestSpeed)
             p.vel = Mul(p.vel, -1.0f);
@@ -462,11 +455,7 @@ void cFXGS::SendCmd(int32_t command)
         FXEmitterCommand(*this, command, GSFLAG_BURST);
         return;
     }
-    SendCmd(FXCMD_STOP);
-    boxMin = boxMax = g_vZero;
-    lastDt = 0.0f;
-    prevPos = pos;
-    prevRot = rot;
+    ResetMotion();
     light = FXProbeLight(uint32_t(lighting), pos);
     for (int32_t i = 0; particles && i < count; ++i)
         DeleteParticle(&particles[i]);

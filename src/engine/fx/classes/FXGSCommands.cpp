@@ -13,22 +13,16 @@
 
 namespace {
 
-cFXManager* Manager(const cFXArgs& args)
-{
-    return static_cast<cFXManager*>(args.Upvalue());
-}
-
 // The model particle system being built, or null in another pass or for an
 // instance of another family.
 cFXGS* Building(const cFXArgs& args)
 {
-    cFXManager* fx = Manager(args);
-    return fx->pass == FXPASS_CREATE ? dynamic_cast<cFXGS*>(fx->current) : nullptr;
+    return FXBuildingEffect<cFXGS>(args);
 }
 
 bool Editing(const cFXArgs& args)
 {
-    return Manager(args)->pass == FXPASS_EDIT;
+    return FXCommandManager(args)->pass == FXPASS_EDIT;
 }
 
 tVect3 Vec(const cFXArgs& args, int32_t first)
@@ -56,7 +50,7 @@ int Integer(lua_State* L, const char* name, void (*fill)(cFXGS*, int32_t))
     if (cFXGS* gs = Building(args))
         fill(gs, args.Int(1));
     else if (Editing(args))
-        FXSetCmdValuesf(Manager(args), name, "%i", args.Int(1));
+        FXSetCmdValuesf(FXCommandManager(args), name, "%i", args.Int(1));
     return 0;
 }
 
@@ -95,8 +89,8 @@ int s_Models(lua_State* L, const char* name)
         std::string text;
         for (size_t i = 0; i < names.size(); ++i)
             text += std::string(i ? ", \"" : "\"") + (names[i] ? names[i] : "") + "\"";
-        FXSetCmdValuesf(Manager(args), name, "%s", text.c_str());
-    } else if (Manager(args)->pass == FXPASS_LOAD && g_pModelManager) {
+        FXSetCmdValuesf(FXCommandManager(args), name, "%s", text.c_str());
+    } else if (FXCommandManager(args)->pass == FXPASS_LOAD && g_pModelManager) {
         for (const char* model : names)
             if (model && *model)
                 g_pModelManager->Precache(model);
@@ -110,7 +104,7 @@ int s_Animation(lua_State* L, const char* name)
     if (cFXGS* gs = Building(args))
         gs->SetAnimation(args.Text(1));
     else if (Editing(args))
-        FXSetCmdValuesf(Manager(args), name, "\"%s\"", args.Text(1) ? args.Text(1) : "");
+        FXSetCmdValuesf(FXCommandManager(args), name, "\"%s\"", args.Text(1) ? args.Text(1) : "");
     return 0;
 }
 
@@ -121,9 +115,9 @@ int IntFloatFloat(lua_State* L, const char* name, int32_t floats, void (*fill)(c
     if (cFXGS* gs = Building(args))
         fill(gs, args);
     else if (Editing(args) && floats == 1)
-        FXSetCmdValuesf(Manager(args), name, "%i, %f", args.Int(1), args.Number(2));
+        FXSetCmdValuesf(FXCommandManager(args), name, "%i, %f", args.Int(1), args.Number(2));
     else if (Editing(args))
-        FXSetCmdValuesf(Manager(args), name, "%i, %f, %f", args.Int(1), args.Number(2), args.Number(3));
+        FXSetCmdValuesf(FXCommandManager(args), name, "%i, %f, %f", args.Int(1), args.Number(2), args.Number(3));
     return 0;
 }
 
@@ -157,7 +151,7 @@ int s_Generator(lua_State* L, const char* name)
         gs->fullPolicy = args.Int(1);
         SetFlag(gs, GSFLAG_NOMODELS, args.Int(2));
     } else if (Editing(args))
-        FXSetCmdValuesf(Manager(args), name, "%i, %i", args.Int(1), args.Int(2));
+        FXSetCmdValuesf(FXCommandManager(args), name, "%i, %i", args.Int(1), args.Int(2));
     return 0;
 }
 
@@ -170,7 +164,7 @@ int s_Burst(lua_State* L, const char* name)
         gs->burstMax = args.Int(2) < args.Int(1) ? args.Int(1) : args.Int(2);
         gs->burstSpan = span;
     } else if (Editing(args))
-        FXSetCmdValuesf(Manager(args), name, "%i, %i, %f", args.Int(1), args.Int(2), double(span));
+        FXSetCmdValuesf(FXCommandManager(args), name, "%i, %i, %f", args.Int(1), args.Int(2), double(span));
     return 0;
 }
 

@@ -61,22 +61,15 @@ void cFXL::SendCmd(int32_t command)
         FXLifeCommand(*this, command);
         return;
     }
-    SendCmd(FXCMD_STOP);
-    boxMin = boxMax = g_vZero;
-    lastDt = 0.0f;
-    prevPos = pos;
-    prevRot = rot;
+    ResetMotion();
 }
 
 int32_t cFXL::Update(float dt)
 {
-    const int32_t entered = FXLifeEnter(*this);
-    if (entered >= 0)
-        return entered;
-    // This class keeps the age before the step here.
-    lastDt = age;
-    if (FXLifeAge(*this, dt, true))
-        return 1;
+    // This class keeps the age before the step in lastDt.
+    const int32_t stepped = FXLifeStep(*this, dt);
+    if (stepped >= 0)
+        return stepped;
     const tVect3 e = EndPoint();
     const tVect3 margin(0.01f, 0.01f, 0.01f);
     boxMin = Sub(pos, margin);

@@ -73,3 +73,15 @@ inline bool FXLifeAge(cFXBase& fx, float dt, bool loop)
     }
     return false;
 }
+
+// The start of a looping step that keeps the age before the step in lastDt:
+// FXLifeEnter's answer when that ends the step, 1 when the effect is removed
+// now, else -1.
+inline int32_t FXLifeStep(cFXBase& fx, float dt)
+{
+    const int32_t entered = FXLifeEnter(fx);
+    if (entered >= 0)
+        return entered;
+    fx.lastDt = fx.age;
+    return FXLifeAge(fx, dt, true) ? 1 : -1;
+}

@@ -9,30 +9,17 @@
 
 namespace {
 
-cFXManager* Manager(const cFXArgs& args)
-{
-    return static_cast<cFXManager*>(args.Upvalue());
-}
-
-// The modifier being built when it is of the command's class, else null.
-template <typename T>
-T* Building(const cFXArgs& args)
-{
-    cFXManager* fx = Manager(args);
-    return fx->pass == FXPASS_CREATE ? dynamic_cast<T*>(fx->currentMod) : nullptr;
-}
-
 // A command that sets n floats of its modifier in argument order: in the
 // edit pass their text, "%f" each.
 template <typename T, int N>
 int SetFloats(lua_State* L, const char* name, float* (*field)(T*))
 {
     const cFXArgs args(L);
-    if (T* mod = Building<T>(args)) {
+    if (T* mod = FXBuildingMod<T>(args)) {
         float* out = field(mod);
         for (int32_t k = 0; k < N; ++k)
             out[k] = args.Float(k + 1);
-    } else if (Manager(args)->pass == FXPASS_EDIT) {
+    } else if (FXCommandManager(args)->pass == FXPASS_EDIT) {
         FXEditFloats(args, name, N);
     }
     return 0;
@@ -41,24 +28,24 @@ int SetFloats(lua_State* L, const char* name, float* (*field)(T*))
 int s_UseTris(lua_State* L, const char* name)
 {
     const cFXArgs args(L);
-    if (auto* mod = Building<cModGenerator>(args))
+    if (auto* mod = FXBuildingMod<cModGenerator>(args))
         mod->useTris = args.Int(1);
-    else if (Manager(args)->pass == FXPASS_EDIT)
-        FXSetCmdValuesf(Manager(args), name, "%i", args.Int(1));
+    else if (FXCommandManager(args)->pass == FXPASS_EDIT)
+        FXSetCmdValuesf(FXCommandManager(args), name, "%i", args.Int(1));
     return 0;
 }
 
 int s_InputFlags(lua_State* L, const char* name)
 {
     const cFXArgs args(L);
-    if (auto* mod = Building<cModInput>(args)) {
+    if (auto* mod = FXBuildingMod<cModInput>(args)) {
         uint32_t t = mod->targets & ~0x3Fu;
         for (int32_t k = 0; k < 4; ++k)
             t |= (uint32_t(args.Int(k + 1)) & 1u) << k;
         t |= (uint32_t(args.Int(5)) & 3u) << 4;
         mod->targets = t;
-    } else if (Manager(args)->pass == FXPASS_EDIT) {
-        FXSetCmdValuesf(Manager(args), name, "%f, %f, %f, %f, %f", args.Number(1), args.Number(2), args.Number(3),
+    } else if (FXCommandManager(args)->pass == FXPASS_EDIT) {
+        FXSetCmdValuesf(FXCommandManager(args), name, "%f, %f, %f, %f, %f", args.Number(1), args.Number(2), args.Number(3),
                         args.Number(4), args.Number(5));
     }
     return 0;
@@ -67,12 +54,12 @@ int s_InputFlags(lua_State* L, const char* name)
 int s_InputCustom(lua_State* L, const char* name)
 {
     const cFXArgs args(L);
-    if (auto* mod = Building<cModInput>(args)) {
+    if (auto* mod = FXBuildingMod<cModInput>(args)) {
         mod->value = args.Float(1);
         // One above, so that the next update carries even an unchanged value.
         mod->previous = mod->value + 1.0f;
-    } else if (Manager(args)->pass == FXPASS_EDIT) {
-        FXSetCmdValuesf(Manager(args), name, "%f", args.Number(1));
+    } else if (FXCommandManager(args)->pass == FXPASS_EDIT) {
+        FXSetCmdValuesf(FXCommandManager(args), name, "%f", args.Number(1));
     }
     return 0;
 }

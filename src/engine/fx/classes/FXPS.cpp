@@ -85,6 +85,21 @@ int32_t FXRayHit(const tVect3& start, const tVect3& dir, float length, tRayHit* 
     return result == 1 || result == -1 ? result : 0;
 }
 
+int32_t FXMoveHit(const tVect3& from, const tVect3& to, tRayHit* hit, uint32_t mask)
+{
+    const tVect3 d = Sub(to, from);
+    const float length = VecLength(&d);
+    const tVect3 u = length > 0.0f ? Mul(d, 1.0f / length) : d;
+    return FXRayHit(from, u, length, hit, mask);
+}
+
+float FXDrawRange(const cKeyArrayEx& range, float t, float fallback)
+{
+    float values[2] = { fallback, fallback };
+    range.Get(t, values);
+    return FXRandRangeOrLow(values[0], values[1]);
+}
+
 tVect3 FXRotate(const tVect3& v, const float* m)
 {
     return tVect3(v.x * m[0] + v.y * m[4] + v.z * m[8], v.x * m[1] + v.y * m[5] + v.z * m[9],
@@ -272,12 +287,8 @@ void cFXPS::GenerateOneParticle(int32_t i, float frac)
     for (uint32_t bit = 0; bit < 3; ++bit)
         if (flips & (1u << bit))
             part.flip |= uint32_t(RandomInt() % 2) << bit;
-    float range[2] = { 1.0f, 1.0f };
-    scaleRange.Get(t, range);
-    part.scale = FXRandRangeOrLow(range[0], range[1]);
-    range[0] = range[1] = 0.0f;
-    lifeRange.Get(t, range);
-    part.life = FXRandRangeOrLow(range[0], range[1]);
+    part.scale = FXDrawRange(scaleRange, t, 1.0f);
+    part.life = FXDrawRange(lifeRange, t, 0.0f);
 
     uint32_t channel[4];  // alpha, red, green, blue
     for (uint32_t& c : channel)
@@ -389,11 +400,8 @@ void cFXPS::Collide(tParticle& p)
 {
     if (!g_fxManager || !g_fxManager->world)
         return;
-    const tVect3 d = Sub(p.pos, p.oldPos);
-    const float length = VecLength(&d);
-    const tVect3 u = length > 0.0f ? Mul(d, 1.0f / length) : d;
     tRayHit hit;
-    const int32_t result = FXRayHit(p.oldPos, u, length, &hit, kCollisionMask);
+    const int32_t result = FXMoveHit(p.oldPos, p.pos, &hit, kCollisionMask);
     if (result == -1) {
         p.vel = Mul(p.vel, -1.0f);
         return;
@@ -515,11 +523,7 @@ void cFXPS::SendCmd(int32_t command)
         FXEmitterCommand(*this, command, PSFLAG_BURST);
         return;
     }
-    SendCmd(FXCMD_STOP);
-    boxMin = boxMax = g_vZero;
-    lastDt = 0.0f;
-    prevPos = pos;
-    prevRot = rot;
+    ResetMotion();
     light = FXProbeLight(kPSLighting.Get(flags), pos);
     for (int32_t i = 0; i < count; ++i)
         DeleteOneParticle(i);

@@ -83,6 +83,11 @@ void FXSetEntityModelType(tFXEntityModelType hook);
 // filled, -1 the start lies in solid, 0 no hit; any other answer of the level
 // is no hit. The record is zeroed first.
 int32_t FXRayHit(const tVect3& start, const tVect3& dir, float length, tRayHit* hit, uint32_t mask);
+// The same along a move from `from` to `to`.
+int32_t FXMoveHit(const tVect3& from, const tVect3& to, tRayHit* hit, uint32_t mask);
+
+// A draw between the two values a range's keys give at t; both are `fallback` where the keys give none.
+float FXDrawRange(const cKeyArrayEx& range, float t, float fallback);
 
 // What both particle systems share of their particles' start and motion.
 struct tFXEmitShape

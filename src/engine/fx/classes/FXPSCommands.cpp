@@ -18,18 +18,12 @@ namespace {
 // instance of another family.
 cFXPS* Building(const cFXArgs& args)
 {
-    auto* fx = static_cast<cFXManager*>(args.Upvalue());
-    return fx->pass == FXPASS_CREATE ? dynamic_cast<cFXPS*>(fx->current) : nullptr;
-}
-
-cFXManager* Manager(const cFXArgs& args)
-{
-    return static_cast<cFXManager*>(args.Upvalue());
+    return FXBuildingEffect<cFXPS>(args);
 }
 
 bool Editing(const cFXArgs& args)
 {
-    return Manager(args)->pass == FXPASS_EDIT;
+    return FXCommandManager(args)->pass == FXPASS_EDIT;
 }
 
 uint32_t Bit(const cFXArgs& args, int32_t i)
@@ -50,7 +44,7 @@ int s_Field(lua_State* L, const char* name)
     if (cFXPS* ps = Building(args))
         kField.Set(ps->flags, uint32_t(args.Int(1)));
     else if (Editing(args))
-        FXSetCmdValuesf(Manager(args), name, "%i", args.Int(1));
+        FXSetCmdValuesf(FXCommandManager(args), name, "%i", args.Int(1));
     return 0;
 }
 
@@ -62,7 +56,7 @@ int s_Switch(lua_State* L, const char* name)
     if (cFXPS* ps = Building(args))
         SetFlag(ps, kMask, Bit(args, 1));
     else if (Editing(args))
-        FXSetCmdValuesf(Manager(args), name, "%i", args.Int(1));
+        FXSetCmdValuesf(FXCommandManager(args), name, "%i", args.Int(1));
     return 0;
 }
 
@@ -87,18 +81,18 @@ std::string FXFloatsText(const cFXArgs& args, int32_t first, int32_t n)
 
 void FXEditFloats(const cFXArgs& args, const char* name, int32_t n)
 {
-    FXSetCmdValuesf(Manager(args), name, "%s", FXFloatsText(args, 1, n).c_str());
+    FXSetCmdValuesf(FXCommandManager(args), name, "%s", FXFloatsText(args, 1, n).c_str());
 }
 
 void FXFillKeys(const cFXArgs& args, const char* name, cKeyArrayEx* keys)
 {
     const int32_t group = keys->dim + 1;
     const int32_t n = args.Count() / group;
-    if (Manager(args)->pass == FXPASS_EDIT) {
+    if (FXCommandManager(args)->pass == FXPASS_EDIT) {
         std::string text;
         for (int32_t g = 0; g < n; ++g)
             text += (g ? ",  " : "") + FXFloatsText(args, 1 + g * group, group);
-        FXSetCmdValuesf(Manager(args), name, "%s", text.c_str());
+        FXSetCmdValuesf(FXCommandManager(args), name, "%s", text.c_str());
         return;
     }
     keys->Init(n);
@@ -152,7 +146,7 @@ int s_PSParticles(lua_State* L, const char* name)
     if (cFXPS* ps = Building(args))
         ps->maxParticles = FXClampParticles(args.Int(1));
     else if (Editing(args))
-        FXSetCmdValuesf(Manager(args), name, "%i", args.Int(1));
+        FXSetCmdValuesf(FXCommandManager(args), name, "%i", args.Int(1));
     return 0;
 }
 
@@ -163,7 +157,7 @@ int s_PSFriction(lua_State* L, const char* name)
         kPSFriction.Set(ps->flags, uint32_t(args.Int(1)));
         ps->friction = args.Float(2);
     } else if (Editing(args))
-        FXSetCmdValuesf(Manager(args), name, "%i, %f", args.Int(1), args.Number(2));
+        FXSetCmdValuesf(FXCommandManager(args), name, "%i, %f", args.Int(1), args.Number(2));
     return 0;
 }
 
@@ -195,7 +189,7 @@ int s_PSColision(lua_State* L, const char* name)
         ps->bounce = args.Float(2);
         ps->scatter = args.Float(3);
     } else if (Editing(args))
-        FXSetCmdValuesf(Manager(args), name, "%i, %f, %f", args.Int(1), args.Number(2), args.Number(3));
+        FXSetCmdValuesf(FXCommandManager(args), name, "%i, %f, %f", args.Int(1), args.Number(2), args.Number(3));
     return 0;
 }
 
@@ -207,7 +201,7 @@ int s_PSColorUse(lua_State* L, const char* name)
         for (int32_t k = 0; k < 6; ++k)
             ps->colorUse |= Bit(args, k + 1) << k;
     } else if (Editing(args))
-        FXSetCmdValuesf(Manager(args), name, "%i, %i, %i, %i, %i, %i", args.Int(1), args.Int(2), args.Int(3),
+        FXSetCmdValuesf(FXCommandManager(args), name, "%i, %i, %i, %i, %i, %i", args.Int(1), args.Int(2), args.Int(3),
                         args.Int(4), args.Int(5), args.Int(6));
     return 0;
 }
@@ -233,7 +227,7 @@ int s_PSBurst(lua_State* L, const char* name)
         ps->burstMax = args.Int(2) < args.Int(1) ? args.Int(1) : args.Int(2);
         ps->burstSpan = span;
     } else if (Editing(args))
-        FXSetCmdValuesf(Manager(args), name, "%i, %i, %f", args.Int(1), args.Int(2), double(span));
+        FXSetCmdValuesf(FXCommandManager(args), name, "%i, %i, %f", args.Int(1), args.Int(2), double(span));
     return 0;
 }
 
@@ -300,14 +294,14 @@ int s_PSRotation(lua_State* L, const char* name)
         ps->rotMin = args.Float(2);
         ps->rotMax = args.Float(3);
     } else if (Editing(args))
-        FXSetCmdValuesf(Manager(args), name, "%i, %f, %f", args.Int(1), args.Number(2), args.Number(3));
+        FXSetCmdValuesf(FXCommandManager(args), name, "%i, %f, %f", args.Int(1), args.Number(2), args.Number(3));
     return 0;
 }
 
 int s_PSShader(lua_State* L, const char* name)
 {
     const cFXArgs args(L);
-    cFXManager* fx = Manager(args);
+    cFXManager* fx = FXCommandManager(args);
     const char* shader = args.Text(1);
     if (cFXPS* ps = Building(args))
         FXCopyName(ps->shaderName, shader, sizeof(ps->shaderName));
@@ -325,7 +319,7 @@ int s_PSAnimation(lua_State* L, const char* name)
         SetFlag(ps, PSFLAG_ANIMLOOP, Bit(args, 1));
         SetFlag(ps, PSFLAG_ANIMSECONDS, Bit(args, 2));
     } else if (Editing(args))
-        FXSetCmdValuesf(Manager(args), name, "%i, %i", args.Int(1), args.Int(2));
+        FXSetCmdValuesf(FXCommandManager(args), name, "%i, %i", args.Int(1), args.Int(2));
     return 0;
 }
 

@@ -21,11 +21,6 @@ constexpr int32_t kMaxBaseSteps = 64;
 // Key lists join their groups with a comma and two spaces.
 constexpr const char* kGroupSeparator = ",  ";
 
-cFXManager* Manager(const cFXArgs& args)
-{
-    return static_cast<cFXManager*>(args.Upvalue());
-}
-
 tFXClass* LastClass(const cFXManager* fx)
 {
     const int32_t count = fx->classList.GetCount();
@@ -35,7 +30,7 @@ tFXClass* LastClass(const cFXManager* fx)
 int s_DefineClass(lua_State* L)
 {
     const cFXArgs args(L);
-    cFXManager* fx = Manager(args);
+    cFXManager* fx = FXCommandManager(args);
     if (fx->classList.GetCount() >= cFXManager::kMaxClasses)
         return 0;
     auto* record = new tFXClass;
@@ -62,7 +57,7 @@ int s_DefineClass(lua_State* L)
 int s_DefineClassCompatible(lua_State* L)
 {
     const cFXArgs args(L);
-    tFXClass* record = LastClass(Manager(args));
+    tFXClass* record = LastClass(FXCommandManager(args));
     if (!record)
         return 0;
     const int32_t n = args.Count() < 16 ? args.Count() : 16;
@@ -75,7 +70,7 @@ int s_DefineClassCompatible(lua_State* L)
 int s_DefineProp(lua_State* L)
 {
     const cFXArgs args(L);
-    cFXManager* fx = Manager(args);
+    cFXManager* fx = FXCommandManager(args);
     tFXClass* record = LastClass(fx);
     if (fx->pass != FXPASS_EDIT || !record || !record->pt || record->pt->count >= cPT::kMaxEntries)
         return 0;

@@ -24,11 +24,6 @@ cFXMakers<cFXBase>& Instances()
     return makers;
 }
 
-cFXManager* Manager(const cFXArgs& args)
-{
-    return static_cast<cFXManager*>(args.Upvalue());
-}
-
 // Copies a script's error into the error list; the caller decides what to report.
 int s_ErrorMessage(lua_State* L)
 {
@@ -40,7 +35,7 @@ int s_ErrorMessage(lua_State* L)
 int s_DefineFX(lua_State* L)
 {
     const cFXArgs args(L);
-    cFXManager* fx = Manager(args);
+    cFXManager* fx = FXCommandManager(args);
     const char* name = args.Text(1);
     if (fx->pass != FXPASS_LOAD || !name)
         return 0;
@@ -58,7 +53,7 @@ int s_DefineFX(lua_State* L)
 int s_FXInfo(lua_State* L)
 {
     const cFXArgs args(L);
-    cFXManager* fx = Manager(args);
+    cFXManager* fx = FXCommandManager(args);
     const int32_t id = args.Int(1);
     const char* name = args.Text(2);
     const int32_t classId = args.Int(3);
@@ -107,7 +102,7 @@ int s_FXInfo(lua_State* L)
 int s_FXMod(lua_State* L)
 {
     const cFXArgs args(L);
-    cFXManager* fx = Manager(args);
+    cFXManager* fx = FXCommandManager(args);
     const int32_t classId = args.Int(1);
     if (fx->pass == FXPASS_CREATE) {
         fx->currentMod = nullptr;
@@ -127,7 +122,7 @@ int s_FXMod(lua_State* L)
 int s_FXAbout(lua_State* L)
 {
     const cFXArgs args(L);
-    cFXManager* fx = Manager(args);
+    cFXManager* fx = FXCommandManager(args);
     if (fx->pass == FXPASS_EDIT)
         FXSetCmdValuesf(fx, "FXAbout", "\"%s\"", args.Text(1) ? args.Text(1) : "");
     return 0;
@@ -136,7 +131,7 @@ int s_FXAbout(lua_State* L)
 int s_FXLife(lua_State* L)
 {
     const cFXArgs args(L);
-    cFXManager* fx = Manager(args);
+    cFXManager* fx = FXCommandManager(args);
     if (fx->pass == FXPASS_CREATE && fx->current) {
         cFXBase* instance = fx->current;
         instance->lifeMin = args.Float(1);
@@ -155,7 +150,7 @@ int s_FXLife(lua_State* L)
 int s_XOColor(lua_State* L)
 {
     const cFXArgs args(L);
-    cFXManager* fx = Manager(args);
+    cFXManager* fx = FXCommandManager(args);
     if (fx->pass == FXPASS_CREATE && fx->current) {
         // Only a single-shot effect has a colour of its own.
         if (fx->current->classId != CLASSID_CFXONE)
@@ -252,6 +247,11 @@ static_assert(kCommandCount == 133, "the definitions call 133 commands");
 lua_CFunction s_Handlers[kCommandCount] = {};
 
 } // namespace
+
+cFXManager* FXCommandManager(const cFXArgs& args)
+{
+    return static_cast<cFXManager*>(args.Upvalue());
+}
 
 void FXRegisterClosure(cFXManager* manager, lua_State* L, const char* name, int (*fn)(lua_State*))
 {

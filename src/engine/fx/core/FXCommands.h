@@ -7,11 +7,14 @@
 
 #include <cstdint>
 
+class cFXArgs;
 class cFXBase;
 class cFXManager;
 struct lua_State;
 
 void FXRegisterCommands(cFXManager* manager, lua_State* L);
+// The manager a command's closure carries.
+cFXManager* FXCommandManager(const cFXArgs& args);
 // One native closure carrying the manager, as a global of the state.
 void FXRegisterClosure(cFXManager* manager, lua_State* L, const char* name, int (*fn)(lua_State*));
 

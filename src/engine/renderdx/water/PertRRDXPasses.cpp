@@ -274,17 +274,6 @@ bool DrawnByFixedPath(cPertRRDX* pipeline, cRSD* geometry, const float* shaderPa
     return true;
 }
 
-// The stream a program variant draws, with its frame; null when there is nothing
-// to draw or the fixed path drew it.
-cRSDPertRRDX* VariantStream(cPertRRDX* pipeline, tFrame* frame, cRSD* geometry, const float* shaderParams,
-                            cRenderPipelineScriptParam* scriptParams, cRenderPipelineParam* param, const float* world)
-{
-    auto* rsd = dynamic_cast<cRSDPertRRDX*>(geometry);
-    if (!rsd || !FrameOf(frame) || DrawnByFixedPath(pipeline, geometry, shaderParams, scriptParams, param, world))
-        return nullptr;
-    return rsd;
-}
-
 // On request a call only clears the water's alpha, and the next one copies the
 // screen behind it; false when this call draws nothing more.
 bool RefractionReady(cPertRRDX* pipeline, const tFrame& frame, cRSDPertRRDX* rsd)
@@ -298,6 +287,55 @@ bool RefractionReady(cPertRRDX* pipeline, const tFrame& frame, cRSDPertRRDX* rsd
     return true;
 }
 
+// What a program variant draws: the stream, its frame and its constants.
+struct tVariant
+{
+    tFrame m_Frame;
+    tPertRRConstants m_Constants;
+    cRSDPertRRDX* m_pRsd;
+};
+
+// False when there is nothing to draw, the fixed path drew it or the refraction is
+// not ready. A variant without refraction has its base layer drawn here.
+bool BeginVariant(cPertRRDX* pipeline, bool refraction, tVariant* variant, cRSD* geometry, const float* shaderParams,
+                  cRenderPipelineScriptParam* scriptParams, cRenderPipelineParam* param, const float* world)
+{
+    tFrame* frame = &variant->m_Frame;
+    auto* rsd = dynamic_cast<cRSDPertRRDX*>(geometry);
+    variant->m_pRsd = rsd;
+    if (!rsd || !FrameOf(frame) || DrawnByFixedPath(pipeline, geometry, shaderParams, scriptParams, param, world))
+        return false;
+    if (refraction && !RefractionReady(pipeline, *frame, rsd))
+        return false;
+    variant->m_Constants = ConstantsOf(scriptParams, refraction);
+    if (!refraction)
+        BasePass(*frame->m_pDraw, *rsd, scriptParams);
+    return true;
+}
+
+// One layer over the split: the unclipped meshes from the buffers by one program, the
+// clipped ones from memory by the other, each after `setClipped` set its constants.
+template <typename FromBuffers, typename SetClipped>
+void SplitLayer(const tFrame& frame, const cRSDPertRRDX& rsd, uint32_t buffersShader, uint32_t clippedShader,
+                FromBuffers fromBuffers, SetClipped setClipped)
+{
+    const tSplit& lists = SplitOf(frame, rsd);
+    Device* d = g_pDXDevice;
+    if (!lists.m_Unclipped.empty()) {
+        DXSetVertexShader(d, buffersShader);
+        BindStream(rsd);
+        fromBuffers(frame, rsd, lists.m_Unclipped);
+    }
+    if (!lists.m_Clipped.empty()) {
+        DXSetVertexShader(d, clippedShader);
+        ForEachDrawn(frame, rsd, lists.m_Clipped, [&](const tPertRRMesh& mesh, const float* bone, const float* clip) {
+            setClipped(bone, clip);
+            if (ClipMesh(rsd, mesh, clip))
+                DrawClipped();
+        });
+    }
+}
+
 } // namespace
 
 void cPertRRDX::ProcessRefractionReflection(cRSD* geometry, const float* shaderParams,
@@ -305,33 +343,32 @@ void cPertRRDX::ProcessRefractionReflection(cRSD* geometry, const float* shaderP
                                             const float* world)
 {
     guard(cPertRRDX::ProcessRefractionReflection);
-    tFrame frame;
-    cRSDPertRRDX* rsd = VariantStream(this, &frame, geometry, shaderParams, scriptParams, param, world);
-    if (!rsd || !RefractionReady(this, frame, rsd))
+    tVariant v;
+    if (!BeginVariant(this, true, &v, geometry, shaderParams, scriptParams, param, world))
         return;
-    const tPertRRConstants constants = ConstantsOf(scriptParams, true);
-    const tSplit& lists = SplitOf(frame, *rsd);
+    const tSplit& lists = SplitOf(v.m_Frame, *v.m_pRsd);
     Device* d = g_pDXDevice;
     if (!lists.m_Unclipped.empty()) {
-        BindStream(*rsd);
-        SetRefractiveStates(constants, scriptParams);
+        BindStream(*v.m_pRsd);
+        SetRefractiveStates(v.m_Constants, scriptParams);
         DXSetVertexShader(d, m_hRefractionVS);
-        RefractionFromBuffers(frame, *rsd, lists.m_Unclipped);
-        SetReflectiveStates(constants, scriptParams);
+        RefractionFromBuffers(v.m_Frame, *v.m_pRsd, lists.m_Unclipped);
+        SetReflectiveStates(v.m_Constants, scriptParams);
         DXSetVertexShader(d, m_hReflectionVS);
-        ReflectionFromBuffers(frame, *rsd, lists.m_Unclipped);
+        ReflectionFromBuffers(v.m_Frame, *v.m_pRsd, lists.m_Unclipped);
     }
-    ForEachDrawn(frame, *rsd, lists.m_Clipped, [&](const tPertRRMesh& mesh, const float* bone, const float* clip) {
-        if (!ClipMesh(*rsd, mesh, clip))
-            return;
-        SetRefractiveStates(constants, scriptParams);
-        DXSetVertexShader(d, m_hRefractionClipVS);
-        DrawClipped();
-        SetReflectiveStates(constants, scriptParams);
-        DXSetVertexShader(d, m_hReflectionClipVS);
-        SetClippedReflection(frame, bone, clip);
-        DrawClipped();
-    });
+    ForEachDrawn(v.m_Frame, *v.m_pRsd, lists.m_Clipped,
+                 [&](const tPertRRMesh& mesh, const float* bone, const float* clip) {
+                     if (!ClipMesh(*v.m_pRsd, mesh, clip))
+                         return;
+                     SetRefractiveStates(v.m_Constants, scriptParams);
+                     DXSetVertexShader(d, m_hRefractionClipVS);
+                     DrawClipped();
+                     SetReflectiveStates(v.m_Constants, scriptParams);
+                     DXSetVertexShader(d, m_hReflectionClipVS);
+                     SetClippedReflection(v.m_Frame, bone, clip);
+                     DrawClipped();
+                 });
     unguard;
 }
 
@@ -340,27 +377,13 @@ void cPertRRDX::ProcessRefractionNoReflection(cRSD* geometry, const float* shade
                                               const float* world)
 {
     guard(cPertRRDX::ProcessRefractionNoReflection);
-    tFrame frame;
-    cRSDPertRRDX* rsd = VariantStream(this, &frame, geometry, shaderParams, scriptParams, param, world);
-    if (!rsd || !RefractionReady(this, frame, rsd))
+    tVariant v;
+    if (!BeginVariant(this, true, &v, geometry, shaderParams, scriptParams, param, world))
         return;
-    const tPertRRConstants constants = ConstantsOf(scriptParams, true);
-    SetRefractiveStates(constants, scriptParams);
-    const tSplit& lists = SplitOf(frame, *rsd);
-    Device* d = g_pDXDevice;
-    if (!lists.m_Unclipped.empty()) {
-        DXSetVertexShader(d, m_hRefractionVS);
-        BindStream(*rsd);
-        RefractionFromBuffers(frame, *rsd, lists.m_Unclipped);
-    }
-    if (!lists.m_Clipped.empty()) {
-        DXSetVertexShader(d, m_hRefractionClipVS);
-        ForEachDrawn(frame, *rsd, lists.m_Clipped, [&](const tPertRRMesh& mesh, const float*, const float* clip) {
-            if (ClipMesh(*rsd, mesh, clip))
-                DrawClipped();
-        });
-    }
-    EnvironmentPass(this, frame, *rsd, constants, scriptParams, param);
+    SetRefractiveStates(v.m_Constants, scriptParams);
+    SplitLayer(v.m_Frame, *v.m_pRsd, m_hRefractionVS, m_hRefractionClipVS, RefractionFromBuffers,
+               [](const float*, const float*) {});
+    EnvironmentPass(this, v.m_Frame, *v.m_pRsd, v.m_Constants, scriptParams, param);
     unguard;
 }
 
@@ -369,29 +392,15 @@ void cPertRRDX::ProcessNoRefractionReflection(cRSD* geometry, const float* shade
                                               const float* world)
 {
     guard(cPertRRDX::ProcessNoRefractionReflection);
-    tFrame frame;
-    cRSDPertRRDX* rsd = VariantStream(this, &frame, geometry, shaderParams, scriptParams, param, world);
-    if (!rsd)
+    tVariant v;
+    if (!BeginVariant(this, false, &v, geometry, shaderParams, scriptParams, param, world))
         return;
-    const tPertRRConstants constants = ConstantsOf(scriptParams, false);
-    BasePass(*frame.m_pDraw, *rsd, scriptParams);
-    SetReflectiveStates(constants, scriptParams);
-    const tSplit& lists = SplitOf(frame, *rsd);
-    Device* d = g_pDXDevice;
-    if (!lists.m_Unclipped.empty()) {
-        DXSetVertexShader(d, m_hReflectionVS);
-        BindStream(*rsd);
-        ReflectionFromBuffers(frame, *rsd, lists.m_Unclipped);
-    }
-    if (!lists.m_Clipped.empty()) {
-        DXSetVertexShader(d, m_hReflectionClipVS);
-        ForEachDrawn(frame, *rsd, lists.m_Clipped, [&](const tPertRRMesh& mesh, const float* bone, const float* clip) {
-            SetClippedReflection(frame, bone, clip);
-            d->SetVertexShaderConstant(13, constants.m_afValues + 20, 1);
-            if (ClipMesh(*rsd, mesh, clip))
-                DrawClipped();
-        });
-    }
+    SetReflectiveStates(v.m_Constants, scriptParams);
+    SplitLayer(v.m_Frame, *v.m_pRsd, m_hReflectionVS, m_hReflectionClipVS, ReflectionFromBuffers,
+               [&](const float* bone, const float* clip) {
+                   SetClippedReflection(v.m_Frame, bone, clip);
+                   g_pDXDevice->SetVertexShaderConstant(13, v.m_Constants.m_afValues + 20, 1);
+               });
     unguard;
 }
 
@@ -400,12 +409,9 @@ void cPertRRDX::ProcessNoRefractionNoReflection(cRSD* geometry, const float* sha
                                                 const float* world)
 {
     guard(cPertRRDX::ProcessNoRefractionNoReflection);
-    tFrame frame;
-    cRSDPertRRDX* rsd = VariantStream(this, &frame, geometry, shaderParams, scriptParams, param, world);
-    if (!rsd)
+    tVariant v;
+    if (!BeginVariant(this, false, &v, geometry, shaderParams, scriptParams, param, world))
         return;
-    const tPertRRConstants constants = ConstantsOf(scriptParams, false);
-    BasePass(*frame.m_pDraw, *rsd, scriptParams);
-    EnvironmentPass(this, frame, *rsd, constants, scriptParams, param);
+    EnvironmentPass(this, v.m_Frame, *v.m_pRsd, v.m_Constants, scriptParams, param);
     unguard;
 }

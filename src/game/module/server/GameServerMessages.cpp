@@ -41,6 +41,19 @@ M ValueMessage(V value)
     return message;
 }
 
+// A HUD text as the plain and the voiced message carry it.
+template <class M>
+M HudMessage(const char* text, int position, float time, int icon, int flags)
+{
+    M message;
+    message.m_Text.Set(text);
+    message.m_nPosition = position;
+    message.m_fTime = time;
+    message.m_nIcon = icon;
+    message.m_nFlags = flags;
+    return message;
+}
+
 template <class M>
 M Read(cStream* stream)
 {
@@ -219,13 +232,7 @@ void cGameServer::SvProcessTimeout(int client)
 void cGameServer::SvSendHUDMessage(int client, const char* text, int position, float time, int icon, int flags)
 {
     guard(cGameServer::SvSendHUDMessage);
-    tMsgHUDMessage message;
-    message.m_Text.Set(text);
-    message.m_nPosition = position;
-    message.m_fTime = time;
-    message.m_nIcon = icon;
-    message.m_nFlags = flags;
-    SvSend(client, message);
+    SvSend(client, HudMessage<tMsgHUDMessage>(text, position, time, icon, flags));
     unguard;
 }
 
@@ -327,13 +334,8 @@ void cGameServer::SvSendHUDVoice(int client, const char* text, const char* voice
                                  int flags)
 {
     guard(cGameServer::SvSendHUDVoice);
-    tMsgHUDVoice message;
-    message.m_Text.Set(text);
+    tMsgHUDVoice message = HudMessage<tMsgHUDVoice>(text, position, time, icon, flags);
     message.m_Voice.Set(voice);
-    message.m_nPosition = position;
-    message.m_fTime = time;
-    message.m_nIcon = icon;
-    message.m_nFlags = flags;
     SvSend(client, message);
     unguard;
 }

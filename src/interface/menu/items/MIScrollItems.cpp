@@ -251,11 +251,7 @@ void cMIScrollItems::UpdateLink()
     char buffer[kLinkBufferSize] = {};
     if (m_byLinkKind == LINK_KIND_TEXT || m_byLinkKind == LINK_KIND_NEW_TEXT) {
         char* owned = nullptr;
-        const char* value = nullptr;
-        if (m_byLinkKind == LINK_KIND_NEW_TEXT)
-            value = owned = m_pfnLink ? reinterpret_cast<tNewTextLink>(m_pfnLink)() : nullptr;
-        else
-            value = m_pfnLink ? reinterpret_cast<tTextLink>(m_pfnLink)() : nullptr;
+        const char* value = LinkText(m_byLinkKind, m_pfnLink, &owned);
         // Only a format that takes one text is used: anything else would read past the arguments.
         if (m_pszFormat && FormatTakes(m_pszFormat, false))
             snprintf(buffer, sizeof buffer, m_pszFormat, value ? value : "");

@@ -149,11 +149,7 @@ void cMenuItemString::UpdateLink()
     case LINK_KIND_MESSAGE:
     case LINK_KIND_NEW_TEXT: {
         char* owned = nullptr;
-        const char* value = nullptr;
-        if (m_byLinkKind == LINK_KIND_NEW_TEXT)
-            value = owned = m_pfnLink ? reinterpret_cast<tNewTextLink>(m_pfnLink)() : nullptr;
-        else
-            value = m_pfnLink ? reinterpret_cast<tTextLink>(m_pfnLink)() : nullptr;
+        const char* value = LinkText(m_byLinkKind, m_pfnLink, &owned);
         if (format)
             snprintf(buffer, sizeof buffer, format, value ? value : "");
         else if (value)

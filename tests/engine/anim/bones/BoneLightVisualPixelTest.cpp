@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "engine/anim/bones/BoneLightVisualKinds.h"
@@ -22,8 +20,11 @@
 #include "engine/world/BspTree.h"
 #include "platform/system/Clock.h"
 #include "support/DeviceConfig.h"
+#include "support/Files.h"
 #include "support/HeadlessDevice.h"
 #include "support/LogCapture.h"
+#include "support/RenderDXPixels.h"
+#include "support/ShaderManagers.h"
 #include "tools/levelbuilder/LevelBuilder.h"
 #include "tools/modelbuilder/SampleModels.h"
 
@@ -32,29 +33,18 @@ namespace {
 constexpr int kSize = 64;
 uint32_t s_nNow = 0;
 
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-class BoneLightVisualPixels : public testing::Test
+class BoneLightVisualPixels : public test::cRenderDXPixels
 {
 protected:
+    BoneLightVisualPixels() : cRenderDXPixels(kSize, kSize) {}
     void SetUp() override
     {
         cDebugSystem::AddChannel(CH_SYSTEM, "SYSTEM");
         cDebugSystem::AddChannel(CH_SHADERMAN, "SHADERMAN");
-        m_pPrevious = g_pRender;
-        m_pRender = new cRenderDX;
-        g_pRender = m_pRender;
-        const tRenderConfig config = test::DeviceConfig(kSize, kSize);
-        SKIP_WITHOUT_DEVICE(m_pRender->Init(nullptr, &config));
-        m_pPreviousTextures = g_pTextureManager;
-        m_pPreviousPipelines = g_pRenderPipelineManager;
-        m_pPreviousShaders = g_pShaderManager;
+        cRenderDXPixels::SetUp();
+        if (!Opened())
+            return;
+        m_Managers.Keep();
         // The level without shaders: only its brushes stand in the way.
         g_pShaderManager = nullptr;
         cMemFile file;
@@ -63,9 +53,7 @@ protected:
         ASSERT_EQ(m_Level.ReadChunks(&file, BSP_LOAD_MAP), 1);
         m_Level.AfterLoad(BSP_LOAD_MAP);
         g_pLevel = &m_Level;
-        g_pTextureManager = new cTextureManager;
-        g_pRenderPipelineManager = new cRenderPipelineManager;
-        g_pShaderManager = new cShaderManager;
+        m_Managers.Install();
         cRender::SetScreenShotCallback([] {});
         platform::SetMsClockSource([] { return s_nNow; });
     }
@@ -74,17 +62,8 @@ protected:
         g_pLevel = nullptr;
         platform::SetMsClockSource(nullptr);
         cRender::SetScreenShotCallback(nullptr);
-        if (g_pShaderManager != m_pPreviousShaders) {
-            delete g_pShaderManager;
-            delete g_pRenderPipelineManager;
-            delete g_pTextureManager;
-            g_pShaderManager = m_pPreviousShaders;
-            g_pRenderPipelineManager = m_pPreviousPipelines;
-            g_pTextureManager = m_pPreviousTextures;
-        }
-        m_pRender->Close();
-        delete m_pRender;
-        g_pRender = m_pPrevious;
+        m_Managers.Restore();
+        cRenderDXPixels::TearDown();
     }
 
     // The frame with the lamp placed there and seen from the eye, after a fifth of a second.
@@ -108,11 +87,7 @@ protected:
 
     test::cLogCapture m_Log{ test::cLogCapture::TEMP_DIR };
     cBspTree m_Level;
-    cRender* m_pPrevious = nullptr;
-    cRenderDX* m_pRender = nullptr;
-    cTextureManager* m_pPreviousTextures = nullptr;
-    cRenderPipelineManager* m_pPreviousPipelines = nullptr;
-    cShaderManager* m_pPreviousShaders = nullptr;
+    test::cFreshShaderManagers m_Managers;
 };
 
 int Lit(const std::vector<uint32_t>& pixels, int x0, int y0, int radius)
@@ -134,7 +109,7 @@ int LitAnywhere(const std::vector<uint32_t>& pixels)
 
 TEST_F(BoneLightVisualPixels, TheBoatsLampGlowsUntilAWallHidesIt)
 {
-    const std::string script = ReadText(TOLVAR_SOURCE_DIR "/content/src/scripts/base.script");
+    const std::string script = test::ReadFile(TOLVAR_SOURCE_DIR "/content/src/scripts/base.script");
     ASSERT_EQ(g_pShaderManager->ExecuteBuffer(script.c_str()), 1);
     cModelDef boat;
     ASSERT_TRUE(tools::BuildSampleModel("boat", boat));

@@ -23,17 +23,11 @@
 #include "engine/physics/manager/PhysManager.h"
 #include "engine/physics/body/PhysObj.h"
 #include "engine/physics/object/PhysicsObject.h"
+#include "support/SaveWorldParts.h"
 
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 
 namespace {
-
-struct tRecord
-{
-    int32_t a;
-    float b;
-    uint8_t c[5];
-};
 
 int g_nStatic = 0;
 void OnCollision(void*, void*) {}
@@ -52,13 +46,12 @@ public:
 };
 cEntityReplicator cTarget::s_Record = { "cTarget", sizeof(cTarget), "test_target", -1, 0, nullptr, cTarget::Create };
 
-class cHolder;
-const tSaveField* HolderFields(int& count);
-
 // An entity with members of every kind the serialiser knows.
-class cHolder : public cObjEntity
+class cHolder : public test::cFieldsEntity<cHolder>
 {
 public:
+    static constexpr const char* kSection = "cHolder";
+    static const tSaveField* Fields(int& count);
     static cEntityReplicator s_Record;
     static cObjEntity* Create()
     {
@@ -80,24 +73,6 @@ public:
         if (m_pRecord)
             cDebugSystem::SafeFree(m_pRecord);
     }
-    int Save(cStream* stream) override
-    {
-        int count = 0;
-        const tSaveField* fields = HolderFields(count);
-        return SaveFields(stream, "cHolder", this, fields, count);
-    }
-    int Load(cStream* stream) override
-    {
-        int count = 0;
-        const tSaveField* fields = HolderFields(count);
-        return LoadFields(stream, "cHolder", this, fields, count);
-    }
-    void EnumEntities(cList<cObjEntity*>* list) override
-    {
-        int count = 0;
-        const tSaveField* fields = HolderFields(count);
-        ::EnumEntities(list, this, fields, count);
-    }
 
     uint8_t m_aBytes[3] = {};
     int16_t m_nShort = 0;
@@ -111,8 +86,8 @@ public:
     cSafePtrList<cTarget> m_List{ 4 };
     cObjEntity* m_pOwned = nullptr;
     void* m_pfnCallback = nullptr;
-    tRecord m_Record = {};
-    tRecord* m_pRecord = nullptr;
+    test::tSavedRecord m_Record = {};
+    test::tSavedRecord* m_pRecord = nullptr;
     int32_t m_aShaders[2] = { -1, -1 };
     int32_t m_nScriptNumber = 0;
     void* m_pScriptObject = nullptr;
@@ -125,7 +100,7 @@ cEntityReplicator cHolder::s_Record = { "cHolder", sizeof(cHolder), "test_holder
 #define FIELD(type, member, count) \
     { type, (intptr_t)offsetof(cHolder, member), count, SaveFieldSize(sizeof(cHolder::member)) }
 
-const tSaveField* HolderFields(int& count)
+const tSaveField* cHolder::Fields(int& count)
 {
     static const tSaveField fields[] = {
         FIELD(SAVE_BYTE, m_aBytes, 3),
@@ -141,7 +116,7 @@ const tSaveField* HolderFields(int& count)
         FIELD(SAVE_ENTITY, m_pOwned, 1),
         FIELD(SAVE_STATIC_PTR, m_pfnCallback, 1),
         FIELD(SAVE_RECORD, m_Record, 1),
-        { SAVE_RECORD_PTR, (intptr_t)offsetof(cHolder, m_pRecord), 1, SaveFieldSize(sizeof(tRecord)) },
+        { SAVE_RECORD_PTR, (intptr_t)offsetof(cHolder, m_pRecord), 1, SaveFieldSize(sizeof(test::tSavedRecord)) },
         FIELD(SAVE_SHADER, m_aShaders, 2),
         FIELD(SAVE_SCRIPT_NUMBER, m_nScriptNumber, 1),
         FIELD(SAVE_SCRIPT_OBJECT, m_pScriptObject, 1),
@@ -152,68 +127,6 @@ const tSaveField* HolderFields(int& count)
     count = (int)(sizeof(fields) / sizeof(fields[0]));
     return fields;
 }
-
-// Models by file name; each keeps a number as its own saved state.
-class cFakeModel : public cModel
-{
-public:
-    int32_t m_nState = 0;
-    bool GameSave(cStream* stream) override { return stream->InternalWrite(4, &m_nState) != 0; }
-    bool GameLoad(cStream* stream) override { return stream->InternalRead(4, &m_nState) != 0; }
-};
-
-class cFakeModelManager : public cModelManager
-{
-public:
-    std::vector<cFakeModel*> m_Models;
-    std::vector<std::string> m_Names;
-    ~cFakeModelManager() override
-    {
-        for (cFakeModel* model : m_Models)
-            delete model;
-    }
-    cModel* GetModel(const char* fileName, int) override
-    {
-        if (strcmp(fileName, "missing.mdl") == 0)
-            return nullptr;
-        cFakeModel* model = new cFakeModel;
-        m_Names.reserve(64);
-        m_Names.push_back(fileName);
-        model->SetName(fileName);
-        m_Models.push_back(model);
-        return model;
-    }
-};
-
-// Shared bodies live in its table; the record of another body is its index.
-class cFakePhysManager : public cPhysManager
-{
-public:
-    cJoint m_aJoints[4] = { cJoint(cJoint::TYPE_SPRING), cJoint(cJoint::TYPE_SPRING), cJoint(cJoint::TYPE_SPRING),
-                            cJoint(cJoint::TYPE_SPRING) };
-    cPhysicsObject m_aBodies[2];
-    std::vector<std::pair<int, cObjEntity*>> m_Restored;
-    cFakePhysManager()
-    {
-        for (int i = 0; i < 4; i++)
-            m_aJoints[i].m_nIndex = i;
-        for (int i = 0; i < 2; i++) {
-            m_aBodies[i].m_pBody->m_nObjIndex = i;
-            m_aBodies[i].m_bShared = 1;
-        }
-    }
-    cPhysicsObject* GetObject(int index) override { return index >= 0 && index < 2 ? &m_aBodies[index] : nullptr; }
-    cJoint* GetJoint(int index) override { return index >= 0 && index < 4 ? &m_aJoints[index] : nullptr; }
-    using cPhysManager::Load;
-    using cPhysManager::Save;
-    int Save(cStream* stream, cPhysicsObject* body) override { return stream->InternalWrite(4, &body->m_pBody->m_nObjIndex); }
-    int Load(cStream* stream, cPhysicsObject** body) override
-    {
-        *body = new cPhysicsObject;
-        return stream->InternalRead(4, &(*body)->m_pBody->m_nObjIndex);
-    }
-    void RestoreObjEntity(int index, cObjEntity* entity) override { m_Restored.push_back({ index, entity }); }
-};
 
 int g_aScriptObjects[4];
 
@@ -231,7 +144,7 @@ void InstallLinks()
 // One manager of a holder in slot 0 and two targets in slots 1 and 2.
 struct cWorld
 {
-    cFakePhysManager physics;
+    test::cSavedPhysics physics;
     cObjManager manager;
     cHolder* holder;
     cObjEntity* a;
@@ -295,7 +208,7 @@ protected:
         return loaded;
     }
 
-    cFakeModelManager m_Models;
+    test::cSavedModels m_Models;
 };
 
 void Fill(cWorld& world)
@@ -321,12 +234,12 @@ void Fill(cWorld& world)
     h.m_List.Insert(nullptr);
     h.m_List.Insert(static_cast<cTarget*>(world.b));
     h.m_Record = { 42, 1.5f, { 1, 2, 3, 4, 5 } };
-    h.m_pRecord = (tRecord*)cDebugSystem::SafeMalloc(sizeof(tRecord));
+    h.m_pRecord = (test::tSavedRecord*)cDebugSystem::SafeMalloc(sizeof(test::tSavedRecord));
     *h.m_pRecord = { -7, 2.5f, { 9, 8, 7, 6, 5 } };
     h.m_aShaders[0] = 5;
     h.m_nScriptNumber = 102;
     h.m_pScriptObject = &g_aScriptObjects[3];
-    cFakeModel* model = new cFakeModel;
+    test::cSavedModel* model = new test::cSavedModel;
     model->SetName("boat.mdl");
     model->m_nState = 77;
     h.m_apModels[1] = model;
@@ -390,7 +303,7 @@ TEST_F(SaveFieldsTest, ObjectsSaveLoadAndRelink)
     EXPECT_EQ(h.m_apModels[0], nullptr);
     ASSERT_NE(h.m_apModels[1], nullptr);
     EXPECT_STREQ(h.m_apModels[1]->GetName(), "boat.mdl");
-    EXPECT_EQ(static_cast<cFakeModel*>(h.m_apModels[1])->m_nState, 77);
+    EXPECT_EQ(static_cast<test::cSavedModel*>(h.m_apModels[1])->m_nState, 77);
     EXPECT_EQ(h.m_apModels[1]->GetOwner(), after.holder);
     EXPECT_EQ(h.m_pJoint, &after.physics.m_aJoints[2]);
 }
@@ -434,7 +347,7 @@ TEST_F(SaveFieldsTest, CutOrCorruptStreamsFailTheLoad)
     }
 
     // A saved model that cannot be had again leaves its state unread: the load fails.
-    cFakeModel model;
+    test::cSavedModel model;
     model.SetName("missing.mdl");
     cModel* models[1] = { &model };
     cByteStream stream(64);
@@ -561,7 +474,7 @@ TEST_F(SaveFieldsTest, PhysicsBodiesAndTheirCallbacks)
 {
     cByteStream stream(256);
     {
-        cFakePhysManager physics;
+        test::cSavedPhysics physics;
         cObjManager manager;
         manager.m_pPhysManager = &physics;
         cBodyEntity* own = NewBodyEntity(manager, 0);
@@ -579,7 +492,7 @@ TEST_F(SaveFieldsTest, PhysicsBodiesAndTheirCallbacks)
         ClearReferenceList();
     }
 
-    cFakePhysManager physics;
+    test::cSavedPhysics physics;
     cObjManager manager;
     manager.m_pPhysManager = &physics;
     cBodyEntity* own = NewBodyEntity(manager, 0);

@@ -18,39 +18,22 @@
 #include "engine/fx/mods/ModForces.h"
 #include "engine/render/front/Render.h"
 #include "engine/render/front/RenderCamera.h"
+#include "support/FXCommands.h"
 #include "support/LogCapture.h"
 #include "support/RecordingRender.h"
 
 namespace {
 
-class FXClassCommandsTest : public ::testing::Test
+class FXClassCommandsTest : public ::testing::Test, protected test::cFXCommands
 {
 protected:
-    FXClassCommandsTest()
-    {
-        cDebugSystem::AddChannel(CH_SYSTEM, "SYSTEM");
-        cDebugSystem::AddChannel(CH_FX, "FX");
-        m_FX.Init();
-    }
-    ~FXClassCommandsTest() override
-    {
-        delete m_FX.current;
-        m_FX.current = nullptr;
-    }
-    bool Run(const std::string& text, int32_t pass)
-    {
-        m_FX.pass = pass;
-        return FXExecuteBuffer(m_FX.lua, text.c_str(), int32_t(text.size()), nullptr) == 1;
-    }
+    using test::cFXCommands::Run;
     template <typename T>
     T* Built(const std::string& text)
     {
         EXPECT_TRUE(Run(text, FXPASS_CREATE)) << text;
         return dynamic_cast<T*>(m_FX.current);
     }
-
-    test::cLogCapture m_Log;
-    cFXManager m_FX;
 };
 
 } // namespace
@@ -167,18 +150,8 @@ TEST_F(FXClassCommandsTest, TheEditPassStoresTheArgumentsAsText)
         { "FXTRAILDraw", "FXTRAILDraw(0.2, 1, 1, 1, \"T\")", "0.2, 1, 1, 1, \"T\"" },
         { "MODMAGNETSInit", "MODMAGNETSInit(1, 2, 3, 4, 5, 6, 7)", "1, 2, 3, 4, 5, 6, 7" },
     };
-    for (const auto& c : cases) {
-        cPT table;
-        cPTPropGrp group;
-        table.InsertGrp(0, &group);
-        cPTPropCmd cmd;
-        FXCopyName(cmd.name, c.command, sizeof(cmd.name));
-        table.InsertCmd(1, &cmd);
-        m_FX.editTarget = &table;
-        ASSERT_TRUE(Run(c.call, FXPASS_EDIT));
-        EXPECT_STREQ(static_cast<cPTPropCmd*>(table.entries[1])->value, c.value) << c.call;
-        m_FX.editTarget = nullptr;
-    }
+    for (const auto& c : cases)
+        EXPECT_EQ(EditedValue(c.command, c.call), c.value) << c.call;
 }
 
 TEST(ModSparkTest, SparksTrailTheirParticlesByTheirVelocity)

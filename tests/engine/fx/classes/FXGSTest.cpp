@@ -13,6 +13,7 @@
 #include "engine/fx/core/PT.h"
 #include "engine/model/Model.h"
 #include "engine/model/ModelManager.h"
+#include "support/FXCommands.h"
 #include "support/LevelFixture.h"
 #include "support/LogCapture.h"
 #include "tools/levelbuilder/LevelBuilder.h"
@@ -248,28 +249,10 @@ TEST_F(FXGSRestTest, SlowBouncesComeToRestOnTheFloor)
 }
 
 // A manager whose state runs definitions given as text.
-class FXGSCommandsTest : public FXGSTest
+class FXGSCommandsTest : public FXGSTest, protected test::cFXCommands
 {
 protected:
-    FXGSCommandsTest()
-    {
-        cDebugSystem::AddChannel(CH_SYSTEM, "SYSTEM");
-        cDebugSystem::AddChannel(CH_FX, "FX");
-        m_FX.Init();
-    }
-    ~FXGSCommandsTest() override
-    {
-        delete m_FX.current;
-        m_FX.current = nullptr;
-    }
-    bool Run(const std::string& text, int32_t pass)
-    {
-        m_FX.pass = pass;
-        return FXExecuteBuffer(m_FX.lua, text.c_str(), int32_t(text.size()), nullptr) == 1;
-    }
-
-    test::cLogCapture m_Log;
-    cFXManager m_FX;
+    using test::cFXCommands::Run;
 };
 
 TEST_F(FXGSCommandsTest, TheCreatePassFillsTheSystem)
@@ -307,18 +290,8 @@ TEST_F(FXGSCommandsTest, TheEditPassStoresTheArgumentsAsText)
         { "GSGenerator", "GSGenerator(1, 0)", "1, 0" },
         { "GSAVel", "GSAVel(10, 0.5, 3)", "10, 0.5, 3" },
     };
-    for (const auto& c : cases) {
-        cPT table;
-        cPTPropGrp group;
-        table.InsertGrp(0, &group);
-        cPTPropCmd cmd;
-        FXCopyName(cmd.name, c.command, sizeof(cmd.name));
-        table.InsertCmd(1, &cmd);
-        m_FX.editTarget = &table;
-        ASSERT_TRUE(Run(c.call, FXPASS_EDIT));
-        EXPECT_STREQ(static_cast<cPTPropCmd*>(table.entries[1])->value, c.value) << c.call;
-        m_FX.editTarget = nullptr;
-    }
+    for (const auto& c : cases)
+        EXPECT_EQ(EditedValue(c.command, c.call), c.value) << c.call;
 }
 
 TEST_F(FXGSCommandsTest, CommandsLeaveOtherFamiliesAlone)

@@ -11,36 +11,23 @@
 #include "engine/fx/core/FXScript.h"
 #include "engine/fx/core/PT.h"
 #include "engine/fx/mods/ModEmission.h"
+#include "support/FXCommands.h"
 #include "support/LogCapture.h"
 
 namespace {
 
 // A manager whose state runs definitions given as text.
-class FXPSCommandsTest : public ::testing::Test
+class FXPSCommandsTest : public ::testing::Test, protected test::cFXCommands
 {
 protected:
-    FXPSCommandsTest()
-    {
-        cDebugSystem::AddChannel(CH_SYSTEM, "SYSTEM");
-        cDebugSystem::AddChannel(CH_FX, "FX");
-        m_FX.Init();
-    }
-    ~FXPSCommandsTest() override
-    {
-        delete m_FX.current;
-        m_FX.current = nullptr;
-    }
+    using test::cFXCommands::Run;
     // Runs the text in the create pass; the instance it built.
     cFXBase* Create(const std::string& text)
     {
-        m_FX.pass = FXPASS_CREATE;
-        EXPECT_EQ(FXExecuteBuffer(m_FX.lua, text.c_str(), int32_t(text.size()), nullptr), 1) << text;
+        EXPECT_TRUE(Run(text, FXPASS_CREATE)) << text;
         return m_FX.current;
     }
     cFXPS* CreatePS(const std::string& body) { return dynamic_cast<cFXPS*>(Create("FXInfo(1, \"p\", CLASSID_CFXPS)\n" + body)); }
-
-    test::cLogCapture m_Log;
-    cFXManager m_FX;
 };
 
 TEST_F(FXPSCommandsTest, TheCreatePassFillsTheSystem)
@@ -115,19 +102,8 @@ TEST_F(FXPSCommandsTest, TheEditPassStoresTheArgumentsAsText)
         { "MODGENERATORUseTris", "MODGENERATORUseTris(1.5)", "1" },
         { "MODLODDEBITInit", "MODLODDEBITInit(2, 30)", "2, 30" },
     };
-    for (const auto& c : cases) {
-        cPT table;
-        cPTPropGrp group;
-        table.InsertGrp(0, &group);
-        cPTPropCmd cmd;
-        FXCopyName(cmd.name, c.command, sizeof(cmd.name));
-        table.InsertCmd(1, &cmd);
-        m_FX.editTarget = &table;
-        m_FX.pass = FXPASS_EDIT;
-        ASSERT_EQ(FXExecuteBuffer(m_FX.lua, c.call, int32_t(std::strlen(c.call)), nullptr), 1);
-        EXPECT_STREQ(static_cast<cPTPropCmd*>(table.entries[1])->value, c.value) << c.call;
-        m_FX.editTarget = nullptr;
-    }
+    for (const auto& c : cases)
+        EXPECT_EQ(EditedValue(c.command, c.call), c.value) << c.call;
 }
 
 TEST_F(FXPSCommandsTest, KeyCommandsKeepWholeGroupsOnly)

@@ -67,13 +67,7 @@ protected:
     std::vector<uint32_t> Draw(cMesh& mesh) { return DrawWith(mesh, m_Rig.Bones()); }
     std::vector<uint32_t> DrawWith(cMesh& mesh, cBoneStatic** bones)
     {
-        EXPECT_EQ(m_pRender->BeginFrame(), 1);
-        m_pRender->Clear(3, 1.0f, kClear, 0);
-        SetPixelSpace();
-        mesh.Draw(0, bones);
-        std::vector<uint32_t> pixels = Back();
-        m_pRender->EndFrame();
-        return pixels;
+        return PixelFrame(kClear, [&] { mesh.Draw(0, bones); });
     }
     static uint32_t At(const std::vector<uint32_t>& frame, int x, int y) { return frame[size_t(y * kSide + x)] & 0xFFFFFF; }
 

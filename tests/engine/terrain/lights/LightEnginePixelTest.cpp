@@ -32,17 +32,8 @@ namespace pg = platform::gfx;
 
 constexpr int kSide = 64;
 
-struct cPassShader : cDXDrawShader
-{
-    std::function<void()> m_Pass;
-    void SetLightMap(int) override {}
-    void SetStates() override {}
-    int GetPassCount() const override { return 1; }
-    uint32_t GetPassMask() const override { return 1; }
-    void SetPassStates(int) override { m_Pass(); }
-};
-cPassShader s_Lit;    // shader 0: lit by the hardware lights, white material
-cPassShader s_Spot;   // shader 1: the spot texture times the vertex colour, added
+test::cPassShader s_Lit;    // shader 0: lit by the hardware lights, white material
+test::cPassShader s_Spot;   // shader 1: the spot texture times the vertex colour, added
 
 std::string ReadBytes(const std::string& path)
 {

@@ -30,6 +30,7 @@
 #include "support/script/ProbeClass.h"
 #include "support/server/EngineBinding.h"
 #include "support/server/GameWorld.h"
+#include "support/server/GameServerParts.h"
 
 namespace {
 
@@ -96,11 +97,6 @@ std::vector<int> SentIds()
     return ids;
 }
 
-cBaseClass* CreateWorld()
-{
-    return new cScrGameWorld;
-}
-
 // The game module's callbacks behind the local server, over levels the test writes; the
 // game server and the managers the callbacks reach, and a registry of script classes
 // holding the world script's.
@@ -109,17 +105,12 @@ class GameServer : public ::testing::Test
 protected:
     GameServer()
     {
-        cClassReplicator* world = m_Classes.AddClass("cScrGameWorld", sizeof(cScrGameWorld), CreateWorld);
-        // As a map's world script imports it.
-        g_pClassManager->ExportClasses(nullptr, 0);
-        world->m_pExport->m_iImportTag |= 1;
+        test::AddWorldScriptClass(m_Classes);
         cDebugSystem::AddChannel(CH_MOD_GAME, "MOD_GAME");
         g_GameTable = *GetGameExports(nullptr);
         g_GameTable.MOD_ClParseMessage = RecordMessage;
         m_Engine.Bind();
-        g_pGameServer = new cGameServer;
-        g_pGameDataManager = new cGameDataManager;
-        g_pCameraManager = new cCameraManager;
+        test::MakeGameManagers();
         ZeroGameState();
         s_Sent.clear();
         m_PreviousHooks = GetInterfaceHooks();
@@ -136,12 +127,7 @@ protected:
     {
         SetLevelTrace(nullptr);
         // The managers go first: the server's own end meets the callbacks with none.
-        delete g_pGameServer;
-        g_pGameServer = nullptr;
-        delete g_pGameDataManager;
-        g_pGameDataManager = nullptr;
-        delete g_pCameraManager;
-        g_pCameraManager = nullptr;
+        test::DeleteGameManagers();
         g_bTutorialDemo = 0;
         g_bSoundsPaused = 0;
         SetInterfaceHooks(&m_PreviousHooks);

@@ -240,12 +240,8 @@ TEST_F(AnglerScripts, PartsFollowThePlacesAndTheTorsoCastsOnce)
 TEST_F(AnglerScripts, ALandedFishIsHeldAtTheHandThenKeptOnce)
 {
     ASSERT_TRUE(m_bLoaded) << m_Kit.m_World.Log().Get();
-    test::cFishSpecies species{ { { "lbass", { 18.0f, 0.5f, -0.15f, 0.02f } } } };
-    cObjBaseFish fish;
-    test::tRiggedFish rigged(fish, { { "swim", 1.0f }, { "capture1", 0.0f, 0 }, { "capture2", 0.0f, 0 },
-                                     { "capture3", 0.0f, 0 } });
-    fish.m_nSpecies = 0;
-    fish.m_fScale = 1.0f; // the middle class of three
+    test::tCaptureFish capture(1.0f);
+    cObjBaseFish& fish = capture.fish;
     tAnglerRig rig;
     cObjPlayer* angler = test::cAnglerKit::Angler();
     test::tLendModel lend(angler, rig.model.get(), true);

@@ -279,12 +279,8 @@ TEST_F(TorsoScript, AFailedAnimationStoresTheIndexAndSkipsTheRest)
 TEST_F(TorsoScript, TheCaptureOfAHeldFishAnswersItsNumber)
 {
     ASSERT_TRUE(m_bLoaded) << m_Kit.m_World.Log().Get();
-    test::cFishSpecies species{ { { "lbass", { 18.0f, 0.5f, -0.15f, 0.02f } } } };
-    cObjBaseFish fish;
-    test::tRiggedFish rigged(fish, { { "swim", 1.0f }, { "capture1", 0.0f, 0 }, { "capture2", 0.0f, 0 },
-                                     { "capture3", 0.0f, 0 } });
-    fish.m_nSpecies = 0;
-    fish.m_fScale = 2.0f; // the largest class of three
+    test::tCaptureFish capture(2.0f);
+    cObjBaseFish& fish = capture.fish;
     ASSERT_STREQ(fish.GetCaptureAnim(), "capture3");
     Angler()->m_pHeldFish = &fish;
     cExtHumanTorso* torso = Run("Capture");

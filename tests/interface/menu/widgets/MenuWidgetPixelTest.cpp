@@ -19,10 +19,10 @@
 #include "interface/menu/widgets/MenuImage.h"
 #include "interface/menu/widgets/MenuTournamentPlacesList.h"
 #include "support/Files.h"
+#include "support/HudAtlasColours.h"
 #include "support/RenderDXPixels.h"
 #include "support/SampleLake.h"
 #include "support/ShaderManagers.h"
-#include "support/HudAtlasColours.h"
 
 namespace {
 
@@ -86,10 +86,8 @@ protected:
         cRenderDXPixels::SetUp();
         if (!Opened())
             return;
-        const std::string game = test::ContentGame();
-        ASSERT_FALSE(game.empty());
-        m_pManagers = std::make_unique<test::cShaderManagers>(game);
-        ASSERT_TRUE(m_pManagers->Run(test::ReadFile(game + "scripts/base.script")));
+        m_pManagers = test::BaseShaders();
+        ASSERT_NE(m_pManagers, nullptr);
         m_pFont = std::make_unique<cFontMod>();
         m_pFont->Load("Fonts/fontmod.fnt");
         m_Menus.RegisterFont(m_pFont.get());

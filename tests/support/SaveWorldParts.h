@@ -1,0 +1,127 @@
+#pragma once
+// Parts of the small worlds the entity field serialiser is tried on: a record, an
+// entity whose save, load and entity walk run over its class's one field list,
+// models that keep one number as their saved state, and a physics manager of two
+// shared bodies and four joints.
+
+#include <cstdint>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "engine/core/io/Stream.h"
+#include "engine/core/save/SaveFields.h"
+#include "engine/model/Model.h"
+#include "engine/model/ModelManager.h"
+#include "engine/object/ObjEntity.h"
+#include "engine/physics/body/PhysObj.h"
+#include "engine/physics/constraint/Joint.h"
+#include "engine/physics/manager/PhysManager.h"
+#include "engine/physics/object/PhysicsObject.h"
+
+namespace test {
+
+struct tSavedRecord
+{
+    int32_t a;
+    float b;
+    uint8_t c[5];
+};
+
+// Holder gives its field list as `static const tSaveField* Fields(int& count)` and
+// the section it saves under as `kSection`.
+template <class Holder>
+class cFieldsEntity : public cObjEntity
+{
+public:
+    int Save(cStream* stream) override
+    {
+        int count = 0;
+        const tSaveField* fields = Holder::Fields(count);
+        return SaveFields(stream, Holder::kSection, static_cast<Holder*>(this), fields, count);
+    }
+    int Load(cStream* stream) override
+    {
+        int count = 0;
+        const tSaveField* fields = Holder::Fields(count);
+        return LoadFields(stream, Holder::kSection, static_cast<Holder*>(this), fields, count);
+    }
+    void EnumEntities(cList<cObjEntity*>* list) override
+    {
+        int count = 0;
+        const tSaveField* fields = Holder::Fields(count);
+        ::EnumEntities(list, static_cast<Holder*>(this), fields, count);
+    }
+};
+
+class cSavedModel : public cModel
+{
+public:
+    int32_t m_nState = 0;
+    bool GameSave(cStream* stream) override { return stream->InternalWrite(4, &m_nState) != 0; }
+    bool GameLoad(cStream* stream) override { return stream->InternalRead(4, &m_nState) != 0; }
+};
+
+// Models by file name, each owned; a name ending in "missing.mdl" cannot be had.
+class cSavedModels : public cModelManager
+{
+public:
+    std::vector<cSavedModel*> m_Models;
+    ~cSavedModels() override
+    {
+        for (cSavedModel* model : m_Models)
+            delete model;
+    }
+    cModel* GetModel(const char* fileName, int) override
+    {
+        const size_t length = strlen(fileName);
+        if (length >= 11 && strcmp(fileName + length - 11, "missing.mdl") == 0)
+            return nullptr;
+        cSavedModel* model = new cSavedModel;
+        model->SetName(fileName);
+        m_Models.push_back(model);
+        return model;
+    }
+};
+
+// Two shared bodies in its table and four joints; the record of another body is its
+// index. It keeps the entities it was asked to restore.
+class cSavedPhysics : public cPhysManager
+{
+public:
+    cJoint m_aJoints[4] = { cJoint(cJoint::TYPE_SPRING), cJoint(cJoint::TYPE_SPRING), cJoint(cJoint::TYPE_SPRING),
+                            cJoint(cJoint::TYPE_SPRING) };
+    cPhysicsObject m_aBodies[2];
+    std::vector<std::pair<int, cObjEntity*>> m_Restored;
+    cSavedPhysics()
+    {
+        for (int i = 0; i < 4; i++)
+            m_aJoints[i].m_nIndex = i;
+        for (int i = 0; i < 2; i++) {
+            m_aBodies[i].m_pBody->m_nObjIndex = i;
+            m_aBodies[i].m_bShared = 1;
+        }
+    }
+    cPhysicsObject* GetObject(int index) override { return index >= 0 && index < 2 ? &m_aBodies[index] : nullptr; }
+    cJoint* GetJoint(int index) override { return index >= 0 && index < 4 ? &m_aJoints[index] : nullptr; }
+    using cPhysManager::Load;
+    using cPhysManager::Save;
+    int Save(cStream* stream, cPhysicsObject* body) override
+    {
+        return stream->InternalWrite(4, &body->m_pBody->m_nObjIndex);
+    }
+    int Load(cStream* stream, cPhysicsObject** body) override
+    {
+        cPhysicsObject* made = new cPhysicsObject;
+        if (!stream->InternalRead(4, &made->m_pBody->m_nObjIndex)) {
+            delete made;
+            *body = nullptr;
+            return 0;
+        }
+        *body = made;
+        return 1;
+    }
+    void RestoreObjEntity(int index, cObjEntity* entity) override { m_Restored.push_back({ index, entity }); }
+};
+
+} // namespace test
