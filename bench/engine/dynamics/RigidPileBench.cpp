@@ -57,7 +57,9 @@ struct tEnd
 class cOurPile
 {
 public:
-    cOurPile()
+    // The world constants and the world's globals are set for this pile and put back after
+    // it: other benchmarks of the executable use them too.
+    cOurPile() : m_Constants(g_WorldConstants), m_pWorld(g_pPhysWorld), m_pCollMan(g_pCollMan)
     {
         PhysWorldInit();
         m_pBridge = std::make_unique<cPhysBridge>();
@@ -93,6 +95,10 @@ public:
     {
         g_pCollMan->Clean();
         g_pPhysWorld->Clear();
+        m_pBridge.reset();
+        g_WorldConstants = m_Constants;
+        g_pPhysWorld = m_pWorld;
+        g_pCollMan = m_pCollMan;
     }
 
     void Frame() { g_pPhysWorld->Update(FRAME); }
@@ -108,6 +114,9 @@ public:
     }
 
 private:
+    tWorldConstants m_Constants;
+    cPhysWorld* m_pWorld;
+    cCollMan* m_pCollMan;
     std::unique_ptr<cPhysBridge> m_pBridge;
     std::vector<cPhysObject*> m_Bodies;
 };
