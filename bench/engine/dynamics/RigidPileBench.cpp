@@ -224,9 +224,9 @@ void Measure(benchmark::State& state)
 }
 
 const bool s_bRegistered = [] {
-    benchmark::RegisterBenchmark("RigidPile/Ours", Measure<cOurPile>)->Repetitions(5)->DisplayAggregatesOnly(true);
+    benchmark::RegisterBenchmark("RigidPile/Ours", Measure<cOurPile>)->Repetitions(9)->DisplayAggregatesOnly(true);
 #ifdef TOLVAR_BENCH_BULLET
-    benchmark::RegisterBenchmark("RigidPile/Bullet", Measure<cBulletPile>)->Repetitions(5)->DisplayAggregatesOnly(true);
+    benchmark::RegisterBenchmark("RigidPile/Bullet", Measure<cBulletPile>)->Repetitions(9)->DisplayAggregatesOnly(true);
     // Goal: a frame in at most Bullet's time.
     return bench::ComparePeers("RigidPile", "Ours", "Bullet", 1.0);
 #else

@@ -378,13 +378,13 @@ void BM_PlainBatched(benchmark::State& state)
 
 const bool s_bRegistered = [] {
     benchmark::RegisterBenchmark("DeviceDraw/StaticBuffer/Device", BM_DeviceBuffer)
-        ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->DisplayAggregatesOnly(true);
+        ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)->DisplayAggregatesOnly(true);
     benchmark::RegisterBenchmark("DeviceDraw/StaticBuffer/PlainGL", BM_PlainBuffer)
-        ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->DisplayAggregatesOnly(true);
+        ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)->DisplayAggregatesOnly(true);
     benchmark::RegisterBenchmark("DeviceDraw/Batched/Device", BM_DeviceBatched)
-        ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->DisplayAggregatesOnly(true);
+        ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)->DisplayAggregatesOnly(true);
     benchmark::RegisterBenchmark("DeviceDraw/Batched/PlainGL", BM_PlainBatched)
-        ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->DisplayAggregatesOnly(true);
+        ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)->DisplayAggregatesOnly(true);
     bench::ComparePeers("DeviceDraw/StaticBuffer", "Device", "PlainGL", 0.9);
     return bench::ComparePeers("DeviceDraw/Batched", "Device", "PlainGL", 0.75);
 }();
