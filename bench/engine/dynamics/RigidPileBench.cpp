@@ -58,7 +58,9 @@ struct tEnd
 class cOurPile
 {
 public:
-    cOurPile()
+    // The world constants and the world's globals are set for this pile and put back after
+    // it: other benchmarks of the executable use them too.
+    cOurPile() : m_Constants(g_WorldConstants), m_pWorld(g_pPhysWorld), m_pCollMan(g_pCollMan)
     {
         PhysWorldInit();
         m_pBridge = std::make_unique<cPhysBridge>();
@@ -94,6 +96,10 @@ public:
     {
         g_pCollMan->Clean();
         g_pPhysWorld->Clear();
+        m_pBridge.reset();
+        g_WorldConstants = m_Constants;
+        g_pPhysWorld = m_pWorld;
+        g_pCollMan = m_pCollMan;
     }
 
     void Frame() { g_pPhysWorld->Update(FRAME); }
@@ -109,6 +115,9 @@ public:
     }
 
 private:
+    tWorldConstants m_Constants;
+    cPhysWorld* m_pWorld;
+    cCollMan* m_pCollMan;
     std::unique_ptr<cPhysBridge> m_pBridge;
     std::vector<cPhysObject*> m_Bodies;
 };
@@ -201,9 +210,9 @@ void Measure(benchmark::State& state)
 }
 
 const bool s_bRegistered = [] {
-    benchmark::RegisterBenchmark("RigidPile/Ours", Measure<cOurPile>)->Repetitions(5)->DisplayAggregatesOnly(true);
+    benchmark::RegisterBenchmark("RigidPile/Ours", Measure<cOurPile>)->Repetitions(9)->DisplayAggregatesOnly(true);
 #ifdef TOLVAR_BENCH_BULLET
-    benchmark::RegisterBenchmark("RigidPile/Bullet", Measure<cBulletPile>)->Repetitions(5)->DisplayAggregatesOnly(true);
+    benchmark::RegisterBenchmark("RigidPile/Bullet", Measure<cBulletPile>)->Repetitions(9)->DisplayAggregatesOnly(true);
     // Goal: a frame in at most Bullet's time.
     return bench::ComparePeers("RigidPile", "Ours", "Bullet", 1.0);
 #else

@@ -65,6 +65,8 @@ void BM_Render(benchmark::State& state)
     config.m_nHeight = kHeight;
     config.m_bWindowed = 1;
     render.Init(nullptr, &config);
+    // The line shader is the renderer's global: set for this run, put back after it.
+    const int lineShader = cRender::GetLineShader();
     cRender::SetLineShader(1);
     const int spriteShader = 2;
     const float uv[4] = { 0.0f, 0.0f, 1.0f, 1.0f };
@@ -78,7 +80,7 @@ void BM_Render(benchmark::State& state)
         render.Flush();
         benchmark::DoNotOptimize(cRender::s_anStats[RENDER_STAT_FLUSHES]);
     }
-    cRender::SetLineShader(-1);
+    cRender::SetLineShader(lineShader);
     state.SetItemsProcessed(int64_t(state.iterations()) * (kSprites + kLines));
 }
 

@@ -137,12 +137,13 @@ tDevice& Device()
         config.m_nTextureFormat = PF_X8R8G8B8;
         config.m_nGamma = config.m_nBrightness = config.m_nContrast = 50;
         d.m_pRender = new cRenderDX;
+        cRender* const previous = g_pRender;
         g_pRender = d.m_pRender;
         d.m_bOpen = d.m_pRender->Init(nullptr, &config) == 1;
+        g_pRender = previous;
         if (!d.m_bOpen)
             return d;
         s_aShaders[1].m_dwFactor = 0xFFC0C0C0;
-        g_pfnDXFindShader = [](int index) -> cDXDrawShader* { return index == 0 || index == 1 ? &s_aShaders[index] : nullptr; };
         const tScene& scene = Scene();
         d.m_nGrid = d.m_pRender->CreateBuffer(2, const_cast<tRenderVertexColor*>(scene.m_Grid.data()),
                                               int(scene.m_Grid.size()));
@@ -155,6 +156,34 @@ tDevice& Device()
     return device;
 }
 
+cDXDrawShader* FindShader(int index)
+{
+    return index == 0 || index == 1 ? &s_aShaders[index] : nullptr;
+}
+
+// The renderer and the shader finder the device's draws read are set for one benchmark's
+// run and put back after it: other benchmarks of the executable set them too, and a device
+// drawing with another renderer's caps and camera measures something else.
+class cDeviceGlobals
+{
+public:
+    explicit cDeviceGlobals(cRender* render) : m_pRender(g_pRender), m_pfnFind(g_pfnDXFindShader)
+    {
+        g_pRender = render;
+        g_pfnDXFindShader = FindShader;
+    }
+    ~cDeviceGlobals()
+    {
+        g_pRender = m_pRender;
+        g_pfnDXFindShader = m_pfnFind;
+    }
+    cDeviceGlobals(const cDeviceGlobals&) = delete;
+    cDeviceGlobals& operator=(const cDeviceGlobals&) = delete;
+
+private:
+    cRender* m_pRender;
+    tDXShaderFinder m_pfnFind;
+};
 
 // What the plain path draws with: its program, arrays and buffers, made in the device's context.
 struct tPlain
@@ -258,6 +287,7 @@ void BM_DeviceBuffer(benchmark::State& state)
         state.SkipWithError("the headless device does not open");
         return;
     }
+    const cDeviceGlobals globals(d.m_pRender);
     for (auto _ : state) {
         d.m_pRender->BeginFrame();
         d.m_pRender->Clear(1, 1.0f, 0xFF000000, 0);
@@ -270,10 +300,12 @@ void BM_DeviceBuffer(benchmark::State& state)
 
 void BM_PlainBuffer(benchmark::State& state)
 {
-    if (!Device().m_bOpen) {
+    tDevice& d = Device();
+    if (!d.m_bOpen) {
         state.SkipWithError("the headless device does not open");
         return;
     }
+    const cDeviceGlobals globals(d.m_pRender);
     for (auto _ : state) {
         PlainFrame([](tPlain& p) {
             glBindBuffer(GL_ARRAY_BUFFER, p.m_nGrid);
@@ -293,6 +325,7 @@ void BM_DeviceBatched(benchmark::State& state)
         state.SkipWithError("the headless device does not open");
         return;
     }
+    const cDeviceGlobals globals(d.m_pRender);
     const tScene& scene = Scene();
     for (auto _ : state) {
         d.m_pRender->BeginFrame();
@@ -312,10 +345,12 @@ void BM_DeviceBatched(benchmark::State& state)
 
 void BM_PlainBatched(benchmark::State& state)
 {
-    if (!Device().m_bOpen) {
+    tDevice& d = Device();
+    if (!d.m_bOpen) {
         state.SkipWithError("the headless device does not open");
         return;
     }
+    const cDeviceGlobals globals(d.m_pRender);
     const tScene& scene = Scene();
     std::vector<uint16_t> indices(size_t(kPerShader) * scene.m_MeshIndices.size());
     static const float kFactors[2][4] = { { 1.0f, 1.0f, 1.0f, 1.0f }, { 0.75f, 0.75f, 0.75f, 1.0f } };
@@ -343,13 +378,13 @@ void BM_PlainBatched(benchmark::State& state)
 
 const bool s_bRegistered = [] {
     benchmark::RegisterBenchmark("DeviceDraw/StaticBuffer/Device", BM_DeviceBuffer)
-        ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->DisplayAggregatesOnly(true);
+        ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)->DisplayAggregatesOnly(true);
     benchmark::RegisterBenchmark("DeviceDraw/StaticBuffer/PlainGL", BM_PlainBuffer)
-        ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->DisplayAggregatesOnly(true);
+        ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)->DisplayAggregatesOnly(true);
     benchmark::RegisterBenchmark("DeviceDraw/Batched/Device", BM_DeviceBatched)
-        ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->DisplayAggregatesOnly(true);
+        ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)->DisplayAggregatesOnly(true);
     benchmark::RegisterBenchmark("DeviceDraw/Batched/PlainGL", BM_PlainBatched)
-        ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->DisplayAggregatesOnly(true);
+        ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)->DisplayAggregatesOnly(true);
     bench::ComparePeers("DeviceDraw/StaticBuffer", "Device", "PlainGL", 0.9);
     return bench::ComparePeers("DeviceDraw/Batched", "Device", "PlainGL", 0.75);
 }();

@@ -162,10 +162,13 @@ cInflateFile::tInflatePass cInflateFile::Inflate(unsigned char* out, int64_t wan
     z.next_out = out;
     z.avail_out = static_cast<uInt>(want);
     tInflatePass pass = { out, 0, INFLATE_FILLED };
+    // A read of all the member's bytes left takes the input left in one read of the
+    // archive, up to IN_WHOLE_SIZE; other reads take it in buffers of IN_BUFFER_SIZE.
+    const int64_t limit = want >= m_nSize - Tell() ? IN_WHOLE_SIZE : IN_BUFFER_SIZE;
     while (pass.m_nProduced < want) {
         bool last = false;
         if (z.avail_in == 0) {
-            const int64_t chunk = m_nInLeft < IN_BUFFER_SIZE ? m_nInLeft : IN_BUFFER_SIZE;
+            const int64_t chunk = m_nInLeft < limit ? m_nInLeft : limit;
             const int64_t got = chunk > 0 ? m_pFile->Read(InBuffer(chunk), chunk) : 0;
             if (got < 0 && m_Traits.m_bReadFailureFails) {
                 pass.m_eEnd = INFLATE_READ_FAILED;

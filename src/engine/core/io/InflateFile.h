@@ -27,6 +27,7 @@ class cInflateFile : public cFile
 {
 public:
     static constexpr int64_t IN_BUFFER_SIZE = 524288;
+    static constexpr int64_t IN_WHOLE_SIZE = 16 << 20;
 
     ~cInflateFile() override;
 
@@ -127,7 +128,7 @@ private:
     void CountChecked(const unsigned char* data, int64_t at, int64_t count);
     // Counts the stored bytes a forward move passed over; false when they cannot be read.
     bool CountSkipped();
-    // The input buffer, of at least want bytes (at most IN_BUFFER_SIZE are asked
+    // The input buffer, of at least want bytes (at most IN_WHOLE_SIZE are asked
     // for): a small member needs no more than its own size.
     unsigned char* InBuffer(int64_t want);
     // Logs the fault with the member's name and refuses the member; -1.

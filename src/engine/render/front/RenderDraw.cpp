@@ -34,6 +34,13 @@ void SetVertex(tRenderVertexColor* v, const tVect3& p, uint32_t colour, float u,
     v->m_afUV[1] = tv;
 }
 
+// Inside the half-open clipping rectangle, as ClipLine2D codes a point: most lines lie
+// wholly inside and need no call.
+bool InsideClip(const float* rect, const float* p)
+{
+    return p[0] >= rect[0] && p[0] < rect[2] && p[1] >= rect[1] && p[1] < rect[3];
+}
+
 tVect3 Sum(const tVect3& a, const tVect3& b, float s)
 {
     return tVect3(a.x + b.x * s, a.y + b.y * s, a.z + b.z * s);
@@ -156,9 +163,10 @@ void cRender::DrawLine2D(const float* p0, const float* p1, uint32_t colour)
         return;
     float a[2] = { p0[0], p0[1] }, b[2] = { p1[0], p1[1] };
     const cRenderLock lock;
-    if (m_bClipping && !ClipLine2D(a, b))
+    if (m_bClipping && !(InsideClip(m_afClipRect, a) && InsideClip(m_afClipRect, b)) && !ClipLine2D(a, b))
         return;
-    SetShaderLocked(s_nLineShader);
+    if (s_nLineShader != m_nShader)
+        SetShaderLocked(s_nLineShader);
     const tScreenMap map = ScreenMap2D();
     tRenderVertexColor* v = ReserveColour(2, 2, RENDER_PRIM_LINELIST, FLAGS_2D);
     Vertex2D(map, a[0], a[1], colour, 0.0f, 0.0f, &v[0]);
@@ -173,7 +181,7 @@ void cRender::DrawLine2D(const float* p0, const float* p1, uint32_t colour0, uin
     const cRenderLock lock;
     SetShaderLocked(s_nLineShader);
     float a[2] = { p0[0], p0[1] }, b[2] = { p1[0], p1[1] };
-    if (m_bClipping && !ClipLine2D(a, b))
+    if (m_bClipping && !(InsideClip(m_afClipRect, a) && InsideClip(m_afClipRect, b)) && !ClipLine2D(a, b))
         return;
     const tScreenMap map = ScreenMap2D();
     tRenderVertexColor v[2];
@@ -196,7 +204,8 @@ void cRender::DrawSprite(const float* rect, const float* uv, int shader, uint32_
     if (shader == -1 || rect[2] < rect[0] || rect[3] < rect[1])
         return;
     const cRenderLock lock;
-    SetShaderLocked(shader);
+    if (shader != m_nShader)
+        SetShaderLocked(shader);
     float l = rect[0], t = rect[1], r = rect[2], b = rect[3];
     float ua = uv[0], va = uv[1], ub = uv[2], vb = uv[3];
     if (m_bClipping) {

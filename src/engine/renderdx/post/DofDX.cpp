@@ -376,8 +376,10 @@ void cDofDX::Process(cRSD*, const float*, cRenderPipelineScriptParam*, cRenderPi
     if (!m_pFrameTexture || !m_pBlurTexture || !m_pAlphaTexture || !g_pDXDevice || !g_pRender)
         return;
     const cRenderPipelineParam* block = g_pRender->GetPipelineParam();
-    // Without a positive range the amounts mean nothing: nothing is drawn.
-    if (!block || block->GetSize() < kMultiTapOffset + 4 || !(block->GetFloat(kRangeOffset) > 0.0f))
+    // Without a positive range the amounts mean nothing: nothing is drawn. Nor with a focus or
+    // range that is not a finite number, which would place the focus plane at no index.
+    if (!block || block->GetSize() < kMultiTapOffset + 4 || !(block->GetFloat(kRangeOffset) > 0.0f)
+        || !std::isfinite(block->GetFloat(kRangeOffset)) || !std::isfinite(block->GetFloat(kFocusOffset)))
         return;
     pg::Device* d = g_pDXDevice;
     g_pRender->Flush();

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "engine/renderdx/DXStages.h"
@@ -220,6 +221,25 @@ TEST_F(DofDXPixels, WithoutAPositiveRangeNothingIsDrawn)
         SetSettings(4.0f, range, 25, 1);
         dof.Process(nullptr, nullptr, nullptr, nullptr, nullptr);
         EXPECT_EQ(ReadTarget(), before) << range;
+    }
+}
+
+// A focus that is no number (a lure lost to a fault, whose distance the game passes on) once
+// put the focus plane at an index far outside the planes.
+TEST_F(DofDXPixels, WithAFocusOrRangeThatIsNotFiniteNothingIsDrawn)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        float focus, range;
+    } cases[] = { { std::nanf(""), 2.0f }, { inf, 2.0f }, { -inf, 2.0f }, { 4.0f, inf } };
+    cDofDX dof;
+    for (const auto& c : cases) {
+        DrawScene();
+        const std::vector<uint32_t> before = ReadTarget();
+        SetSettings(c.focus, c.range, 25, 1);
+        dof.Process(nullptr, nullptr, nullptr, nullptr, nullptr);
+        EXPECT_EQ(ReadTarget(), before) << c.focus << " " << c.range;
     }
 }
 
