@@ -22,11 +22,12 @@ usage() {
     exit 2
 }
 
-# Whether the text reports a failure: the content check's words.
+# Whether the text reports a failure: the content check's words, and the line every
+# exception a guard catches logs (a crash ends the game with it).
 reports_failure() {
     local text=${1,,}
     local word
-    for word in error warning fail "not found" skipped refused unknown; do
+    for word in error warning fail "not found" skipped refused unknown "caught in function"; do
         [[ $text == *"$word"* ]] && return 0
     done
     return 1
@@ -82,7 +83,7 @@ judge() {
         text=$line
         [[ $text == \[*\]\ * ]] && text=${text#\[*\] }
         reports_failure "$text" && ! is_declared "$text" && failures+=("$line")
-    done < <(grep -a -i -E 'error|warning|fail|not found|skipped|refused|unknown' "$dir/debug.log")
+    done < <(grep -a -i -E 'error|warning|fail|not found|skipped|refused|unknown|caught in function' "$dir/debug.log")
     local roads when="at 5 min"
     roads=$(grep -c -F "OnReleaseLivewell lbass" "$dir/debug.log")
     [ "$seconds" -ge 600 ] || when="at $at_seconds s"

@@ -42,6 +42,7 @@ grown|3600|30||1|RSS grew 3.0 % after 300 s, more than 2 %
 withinbound|3600|20||0|(+2.0 %), frame
 texture|3600|0|[RENDER  ] Texture: failed to load x.tga|1|soak: failure line: [RENDER  ] Texture: failed to load x.tga
 counted|3600|0|[RENDER  ] Texture: failed to load x.tga|1|, 1 failure lines
+crash|3600|0|[SYSTEM  ] Access violation exception while 'reading' address 0x8 at address 0x4a caught in function cDofDX::Process|1|soak: failure line: [SYSTEM  ] Access violation
 declared|3600|0|[APP     ] Registry error: unable to open registry !|0|, 0 failure lines
 short|300|30||1|RSS 100000 KiB at 150 s, 103000 KiB at the end (+3.0 %)
 CASES
