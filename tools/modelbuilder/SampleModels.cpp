@@ -326,7 +326,7 @@ const std::vector<tModelSpec>& Specs()
         { "fishind", { { "fishind", "Bone", -1, { 0, 0, 0 }, 0.15f } }, { { "fishind", "fishind", nullptr, {} } } },
         // The cast target's arrow, part 0 turning it with "arrow".
         { "arcadearrow",
-          { { "arcadearrow", "Bone", -1, { 0, 0, 0 }, 0.02f }, { "head", "Bone", 0, { 0, 0.3f, 0 }, 0.1f } },
+          { { "arcadearrow", "Bone", -1, { 0, 0, 0 }, 0.02f }, { "head", "Bone", 0, { 0, 0.45f, 0 }, 0.25f } },
           { { "arcadearrow", "arcadearrow", nullptr, { { "arrow", 1.0f, 1, { 0, 0, 0 }, 90.0f } } } } },
         // The compass's wind flag: a pole and its cloth, part 0 waving "flag".
         { "flag",

@@ -640,9 +640,12 @@ void FishMarker(cModelLOD& lod, uint16_t shader)
 
 void Arrow(cModelLOD& lod, uint16_t shader)
 {
-    lod.AddMesh(RigidMesh("arcadearrow", Painted(Tube({ tVect3(0, 0, 0), tVect3(0, 0.3f, 0) }, { 0.02f, 0.02f }, 10), YELLOW),
+    // Pointing down at the spot on the water, and big enough to be found at a full cast's
+    // length: the shaft stands over the red head, whose point touches the target.
+    lod.AddMesh(RigidMesh("arcadearrow",
+                          Painted(Tube({ tVect3(0, 0.45f, 0), tVect3(0, 1.2f, 0) }, { 0.06f, 0.06f }, 10), YELLOW),
                           shader));
-    lod.AddMesh(RigidMesh("head", Cone(0.0f, 0.15f, 0.07f, RED), shader));
+    lod.AddMesh(RigidMesh("head", Cone(0.0f, -0.45f, 0.2f, RED), shader));
 }
 
 void Flag(cModelLOD& lod, uint16_t shader)
