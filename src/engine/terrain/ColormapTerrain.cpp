@@ -14,18 +14,27 @@ constexpr float kIdentity[16] = { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1
 class cColormapSink : public cBatchSink<cColormapTerrain>
 {
 public:
-    using cBatchSink::cBatchSink;
+    explicit cColormapSink(cColormapTerrain& r)
+        : cBatchSink(r), m_pVerts(r.m_pVerts.data()), m_pIndices(r.m_pIndices.data()), m_fInv(r.m_fInvBlockCells)
+    {
+    }
     void Vertex(int slot, int gx, int h, int gz, int lx, int lz)
     {
-        tRenderVertexColor& v = m_R.m_pVerts[size_t(slot)];
+        tRenderVertexColor& v = m_pVerts[slot];
         v.m_afPos[0] = float(gx);
         v.m_afPos[1] = float(h);
         v.m_afPos[2] = float(gz);
-        v.m_afUV[0] = float(lx) * m_R.m_fInvBlockCells;
-        v.m_afUV[1] = float(lz) * m_R.m_fInvBlockCells;
+        v.m_afUV[0] = float(lx) * m_fInv;
+        v.m_afUV[1] = float(lz) * m_fInv;
     }
-    void Index(int slot, uint16_t value) { m_R.m_pIndices[size_t(slot)] = value; }
+    void Index(int slot, uint16_t value) { m_pIndices[slot] = value; }
     void Advance(int vertices, int indices) { Count(vertices, indices); }
+
+private:
+    // The batch arrays keep their size for the renderer's life.
+    tRenderVertexColor* m_pVerts;
+    uint16_t* m_pIndices;
+    float m_fInv;
 };
 
 } // namespace

@@ -272,9 +272,9 @@ void cTerrain::RefineNode(int block, uint32_t levelAndFlag, int x, int z, int64_
     }
     if (!(node.m_wFlags & TNODE_RIGHT) && dist2 < m_aLodDist2Far[node.m_nErrRight])
         EnableVertex(block, v, x, z, 3);
-    if (!(Node(block, v, x, z).m_wFlags & TNODE_BOTTOM) && dist2 < m_aLodDist2Far[node.m_nErrBottom])
+    if (!(node.m_wFlags & TNODE_BOTTOM) && dist2 < m_aLodDist2Far[node.m_nErrBottom])
         EnableVertex(block, v, x, z, 4);
-    if (!(Node(block, v, x, z).m_wFlags & TNODE_ACTIVE) && dist2 < m_aLodDist2Far[node.m_nErrCentre])
+    if (!(node.m_wFlags & TNODE_ACTIVE) && dist2 < m_aLodDist2Far[node.m_nErrCentre])
         EnableVertex(block, v, x, z, 0);
     if (v < L - 1) {
         const uint32_t next = uint32_t(v + 1) | (planeTest ? 0x80000000u : 0u);
@@ -338,7 +338,7 @@ void cTerrain::MarkParents(int block, int v, int x, int z)
             return;
         parent.m_wFlags |= child;
         for (int edge : kChildEdges[ci])
-            if (!(Node(block, v, x, z).m_wFlags & kEdgeFlag[edge]))
+            if (!(parent.m_wFlags & kEdgeFlag[edge]))
                 EnableVertex(block, v, x, z, edge);
     }
 }
@@ -379,10 +379,10 @@ uint16_t cTerrain::BuildCacheNode(int block, int v, int x, int z)
     if (refined != 0xF * TNODE_CHILD0) {
         const int n = m_nBlockVerts, h = 1 << (m_nLevels - v - 1);
         const uint16_t* heights = m_Blocks[size_t(block)].m_pHeights;
+        mask = TerrainVertexMask(flags);
         for (int k = 0; k < 9; ++k) {
-            if (!TerrainVertexPresent(flags, k))
+            if (!((mask >> k) & 1))
                 continue;
-            mask |= uint16_t(1u << k);
             const int lx = x * 2 * h + kTerrainPattern[k][0] * h, lz = z * 2 * h + kTerrainPattern[k][1] * h;
             entry.m_awHeight[k] = heights[lz * n + lx];
         }

@@ -20,16 +20,26 @@
 inline constexpr int kTerrainPattern[11][2] = { { 1, 1 }, { 0, 0 }, { 1, 0 }, { 2, 0 }, { 2, 1 }, { 2, 2 },
                                                 { 1, 2 }, { 0, 2 }, { 0, 1 }, { 3, 1 }, { 1, 3 } };
 
-// Whether a node of the flags draws pattern vertex k: its enable bit, and a touching child not refined.
-inline bool TerrainVertexPresent(uint16_t flags, int k)
-{
-    static constexpr uint16_t kEnable[9] = { 0x0001, 0x0001, 0x0002, 0x0001, 0x0008, 0x0001, 0x0010, 0x0001, 0x0004 };
+// The pattern vertices a node of the flags draws (bit k: vertex k), by its low nine flag bits:
+// a vertex's enable bit, and a touching child not refined.
+inline constexpr auto kTerrainVertexMasks = [] {
+    constexpr uint16_t kEnable[9] = { 0x0001, 0x0001, 0x0002, 0x0001, 0x0008, 0x0001, 0x0010, 0x0001, 0x0004 };
     // Bit ci: child ci touches the vertex.
-    static constexpr uint8_t kTouching[9] = { 0xF, 0x1, 0x3, 0x2, 0xA, 0x8, 0xC, 0x4, 0x5 };
-    if (!(flags & kEnable[k]))
-        return false;
-    const unsigned refined = (flags >> 5) & 0xF;
-    return (kTouching[k] & ~refined) != 0;
+    constexpr uint8_t kTouching[9] = { 0xF, 0x1, 0x3, 0x2, 0xA, 0x8, 0xC, 0x4, 0x5 };
+    struct
+    {
+        uint16_t m_aMask[512];
+    } table = {};
+    for (unsigned flags = 0; flags < 512; ++flags)
+        for (int k = 0; k < 9; ++k)
+            if ((flags & kEnable[k]) && (kTouching[k] & ~(flags >> 5) & 0xF))
+                table.m_aMask[flags] = uint16_t(table.m_aMask[flags] | (1u << k));
+    return table;
+}();
+
+inline uint16_t TerrainVertexMask(uint16_t flags)
+{
+    return kTerrainVertexMasks.m_aMask[flags & 0x1FF];
 }
 
 // The world matrix of the renderers' batches: grid units to world units.
@@ -130,14 +140,15 @@ uint16_t cTerrain::WalkNode(Sink& sink, int entry, int x0, int z0, int v, int x,
         const tIndexRange& range = m_aIndexTable[size_t(e->m_wMask >> 8)];
         sink.Fit();
         const int base = sink.VertCount();
-        const int L = m_nLevels;
+        const int L = m_nLevels, shift = L - v - 1;
+        const int nx = x0 + (x << (L - v)), nz = z0 + (z << (L - v));
         float p[9][3];
         int count = 0;
         for (int k = 0; k < 9; ++k) {
             if (!((vertexMask >> k) & 1))
                 continue;
-            const int gx = x0 + (kTerrainPattern[k][0] << (L - v - 1)) + (x << (L - v));
-            const int gz = z0 + (kTerrainPattern[k][1] << (L - v - 1)) + (z << (L - v));
+            const int gx = nx + (kTerrainPattern[k][0] << shift);
+            const int gz = nz + (kTerrainPattern[k][1] << shift);
             const int h = e->m_awHeight[k];
             sink.Vertex(base + count, gx, h, gz, gx - x0, gz - z0);
             p[count][0] = float(gx);
