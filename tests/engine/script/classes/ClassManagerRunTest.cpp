@@ -77,6 +77,9 @@ protected:
         EXPECT_EQ(m_pVm->GetCurrentState()->m_iPC, cState::kIdlePC) << what;
     }
 
+    // The singer below, whose Update notes 10 in the default state and 20 in its state S.
+    void LoadUpdatingSinger();
+
     cClassReplicator* m_pCounter = nullptr;
 };
 
@@ -221,6 +224,19 @@ tPrjFnc Sing(int32_t slot)
     return function;
 }
 
+void ClassManagerRun::LoadUpdatingSinger()
+{
+    LoadSwimmer(kSinger, [&] {
+        tPrjClass cls = Swimmer({ 0 }, { { cBaseClass::BASE_UPDATE, { 3, 1 } } });
+        tPrjState s;
+        s.m_Name = "S";
+        s.m_Slots = { test::Slot(m_Placed.m_At[0]) };
+        s.m_BaseSlots = test::BaseSlots({ { cBaseClass::BASE_UPDATE, test::Slot(m_Placed.m_At[5], 1) } });
+        cls.m_States = { s };
+        return cls;
+    });
+}
+
 } // namespace
 
 TEST_F(ClassManagerRun, StatesSwitchTheirHandlersAndRedefinitions)
@@ -334,15 +350,7 @@ TEST_F(ClassManagerRun, ScriptsSwitchTheirOwnState)
 
 TEST_F(ClassManagerRun, ForceReturnLeavesTheDefaultStateIdle)
 {
-    LoadSwimmer(kSinger, [&] {
-        tPrjClass cls = Swimmer({ 0 }, { { cBaseClass::BASE_UPDATE, { 3, 1 } } });
-        tPrjState s;
-        s.m_Name = "S";
-        s.m_Slots = { test::Slot(m_Placed.m_At[0]) };
-        s.m_BaseSlots = test::BaseSlots({ { cBaseClass::BASE_UPDATE, test::Slot(m_Placed.m_At[5], 1) } });
-        cls.m_States = { s };
-        return cls;
-    });
+    LoadUpdatingSinger();
     const int32_t id = m_pManager->CreateInstance("cSwimmer", 1);
     ASSERT_GE(id, 0);
     ASSERT_EQ(m_pManager->SetState(id, "S"), 1);
@@ -374,15 +382,7 @@ TEST_F(ClassManagerRun, ForceReturnLeavesTheDefaultStateIdle)
 // whatever state its own updates and the other object's ran in before.
 TEST_F(ClassManagerRun, UpdatesFollowTheirObjectsState)
 {
-    LoadSwimmer(kSinger, [&] {
-        tPrjClass cls = Swimmer({ 0 }, { { cBaseClass::BASE_UPDATE, { 3, 1 } } });
-        tPrjState s;
-        s.m_Name = "S";
-        s.m_Slots = { test::Slot(m_Placed.m_At[0]) };
-        s.m_BaseSlots = test::BaseSlots({ { cBaseClass::BASE_UPDATE, test::Slot(m_Placed.m_At[5], 1) } });
-        cls.m_States = { s };
-        return cls;
-    });
+    LoadUpdatingSinger();
     const int32_t a = m_pManager->CreateInstance("cSwimmer", 1);
     const int32_t b = m_pManager->CreateInstance("cSwimmer", 1);
     ASSERT_GE(a, 0);
