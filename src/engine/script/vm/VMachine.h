@@ -478,8 +478,8 @@ protected:
         const tSlotRec* m_pRecord = nullptr;
     };
     std::array<tSlotSeen, 4> m_aSlotSeen{};
-    uint64_t m_uClassChanges = 1;
     uint32_t m_uSlotSeenNext = 0;
+    uint64_t m_uClassChanges = 1;   // GetClassChanges; never 0, the count of a record nothing was found for
 
 
     // Runs in progress (nested runs count up) and the one FailRun ended.
