@@ -169,6 +169,7 @@ protected:
     bool ExecuteBase(cObjRecord* record, int32_t baseIndex, int32_t count, bool collect);
     // The override of a base function in the object's current state, or null.
     const tSlotRec* BaseSlot(const cObjRecord* record, int32_t baseIndex) const;
+    const tSlotRec* UpdateSlot(cObjRecord* record) const;
     // m_pObject from header word 0 and the object's id from header word 2;
     // false when the object has no data to take them from. Inline, from
     // ClassManagerEnsure.h: mostly an earlier call took both.

@@ -117,6 +117,17 @@ const tSlotRec* cClassManager::BaseSlot(const cObjRecord* record, int32_t baseIn
     return cls->GetAtbSlot(record->m_nState, baseIndex);
 }
 
+// Every update asks for the same record: it is looked up again only when the
+// object's class or state or the machine's classes changed.
+const tSlotRec* cClassManager::UpdateSlot(cObjRecord* record) const
+{
+    cObjRecord::tUpdateSeen& seen = record->m_UpdateSeen;
+    const uint64_t classes = m_pVM->GetClassChanges();
+    if (seen.m_uClasses != classes || seen.m_pClass != record->m_pClass || seen.m_nState != record->m_nState)
+        seen = { record->m_pClass, record->m_nState, classes, BaseSlot(record, cBaseClass::BASE_UPDATE) };
+    return seen.m_pSlot;
+}
+
 bool cClassManager::ExecuteBase(cObjRecord* record, int32_t baseIndex, int32_t count, bool collect)
 {
     const cExportKey* key = BaseFunction(baseIndex);
@@ -253,7 +264,7 @@ bool cClassManager::UpdateRecord(cObjRecord* record, float seconds)
             return true;
         }
     }
-    const tSlotRec* slot = BaseSlot(record, cBaseClass::BASE_UPDATE);
+    const tSlotRec* slot = UpdateSlot(record);
     if (slot && slot->m_iCode >= 0) {
         const int32_t arg = std::bit_cast<int32_t>(seconds);
         CallEnsured(record, slot->m_iCode, slot->m_iFrameSize, &arg, 1);

@@ -12,6 +12,7 @@
 class cBaseClass;
 class cScrClass;
 class cState;
+struct tSlotRec;
 
 class cObjRecord
 {
@@ -62,6 +63,17 @@ public:
     uint32_t m_dwFlags = 0;
     int32_t m_nDataSize = 0;         // data words of the object
     int32_t m_nRestTop = -1;         // the data-stack top of the object at rest (SetRestTop)
+
+    // The update's slot record the class manager found for this class and
+    // state, kept while the machine's GetClassChanges is m_uClasses.
+    struct tUpdateSeen
+    {
+        const cScrClass* m_pClass = nullptr;
+        int32_t m_nState = -1;
+        uint64_t m_uClasses = 0;   // 0: nothing found yet
+        const tSlotRec* m_pSlot = nullptr;
+    };
+    tUpdateSeen m_UpdateSeen;
 
 private:
     cBaseClass* m_pObject = nullptr;

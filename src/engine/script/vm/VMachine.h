@@ -182,6 +182,9 @@ public:
 
     // The program image.
     int32_t GetClassCount() const { return static_cast<int32_t>(m_Classes.size()); }
+    // Moves whenever classes are loaded or the machine's caches released:
+    // what was found in the classes under one count holds while it stays.
+    uint64_t GetClassChanges() const { return m_uClassChanges; }
     cScrClass* GetClass(int32_t index) const;
     int32_t GetGlobalCount() const { return static_cast<int32_t>(m_Globals.size()); }
     cFncClass* GetGlobal(int32_t index) const;
@@ -457,8 +460,14 @@ protected:
     // through an object's table word; built for the classes loaded so far.
     std::unordered_map<tScrAddr, int32_t> m_SlotCounts;
     int32_t m_iSlotCountsFor = -1;
-    tScrAddr m_uLastTable = 0;          // the table TableSlot found last, and its slot count (-1: none)
-    int32_t m_iLastSlotCount = -1;
+    // The two tables FindTableSlot found last, the latest first, with their
+    // slot counts (-1: no table): calls over objects of two classes take turns.
+    struct tTableSeen
+    {
+        tScrAddr m_uTable = 0;
+        int32_t m_iSlotCount = -1;
+    };
+    std::array<tTableSeen, 2> m_aLastTables{};
     // The slot records the decoded calls found last, by table and slot, kept
     // while FindTableSlot's tables stay those of the classes loaded: calls over
     // the objects of a few classes find theirs again, run after run.
@@ -470,6 +479,7 @@ protected:
     };
     std::array<tSlotSeen, 4> m_aSlotSeen{};
     uint32_t m_uSlotSeenNext = 0;
+    uint64_t m_uClassChanges = 1;   // GetClassChanges; never 0, the count of a record nothing was found for
 
 
     // Runs in progress (nested runs count up) and the one FailRun ended.

@@ -15,6 +15,8 @@
 #include "engine/script/vm/tables/SlotTable.h"
 #include "engine/script/vm/tables/StaClass.h"
 
+#include <utility>
+
 namespace {
 
 int32_t IP(const cState* state)
@@ -147,16 +149,21 @@ const tSlotRec* cVMachine::FindTableSlot(tScrAddr table, int32_t slot)
         }
         m_SlotCounts.erase(0);
         m_iSlotCountsFor = GetClassCount();
-        m_uLastTable = 0;
+        m_aLastTables = {};
         m_aSlotSeen = {};
     }
-    // Calls in a loop go through one table again and again.
-    if (table != m_uLastTable || !table) {
-        const auto found = m_SlotCounts.find(table);
-        m_uLastTable = table;
-        m_iLastSlotCount = found != m_SlotCounts.end() ? found->second : -1;
+    // Calls in a loop go through one table or two again and again.
+    if (table != m_aLastTables[0].m_uTable || !table) {
+        if (table && table == m_aLastTables[1].m_uTable) {
+            std::swap(m_aLastTables[0], m_aLastTables[1]);
+        } else {
+            const auto found = m_SlotCounts.find(table);
+            m_aLastTables[1] = m_aLastTables[0];
+            m_aLastTables[0] = { table, found != m_SlotCounts.end() ? found->second : -1 };
+        }
     }
-    return m_iLastSlotCount >= 0 ? SlotAt(table, m_iLastSlotCount, slot) : nullptr;
+    const int32_t count = m_aLastTables[0].m_iSlotCount;
+    return count >= 0 ? SlotAt(table, count, slot) : nullptr;
 }
 
 const tSlotRec* cVMachine::TableSlot(tScrAddr table, int32_t slot)
@@ -164,7 +171,7 @@ const tSlotRec* cVMachine::TableSlot(tScrAddr table, int32_t slot)
     const tSlotRec* record = FindTableSlot(table, slot);
     if (!record)
         FailRun("Script call through slot %d of %s at IP: %i\n", slot,
-                m_iLastSlotCount >= 0 ? "a smaller function table" : "a word that is no function table",
+                m_aLastTables[0].m_iSlotCount >= 0 ? "a smaller function table" : "a word that is no function table",
                 IP(m_pCurrent));
     return record;
 }
@@ -209,8 +216,9 @@ void cVMachine::ReleaseRunCaches()
 {
     m_SlotCounts.clear();
     m_iSlotCountsFor = -1;
-    m_uLastTable = 0;
+    m_aLastTables = {};
     m_aSlotSeen = {};
+    m_uClassChanges++;
     m_pLatentRecord = nullptr;
     m_pNativeObject = nullptr;
 }

@@ -77,6 +77,9 @@ protected:
         EXPECT_EQ(m_pVm->GetCurrentState()->m_iPC, cState::kIdlePC) << what;
     }
 
+    // The singer below, whose Update notes 10 in the default state and 20 in its state S.
+    void LoadUpdatingSinger();
+
     cClassReplicator* m_pCounter = nullptr;
 };
 
@@ -221,6 +224,19 @@ tPrjFnc Sing(int32_t slot)
     return function;
 }
 
+void ClassManagerRun::LoadUpdatingSinger()
+{
+    LoadSwimmer(kSinger, [&] {
+        tPrjClass cls = Swimmer({ 0 }, { { cBaseClass::BASE_UPDATE, { 3, 1 } } });
+        tPrjState s;
+        s.m_Name = "S";
+        s.m_Slots = { test::Slot(m_Placed.m_At[0]) };
+        s.m_BaseSlots = test::BaseSlots({ { cBaseClass::BASE_UPDATE, test::Slot(m_Placed.m_At[5], 1) } });
+        cls.m_States = { s };
+        return cls;
+    });
+}
+
 } // namespace
 
 TEST_F(ClassManagerRun, StatesSwitchTheirHandlersAndRedefinitions)
@@ -334,15 +350,7 @@ TEST_F(ClassManagerRun, ScriptsSwitchTheirOwnState)
 
 TEST_F(ClassManagerRun, ForceReturnLeavesTheDefaultStateIdle)
 {
-    LoadSwimmer(kSinger, [&] {
-        tPrjClass cls = Swimmer({ 0 }, { { cBaseClass::BASE_UPDATE, { 3, 1 } } });
-        tPrjState s;
-        s.m_Name = "S";
-        s.m_Slots = { test::Slot(m_Placed.m_At[0]) };
-        s.m_BaseSlots = test::BaseSlots({ { cBaseClass::BASE_UPDATE, test::Slot(m_Placed.m_At[5], 1) } });
-        cls.m_States = { s };
-        return cls;
-    });
+    LoadUpdatingSinger();
     const int32_t id = m_pManager->CreateInstance("cSwimmer", 1);
     ASSERT_GE(id, 0);
     ASSERT_EQ(m_pManager->SetState(id, "S"), 1);
@@ -368,4 +376,31 @@ TEST_F(ClassManagerRun, ForceReturnLeavesTheDefaultStateIdle)
     EXPECT_EQ(Record(counter)->m_nDataSize, 1024);
     m_pManager->ForceReturn(counter);
     EXPECT_EQ(StateOf(counter)->m_pData->GetTop(), 2);
+}
+
+// Each update runs the Update of the state its object is in at that moment,
+// whatever state its own updates and the other object's ran in before.
+TEST_F(ClassManagerRun, UpdatesFollowTheirObjectsState)
+{
+    LoadUpdatingSinger();
+    const int32_t a = m_pManager->CreateInstance("cSwimmer", 1);
+    const int32_t b = m_pManager->CreateInstance("cSwimmer", 1);
+    ASSERT_GE(a, 0);
+    ASSERT_GE(b, 0);
+    const struct { const char* what; std::function<void()> change; std::vector<int32_t> notes; } steps[] = {
+        { "both in the default state", [] {}, { 10, 10 } },
+        { "the first in S", [&] { m_pManager->SetState(a, "S"); }, { 20, 10 } },
+        { "both in S", [&] { m_pManager->SetState(b, 0); }, { 20, 20 } },
+        { "the first back", [&] { m_pManager->ForceReturn(a); }, { 10, 20 } },
+        { "no change", [] {}, { 10, 20 } },
+    };
+    for (const auto& step : steps) {
+        step.change();
+        s_Words.clear();
+        m_pManager->UpdateOne(a, 0.1f);
+        m_pManager->UpdateOne(b, 0.1f);
+        EXPECT_EQ(s_Words, step.notes) << step.what;
+        ExpectAtRest(a, step.what);
+        ExpectAtRest(b, step.what);
+    }
 }
