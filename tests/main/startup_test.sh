@@ -634,7 +634,7 @@ entityexport)
     "$tolvar" -txd -exp >stdout.txt 2>&1 || fail "exit code $? with -exp"
     export_lines "$work/Tolvar/Scripts/scripter.exp" > lines.txt || fail "the export file does not read"
     grep -q -x "class cScrEntity cBaseClass" lines.txt || fail "no cScrEntity: $(grep ^class lines.txt)"
-    [ "$(grep -c "^function cScrEntity " lines.txt)" = 57 ] || fail "not 57 functions: $(grep -c "^function cScrEntity " lines.txt)"
+    [ "$(grep -c "^function cScrEntity " lines.txt)" = 58 ] || fail "not 58 functions: $(grep -c "^function cScrEntity " lines.txt)"
     [ "$(grep "^function cScrEntity " lines.txt | awk '$4 == 1 { print $3 }')" = WaitForAnim ] || fail "the latent functions"
     grep -q -x "function cScrEntity Phys_TestColision 0" lines.txt || fail "no Phys_TestColision"
     grep -q -x "function cScrEntity LantentKill 0" lines.txt || fail "no LantentKill"
