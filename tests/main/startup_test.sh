@@ -634,7 +634,7 @@ entityexport)
     "$tolvar" -txd -exp >stdout.txt 2>&1 || fail "exit code $? with -exp"
     export_lines "$work/Tolvar/Scripts/scripter.exp" > lines.txt || fail "the export file does not read"
     grep -q -x "class cScrEntity cBaseClass" lines.txt || fail "no cScrEntity: $(grep ^class lines.txt)"
-    [ "$(grep -c "^function cScrEntity " lines.txt)" = 57 ] || fail "not 57 functions: $(grep -c "^function cScrEntity " lines.txt)"
+    [ "$(grep -c "^function cScrEntity " lines.txt)" = 58 ] || fail "not 58 functions: $(grep -c "^function cScrEntity " lines.txt)"
     [ "$(grep "^function cScrEntity " lines.txt | awk '$4 == 1 { print $3 }')" = WaitForAnim ] || fail "the latent functions"
     grep -q -x "function cScrEntity Phys_TestColision 0" lines.txt || fail "no Phys_TestColision"
     grep -q -x "function cScrEntity LantentKill 0" lines.txt || fail "no LantentKill"
@@ -1090,35 +1090,48 @@ sr1life)
 shore)
     # The generated lake's shore anglers on the path grid behind the boat's start: the
     # walker goes from the car park round the shed out to the dock's end by Task_GoTo,
-    # rests and walks back; the second angler follows him down and steps aside on the
-    # shore. A save and load in mid-walk goes on from where it was, and the walker reaches
-    # both targets.
-    start_generated sl
+    # rests and walks back; the second angler follows him down, steps aside on the shore
+    # and idles there. The boat is driven astern past the buoys to the dock ("past.txt"):
+    # its wash lifts them, and the walker resting on the dock looks at it. A save and load
+    # in mid-walk and another in mid-look each go on from where they were, and the walker
+    # reaches both targets.
+    start_generated sl replays
     wait_for "the walker walks to dock" || { kill -KILL $pid; fail "the walker's script did not start his walk"; }
     walk_start=$SECONDS
+    echo "cl_replay past.txt" >&3
     save_and_load m
     wait_for "the walker reached dock" || { kill -KILL $pid; fail "the walker did not reach the dock: $(grep -F 'the walker' debug.log)"; }
     [ $((SECONDS - walk_start)) -le 20 ] || { kill -KILL $pid; fail "the walker took $((SECONDS - walk_start)) s to the dock"; }
+    wait_for "the walker looks at the boat" || { kill -KILL $pid; fail "the walker did not look at the boat: $(grep -F -e 'the walker' -e 'buoy 1' debug.log)"; }
+    save_and_load look
     wait_for "the walker reached car park" || { kill -KILL $pid; fail "the walker did not come back: $(grep -F 'the walker' debug.log)"; }
     echo "Exit" >&3
     wait $pid || fail "exit code $? after Exit"
-    grep -q "command 'sv_load' failed" debug.log && fail "the saved game m did not load"
+    grep -q "command 'sv_load' failed" debug.log && fail "a saved game did not load"
     grep -q -F "reading chunk 11 (CHUNK_PATH)" debug.log || fail "the lake's path grid was not read"
-    expect_in_order "the walker walks to dock" "sv_load" "the walker reached dock" "the walker reached car park" \
-        "Main loop finished"
+    expect_in_order "the walker walks to dock" "sv_load" "the walker reached dock" "the walker looks at the boat" \
+        "sv_load look" "the walker looks away from the boat" "the walker reached car park" "Main loop finished"
     [ "$(grep -c -F "the walker walks to dock" debug.log)" = 1 ] || fail "the load started the walker's script afresh"
+    # Loaded in mid-look he goes on looking: the look is not begun again.
+    [ "$(grep -c -F "the walker looks at the boat" debug.log)" = 1 ] || fail "the load began the walker's look afresh"
     grep -q -F "the walker stopped" debug.log && fail "a walk ended short: $(grep -F 'the walker stopped' debug.log)"
-    expect_in_order "the second angler follows the walker" "the second angler stays at the shore"
+    expect_in_order "the second angler follows the walker" "the second angler stays at the shore" \
+        "the second angler rested at the shore"
     # The crates let go over the deck lie on it, still; the buoys off it float at the water,
-    # each line after the first two (10 s) within 0.3 m of it.
+    # each line after the first two (10 s) within 0.3 m of it, and the boat's wash lifts one
+    # by more than 5 cm between two of its lines.
     [ "$(grep -c -E 'the crate rests at height 0\.(59|60|61)[0-9]*, speed 0\.0[0-4]' debug.log)" -ge 2 ] \
         || fail "the crates did not come to rest on the deck: $(grep -F 'the crate' debug.log)"
+    lifted=0
     for n in 1 2 3; do
         lines=$(grep -F "buoy $n floats at" debug.log | tail -n +3)
         [ -n "$lines" ] || fail "buoy $n logged fewer than three heights"
         awk '{ h = $NF; if (h < -0.3 || h > 0.3) bad = 1 } END { exit bad }' <<< "$lines" \
             || fail "buoy $n is not at the water: $lines"
+        awk 'NR > 1 { d = $NF - last; if (d > 0.05 || d < -0.05) moved = 1 } { last = $NF } END { exit !moved }' \
+            <<< "$(grep -F "buoy $n floats at" debug.log)" && lifted=1
     done
+    [ $lifted = 1 ] || fail "the wash moved no buoy: $(grep -F 'floats at' debug.log)"
     ;;
 lake)
     # The sample lake loads with its ground: the terrain, its dir map and its visibility rows.

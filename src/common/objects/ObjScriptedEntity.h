@@ -67,6 +67,9 @@ public:
 
     // Physics of the entity's body and joint.
     virtual void Phys_CreateJoint();
+    // Turns the rail that holds the body into a line along the axis through where the body
+    // stands, free both ways (a buoy on its anchor line); nothing without a rail or a body.
+    void Phys_SetJointAxis(const tVect3& axis);
     virtual void Phys_CreateHinge(const tVect3& first, const tVect3& second);
     virtual void Phys_CreateMover();
     virtual void Phys_CreateBox();

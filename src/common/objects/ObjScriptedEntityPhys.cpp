@@ -4,8 +4,9 @@
 // - The body is a mover or a box fitted to the model's unturned box, offset so that
 //   it sits at the box's centre; every operation but the creators, Phys_UseAngles and
 //   Phys_GetSpeed makes a mover first when there is no body.
-// - The joint is a rail of length zero (holding the body where it stands) or a hinge;
-//   it is made once and follows the body into the physics manager.
+// - The joint is a rail of length zero (holding the body where it stands, or, given an
+//   axis, letting it slide along that line) or a hinge; it is made once and follows the
+//   body into the physics manager.
 
 #include <cmath>
 
@@ -72,6 +73,15 @@ void cObjScriptedEntity::Phys_CreateJoint()
         rail->Init(m_vPos, m_vPos);
     if (m_pPhysManager)
         LinkWithPhysics(m_pPhysManager);
+    unguard;
+}
+
+void cObjScriptedEntity::Phys_SetJointAxis(const tVect3& axis)
+{
+    guard(cObjScriptedEntity::Phys_SetJointAxis);
+    auto* rail = m_pJoint ? dynamic_cast<cPrismatic*>(m_pJoint->m_pConstraint) : nullptr;
+    if (rail && m_pPhysObj && VecLength(&axis) > 0.0f)
+        rail->Init(axis);
     unguard;
 }
 

@@ -159,6 +159,8 @@ cExportInf* cScrEntity::ScrExport()
     // The name as scripts have always called it.
     fn(ScrNative<&cBaseClass::LatentKill>(), cExportKey::ExportFnc("LantentKill", 0, tVoid, -1, -1));
     fn(ScrNative<&cThis::SendGameMessage>(), cExportKey::ExportFnc("SendGameMessage", 0, tVoid, -1, tString, -1));
+    fn(ScrNative<&cThis::Phys_SetJointAxis>(),
+       cExportKey::ExportFnc("Phys_SetJointAxis", 0, tVoid, -1, tFloat, tFloat, tFloat, -1));
     s_ExportStaticFunction(ScrNative<&cThis::ConsoleExec>(),
                            cExportKey::ExportFnc("ConsoleExec", 0, tVoid, -1, tString, -1), 0);
     s_ExportStaticFunction(ScrNative<&cThis::ConsoleRealExec>(),
@@ -319,6 +321,12 @@ void cScrEntity::Phys_CreateJoint()
 {
     if (cObjScriptedEntity* entity = Bound("Phys_CreateJoint"))
         entity->Phys_CreateJoint();
+}
+
+void cScrEntity::Phys_SetJointAxis(float x, float y, float z)
+{
+    if (cObjScriptedEntity* entity = Bound("Phys_SetJointAxis"))
+        entity->Phys_SetJointAxis(tVect3(x, y, z));
 }
 
 void cScrEntity::Phys_CreateHinge(float x1, float y1, float z1, float x2, float y2, float z2, float)

@@ -63,6 +63,8 @@ public:
     virtual void Phys_CreateMover();
     virtual void Phys_CreateBox();
     virtual void Phys_CreateJoint();
+    // Lets the body of the entity's rail slide along the axis through where it stands.
+    virtual void Phys_SetJointAxis(float x, float y, float z);
     // The hinge's first vector, then its second; the seventh value is not used.
     virtual void Phys_CreateHinge(float x1, float y1, float z1, float x2, float y2, float z2, float unused);
     virtual void Phys_TestColision(bool on);

@@ -11,6 +11,7 @@
 #include "common/ai/brains/AIBrainCharacter.h"
 #include "common/ai/brains/AIBrainHuman.h"
 #include "common/ai/senses/AISenses.h"
+#include "common/ai/tasks/AITaskFly.h"
 #include "common/ai/tasks/AITaskStrafe.h"
 #include "common/objects/ObjCharacter.h"
 #include "engine/core/io/ByteStream.h"
@@ -209,15 +210,18 @@ TEST(AIBrain, AFreshHumanBrainSavesItsRecordAndLoadsItBack)
     cObjCharacter owner;
     cAIBrain_Human brain;
     brain.Init(&owner);
-    ASSERT_EQ(brain.m_Tasks.GetCount(), 6);
+    ASSERT_EQ(brain.m_Tasks.GetCount(), 7);
     EXPECT_EQ(brain.m_Senses.GetCount(), 1);
     cAITask* goTo = brain.StartTask("Task_GoTo");
     ASSERT_NE(goTo, nullptr);
+    cAITask* idle = brain.StartTask("Task_Idle");
+    ASSERT_NE(idle, nullptr) << "a human idles as well";
+    idle->SetParam("timeout", "2.5");
     brain.m_fIdleTimer = 3.0f;
 
     cByteStream stream;
     ASSERT_TRUE(brain.GameSave(&stream));
-    EXPECT_EQ(stream.GetSize(), 172);
+    EXPECT_EQ(stream.GetSize(), 187) << "the idle task: its name, its active flag and its time";
 
     cAIBrain_Human loaded;
     loaded.InitLoadEntity(&owner);
@@ -225,17 +229,22 @@ TEST(AIBrain, AFreshHumanBrainSavesItsRecordAndLoadsItBack)
     ASSERT_TRUE(loaded.GameLoad(&stream));
     RelinkEntityReferences();
     ClearReferenceList();
-    EXPECT_EQ(stream.GetPos(), 172);
-    ASSERT_EQ(loaded.m_Tasks.GetCount(), 6);
+    EXPECT_EQ(stream.GetPos(), 187);
+    ASSERT_EQ(loaded.m_Tasks.GetCount(), 7);
     EXPECT_EQ(loaded.m_Senses.GetCount(), 0) << "a loaded brain has no senses";
     EXPECT_EQ(loaded.GetTaskIndex(loaded.FindTask("Task_LookAt")), 3);
-    const char* order[] = { "Task_Follow", "Task_Strafe", "Task_GoTo", "Task_LookAt", "Task_FireAt", "Task_GoToFacing" };
-    for (int i = 0; i < 6; i++)
+    const char* order[] = { "Task_Follow",     "Task_Strafe", "Task_GoTo", "Task_LookAt", "Task_FireAt",
+                            "Task_GoToFacing", "Task_Idle" };
+    for (int i = 0; i < 7; i++)
         EXPECT_STREQ((*loaded.m_Tasks.GetAt(i))->GetClassType(), order[i]);
     // Only the go-to itself comes back active, not the follow task it is a kind of.
-    ASSERT_EQ(loaded.m_ActiveTasks.GetCount(), 1);
+    ASSERT_EQ(loaded.m_ActiveTasks.GetCount(), 2);
     EXPECT_STREQ((*loaded.m_ActiveTasks.GetAt(0))->GetClassType(), "Task_GoTo");
     EXPECT_EQ(loaded.m_InactiveTasks.GetCount(), 5);
+    // The idle goes on with the time it had left.
+    auto* idled = static_cast<cAITask_Idle*>(loaded.IsTaskActive("Task_Idle"));
+    ASSERT_NE(idled, nullptr);
+    EXPECT_EQ(idled->m_fTimeout, 2.5f);
     EXPECT_EQ(loaded.m_fIdleTimer, 3.0f);
     EXPECT_EQ(loaded.m_fIdleLimit, 20.0f);
 }

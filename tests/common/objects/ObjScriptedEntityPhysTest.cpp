@@ -258,6 +258,25 @@ TEST_F(ScriptedEntityPhys, TheRailHoldsTheBodyWhereItStandsAndTheHingeMakesItImm
     railed->Phys_CreateHinge(g_vZero, g_vAxisY);
     EXPECT_EQ(railed->m_pJoint, joint) << "the joint is made once";
 
+    // Given an axis, the rail lets the body slide along the line through where it stands
+    // (a buoy on its anchor line), both ways, and holds it off that line.
+    railed->Phys_SetJointAxis(g_vZero);
+    EXPECT_EQ(rail->m_vAxis.y, 0.0f) << "no axis, no change";
+    railed->Phys_SetJointAxis(tVect3(0.0f, 2.0f, 0.0f));
+    EXPECT_TRUE(Near(rail->m_vAxis, 0.0f, 1.0f, 0.0f));
+    cPhysObj& body = *railed->m_pPhysObj->m_pBody;
+    const tVect3 stands = body.m_vPosition;
+    body.m_vLinearSpeed = tVect3(1.0f, -2.0f, 0.5f);
+    body.m_vTotalForce = tVect3(5.0f, 5.0f, 5.0f);
+    rail->ComputeConstraint();
+    EXPECT_TRUE(Near(body.m_vLinearSpeed, 0.0f, -2.0f, 0.0f));
+    EXPECT_TRUE(Near(body.m_vTotalForce, 0.0f, 5.0f, 0.0f));
+    for (const float dy : { 0.4f, -0.7f }) {
+        body.m_vPosition = tVect3(stands.x + 0.3f, stands.y + dy, stands.z - 0.2f);
+        rail->ApplyConstraint();
+        EXPECT_TRUE(Near(body.m_vPosition, stands.x, stands.y + dy, stands.z)) << dy;
+    }
+
     cObjScriptedEntity* door = Make();
     door->Phys_CreateMover();
     door->Phys_CreateHinge(tVect3(1.0f, 2.0f, 3.0f), tVect3(0.0f, 0.0f, 4.0f));

@@ -208,7 +208,7 @@ TEST_F(ScrCharacter, TheBrainFunctionsReachTheHumanBrain)
     EXPECT_FALSE(object->IsTaskCompleted("Task_Strafe"));
     object->Deactivate();
     EXPECT_EQ(brain->m_ActiveTasks.GetCount(), 0) << "every brain stops its tasks";
-    EXPECT_EQ(brain->m_InactiveTasks.GetCount(), 6);
+    EXPECT_EQ(brain->m_InactiveTasks.GetCount(), 7);
 }
 
 TEST_F(ScrCharacter, TheTaskIsForgottenWithItsBrain)

@@ -136,9 +136,9 @@ TEST_F(ScrEntity, ExportsItsMethodsInOrderTheConsoleFunctionsAndTheConstants)
         "Phys_SignalCollision", "Phys_UseAngles", "Phys_GetSpeed", "BeginCamera", "EndCamera", "GetPosX", "GetPosY",
         "GetPosZ", "GetAngleX", "GetAngleY", "GetAngleZ", "SetPos", "Rotate", "GetDistance", "Use", "GetTarget",
         "SetTarget", "GetTargetNext", "GetTargetCount", "GetTargetName", "SetTargetName", "SetState", "SetAnim",
-        "WaitForAnim", "Hurt", "LantentKill", "SendGameMessage",
+        "WaitForAnim", "Hurt", "LantentKill", "SendGameMessage", "Phys_SetJointAxis",
     };
-    EXPECT_EQ(functions.size(), 57u);
+    EXPECT_EQ(functions.size(), 58u);
     EXPECT_EQ(functions, expected);
     EXPECT_EQ(latent, std::vector<std::string>{ "WaitForAnim" });
 

@@ -7,8 +7,9 @@ cModelReplicator cAIBrain_Human::s_Replicator("Brain_Human", &cAIBrain_Human::Cr
 cModelReplicator cAIBrain_Flyer::s_Replicator("Brain_Flyer", &cAIBrain_Flyer::CreateModel, &cAIBrain::s_Replicator);
 
 namespace {
-constexpr const char* kHumanTasks[] = { "Task_Follow", "Task_Strafe", "Task_GoTo",
-                                        "Task_LookAt", "Task_FireAt", "Task_GoToFacing" };
+// The idle task comes last, so that the first six keep their places in the list and the save.
+constexpr const char* kHumanTasks[] = { "Task_Follow", "Task_Strafe",     "Task_GoTo", "Task_LookAt",
+                                        "Task_FireAt", "Task_GoToFacing", "Task_Idle" };
 constexpr float kSightDegrees = 120.0f;
 constexpr float kSightRange = 50.0f;
 }

@@ -98,15 +98,7 @@ void cPhysMover::ApplyLinearAirFriction()
 {
     if (m_nLevelFromGround != LEVEL_NO_GROUND || m_fInvMass == 0.0f)
         return;
-    // Past a share of 1 the explicit step would turn the body round: a mover of mass under
-    // 0.15 would rise against its own weight. There the implicit step's share takes its
-    // place, which never passes 1 and lets the body fall at its terminal speed.
-    float share = m_fLinearFriction * 61.3f * m_fInvMass * m_fTimeStep;
-    if (share > 1.0f)
-        share /= 1.0f + share;
-    tVect3 drag;
-    VecScaleTo(&drag, &m_vLinearSpeed, share);
-    VecSub(&m_vLinearSpeed, &drag);
+    DragLinearSpeed(m_fTimeStep);
 }
 
 int32_t cPhysMover::TestStop()

@@ -337,6 +337,9 @@ protected:
     // Raises the linear speed along the carried speed up to its length, never past it: a body
     // that rests on a conveyor for many steps moves with the belt, not faster each step.
     void TakeCarriedSpeed();
+    // Takes the current linear friction's share of the linear speed over the step (the
+    // mover's drag): explicit while the share stays below 1, the implicit share past it.
+    void DragLinearSpeed(float dt);
     void MovePosition(float dt);
     void TurnOrientation(float dt);
     // Clears the instantaneous forces, the totals and the speed increment after a step.

@@ -143,6 +143,19 @@ void cPhysObj::TakeCarriedSpeed()
     VectAddTo(&m_vLinearSpeed, &along);
 }
 
+void cPhysObj::DragLinearSpeed(float dt)
+{
+    // Past a share of 1 the explicit step would turn the body round: a light body would
+    // rise against its own weight. There the implicit step's share takes its place, which
+    // never passes 1 and lets the body fall at its terminal speed.
+    float share = m_fLinearFriction * 61.3f * m_fInvMass * dt;
+    if (share > 1.0f)
+        share /= 1.0f + share;
+    tVect3 drag;
+    VecScaleTo(&drag, &m_vLinearSpeed, share);
+    VecSub(&m_vLinearSpeed, &drag);
+}
+
 void cPhysObj::MovePosition(float dt)
 {
     tVect3 move;

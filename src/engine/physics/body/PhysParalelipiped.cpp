@@ -75,10 +75,14 @@ void cPhysParalelipiped::ComputeForcesAndTorques()
     unguard;
 }
 
-// The body's integration without the frozen test.
+// The body's integration without the frozen test. In water the water friction drags it as
+// it drags a mover: without it nothing takes away what buoyancy gives a floating box, and
+// one dropped onto the water bobs for good.
 void cPhysParalelipiped::Integrate(float dt)
 {
     guard(cPhysParalelipiped::Integrate);
+    if ((m_dwFlags & PHYS_IN_WATER) && m_fInvMass != 0.0f)
+        DragLinearSpeed(dt);
     IntegrateBody(dt);
     unguard;
 }

@@ -188,6 +188,9 @@ public:
 
     void UpdateMoveParams();
     void MovePhysObject();
+    // The hull's wash: a boat under way pushes the swimmers afloat near it away from its
+    // hull and up on the wave it raises, as much for a light body as for a heavy one.
+    void PushSwimmers();
     void GetSideForce(tVect3& out);
     void GetMoveForce(tVect3& out, const tVect3& side);
     bool CanApplyMovement();

@@ -6,6 +6,7 @@
 #include "engine/core/math/Shapes.h"
 #include "engine/model/Model.h"
 #include "engine/physics/body/PhysObj.h"
+#include "engine/physics/manager/PhysManager.h"
 #include "engine/physics/object/PhysicsObject.h"
 #include "engine/render/front/Render.h"
 #include "game/play/angler/GameRecord.h"
@@ -17,6 +18,16 @@
 namespace {
 
 constexpr float kSideForceCap = 5000.0f;
+// The wash reaches this far from the hull's centre (m), fading to nothing there, and is
+// whole at the full speed (m/s); slower it is in proportion, slower than the least none.
+constexpr float kWashReach = 8.0f;
+constexpr float kWashFullSpeed = 8.0f;
+constexpr float kWashLeastSpeed = 0.5f;
+// The accelerations the whole wash gives at the hull (m/s²): away from it, and up.
+constexpr float kWashSideAccel = 2.0f;
+constexpr float kWashLift = 6.0f;
+// An instantaneous force reaches the body at a tenth of its length.
+constexpr float kInstForceUnit = 10.0f;
 constexpr uint32_t kEntityRayHittable = 0x40;
 constexpr uint32_t kHudCompassFlags = 0x8000;
 
@@ -120,8 +131,10 @@ void cObjBoat::Update(float frameTime)
     m_fFrameTime = frameTime;
     cObjBaseBoat::Update(frameTime);
     UpdateMoveParams();
-    if (!m_byFlying)
+    if (!m_byFlying) {
         MovePhysObject();
+        PushSwimmers();
+    }
     UpdateAnims();
     unguard;
 }
@@ -159,6 +172,41 @@ void cObjBoat::MovePhysObject()
         m_vForcePoint = m_vPos;
         m_vLastMoveForce = move;
         m_vLastSideForce = force;
+    }
+    unguard;
+}
+
+void cObjBoat::PushSwimmers()
+{
+    guard(cObjBoat::PushSwimmers);
+    if (!m_pPhysManager || !m_pPhysObj || !m_pPhysObj->m_pBody)
+        return;
+    const cPhysObj* hull = m_pPhysObj->m_pBody;
+    // How far the hull went in its last step, not its speed: a boat driven against the
+    // shore keeps its speed but goes nowhere, and raises no wave.
+    const float speed =
+        std::hypot(hull->m_vPosition.x - hull->m_vLastPosition.x, hull->m_vPosition.z - hull->m_vLastPosition.z) /
+        PHYS_STEP;
+    if (speed < kWashLeastSpeed)
+        return;
+    // An instantaneous force lasts one step: the frame's steps all take the frame's wash.
+    const float scale = m_fFrameTime / PHYS_STEP * std::min(speed / kWashFullSpeed, 1.0f) * kInstForceUnit;
+    for (int slot = 0; slot < m_pPhysManager->m_nObjectSlots; ++slot) {
+        cPhysicsObject* other = m_pPhysManager->GetObject(slot);
+        if (!other || other == m_pPhysObj || !other->m_pBody)
+            continue;
+        cPhysObj* body = other->m_pBody;
+        const uint32_t afloat = PHYS_SWIMS | PHYS_IN_WATER;
+        if ((body->m_dwFlags & afloat) != afloat || body->m_fInvMass == 0.0f)
+            continue;
+        tVect3 away(body->m_vPosition.x - hull->m_vPosition.x, 0.0f, body->m_vPosition.z - hull->m_vPosition.z);
+        const float distance = VecLength(&away);
+        if (distance >= kWashReach || distance < 0.01f)
+            continue;
+        const float share = (1.0f - distance / kWashReach) * scale / body->m_fInvMass;
+        tVect3 push = VecTimes(away, kWashSideAccel * share / distance);
+        push.y = kWashLift * share;
+        other->AddInstForce(push);
     }
     unguard;
 }

@@ -188,6 +188,36 @@ TEST_F(PhysMediumTest, ASwimmerThatEntersOrWakesAtItsFloatingDepthDoesNotBob)
     EXPECT_LT(worst, 0.005f) << "waking";
 }
 
+TEST_F(PhysMediumTest, ABoxLetGoAboveItsFloatingDepthSettlesThere)
+{
+    LoadLake();
+    // A 20 kg box 0.6 m high, let go 0.2 m above where it floats: the water's friction
+    // takes each swing down, and within 15 s it lies still at its depth.
+    const float h = 0.3f;
+    const float rest = h - 2.0f * h / 1.085f;
+    cPhysicsObject* buoy = Body(rest + 0.2f, h, true, 20.0f);
+    std::vector<float> swings;
+    float last = buoy->m_pBody->m_vPosition.y;
+    float rising = 0.0f;
+    for (int step = 0; step < 750; ++step) {
+        m_pManager->Update(PHYS_STEP);
+        const float y = buoy->m_pBody->m_vPosition.y;
+        // The water is found through the owner's box, which follows the body as in the game.
+        m_Entities[0]->m_AABB = tAABB(tVect3(0.0f, y, 0.0f), 0.5f, h, 0.5f);
+        m_Level.UpdateEntity(m_Entities[0].get());
+        if ((y - last) * rising < 0.0f)
+            swings.push_back(std::fabs(last - rest));
+        if (y != last)
+            rising = y - last;
+        last = y;
+    }
+    ASSERT_GE(swings.size(), 3u);
+    for (size_t i = 1; i < swings.size(); ++i)
+        EXPECT_LT(swings[i], swings[i - 1]) << "swing " << i;
+    EXPECT_NEAR(buoy->m_pBody->m_vPosition.y, rest, 0.01f);
+    EXPECT_LT(std::fabs(buoy->m_pBody->m_vLinearSpeed.y), 0.01f);
+}
+
 TEST_F(PhysMediumTest, WithoutALevelNothingSwims)
 {
     cPhysicsObject* swimmer = Body(-3.0f, 0.5f, true);

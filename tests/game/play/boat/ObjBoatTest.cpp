@@ -2,12 +2,14 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "common/CommonDll.h"
 #include "engine/core/math/Matrix.h"
 #include "engine/model/BoneStatic.h"
 #include "engine/physics/body/PhysObj.h"
+#include "engine/physics/manager/PhysManager.h"
 #include "engine/physics/object/PhysicsObject.h"
 #include "game/play/angler/GameRecord.h"
 #include "game/play/boat/ObjBaseBoat.h"
@@ -225,6 +227,73 @@ TEST_F(BoatOnWater, TheKeelForceAndThePropulsion)
             ExpectNear(boat.m_vLastMoveForce, tVect3(0.0f, 0.0f, 100.0f * c.command), 1e-3f, "along the length");
         }
     }
+}
+
+TEST_F(BoatOnWater, TheWashPushesTheSwimmersAfloatNearTheHullAwayAndUp)
+{
+    ASSERT_NE(m_pBody, nullptr);
+    cPhysManager* manager = m_pBoat->m_pPhysManager;
+    ASSERT_NE(manager, nullptr);
+    const tVect3 hull = m_pBody->m_vPosition;
+    // Bodies beside the hull, by their offset from it, mass, and whether they float.
+    const struct { tVect3 offset; float mass; uint32_t flags; bool pushed; } cases[] = {
+        { tVect3(2.0f, 0.0f, 0.0f), 20.0f, PHYS_SWIMS | PHYS_IN_WATER, true },
+        { tVect3(0.0f, 0.0f, -4.0f), 5.0f, PHYS_SWIMS | PHYS_IN_WATER, true },
+        { tVect3(9.0f, 0.0f, 0.0f), 20.0f, PHYS_SWIMS | PHYS_IN_WATER, false },  // beyond its reach
+        { tVect3(2.0f, 0.0f, 0.0f), 20.0f, PHYS_SWIMS, false },                  // out of the water
+        { tVect3(2.0f, 0.0f, 0.0f), 20.0f, PHYS_IN_WATER, false },               // a sinker
+        { tVect3(2.0f, 0.0f, 0.0f), 0.0f, PHYS_SWIMS | PHYS_IN_WATER, false },   // immovable
+    };
+    std::vector<std::unique_ptr<cPhysicsObject>> bodies;
+    for (const auto& c : cases) {
+        bodies.push_back(std::make_unique<cPhysicsObject>(4, 0));
+        cPhysObj* body = bodies.back()->m_pBody;
+        body->SetMass(c.mass);
+        body->m_vPosition = VecSum(hull, c.offset);
+        body->m_dwFlags |= c.flags;
+        manager->AddObject(bodies.back().get(), 1);
+    }
+    auto pushOf = [](const cPhysicsObject& object) {
+        tVect3 sum = g_vZero;
+        for (int i = 0; i < object.m_pBody->m_nInstForces; ++i)
+            sum = VecSum(sum, object.m_pBody->m_aInstForces[i].m_vForce);
+        return sum;
+    };
+    auto clear = [&] {
+        for (auto& object : bodies)
+            object->m_pBody->m_nInstForces = 0;
+    };
+
+    // Driven against the shore the hull keeps its speed but goes nowhere: no wave.
+    m_pBody->m_vLinearSpeed = tVect3(0.0f, 0.0f, 8.0f);
+    m_pBody->m_vLastPosition = hull;
+    m_pBoat->PushSwimmers();
+    for (auto& object : bodies)
+        EXPECT_EQ(object->m_pBody->m_nInstForces, 0);
+
+    // Under way at the full speed, 0.16 m a step.
+    m_pBody->m_vLastPosition = VecDiff(hull, tVect3(0.0f, 0.0f, 0.16f));
+    m_pBoat->PushSwimmers();
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        const tVect3 push = pushOf(*bodies[i]);
+        if (!cases[i].pushed) {
+            EXPECT_EQ(bodies[i]->m_pBody->m_nInstForces, 0) << i;
+            continue;
+        }
+        // The same accelerations for either mass: the lift three times the push away.
+        const float distance = VecLength(&cases[i].offset);
+        const tVect3 accel = VecTimes(push, bodies[i]->m_pBody->m_fInvMass);
+        EXPECT_NEAR(accel.y, 3.0f * 2.0f * (1.0f - distance / 8.0f), 1e-4f) << i;
+        const tVect3 away = VecTimes(cases[i].offset, 1.0f / distance);
+        EXPECT_NEAR(accel.x, 2.0f * (1.0f - distance / 8.0f) * away.x, 1e-4f) << i;
+        EXPECT_NEAR(accel.z, 2.0f * (1.0f - distance / 8.0f) * away.z, 1e-4f) << i;
+    }
+
+    // At half the full speed, half the wash.
+    clear();
+    m_pBody->m_vLastPosition = VecDiff(hull, tVect3(0.0f, 0.0f, 0.08f));
+    m_pBoat->PushSwimmers();
+    EXPECT_NEAR(pushOf(*bodies[0]).y * bodies[0]->m_pBody->m_fInvMass, 3.0f * (1.0f - 2.0f / 8.0f), 1e-4f);
 }
 
 TEST_F(BoatOnWater, ABlockedBoatBrakesHard)
