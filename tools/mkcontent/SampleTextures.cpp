@@ -465,7 +465,7 @@ std::vector<uint32_t> Flare(int side)
     return RoundGlow(side, 2.0f, 0.25f);
 }
 
-// A puff of exhaust or steam: a soft glow with no ring.
+// A puff of bubbles, mist or exhaust: a soft glow with no ring.
 std::vector<uint32_t> Puff(int side)
 {
     return RoundGlow(side, 1.5f, 0.0f);
