@@ -53,6 +53,7 @@
 #include "tools/mkcontent/EntityText.h"
 #include "tools/mkcontent/GameScripts.h"
 #include "tools/mkcontent/LakeLand.h"
+#include "tools/mkcontent/LakeShed.h"
 #include "tools/mkcontent/LakeWater.h"
 #include "tools/mkcontent/PathsAndHinges.h"
 #include "tools/mkcontent/RiverLife.h"
@@ -205,7 +206,7 @@ bool WriteLake(cContentTree& tree, const fs::path& sources)
     level.m_pPathFinder = grid;
     if (!tools::BuildPathGrid(level, LakeShoreGridPlan(), *grid, why))
         return tree.Fail(std::string(kLakeLevel) + ": " + why);
-    return WriteLevel(tree, kLakeLevel, level) && WriteLakeGround(tree) && WritePlantModels(tree)
+    return WriteLevel(tree, kLakeLevel, level) && WriteLakeGround(tree) && WritePlantModels(tree) && WriteLakeShed(tree)
            && WriteStaticModel(tree, kLakeBirdModelPath, kLakeBirdSkinPath, tools::kBirdModel, tools::BuildBirdModel,
                                tools::BuildBirdSkin)
            && WriteStaticModel(tree, kPadModelPath, kPadSkinPath, tools::kPadModel, tools::BuildPadModel,
@@ -694,7 +695,7 @@ void CheckLakeEntities(cVerify& verify, const std::string& path, const cBspTree&
             });
             if (!shaped)
                 verify.Fault(path, "its water entity does not take the shape and place of the lake's water model");
-        } else if (auto* still = dynamic_cast<cObjStaticEntity*>(entity)) {
+        } else if (auto* still = dynamic_cast<cObjStaticEntity*>(entity); still && model != kLakeShedSkinName) {
             found |= 4;
             if (model != tools::kBoxModelNames[0] || still->GetScale().z != 1.2f)
                 verify.Fault(path, "its static entity is not the box pair scaled to 1.2 in depth");
@@ -1615,6 +1616,8 @@ std::vector<tReader> LakeReaders()
                                      { kLakeTypeMap, ReadLakeTypeMap },
                                      { kLakeGrassMask, ReadLakeGrassMask } };
     for (const tReader& reader : LakeGroundReaders())
+        readers.push_back(reader);
+    for (const tReader& reader : LakeShedReaders())
         readers.push_back(reader);
     return readers;
 }

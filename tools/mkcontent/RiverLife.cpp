@@ -264,13 +264,7 @@ void BuildBridgeModel(cModelDef& def)
     std::vector<tools::tMeshVertex> vertices;
     std::vector<uint16_t> triangles;
     BridgeMesh(LifeLand(), vertices, triangles);
-    tAABB bound(vertices[0].m_vPos, vertices[0].m_vPos);
-    for (const tools::tMeshVertex& vertex : vertices)
-        for (int a = 0; a < 3; ++a) {
-            bound.min[a] = std::min(bound.min[a], vertex.m_vPos[a]);
-            bound.max[a] = std::max(bound.max[a], vertex.m_vPos[a]);
-        }
-    tools::BuildOneBoneModel(def, kBridgeModel, bound);
+    tools::BuildOneBoneModel(def, kBridgeModel, tools::VerticesBound(vertices));
 }
 
 void BuildBridgeSkin(cModelDef& def, cModelSkin& skin)

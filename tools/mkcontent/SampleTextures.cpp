@@ -262,21 +262,6 @@ std::vector<uint32_t> Drop(int side)
     return image;
 }
 
-// The boat's wake: bands of ripples along v, clear at both edges across u.
-std::vector<uint32_t> Wake(int side)
-{
-    constexpr float kPi = 3.14159265f;
-    std::vector<uint32_t> image(size_t(side) * size_t(side), 0u);
-    for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x) {
-            const float u = (float(x) + 0.5f) / float(side), v = (float(y) + 0.5f) / float(side);
-            const float ripple = 0.6f + 0.4f * std::cos(4.0f * kPi * v);
-            const uint32_t alpha = uint32_t(255.0f * std::sin(kPi * u) * ripple);
-            image[size_t(y) * size_t(side) + size_t(x)] = alpha << 24 | 0xF0F8FFu;
-        }
-    return image;
-}
-
 // Smooth value noise over a lattice of cells across and along, wrapping both ways.
 float WrappedNoise(float u, float v, int across, int along, uint32_t seed)
 {
@@ -295,6 +280,12 @@ float WrappedNoise(float u, float v, int across, int along, uint32_t seed)
     return top + (bottom - top) * sy;
 }
 
+// Two octaves of the wrapped noise, the second twice as fine: foam broken at two scales.
+float FoamNoise(float u, float v, int across, int along, uint32_t seed)
+{
+    return 0.65f * WrappedNoise(u, v, across, along, seed) + 0.35f * WrappedNoise(u, v, 2 * across, 2 * along, seed + 1u);
+}
+
 // The foam behind the hull: streaks drawn out along v with bubbles between them, thin
 // and broken, thinning to nothing at both edges across u.
 std::vector<uint32_t> Foam(int side)
@@ -304,9 +295,9 @@ std::vector<uint32_t> Foam(int side)
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x) {
             const float u = (float(x) + 0.5f) / float(side), v = (float(y) + 0.5f) / float(side);
-            const float streaks = WrappedNoise(u, v, 12, 2, 11u);
-            const float bubbles = WrappedNoise(u, v, 24, 12, 23u);
-            const float foam = std::clamp(1.6f * streaks * streaks + 0.5f * (bubbles - 0.55f), 0.0f, 1.0f);
+            const float streaks = FoamNoise(u, v, 12, 2, 11u);
+            const float bubbles = FoamNoise(u, v, 24, 12, 23u);
+            const float foam = std::clamp(1.8f * streaks * streaks + 0.8f * (bubbles - 0.55f), 0.0f, 1.0f);
             const float edge = std::pow(std::sin(kPi * u), 1.5f);
             const uint32_t alpha = uint32_t(255.0f * std::min(0.8f, edge * foam));
             image[size_t(y) * size_t(side) + size_t(x)] = alpha << 24 | 0xFFFFFFu;
@@ -328,6 +319,78 @@ std::vector<uint32_t> WakeSides(int side)
             const float broken = 0.45f + 0.55f * WrappedNoise(u, v, 16, 4, 37u);
             const uint32_t alpha = uint32_t(255.0f * std::min(0.75f, (crest + ripples) * broken));
             image[size_t(y) * size_t(side) + size_t(x)] = alpha << 24 | 0xFFFFFFu;
+        }
+    return image;
+}
+
+// The bow and back waves' band: a broken line of foam along its crest (u 0.5), faint
+// ripples beside it, clear at both edges across u; the foam thins along v with the noise.
+std::vector<uint32_t> Wake(int side)
+{
+    constexpr float kPi = 3.14159265f;
+    std::vector<uint32_t> image(size_t(side) * size_t(side), 0u);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const float u = (float(x) + 0.5f) / float(side), v = (float(y) + 0.5f) / float(side);
+            const float crest = std::exp(-std::pow((u - 0.5f) / 0.12f, 2.0f));
+            const float foam = std::clamp(1.8f * FoamNoise(u, v, 8, 4, 41u) - 0.55f, 0.0f, 1.0f);
+            const float ripples = 0.18f * std::sin(kPi * u) * (0.5f + 0.5f * std::cos(10.0f * kPi * u));
+            const uint32_t alpha = uint32_t(255.0f * std::min(0.7f, crest * foam + ripples));
+            image[size_t(y) * size_t(side) + size_t(x)] = alpha << 24 | 0xF4F8FFu;
+        }
+    return image;
+}
+
+// The ring of ripples round a still boat: three thin ripples across u, the outer fainter,
+// each broken along v by the noise; clear between them and at both edges.
+std::vector<uint32_t> Ripples(int side)
+{
+    std::vector<uint32_t> image(size_t(side) * size_t(side), 0u);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const float u = (float(x) + 0.5f) / float(side), v = (float(y) + 0.5f) / float(side);
+            float lines = 0.0f;
+            for (int i = 0; i < 3; ++i) {
+                const float at = 0.2f + 0.3f * float(i);
+                lines += (1.0f - 0.3f * float(i)) * std::exp(-std::pow((u - at) / 0.04f, 2.0f));
+            }
+            const float broken = std::clamp(1.6f * WrappedNoise(u, v, 4, 16, 53u) - 0.3f, 0.0f, 1.0f);
+            const uint32_t alpha = uint32_t(255.0f * std::min(0.45f, 0.5f * lines * broken));
+            image[size_t(y) * size_t(side) + size_t(x)] = alpha << 24 | 0xF0F6FFu;
+        }
+    return image;
+}
+
+// The propeller's spray: fine drops scattered over the sprite, denser and larger towards
+// its middle, each a soft dot; clear at the edges so that no square shows.
+std::vector<uint32_t> Spray(int side)
+{
+    std::vector<float> alpha(size_t(side) * size_t(side), 0.0f);
+    uint32_t seed = 0x5B7A11u;
+    const float half = float(side) * 0.5f;
+    for (int drop = 0; drop < 28; ++drop) {
+        // Towards the middle: the mean of two uniform offsets.
+        const auto offset = [&] {
+            return (float(NextSeed(seed) >> 8) + float(NextSeed(seed) >> 8)) / float(1u << 24) - 1.0f;
+        };
+        const float cx = half + 0.8f * half * offset(), cy = half + 0.8f * half * offset();
+        const float d = std::sqrt((cx - half) * (cx - half) + (cy - half) * (cy - half)) / half;
+        const float radius = float(side) * (0.025f + 0.03f * float(NextSeed(seed) >> 24) / 255.0f) * (1.0f - 0.5f * d);
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) {
+                const float dx = float(x) + 0.5f - cx, dy = float(y) + 0.5f - cy;
+                const float a = std::exp(-(dx * dx + dy * dy) / (radius * radius));
+                float& out = alpha[size_t(y) * size_t(side) + size_t(x)];
+                out = std::max(out, a);
+            }
+    }
+    std::vector<uint32_t> image(alpha.size());
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const float dx = (float(x) + 0.5f - half) / half, dy = (float(y) + 0.5f - half) / half;
+            const float edge = std::clamp((1.0f - std::sqrt(dx * dx + dy * dy)) / 0.2f, 0.0f, 1.0f);
+            const float a = alpha[size_t(y) * size_t(side) + size_t(x)] * edge;
+            image[size_t(y) * size_t(side) + size_t(x)] = uint32_t(255.0f * std::min(1.0f, a)) << 24 | 0xF2F8FFu;
         }
     return image;
 }
@@ -382,18 +445,30 @@ float GlowAlpha(float r, float power, float ring)
     return std::min(1.0f, glow + band);
 }
 
-// The sun's flare: a glow with a faint ring.
-std::vector<uint32_t> Flare(int side)
+// A round white glow filling the texture, clear at its edge.
+std::vector<uint32_t> RoundGlow(int side, float power, float ring)
 {
     std::vector<uint32_t> image(size_t(side) * size_t(side));
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x) {
             const float dx = 2.0f * (float(x) + 0.5f) / float(side) - 1.0f;
             const float dy = 2.0f * (float(y) + 0.5f) / float(side) - 1.0f;
-            const float alpha = GlowAlpha(std::sqrt(dx * dx + dy * dy), 2.0f, 0.25f);
+            const float alpha = GlowAlpha(std::sqrt(dx * dx + dy * dy), power, ring);
             image[size_t(y) * size_t(side) + size_t(x)] = uint32_t(255.0f * alpha) << 24 | 0xFFFFFFu;
         }
     return image;
+}
+
+// The sun's flare: a glow with a faint ring.
+std::vector<uint32_t> Flare(int side)
+{
+    return RoundGlow(side, 2.0f, 0.25f);
+}
+
+// A puff of bubbles, mist or exhaust: a soft glow with no ring.
+std::vector<uint32_t> Puff(int side)
+{
+    return RoundGlow(side, 1.5f, 0.0f);
 }
 
 // The map lights' glows: the light visuals take a quarter each, so every quarter holds a
@@ -423,7 +498,10 @@ const std::vector<tSampleTexture> kTextures = {
     { "Tolvar/textures/white.tga", 8, [](int side) { return Flat(side, kOpaque | 0xFFFFFF); } },
     { "Tolvar/textures/cursor.tga", 32, Cursor },
     { "Tolvar/textures/drop.tga", 128, Drop },
-    { "Tolvar/textures/boat_wake.tga", 32, Wake },
+    { "Tolvar/textures/boat_wake.tga", 64, Wake },
+    { "Tolvar/textures/boat_ripples.tga", 64, Ripples },
+    { "Tolvar/textures/spray.tga", 32, Spray },
+    { "Tolvar/textures/puff.tga", 32, Puff },
     { "Tolvar/textures/boat_foam.tga", 64, Foam },
     { "Tolvar/textures/boat_sides.tga", 64, WakeSides },
     { "Tolvar/textures/checker.tga", 64, Checker },
@@ -432,6 +510,9 @@ const std::vector<tSampleTexture> kTextures = {
     { "Tolvar/textures/sand_detail.tga", 64, SandDetail },
     { "Tolvar/textures/crate.tga", 64, CratePlanks },
     { kLakeDockTexture, 256, DockPlanks },
+    { "Tolvar/textures/shed_boards.tga", 128, ShedBoards },
+    { "Tolvar/textures/shed_roof.tga", 128, ShedShingles },
+    { "Tolvar/textures/shed_fittings.tga", 256, ShedFittings },
     { kLakeBuoyTexture, 8, [](int side) { return Flat(side, kOpaque | 0xD8381E); } },
     { "Tolvar/textures/map_sl.tga", 128, [](int side) { return LakeMap(side); } },
     { "Tolvar/textures/map_sr1.tga", 128, [](int side) { return LakeMap(side, *RiverLands()[0]); } },

@@ -117,7 +117,7 @@ void ReadGameSave(cVerify& verify, const std::string& path, const std::string& b
     std::error_code ec;
     if (!plain)
         verify.Fault(path, "its map name '" + map + "' names no level");
-    else if (!std::filesystem::is_regular_file(verify.Root() / "Tolvar/Bsp" / (map + ".bsp"), ec))
+    else if (!std::filesystem::is_regular_file(verify.Root() / kGameFolder / "Bsp" / (map + ".bsp"), ec))
         verify.Fault(path, "its map '" + map + "' is not in the tree");
     for (const auto& [slot, name] : head.m_Slots)
         if (cObjManager::GetClassIdByName(name.c_str()) < 0)

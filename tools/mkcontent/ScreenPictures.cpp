@@ -144,6 +144,70 @@ std::vector<uint32_t> DockPlanks(int side)
     });
 }
 
+std::vector<uint32_t> ShedBoards(int side)
+{
+    const int board = std::max(side / 6, 2);
+    return Painted(side, [&](int x, int y) {
+        const int b = x / board;
+        // Paint worn by the weather: each board its own shade, the wood showing through in streaks.
+        const float tone = 0.82f + float(Grain(b, 0, 0x5EDu)) / 1500.0f;
+        const float worn = std::clamp(float(Grain(x / 2, y / 6, 0x5EE1u)) / 255.0f - 0.78f, 0.0f, 1.0f) * 3.0f;
+        const float grain = tone + 0.05f * std::sin(kTwoPi * (5.0f * float(y) / float(side) + 0.41f * float(b)));
+        if (x % board == 0 || x % board == board - 1)
+            return Rgb(48.0f, 26.0f, 20.0f);
+        return Rgb((150.0f - 40.0f * worn) * grain, (52.0f + 40.0f * worn) * grain, (40.0f + 26.0f * worn) * grain);
+    });
+}
+
+std::vector<uint32_t> ShedShingles(int side)
+{
+    const int row = std::max(side / 8, 2), tab = std::max(side / 6, 2);
+    return Painted(side, [&](int x, int y) {
+        const int r = y / row;
+        const int t = (x + (r % 2) * tab / 2) / tab;
+        const float tone = 0.75f + float(Grain(t, r, 0x5419u)) / 1000.0f + float(Grain(x, y, 0x541Au)) / 2500.0f;
+        // The lower edge of each row casts a thin shadow; the gaps between tabs are dark.
+        const bool gap = (x + (r % 2) * tab / 2) % tab == 0;
+        const float shade = y % row >= row - 2 ? 0.55f : 1.0f;
+        return gap ? Rgb(30.0f, 30.0f, 32.0f) : Rgb(92.0f * tone * shade, 90.0f * tone * shade, 88.0f * tone * shade);
+    });
+}
+
+std::vector<uint32_t> ShedFittings(int side)
+{
+    const float s = float(side);
+    return Painted(side, [&](int x, int y) {
+        const float u = (float(x) + 0.5f) / s, v = (float(y) + 0.5f) / s;
+        const uint32_t trim = Rgb(220.0f - float(Grain(x, y, 0x7121u)) / 20.0f, 214.0f, 196.0f);
+        if (u < 0.5f) {
+            // The door: a frame of trim round upright planks, a Z of braces, a dark handle.
+            const float du = u / 0.5f;
+            if (du < 0.07f || du > 0.93f || v < 0.04f)
+                return trim;
+            const float along = (du - 0.07f) / 0.86f;
+            const bool brace = std::fabs(v - 0.2f) < 0.035f || std::fabs(v - 0.85f) < 0.035f
+                               || (v > 0.2f && v < 0.85f && std::fabs(along - (0.85f - v) / 0.65f) < 0.06f);
+            if (std::fabs(along - 0.85f) < 0.04f && std::fabs(v - 0.52f) < 0.03f)
+                return Rgb(25.0f, 22.0f, 20.0f);
+            const int plank = int(along * 5.0f);
+            const float tone = 0.8f + float(Grain(plank, 1, 0xD007u)) / 1300.0f;
+            if (std::fmod(along * 5.0f, 1.0f) < 0.05f)
+                return Rgb(40.0f, 26.0f, 18.0f);
+            return brace ? Rgb(128.0f * tone, 84.0f * tone, 52.0f * tone) : Rgb(104.0f * tone, 64.0f * tone, 40.0f * tone);
+        }
+        if (v >= 0.5f)
+            return trim;
+        // The window: trim round four panes of dark glass that catch the sky towards the top.
+        const float wu = (u - 0.5f) / 0.5f, wv = v / 0.5f;
+        const bool frame = wu < 0.1f || wu > 0.9f || wv < 0.1f || wv > 0.9f || std::fabs(wu - 0.5f) < 0.04f
+                           || std::fabs(wv - 0.5f) < 0.04f;
+        if (frame)
+            return trim;
+        const float sky = 1.0f - wv;
+        return Rgb(40.0f + 60.0f * sky, 52.0f + 70.0f * sky, 64.0f + 90.0f * sky);
+    });
+}
+
 std::vector<uint32_t> Cup(int cup, int side)
 {
     // A cup on its backdrop: a bowl, a stem and a foot, lit from the left. The first is

@@ -26,6 +26,12 @@ std::vector<uint32_t> CratePlanks(int side);
 // Narrow weathered boards side by side across the texture, for the lake's dock: seams
 // between the boards, grain along them.
 std::vector<uint32_t> DockPlanks(int side);
+// The lake shed's textures: upright boards of weathered red paint with dark seams, rows
+// of grey shingles, and the fittings: a plank door in its frame on the left half, a window
+// of four panes at the top right, painted trim below it.
+std::vector<uint32_t> ShedBoards(int side);
+std::vector<uint32_t> ShedShingles(int side);
+std::vector<uint32_t> ShedFittings(int side);
 // The tournaments' cups, 1 to kCups, each on a backdrop of its own.
 constexpr int kCups = 2;
 std::vector<uint32_t> Cup(int cup, int side);

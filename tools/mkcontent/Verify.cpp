@@ -46,8 +46,6 @@ bool LoadStartUpShaders()
     return true;
 }
 
-constexpr const char* kGameFolder = "Tolvar/";
-
 std::string Hex(uint32_t value)
 {
     char text[16];

@@ -19,6 +19,9 @@ class cEngineLog;
 class cVerify;
 struct tManifestEntry;
 
+// The game directory in a generated tree.
+constexpr const char* kGameFolder = "Tolvar/";
+
 // How verify reads one generated file back, by its path in the tree.
 struct tReader
 {

@@ -143,6 +143,17 @@ cMeshRigid* BoxMesh(const char* boneName, const tVect3& min, const tVect3& max, 
     return mesh;
 }
 
+tAABB VerticesBound(const std::vector<tMeshVertex>& vertices)
+{
+    tAABB bound(vertices[0].m_vPos, vertices[0].m_vPos);
+    for (const tMeshVertex& vertex : vertices)
+        for (int a = 0; a < 3; ++a) {
+            bound.min[a] = std::min(bound.min[a], vertex.m_vPos[a]);
+            bound.max[a] = std::max(bound.max[a], vertex.m_vPos[a]);
+        }
+    return bound;
+}
+
 cMeshRigid* TriangleMesh(const char* boneName, const std::vector<tMeshVertex>& vertices,
                          const std::vector<uint16_t>& triangles, uint16_t shaderSlot)
 {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/math/AABB.h"
 #include "engine/core/math/Vector.h"
 #include "engine/model/MeshRigid.h"
 
@@ -32,6 +33,8 @@ struct tMeshVertex
     tVect3 m_vNormal;
     float m_fU, m_fV;
 };
+// The box round the vertices' positions; there is at least one.
+tAABB VerticesBound(const std::vector<tMeshVertex>& vertices);
 // Vertices and a triangle list into a mesh of one vertex layout on the named bones.
 void FillMesh(cMesh* mesh, const std::vector<const char*>& boneNames, const std::vector<tMeshVertex>& vertices,
               const std::vector<uint16_t>& triangles, uint16_t shaderSlot);

@@ -63,10 +63,6 @@ void BuildTreeModel(cModelDef& def)
                                              kTreeCrown[1].max.y, kTreeCrown[0].max.z));
 }
 
-namespace {
-
-// An empty skin's make-up "Default" of the shaders, in slot order, and its one level of
-// detail, for the caller's meshes.
 cModelLOD* DefaultSkinLOD(cModelDef& def, cModelSkin& skin, std::initializer_list<const char*> shaders)
 {
     skin.m_pDef = &def;
@@ -79,6 +75,8 @@ cModelLOD* DefaultSkinLOD(cModelDef& def, cModelSkin& skin, std::initializer_lis
     skin.CreateLOD(lod);
     return lod;
 }
+
+namespace {
 
 // A skin of rigid boxes on the bone "root" under make-up "Default", each box with its shader slot.
 void BoxesSkin(cModelDef& def, cModelSkin& skin, std::initializer_list<const char*> shaders,

@@ -5,10 +5,13 @@
 // make-up "Default" gives A the shader of material word 0 and B the one of
 // word 2; "Red" swaps them. Sizes in metres.
 
+#include <initializer_list>
+
 #include "engine/core/math/AABB.h"
 
 class cMesh;
 class cModelDef;
+class cModelLOD;
 class cModelSkin;
 
 namespace tools {
@@ -18,6 +21,9 @@ void BuildOneBoneModel(cModelDef& def, const char* name, const tAABB& bound);
 // Fills an empty skin of the definition with the one mesh (whose reference it takes) under
 // make-up "Default" of the one shader.
 void OneMeshSkin(cModelDef& def, cModelSkin& skin, const char* shader, cMesh* mesh);
+// An empty skin's make-up "Default" of the shaders, in slot order, and its one level of
+// detail, for the caller's meshes.
+cModelLOD* DefaultSkinLOD(cModelDef& def, cModelSkin& skin, std::initializer_list<const char*> shaders);
 
 inline constexpr const char* kBoxPairModel = "boxpair.model";
 inline constexpr const char* kBoxPairShaders[2] = { "box/crate", "box/stone" };

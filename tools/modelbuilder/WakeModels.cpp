@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <utility>
 #include <vector>
 
 #include "engine/model/ModelDef.h"
@@ -33,14 +32,18 @@ struct tChevron
 constexpr tChevron kBowWave = { 5.0f, 3.0f, 0.5f, 1.2f, kWakeCrest, 6, 3.0f };
 constexpr tChevron kBackWave = { 3.0f, 2.0f, 0.4f, 0.9f, 0.3f, 4, 2.0f };
 
+// An ellipse's band round the hull: its half axes across (x) and along (z) at the inner and
+// outer edge, its middle along z.
 struct tRing
 {
-    float m_fInner, m_fOuter;
+    float m_fInnerX, m_fInnerZ, m_fOuterX, m_fOuterZ;
+    float m_fMiddleZ;
     int m_nSectors;
     float m_fRepeats;  // texture repeats round the ring
 };
 
-constexpr tRing kStillRing = { 1.2f, 1.9f, 24, 6.0f };
+// Clear of the sample boat's hull (1.1 m a side, from 1.9 m astern to 3.6 m ahead).
+constexpr tRing kStillRing = { 1.35f, 3.0f, 2.2f, 3.9f, 0.85f, 32, 8.0f };
 
 using tVerts = std::vector<tMeshVertex>;
 using tTris = std::vector<uint16_t>;
@@ -81,16 +84,17 @@ void Chevron(const tChevron& c, tVerts& verts, tTris& tris)
 
 void Ring(const tRing& r, tVerts& verts, tTris& tris)
 {
-    const float middle = 0.5f * (r.m_fInner + r.m_fOuter);
     // The last row closes the ring on the first's place, with its own v.
     for (int i = 0; i <= r.m_nSectors; ++i) {
         const float t = float(i) / float(r.m_nSectors);
         const float a = 2.0f * kPi * t;
         const float x = std::sin(a), z = std::cos(a);
         const float v = t * r.m_fRepeats;
-        for (const auto& [radius, u] : { std::pair{ r.m_fInner, 0.0f }, std::pair{ middle, 0.5f },
-                                         std::pair{ r.m_fOuter, 1.0f } })
-            verts.push_back({ tVect3(x * radius, 0.0f, z * radius), kUp, u, v });
+        for (const float u : { 0.0f, 0.5f, 1.0f }) {
+            const float across = r.m_fInnerX + (r.m_fOuterX - r.m_fInnerX) * u;
+            const float along = r.m_fInnerZ + (r.m_fOuterZ - r.m_fInnerZ) * u;
+            verts.push_back({ tVect3(x * across, 0.0f, r.m_fMiddleZ + z * along), kUp, u, v });
+        }
     }
     Bands(r.m_nSectors + 1, 0, tris);
 }

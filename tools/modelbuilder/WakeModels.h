@@ -4,7 +4,8 @@
 // - "f", the bow wave: a chevron of two bands from its tip at the origin back and
 //   out, each band a low crest between two edges on the water;
 // - "b", the wave of a boat backing up: a smaller chevron of the same build;
-// - "s", the ring of ripples round a still boat: a flat band between two circles.
+// - "s", the ring of ripples round a still boat: a flat band between two ellipses
+//   clear of its hull.
 // Each is a definition of one bone "root" and a skin of one rigid mesh under the
 // make-up "Default" with one shader: the two waves share "boat_trail/wave", whose
 // texture scrolls with the shader's parameter, the ring has "boat_trail/ring".

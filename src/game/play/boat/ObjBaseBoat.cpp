@@ -75,6 +75,7 @@ const tNavLight kNavLights[] = {
     { "navgreen", { 0.1f, 1.0f, 0.25f } },
     { "navwhite", { 1.0f, 1.0f, 0.95f } },
 };
+static_assert(sizeof(kNavLights) / sizeof(kNavLights[0]) == cObjBaseBoat::NAV_LIGHTS);
 constexpr float kNavIntensity = 1.0f;
 constexpr float kNavRange = 2.5f;
 // The sun's height (its power times the sine of its angle) past which the lights are out.
@@ -92,13 +93,14 @@ float NavStrength()
 
 // The instance's light bones start dark: the boat gives its own their light, as strong
 // as the hour wants; a light out has no intensity and lights nothing.
-void LightNavigation(cModel* model)
+void LightNavigation(cBoneLight* const* lights)
 {
     const float strength = NavStrength();
-    for (const tNavLight& nav : kNavLights) {
-        auto* light = model ? dynamic_cast<cBoneLight*>(model->FindBone(nav.m_pszBone)) : nullptr;
+    for (int i = 0; i < cObjBaseBoat::NAV_LIGHTS; ++i) {
+        cBoneLight* light = lights[i];
         if (!light)
             continue;
+        const tNavLight& nav = kNavLights[i];
         light->m_fIntensity = kNavIntensity * strength;
         light->m_vColor = tVect3(nav.m_afColour[0] * strength, nav.m_afColour[1] * strength, nav.m_afColour[2] * strength);
         light->m_fRange = kNavRange;
@@ -146,12 +148,23 @@ int cObjBaseBoat::ModelTag(const char* name)
 void cObjBaseBoat::PrecacheData()
 {
     m_pHelix = m_pModel ? m_pModel->FindBone("helix") : nullptr;
-    LightNavigation(m_pModel);
+    FindNavLights();
+    LightNavigation(m_apNavLights);
+}
+
+void cObjBaseBoat::FindNavLights()
+{
+    for (int i = 0; i < NAV_LIGHTS; ++i)
+        m_apNavLights[i] = m_pModel ? dynamic_cast<cBoneLight*>(m_pModel->FindBone(kNavLights[i].m_pszBone)) : nullptr;
+    m_pNavModel = m_pModel;
 }
 
 void cObjBaseBoat::PrecacheDynamicLight()
 {
-    LightNavigation(m_pModel);
+    // A model put in after the spawn has bones of its own.
+    if (m_pNavModel != m_pModel)
+        FindNavLights();
+    LightNavigation(m_apNavLights);
     cObjScriptedEntity::PrecacheDynamicLight();
 }
 

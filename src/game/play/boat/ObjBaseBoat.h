@@ -17,7 +17,9 @@
 #include "game/play/angler/ObjCharacterMod.h"
 
 class cBoatFxs;
+class cBoneLight;
 class cBoneStatic;
+class cModel;
 
 // The right-handed rotation by angle radians about the axis, for row vectors (v' = v * m);
 // the identity for a zero axis.
@@ -28,6 +30,7 @@ class cObjBaseBoat : public cObjCharacterMod
     DECLARE_ENTITY_CLASS()
 public:
     static constexpr int BOAT_NAME_SIZE = 16;
+    static constexpr int NAV_LIGHTS = 3;
     static constexpr uint8_t GAME_CLASS = 16;
     // State flags.
     static constexpr uint32_t BOAT_FISHING = 1;
@@ -75,6 +78,8 @@ public:
     virtual void PhysRestore();
     virtual void CreatePhysObject() {}
     virtual void PrecacheData();
+    // The navigation light bones of the model, kept for the lights' every frame.
+    void FindNavLights();
 
     // The model's tag of that place; -1 without a model or without the tag.
     int GetFisherTagIndex() { return ModelTag("fisher"); }
@@ -135,6 +140,8 @@ public:
     int32_t m_nClientId = -1;
     uint32_t m_dwPrevActions = 0;           // the previous command's buttons
     cBoneStatic* m_pHelix = nullptr;
+    cBoneLight* m_apNavLights[NAV_LIGHTS] = {}; // of m_pNavModel
+    cModel* m_pNavModel = nullptr;
     int8_t m_nMoveCommand = 0;
     int8_t m_nTravelDir = 0;
     uint8_t m_byNoClip = 0;

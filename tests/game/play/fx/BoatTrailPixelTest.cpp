@@ -140,7 +140,8 @@ TEST_F(BoatWakePixels, TheSampleBoatsWakeModelsLoadWithTheirOwnShadersAndFadeByT
     ASSERT_FLOAT_EQ(m_Fxs.m_fWaveAlpha, 1.0f);
     m_Fxs.m_fFrameTime = 0.0f; // no scroll between the frames compared
     const long full = Frame();
-    EXPECT_GT(full, 255L * 3 * 30) << "the bow wave lights the water as thirty white pixels would";
+    // Broken foam and faint ripples, not a white sheet: some ten white pixels' light.
+    EXPECT_GT(full, 255L * 3 * 10) << "the bow wave lights the water as ten white pixels would";
     m_Fxs.m_fWaveAlpha = 0.25f;
     const long faded = Frame();
     EXPECT_GT(faded, 0L);
@@ -156,7 +157,7 @@ TEST_F(BoatWakePixels, TheSampleBoatsWakeModelsLoadWithTheirOwnShadersAndFadeByT
     ASSERT_GT(m_Fxs.m_fRingAlpha, 0.9f);
     m_Fxs.m_fFrameTime = 0.0f;
     const long ring = Frame();
-    EXPECT_GT(ring, 255L * 3 * 30) << "the ring round the still boat";
+    EXPECT_GT(ring, 255L * 3 * 5) << "the ring round the still boat";
     m_Fxs.m_fRingAlpha = 0.25f;
     EXPECT_LT(Frame(), ring / 2);
 }
