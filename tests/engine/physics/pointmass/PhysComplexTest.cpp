@@ -28,6 +28,17 @@ tVect3 PositionOf(cPhysBase* model)
     return *model->GetPosition(&p);
 }
 
+// One step of the manager's phases in the bridge's order.
+void Step(cPhysMan& top)
+{
+    top.CountActors();
+    top.ComputeForces();
+    top.ComputeConstraints();
+    top.Integrate(0.02f);
+    top.ApplyConstraints();
+    top.SolveCollisions();
+}
+
 // A particle that records the impulses it is given.
 class cImpulseProbe : public cPhysMov
 {
@@ -80,12 +91,7 @@ TEST_F(PhysComplex, AChainStepsItsParticlesAndLinksInsideAnotherManager)
     chain->GetLink(0)->SetParams(params);
     chain->GetLink(0)->SetAtoms(chain->GetModel(0), chain->GetModel(1));
 
-    top.CountActors();
-    top.ComputeForces();
-    top.ComputeConstraints();
-    top.Integrate(0.02f);
-    top.ApplyConstraints();
-    top.SolveCollisions();
+    Step(top);
     EXPECT_EQ(chain->m_nModels, 2);
     EXPECT_EQ(chain->m_nLinks, 1);
     const tVect3 end = PositionOf(chain->GetModel(1));
@@ -145,14 +151,7 @@ TEST_F(PhysComplex, AStepThatLeavesAParticleNotANumberSetsTheChainBackAtRest)
         const float params[PHYS_LINK_PARAMS] = { 0, 0, 0, 0, 1.0f };
         chain->GetLink(0)->SetParams(params);
         chain->GetLink(0)->SetAtoms(butt, tip);
-        const auto step = [&] {
-            top.CountActors();
-            top.ComputeForces();
-            top.ComputeConstraints();
-            top.Integrate(0.02f);
-            top.ApplyConstraints();
-            top.SolveCollisions();
-        };
+        const auto step = [&] { Step(top); };
         for (int i = 0; i < 3; i++)
             step();
         const tVect3 sound = PositionOf(tip);
