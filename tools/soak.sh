@@ -194,15 +194,43 @@ start=$SECONDS
 ) &
 sampler=$!
 
-# Runs console lines until the log holds the answer to the last once more: the console
-# reads a typed key a tick, and one a loaded machine lost has the lines typed again.
+# The console takes one key event a frame from a buffer of 63, and keys typed beyond it are
+# lost: a line typed behind another ran into it on slow frames. So keys are typed at two and
+# a half frames each (of the last 10 s measured, 100 ms before the first), and a line is
+# typed only once the console has run the one before: a symbol it does not know, typed
+# behind a line, is answered in the log ("symbol 'soakN' not found!", declared).
+pace() {
+    local frame
+    frame=$(awk 'END { print ($3 > 0 ? $3 : 100) }' "$dir/soak.log" 2>/dev/null)
+    key_pause=$(awk -v f="${frame:-100}" 'BEGIN { p = 2.5 * f / 1000; printf "%.3f\n", p > 0.02 ? p : 0.02 }')
+}
+marks=0
+taken() {
+    for _ in 1 2 3; do
+        marks=$((marks + 1))
+        typed "soak$marks"
+        beyond "symbol 'soak$marks' not found" 0 60 && return 0
+        kill -0 $game 2>/dev/null || return 1
+    done
+    return 1
+}
+
+# Runs console lines until the log holds the answer to the last once more; the lines before
+# it are answered by a mark, the last by what it logs, and the console closes on that (a
+# replay it starts plays on with the console shut). A try that lost keys has them typed
+# again, each after Down, which empties what is left of a line.
 console() {
-    local answer=$1 before
+    local answer=$1 before last=$# i
     shift
     before=$(count "$answer")
+    pace
     console_key
     for _ in 1 2 3; do
-        for line in "$@"; do typed "$line"; done
+        for ((i = 1; i < last; i++)); do
+            tap Down "$key_pause"
+            typed "${!i}"
+            [ $i = $((last - 1)) ] || taken || break
+        done
         beyond "$answer" "$before" 30 && break
     done
     console_key

@@ -48,12 +48,12 @@ console_key() { hold grave 1; sleep 0.3; }
 # Types a line into the open console, keys as events, a character a run of xdotool: SDL
 # takes a release and a press of the same key within 2 ms for the X server's repeat. The
 # console reads a key a frame from a buffer of 63 events: a line waits for the lines before
-# it to have run.
+# it to have run. A caller on slow frames sets key_pause, the seconds after a key (0.02).
 typed() {
-    local i
+    local i pause=${key_pause:-0.02}
     for ((i = 0; i < ${#1}; i++)); do
         xdotool type --delay 0 "${1:i:1}"
-        sleep 0.02
+        sleep "$pause"
     done
-    tap Return 0.1
+    tap Return "$(awk -v p="$pause" 'BEGIN { print p > 0.1 ? p : 0.1 }')"
 }

@@ -1,5 +1,8 @@
 #include "engine/physics/pointmass/PhysComplex.h"
 
+#include <cmath>
+
+#include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/StreamIO.h"
 #include "engine/physics/pointmass/PointMassRecord.h"
 
@@ -41,11 +44,73 @@ void cPhysComplex::Integrate(float dt)
         }
     if (m_wStopCount == 0)
         m_fStopTime -= dt;
+    KeepFinite();
 }
 
 void cPhysComplex::SolveCollisions()
 {
     cPhysMan::SolveCollisions();
+    KeepFinite();
+}
+
+namespace {
+
+bool Finite(const tVect3& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+} // namespace
+
+void cPhysComplex::KeepFinite()
+{
+    const int count = m_lModels.GetCount();
+    int bad = -1;
+    for (int i = 0; i < count && bad < 0; i++) {
+        cPhysBase* const model = *m_lModels.GetAt(i);
+        tVect3 position;
+        if (model && (!Finite(*model->GetPosition(&position)) || !Finite(model->GetPrevPosition())))
+            bad = i;
+    }
+    if (bad < 0) {
+        m_LastFinite.resize(size_t(count));
+        for (int i = 0; i < count; i++) {
+            cPhysBase* const model = *m_lModels.GetAt(i);
+            m_LastFinite[size_t(i)].first = model;
+            if (model)
+                model->GetPosition(&m_LastFinite[size_t(i)].second);
+        }
+        return;
+    }
+    if (!m_bToldNotFinite) {
+        tVect3 position;
+        (*m_lModels.GetAt(bad))->GetPosition(&position);
+        Printf(CH_PHYS, "Point-mass chain: particle %d of %d at (%g, %g, %g) is not a number, set back at rest\n", bad,
+               count, double(position.x), double(position.y), double(position.z));
+        m_bToldNotFinite = true;
+    }
+    for (int i = 0; i < count; i++) {
+        cPhysBase* const model = *m_lModels.GetAt(i);
+        if (!model)
+            continue;
+        // A particle added since that step keeps its place when it has one, else takes the body's.
+        tVect3 place;
+        model->GetPosition(&place);
+        if (!Finite(place) || !Finite(model->GetPrevPosition()))
+            place = m_vPosition;
+        for (const auto& [kept, at] : m_LastFinite)
+            if (kept == model) {
+                place = at;
+                break;
+            }
+        model->SetPosition(place);
+        model->SetPrevPosition(place);
+        // The forces the step left pending were made from those places; a nested body
+        // puts back its own.
+        const uint32_t kind = PhysModelKind(model->GetTypeFlags());
+        if (kind == PHYS_MODEL_MOV || kind == PHYS_MODEL_MODEL)
+            model->ComputeForces();
+    }
 }
 
 void cPhysComplex::ModifyInstForce(int index, const tPhysForce& force)

@@ -10,9 +10,14 @@
 // - record: its fixed point's record, its "PhysManager" record, the index of its
 //   reference particle (-1 for none). Loading needs an empty body, refuses as the
 //   manager does and leaves the body as it was; loaded particles start at rest.
+// - a step that leaves a particle's place not a number (a force or a place handed
+//   in from outside) sets every particle back at rest where the last sound step
+//   left it, with one PHYS line the first time, rather than carrying the value on.
 // It is both a cPhysBase and a cPhysMan: convert with static_cast, never through void*.
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "engine/physics/pointmass/PhysBase.h"
 #include "engine/physics/pointmass/PhysMan.h"
@@ -56,6 +61,14 @@ protected:
     cPhysBase* m_pRefModel;
     uint16_t m_wStopCount;
     float m_fStopTime;
+
+private:
+    // After a phase that moves the particles: keeps their places, or puts them back.
+    void KeepFinite();
+
+    // Where the last sound step left each particle.
+    std::vector<std::pair<cPhysBase*, tVect3>> m_LastFinite;
+    bool m_bToldNotFinite = false;
 };
 
 // A chain body with bit 16 in its type flags; a record brings it back as a cPhysComplex.

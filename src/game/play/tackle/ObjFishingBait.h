@@ -136,11 +136,14 @@ public:
 
     float m_fForceOrientCoef = 1.0f;
     float m_fForceOrientClamp = 0.4f;
-    tVect3 m_vHalfSize;
+    // Defined from the start: an entity is placed (its box made) before its spawn, and a
+    // track position that is not a number would never take a move, so every cast would
+    // throw along one.
+    tVect3 m_vHalfSize = g_vZero;
     tLureForce m_aForces[CHANNELS] = {};
     tLureHook m_aHooks[3] = {};
-    tVect3 m_vTrackPos;
-    tVect3 m_vTrackMove;
+    tVect3 m_vTrackPos = g_vZero;
+    tVect3 m_vTrackMove = g_vZero;
     tVect3 m_vDir = g_vAxisZ;
     tVect3 m_vDesiredDir = g_vAxisZ;
     tVect3 m_vPrevPos = g_vZero;

@@ -1,6 +1,8 @@
 #include "engine/physics/pointmass/PhysComplex.h"
 
+#include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -24,6 +26,17 @@ tVect3 PositionOf(cPhysBase* model)
 {
     tVect3 p;
     return *model->GetPosition(&p);
+}
+
+// One step of the manager's phases in the bridge's order.
+void Step(cPhysMan& top)
+{
+    top.CountActors();
+    top.ComputeForces();
+    top.ComputeConstraints();
+    top.Integrate(0.02f);
+    top.ApplyConstraints();
+    top.SolveCollisions();
 }
 
 // A particle that records the impulses it is given.
@@ -78,12 +91,7 @@ TEST_F(PhysComplex, AChainStepsItsParticlesAndLinksInsideAnotherManager)
     chain->GetLink(0)->SetParams(params);
     chain->GetLink(0)->SetAtoms(chain->GetModel(0), chain->GetModel(1));
 
-    top.CountActors();
-    top.ComputeForces();
-    top.ComputeConstraints();
-    top.Integrate(0.02f);
-    top.ApplyConstraints();
-    top.SolveCollisions();
+    Step(top);
     EXPECT_EQ(chain->m_nModels, 2);
     EXPECT_EQ(chain->m_nLinks, 1);
     const tVect3 end = PositionOf(chain->GetModel(1));
@@ -118,6 +126,55 @@ TEST_F(PhysComplex, ParticlesInContactCountDownThenTheTimerRunsOut)
         steps++;
     }
     EXPECT_EQ(steps, 250);
+}
+
+// The rod's way: a butt held in place and a tip on a rigid link. A place or a force that
+// is not a number, handed in between steps, would stay in the chain for good: the step
+// sets the particles back where the last sound step left them, at rest, and says so once.
+TEST_F(PhysComplex, AStepThatLeavesAParticleNotANumberSetsTheChainBackAtRest)
+{
+    const float nan = std::nanf("");
+    const struct { const char* what; bool place; } cases[] = { { "a place", true }, { "a force", false } };
+    for (const auto& c : cases) {
+        ClearLog();
+        cPhysMan top;
+        auto* const chain = new cPhysComplex;
+        top.AddModel(chain);
+        chain->AddModel(PHYS_MODEL_MOV);
+        chain->AddModel(PHYS_MODEL_MOV);
+        cPhysBase* const butt = chain->GetModel(0);
+        cPhysBase* const tip = chain->GetModel(1);
+        butt->SetMass(0.0f);
+        tip->SetPosition(tVect3(1, 0, 0));
+        tip->SetPrevPosition(tVect3(1, 0, 0));
+        chain->AddLink(PHYS_LINK_RIGID);
+        const float params[PHYS_LINK_PARAMS] = { 0, 0, 0, 0, 1.0f };
+        chain->GetLink(0)->SetParams(params);
+        chain->GetLink(0)->SetAtoms(butt, tip);
+        const auto step = [&] { Step(top); };
+        for (int i = 0; i < 3; i++)
+            step();
+        const tVect3 sound = PositionOf(tip);
+        ASSERT_LT(sound.y, 0.0f) << c.what << ": it swings down";
+        for (int bad = 0; bad < 2; bad++) {
+            if (c.place)
+                tip->SetPosition(tVect3(nan, 0, 0));
+            else
+                tip->AddInstForce({ tVect3(0, nan, 0), g_vZero });
+            step();
+            ExpectVect(PositionOf(tip), sound, c.what);
+            ExpectVect(tip->GetPrevPosition(), sound, "at rest");
+            ExpectVect(PositionOf(butt), g_vZero, "the butt where it was");
+        }
+        const std::string& log = Log();
+        const std::string line = "is not a number, set back at rest";
+        const size_t first = log.find(line);
+        EXPECT_TRUE(first != std::string::npos && log.find(line, first + 1) == std::string::npos) << c.what << ": once\n" << Log();
+        step();
+        const tVect3 on = PositionOf(tip);
+        EXPECT_LT(on.y, sound.y) << c.what << ": it swings on from rest";
+        EXPECT_NEAR(VecLength(&on), 1.0f, 1e-4f) << c.what;
+    }
 }
 
 TEST_F(PhysComplex, AnAreaImpulseWeighsParticlesByRadiusSquaredLessDistanceSquared)

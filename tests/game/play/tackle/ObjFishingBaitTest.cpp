@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -39,6 +40,7 @@
 #include "support/ObjectFakes.h"
 #include "support/PartFixtures.h"
 #include "support/RecordingFX.h"
+#include "support/VectorExpect.h"
 #include "support/angler/AnglerKit.h"
 #include "support/angler/ClientMessages.h"
 #include "support/fish/FishRig.h"
@@ -274,6 +276,28 @@ TEST(LureEffects, TheBoxIsTheHalfSizeWidenedByAMillimetreAroundThePosition)
     EXPECT_FLOAT_EQ(spawned.m_vHalfSize.x, 1.0f);
     EXPECT_FLOAT_EQ(spawned.m_vHalfSize.y, 2.0f);
     EXPECT_FLOAT_EQ(spawned.m_vHalfSize.z, 3.0f);
+}
+
+// A release build's heap hands the lure memory that may hold anything, not-a-number too:
+// its box before the spawn and the move a cast is thrown along start from defined values.
+TEST(LureTrack, ALureMadeOverNotANumberBoxesItsPlaceAndTakesItsFirstMove)
+{
+    alignas(cObjFishingBait) unsigned char bytes[sizeof(cObjFishingBait)];
+    std::fill(std::begin(bytes), std::end(bytes), 0xFF);
+    auto* bait = new (bytes) cObjFishingBait;
+    bait->m_vPos = tVect3(1.0f, 2.0f, 3.0f);
+    // As the server places a new entity, before its spawn.
+    bait->UpdateAABB();
+    for (int axis = 0; axis < 3; ++axis) {
+        EXPECT_NEAR(bait->m_AABB.min[axis], bait->m_vPos[axis] - 0.001f, 1e-6f) << axis;
+        EXPECT_NEAR(bait->m_AABB.max[axis], bait->m_vPos[axis] + 0.001f, 1e-6f) << axis;
+    }
+    bait->CheckPhysics();
+    test::ExpectNear(bait->m_vTrackMove, tVect3(1.0f, 2.0f, 3.0f), "the first move, from the origin", 0.0f);
+    bait->m_vPos = tVect3(1.0f, 2.0f, 3.2f);
+    bait->CheckPhysics();
+    test::ExpectNear(bait->m_vTrackMove, tVect3(0.0f, 0.0f, 0.2f), "the next", 1e-6f);
+    bait->~cObjFishingBait();
 }
 
 // Client 0's angler with a rod and a lure in a joined game, the water at 0.
