@@ -18,8 +18,10 @@
 // - The loading-screen thread draws while the main thread queues: the queue,
 //   the lists and the counters are touched only under the render lock.
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <thread>
 
 #include "engine/core/containers/List.h"
 #include "engine/core/math/AABB.h"
@@ -27,6 +29,37 @@
 #include "engine/core/math/Shapes.h"
 #include "engine/render/front/RenderCamera.h"
 #include "engine/render/front/RenderRecords.h"
+
+// The render lock: recursive, and the calls its owner makes while holding it (every
+// immediate call inside a frame, a sprite or line each) take no atomic operation.
+// Only a thread that set m_Owner to its own id can read that id back.
+class cRenderDeviceLock
+{
+public:
+    void lock()
+    {
+        const std::thread::id me = std::this_thread::get_id();
+        if (m_Owner.load(std::memory_order_relaxed) == me) {
+            ++m_nDepth;
+            return;
+        }
+        m_Mutex.lock();
+        m_Owner.store(me, std::memory_order_relaxed);
+        m_nDepth = 1;
+    }
+    void unlock()
+    {
+        if (--m_nDepth > 0)
+            return;
+        m_Owner.store(std::thread::id(), std::memory_order_relaxed);
+        m_Mutex.unlock();
+    }
+
+private:
+    std::mutex m_Mutex;
+    std::atomic<std::thread::id> m_Owner{};
+    int32_t m_nDepth = 0;
+};
 
 class cRenderBuffer;
 class cRenderParticleTank;
@@ -340,7 +373,7 @@ public:
     // The 128-byte block the pipelines share; its word at byte 12 asks for the deferred refraction.
     cRenderPipelineParam* GetPipelineParam() const { return m_pPipelineParam; }
 
-    static std::recursive_mutex& DeviceLock();
+    static cRenderDeviceLock& DeviceLock() { return s_DeviceLock; }
 
     // The frame statistics, counted by the back end.
     static int32_t s_anStats[RENDER_STAT_COUNT];
@@ -447,6 +480,8 @@ protected:
     static int32_t s_nShotNumber;
 
 private:
+    static cRenderDeviceLock s_DeviceLock;
+
     void PushSliced(const uint8_t* vertices, int vertexCount, const uint16_t* indices, int indexCount,
                     int vertexBytes, int primType, int primCount);
     void AppendToQueue(const void* vertices, int vertexCount, const uint16_t* indices, int indexCount, int primCount);
@@ -480,7 +515,7 @@ public:
     cRenderLock() : m_Lock(cRender::DeviceLock()) {}
 
 private:
-    std::lock_guard<std::recursive_mutex> m_Lock;
+    std::lock_guard<cRenderDeviceLock> m_Lock;
 };
 
 // The one renderer; null before cRenderInterface::CreateRender and after DestroyRender.
