@@ -125,6 +125,44 @@ TEST_F(GlDevicePixels, ScreenPositionsCoverPixelsFromTheTopLeft)
     EXPECT_EQ(front[(kHeight - 1) * kWidth], 0xFF000000u) << "the bottom row stays clear";
 }
 
+TEST_F(GlDevicePixels, ADrawCoversTheViewportToItsEdgesAndNoFurther)
+{
+    // GL's viewport is one pixel wider and taller than the device's, for the half
+    // pixel: the extra column and row must stay undrawn inside the target.
+    const struct
+    {
+        const char* name;
+        pg::tGfxViewport viewport;
+        float left, top, right, bottom;
+        pg::tGfxRect expected;  // the only pixels coloured
+    } cases[] = {
+        { "the whole target, a quad on its edges", { 0, 0, kWidth, kHeight, 0.0f, 1.0f }, 0, 0, kWidth, kHeight,
+          { 0, 0, int32_t(kWidth), int32_t(kHeight) } },
+        { "a viewport, a quad on its edges", { 10, 20, 30, 15, 0.0f, 1.0f }, 10, 20, 40, 35, { 10, 20, 40, 35 } },
+        { "a viewport, a quad past its edges", { 10, 20, 30, 15, 0.0f, 1.0f }, -5, -5, 80, 80, { 10, 20, 40, 35 } },
+    };
+    PlainStates(false);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const pg::tGfxViewport whole = { 0, 0, kWidth, kHeight, 0.0f, 1.0f };
+        m_pDevice->SetViewport(&whole);
+        m_pDevice->Clear(0, nullptr, pg::D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        ASSERT_EQ(m_pDevice->SetViewport(&c.viewport), pg::D3D_OK);
+        ASSERT_EQ(m_pDevice->BeginScene(), pg::D3D_OK);
+        Quad(c.left, c.top, c.right, c.bottom, 0xFF00FF00);
+        m_pDevice->EndScene();
+        const std::vector<uint32_t> front = Front();
+        int wrong = 0;
+        for (int y = 0; y < int(kHeight); ++y)
+            for (int x = 0; x < int(kWidth); ++x) {
+                const bool inside = x >= c.expected.left && x < c.expected.right && y >= c.expected.top
+                                    && y < c.expected.bottom;
+                wrong += front[size_t(y) * kWidth + size_t(x)] != (inside ? 0xFF00FF00u : 0xFF000000u);
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 TEST_F(GlDevicePixels, TexturesKeepTheDeviceLayout)
 {
     const uint32_t texels[4] = { 0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF };  // top row first
