@@ -77,7 +77,7 @@ cRender::~cRender()
     cDebugSystem::SafeFree(m_pIndexStaging);
 }
 
-cRenderDeviceLock cRender::s_DeviceLock;
+constinit cRenderDeviceLock cRender::s_DeviceLock;
 
 void cRender::SetConfig(const tRenderConfig* config)
 {

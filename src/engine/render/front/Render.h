@@ -21,7 +21,6 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
-#include <thread>
 
 #include "engine/core/containers/List.h"
 #include "engine/core/math/AABB.h"
@@ -31,33 +30,36 @@
 #include "engine/render/front/RenderRecords.h"
 
 // The render lock: recursive, and the calls its owner makes while holding it (every
-// immediate call inside a frame, a sprite or line each) take no atomic operation.
-// Only a thread that set m_Owner to its own id can read that id back.
+// immediate call inside a frame, a sprite or line each) take no atomic exchange.
+// A thread is known by the address of its own byte: only a thread that stored its
+// address in m_pOwner can read it back. Constant-initialised, so that no static
+// constructor can find it unready (std::thread::id has no constant constructor).
 class cRenderDeviceLock
 {
 public:
     void lock()
     {
-        const std::thread::id me = std::this_thread::get_id();
-        if (m_Owner.load(std::memory_order_relaxed) == me) {
+        const void* me = &t_Self;
+        if (m_pOwner.load(std::memory_order_relaxed) == me) {
             ++m_nDepth;
             return;
         }
         m_Mutex.lock();
-        m_Owner.store(me, std::memory_order_relaxed);
+        m_pOwner.store(me, std::memory_order_relaxed);
         m_nDepth = 1;
     }
     void unlock()
     {
         if (--m_nDepth > 0)
             return;
-        m_Owner.store(std::thread::id(), std::memory_order_relaxed);
+        m_pOwner.store(nullptr, std::memory_order_relaxed);
         m_Mutex.unlock();
     }
 
 private:
+    static inline thread_local char t_Self;
     std::mutex m_Mutex;
-    std::atomic<std::thread::id> m_Owner{};
+    std::atomic<const void*> m_pOwner{ nullptr };
     int32_t m_nDepth = 0;
 };
 
