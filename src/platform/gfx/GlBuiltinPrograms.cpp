@@ -13,7 +13,7 @@ namespace {
 const char* const kVertexPrelude = R"(#version 330 core
 uniform vec4 uVertexC[96];
 #define c uVertexC
-uniform vec2 uHalfPixel;
+uniform vec2 uPixelScale;
 vec4 oPos;
 out vec4 oD0;
 out vec4 oD1;
@@ -36,7 +36,7 @@ void main()
     VertexMain();
     // The device API's clip space to GL's: depth 0..1 to -1..1, row 0 at the top of
     // every target, pixel centres on whole coordinates.
-    gl_Position = vec4(oPos.x + oPos.w * uHalfPixel.x, -oPos.y + oPos.w * uHalfPixel.y, 2.0 * oPos.z - oPos.w, oPos.w);
+    gl_Position = vec4(oPos.x * uPixelScale.x, -oPos.y * uPixelScale.y, 2.0 * oPos.z - oPos.w, oPos.w);
 }
 )";
 
@@ -168,7 +168,7 @@ cGlBuiltinPrograms::tLinked* cGlBuiltinPrograms::Link(uint32_t vertex, uint32_t 
     const auto at = [name](const char* uniform) { return glGetUniformLocation(name, uniform); };
     linked.m_nVertexC = at("uVertexC");
     linked.m_nPixelC = at("uPixelC");
-    linked.m_nHalfPixel = at("uHalfPixel");
+    linked.m_nPixelScale = at("uPixelScale");
     linked.m_nFogOn = at("uFogOn");
     linked.m_nFogColour = at("uFogColour");
     linked.m_nAlphaFunc = at("uAlphaFunc");
@@ -189,7 +189,7 @@ void cGlBuiltinPrograms::SendUniforms(tLinked& linked, const tGlState& state)
     }
     if (linked.m_dwTransformSerial != state.m_dwTransformSerial) {
         const tGfxViewport& vp = state.m_Viewport;
-        glUniform2f(linked.m_nHalfPixel, 1.0f / float(vp.Width ? vp.Width : 1), 1.0f / float(vp.Height ? vp.Height : 1));
+        glUniform2f(linked.m_nPixelScale, PixelScale(vp.Width), PixelScale(vp.Height));
         linked.m_dwTransformSerial = state.m_dwTransformSerial;
     }
     if (linked.m_dwRenderSerial != state.m_dwRenderSerial) {

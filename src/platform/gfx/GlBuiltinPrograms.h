@@ -66,7 +66,7 @@ private:
     struct tLinked
     {
         GLuint m_nName = 0;
-        GLint m_nVertexC = -1, m_nPixelC = -1, m_nHalfPixel = -1, m_nFogOn = -1, m_nFogColour = -1;
+        GLint m_nVertexC = -1, m_nPixelC = -1, m_nPixelScale = -1, m_nFogOn = -1, m_nFogColour = -1;
         GLint m_nAlphaFunc = -1, m_nAlphaRef = -1;
         uint32_t m_dwVertexSerial = 0, m_dwPixelSerial = 0, m_dwRenderSerial = 0, m_dwTransformSerial = 0;
         bool m_bFailed = false;

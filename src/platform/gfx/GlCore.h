@@ -32,6 +32,15 @@ struct tGlFormat
     uint32_t m_dwBytes;      // bytes a pixel; 0 for block-compressed formats
     uint32_t m_dwBlockBytes; // bytes a 4x4 block of a compressed format
 };
+// Pixel centres fall on whole coordinates in the device API, half a pixel from GL's. The
+// device draws into a GL viewport one pixel wider and taller than its own and scales clip
+// space by this, so that every vertex moves half a pixel right and down while a vertex on the
+// viewport's edge stays inside GL's clip volume (outside it the driver clips the whole draw).
+inline float PixelScale(uint32_t size)
+{
+    return float(size) / float(size + 1);
+}
+
 // False for a format the GL device does not keep.
 bool FormatOf(eGfxFormat format, tGlFormat* out);
 bool IsDepthFormat(eGfxFormat format);

@@ -406,7 +406,15 @@ bool GlDevice::BindTarget()
     uint32_t range[2];
     memcpy(range, &vp.MinZ, 8);
     if (!same || memcmp(context->m_adwViewport, viewport, 16) != 0 || memcmp(context->m_adwViewport + 4, range, 8) != 0) {
-        glViewport(GLint(vp.X), GLint(vp.Y), GLsizei(vp.Width), GLsizei(vp.Height));
+        // One pixel wider and taller, as PixelScale has it; the extra column and row lie outside
+        // the target unless the viewport stops short of its right or bottom edge.
+        glViewport(GLint(vp.X), GLint(vp.Y), GLsizei(vp.Width + 1), GLsizei(vp.Height + 1));
+        if (vp.X + vp.Width < m_pTarget->m_Desc.Width || vp.Y + vp.Height < m_pTarget->m_Desc.Height) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(GLint(vp.X), GLint(vp.Y), GLsizei(vp.Width), GLsizei(vp.Height));
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
         glDepthRange(vp.MinZ, vp.MaxZ);
         memcpy(context->m_adwViewport, viewport, 16);
         memcpy(context->m_adwViewport + 4, range, 8);

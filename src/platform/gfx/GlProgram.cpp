@@ -127,7 +127,7 @@ cGlProgram::tProgram* cGlProgram::Find(const tGlProgramKey& key)
     program.m_nClip = at("uClip");
     program.m_nWorldViewClip = at("uWorldViewClip");
     program.m_nScreen = at("uScreen");
-    program.m_nHalfPixel = at("uHalfPixel");
+    program.m_nPixelScale = at("uPixelScale");
     program.m_nTexMatrix = at("uTexMatrix");
     program.m_nAmbient = at("uAmbient");
     program.m_nMatDiffuse = at("uMatDiffuse");
@@ -163,15 +163,16 @@ void cGlProgram::SendUniforms(tProgram& program, const tGlState& state)
         glUniformMatrix4fv(program.m_nWorldView, program.m_nBlend + 1, GL_FALSE, worldView[0]);
         const tGfxViewport& vp = state.m_Viewport;
         const float w = float(vp.Width ? vp.Width : 1), h = float(vp.Height ? vp.Height : 1);
-        // The device API's clip space to GL's, as rows: x + w / width, -y + w / height, 2z - w.
-        const float fixUp[16] = { 1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 2, 0, 1.0f / w, 1.0f / h, -1, 1 };
+        // The device API's clip space to GL's, as rows: x and -y scaled to the viewport, 2z - w.
+        const float sx = PixelScale(vp.Width), sy = PixelScale(vp.Height);
+        const float fixUp[16] = { sx, 0, 0, 0, 0, -sy, 0, 0, 0, 0, 2, 0, 0, 0, -1, 1 };
         float clip[16], whole[16];
         MatMul(state.m_mProj, fixUp, clip);
         MatMul(worldView[0], clip, whole);
         glUniformMatrix4fv(program.m_nClip, 1, GL_FALSE, clip);
         glUniformMatrix4fv(program.m_nWorldViewClip, 1, GL_FALSE, whole);
         glUniform4f(program.m_nScreen, float(vp.X), float(vp.Y), w, h);
-        glUniform2f(program.m_nHalfPixel, 1.0f / w, 1.0f / h);
+        glUniform2f(program.m_nPixelScale, sx, sy);
         glUniformMatrix4fv(program.m_nTexMatrix, kGlStages, GL_FALSE, state.m_amTexture[0]);
         program.m_dwTransform = state.m_dwTransformSerial;
     }

@@ -55,7 +55,7 @@ private:
     struct tProgram
     {
         GLuint m_nName = 0;
-        GLint m_nWorldView = -1, m_nClip = -1, m_nWorldViewClip = -1, m_nScreen = -1, m_nHalfPixel = -1, m_nTexMatrix = -1;
+        GLint m_nWorldView = -1, m_nClip = -1, m_nWorldViewClip = -1, m_nScreen = -1, m_nPixelScale = -1, m_nTexMatrix = -1;
         GLint m_nAmbient = -1, m_nMatDiffuse = -1, m_nMatAmbient = -1, m_nMatSpecular = -1, m_nMatEmissive = -1;
         GLint m_nPower = -1, m_nLightPos = -1, m_nLightDir = -1, m_nLightDiffuse = -1, m_nLightSpecular = -1;
         GLint m_nLightAmbient = -1, m_nLightAtt = -1, m_nLightSpot = -1;

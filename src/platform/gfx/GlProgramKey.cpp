@@ -291,7 +291,7 @@ std::string VertexSource(const tGlProgramKey& key)
     // uClip is the projection followed by the fix-up to GL's clip space; uWorldViewClip
     // the whole way for a vertex that needs nothing of camera space.
     s += "uniform mat4 uWorldView[4];\nuniform mat4 uClip;\nuniform mat4 uWorldViewClip;\nuniform vec4 uScreen;\n"
-         "uniform vec2 uHalfPixel;\n"
+         "uniform vec2 uPixelScale;\n"
          "uniform vec3 uFog;\n";
     const bool specularOn = key.m_bSpecularOn != 0;
     if (key.m_bLighting) {
@@ -429,9 +429,9 @@ std::string VertexSource(const tGlProgramKey& key)
         s += key.m_bRhw ? "    vDepth = w;\n" : "    vDepth = position.z;\n";
     }
     // The device API's clip space to GL's: depth 0..1 to -1..1, row 0 at the top of
-    // every target, pixel centres on whole coordinates (in uClip for the others).
+    // every target, pixel centres on whole coordinates with the viewport (in uClip for the others).
     if (key.m_bRhw)
-        s += "    gl_Position = vec4(p.x + p.w * uHalfPixel.x, -p.y + p.w * uHalfPixel.y, 2.0 * p.z - p.w, p.w);\n";
+        s += "    gl_Position = vec4(p.x * uPixelScale.x, -p.y * uPixelScale.y, 2.0 * p.z - p.w, p.w);\n";
     s += "}\n";
     return s;
 }

@@ -42,6 +42,25 @@ protected:
         pixels.resize(size_t(kWidth) * kHeight);
         return pixels;
     }
+    // The whole target cleared black, then the viewport set.
+    bool BlackWithViewport(const pg::tGfxViewport& viewport)
+    {
+        const pg::tGfxViewport whole = { 0, 0, kWidth, kHeight, 0.0f, 1.0f };
+        m_pDevice->SetViewport(&whole);
+        m_pDevice->Clear(0, nullptr, pg::D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        return m_pDevice->SetViewport(&viewport) == pg::D3D_OK;
+    }
+    // Pixels not of colour inside the rectangle, or not black outside it.
+    static int Wrong(const std::vector<uint32_t>& front, const pg::tGfxRect& inside, uint32_t colour)
+    {
+        int wrong = 0;
+        for (int y = 0; y < int(kHeight); ++y)
+            for (int x = 0; x < int(kWidth); ++x) {
+                const bool in = x >= inside.left && x < inside.right && y >= inside.top && y < inside.bottom;
+                wrong += front[size_t(y) * kWidth + size_t(x)] != (in ? colour : 0xFF000000u);
+            }
+        return wrong;
+    }
     // Colour from the vertices, or texture times colour, on every pixel drawn.
     void PlainStates(bool textured)
     {
@@ -91,21 +110,10 @@ TEST_F(GlDevicePixels, ClearsTheViewportOrTheRectanglesInsideIt)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const pg::tGfxViewport whole = { 0, 0, kWidth, kHeight, 0.0f, 1.0f };
-        m_pDevice->SetViewport(&whole);
-        m_pDevice->Clear(0, nullptr, pg::D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
-        ASSERT_EQ(m_pDevice->SetViewport(&c.viewport), pg::D3D_OK);
+        ASSERT_TRUE(BlackWithViewport(c.viewport));
         m_pDevice->Clear(uint32_t(c.rects.size()), c.rects.empty() ? nullptr : c.rects.data(), pg::D3DCLEAR_TARGET,
                          0xFFFF0000, 1.0f, 0);
-        const std::vector<uint32_t> front = Front();
-        int wrong = 0;
-        for (int y = 0; y < int(kHeight); ++y)
-            for (int x = 0; x < int(kWidth); ++x) {
-                const bool inside = x >= c.expected.left && x < c.expected.right && y >= c.expected.top
-                                    && y < c.expected.bottom;
-                wrong += front[size_t(y) * kWidth + size_t(x)] != (inside ? 0xFFFF0000u : 0xFF000000u);
-            }
-        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(Wrong(Front(), c.expected, 0xFFFF0000u), 0);
     }
 }
 
@@ -123,6 +131,33 @@ TEST_F(GlDevicePixels, ScreenPositionsCoverPixelsFromTheTopLeft)
     EXPECT_EQ(front[0 * kWidth + 4], 0xFF000000u);
     EXPECT_EQ(front[2 * kWidth + 0], 0xFF000000u);
     EXPECT_EQ(front[(kHeight - 1) * kWidth], 0xFF000000u) << "the bottom row stays clear";
+}
+
+TEST_F(GlDevicePixels, ADrawCoversTheViewportToItsEdgesAndNoFurther)
+{
+    // GL's viewport is one pixel wider and taller than the device's, for the half
+    // pixel: the extra column and row must stay undrawn inside the target.
+    const struct
+    {
+        const char* name;
+        pg::tGfxViewport viewport;
+        float left, top, right, bottom;
+        pg::tGfxRect expected;  // the only pixels coloured
+    } cases[] = {
+        { "the whole target, a quad on its edges", { 0, 0, kWidth, kHeight, 0.0f, 1.0f }, 0, 0, kWidth, kHeight,
+          { 0, 0, int32_t(kWidth), int32_t(kHeight) } },
+        { "a viewport, a quad on its edges", { 10, 20, 30, 15, 0.0f, 1.0f }, 10, 20, 40, 35, { 10, 20, 40, 35 } },
+        { "a viewport, a quad past its edges", { 10, 20, 30, 15, 0.0f, 1.0f }, -5, -5, 80, 80, { 10, 20, 40, 35 } },
+    };
+    PlainStates(false);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(BlackWithViewport(c.viewport));
+        ASSERT_EQ(m_pDevice->BeginScene(), pg::D3D_OK);
+        Quad(c.left, c.top, c.right, c.bottom, 0xFF00FF00);
+        m_pDevice->EndScene();
+        EXPECT_EQ(Wrong(Front(), c.expected, 0xFF00FF00u), 0);
+    }
 }
 
 TEST_F(GlDevicePixels, TexturesKeepTheDeviceLayout)

@@ -1,6 +1,6 @@
 // The world's fast step: equal sub-steps in which every joint in turn solves its
 // own rows against its own bodies and adds the forces to their accumulators, and
-// then every body integrates.
+// then every body integrates. The solves run over the group's bodies laid side by side.
 
 #include <cmath>
 #include <cstring>
@@ -31,8 +31,8 @@ struct tJointSide
 
 // Rows written whole, spare entries 0, are read four floats at once; others float
 // by float.
-template <bool whole>
-__attribute__((always_inline)) inline void PrepareSide(tJointSide& side, const float* J, const cPhysObject* body,
+template <bool whole, typename Body>
+__attribute__((always_inline)) inline void PrepareSide(tJointSide& side, const float* J, const Body* body,
                                                        const float* invI, int32_t rows, float invH)
 {
     tQuad col[3];
@@ -226,7 +226,8 @@ inline int32_t ClampPlainThree(tQuad* x, const float* lo, const float* hi, const
 }
 
 // The forces of the rows onto the body, each force splat into four floats.
-__attribute__((always_inline)) inline void AddSplatForces(cPhysObject* body, const tJointSide& side, const tQuad* l,
+template <typename Body>
+__attribute__((always_inline)) inline void AddSplatForces(Body* body, const tJointSide& side, const tQuad* l,
                                                           int32_t rows)
 {
     tQuad f[2] = { QMul(side.rows[0][0], l[0]), QMul(side.rows[0][1], l[0]) };
@@ -239,7 +240,8 @@ __attribute__((always_inline)) inline void AddSplatForces(cPhysObject* body, con
     QStore(body->m_vTorque, QClearLast(QAdd(QLoad(body->m_vTorque), f[1])));
 }
 
-__attribute__((always_inline)) inline void AddForces(cPhysObject* body, const tJointSide& side, const float* lambda,
+template <typename Body>
+__attribute__((always_inline)) inline void AddForces(Body* body, const tJointSide& side, const float* lambda,
                                                      int32_t rows)
 {
     tQuad l[MAX_ROWS];
@@ -250,9 +252,10 @@ __attribute__((always_inline)) inline void AddForces(cPhysObject* body, const tJ
 
 // The joint solve, kept outside the guarded frame as plain code the compiler
 // schedules freely; made for each row count and each count of present bodies, so
-// that the small loops unroll and the bodies' sides stay out of memory.
-template <int32_t r, bool whole, int np>
-void SolveJointRows(cPhysObject* const* body, const float* const* J, const float* const* invI,
+// that the small loops unroll and the bodies' sides stay out of memory. A body is
+// the group step's flat one, or a world body for a joint solved on its own.
+template <int32_t r, bool whole, int np, typename Body>
+void SolveJointRows(Body* const* body, const float* const* J, const float* const* invI,
                     const tPhysJointExtInfo* ext, float h)
 {
     const float invH = 1.0f / h;
@@ -463,8 +466,8 @@ void SolveJointRows(cPhysObject* const* body, const float* const* J, const float
 
 // The present bodies of the joint, their rows and inverse inertia; without a body
 // no force goes anywhere.
-template <int32_t r, bool whole>
-void SolveJointRows(cPhysObject* body[2], const float* invI[2], const tPhysJointExtInfo* ext, float h)
+template <int32_t r, bool whole, typename Body>
+void SolveJointRows(Body* const body[2], const float* const invI[2], const tPhysJointExtInfo* ext, float h)
 {
     const float* J[2] = { ext->m_pJ1Lin, ext->m_pJ2Lin };
     if (body[0] && body[1])
@@ -475,7 +478,8 @@ void SolveJointRows(cPhysObject* body[2], const float* invI[2], const tPhysJoint
         return SolveJointRows<r, whole, 1>(body + 1, J + 1, invI + 1, ext, h);
 }
 
-__attribute__((noinline)) void SolveJoint(cPhysObject* body[2], const float* invI[2], const tPhysJointInfo* info,
+template <typename Body>
+__attribute__((noinline)) void SolveJoint(Body* const body[2], const float* const invI[2], const tPhysJointInfo* info,
                                           const tPhysJointExtInfo* ext, float h, bool wholeRows)
 {
     // A contact's at most three rows are written whole.
@@ -501,7 +505,8 @@ __attribute__((noinline)) void SolveJoint(cPhysObject* body[2], const float* inv
 // A sub-step's start for one body: its world inverse inertia, the saved force
 // and torque with gravity and the gyroscopic torque. Outside the guarded frame,
 // like the joint solve.
-__attribute__((noinline)) void PrepareBody(cPhysObject* body, tPhysBodyScratch& s, const float* gravityAccel)
+__attribute__((noinline)) void PrepareBody(const cPhysObject* body, const tPhysBodyScratch& s, tPhysFlatBody& flat,
+                                           const float* gravityAccel)
 {
     // I^-1 = R I^-1_body R^T, row by row: (R B) R^T takes R's columns. Kept as
     // columns, which every joint on the body multiplies by.
@@ -517,7 +522,7 @@ __attribute__((noinline)) void PrepareBody(cPhysObject* body, tPhysBodyScratch& 
     tQuad cols[3];
     QColumnsOf(rows, cols);
     for (int k = 0; k < 3; k++)
-        QStore(s.m_mInvICols[k], cols[k]);
+        QStore(flat.m_mInvICols[k], cols[k]);
     // I w = R I_body R^T w, without forming the world tensor.
     const float* wv = body->m_vAngVel;
     const tQuad local = QAdd(QAdd(QMul(QLoad(body->m_mR[0]), QSplat(wv[0])), QMul(QLoad(body->m_mR[1]), QSplat(wv[1]))),
@@ -529,22 +534,26 @@ __attribute__((noinline)) void PrepareBody(cPhysObject* body, tPhysBodyScratch& 
     const bool gravity = !(body->m_dwFlags & PHYS_BODY_NO_GRAVITY);
     const tQuad weight = gravity ? QMul(QSplat(body->m_Mass.m_fMass), QLoad(gravityAccel)) : QZero();
     // Built in registers and stored whole: the joints read them four floats at a time.
-    QStore(body->m_vTorque, QClearLast(QSub(QLoad(s.m_vTorque), gyro)));
-    QStore(body->m_vForce, QClearLast(QAdd(QLoad(s.m_vForce), weight)));
+    QStore(flat.m_vTorque, QClearLast(QSub(QLoad(s.m_vTorque), gyro)));
+    QStore(flat.m_vForce, QClearLast(QAdd(QLoad(s.m_vForce), weight)));
 }
 
 // A sub-step's end for one body: the accumulated impulse (force and torque times
 // h) into its velocities, then the move. The velocities are stored whole, the
 // angular spare entry kept: the next start reads them four floats at a time.
-__attribute__((noinline)) void IntegrateBody(cPhysObject* body, const tPhysBodyScratch& s, float h)
+__attribute__((noinline)) void IntegrateBody(cPhysObject* body, tPhysFlatBody& flat, float h)
 {
     const tQuad hh = QSplat(h);
-    const tQuad cols[3] = { QLoad(s.m_mInvICols[0]), QLoad(s.m_mInvICols[1]), QLoad(s.m_mInvICols[2]) };
-    const tQuad dw = QMulColumns(cols, QMul(QLoad(body->m_vTorque), hh));
-    const tQuad w = QLoad(body->m_vAngVel);
-    QStore(body->m_vAngVel, QWithLast(QAdd(w, dw), w));
-    const tQuad dv = QMul(QSplat(body->m_fInvMass), QMul(QLoad(body->m_vForce), hh));
-    QStore(body->m_vLinVel, QClearLast(QAdd(QLoad(body->m_vLinVel), dv)));
+    const tQuad cols[3] = { QLoad(flat.m_mInvICols[0]), QLoad(flat.m_mInvICols[1]), QLoad(flat.m_mInvICols[2]) };
+    const tQuad dw = QMulColumns(cols, QMul(QLoad(flat.m_vTorque), hh));
+    const tQuad w = QLoad(flat.m_vAngVel);
+    const tQuad angular = QWithLast(QAdd(w, dw), w);
+    const tQuad dv = QMul(QSplat(flat.m_fInvMass), QMul(QLoad(flat.m_vForce), hh));
+    const tQuad linear = QClearLast(QAdd(QLoad(flat.m_vLinVel), dv));
+    QStore(flat.m_vAngVel, angular);
+    QStore(flat.m_vLinVel, linear);
+    QStore(body->m_vAngVel, angular);
+    QStore(body->m_vLinVel, linear);
     body->MoveAndRotate(h);
 }
 
@@ -617,6 +626,10 @@ void cPhysWorld::ProcessGroupFast(cPhysObject** bodies, int32_t nb, cPhysJoint**
     }
     for (int32_t i = 0; i < nb; i++) {
         tPhysBodyScratch& s = w.m_BodyState[size_t(i)];
+        tPhysFlatBody& flat = w.m_Flat[size_t(i)];
+        std::memcpy(flat.m_vLinVel, bodies[i]->m_vLinVel, sizeof(flat.m_vLinVel));
+        std::memcpy(flat.m_vAngVel, bodies[i]->m_vAngVel, sizeof(flat.m_vAngVel));
+        flat.m_fInvMass = bodies[i]->m_fInvMass;
         std::memcpy(s.m_vForce, bodies[i]->m_vForce, sizeof(s.m_vForce));
         std::memcpy(s.m_vTorque, bodies[i]->m_vTorque, sizeof(s.m_vTorque));
         tQuad Icol[3];
@@ -631,35 +644,36 @@ void cPhysWorld::ProcessGroupFast(cPhysObject** bodies, int32_t nb, cPhysJoint**
     for (int32_t i = 0; i < active; i++) {
         cPhysJoint* joint = w.m_Group[size_t(i)];
         tFastJoint& f = w.m_Fast[size_t(nFast)];
-        f = { joint, i, { joint->m_aNodes[0].m_pBody, joint->m_aNodes[1].m_pBody }, { nullptr, nullptr },
-              joint->m_nType == PHYS_JOINT_CONTACT };
+        f = { joint, i, { nullptr, nullptr }, { nullptr, nullptr }, joint->m_nType == PHYS_JOINT_CONTACT };
         for (int b = 0; b < 2; b++) {
-            cPhysObject* body = f.m_apBody[b];
+            cPhysObject* body = joint->m_aNodes[b].m_pBody;
             // A disabled body, or one outside the group, counts as absent.
             if (body && ((body->m_dwFlags & PHYS_BODY_DISABLED) || body->m_nTag < 0 || body->m_nTag >= nb ||
                          bodies[body->m_nTag] != body))
-                f.m_apBody[b] = body = nullptr;
-            if (body)
-                f.m_apInvI[b] = &w.m_BodyState[size_t(body->m_nTag)].m_mInvICols[0][0];
+                body = nullptr;
+            if (body) {
+                f.m_apBody[b] = &w.m_Flat[size_t(body->m_nTag)];
+                f.m_apInvI[b] = &f.m_apBody[b]->m_mInvICols[0][0];
+            }
         }
         nFast += f.m_apBody[0] || f.m_apBody[1];
     }
 
     for (int32_t i = 0; i < nb; i++)
-        PrepareBody(bodies[i], w.m_BodyState[size_t(i)], m_vGravity);
+        PrepareBody(bodies[i], w.m_BodyState[size_t(i)], w.m_Flat[size_t(i)], m_vGravity);
     for (int32_t it = 0; it < iterations; it++) {
         for (int32_t k = 0; k < nFast; k++) {
-            tFastJoint& f = w.m_Fast[size_t(k)];
+            const tFastJoint& f = w.m_Fast[size_t(k)];
             tPhysJointExtInfo* ext = &w.m_Ext[size_t(f.m_nIndex)];
             f.m_pJoint->GetExtInfo(ext);
-            InternalStep(f.m_apBody, f.m_apInvI, &w.m_Info[size_t(f.m_nIndex)], ext, h, f.m_bWholeRows);
+            SolveJoint(f.m_apBody, f.m_apInvI, &w.m_Info[size_t(f.m_nIndex)], ext, h, f.m_bWholeRows);
         }
         // A body's next start right after its move: it reads only its own state.
         const bool next = it + 1 < iterations;
         for (int32_t i = 0; i < nb; i++) {
-            IntegrateBody(bodies[i], w.m_BodyState[size_t(i)], h);
+            IntegrateBody(bodies[i], w.m_Flat[size_t(i)], h);
             if (next)
-                PrepareBody(bodies[i], w.m_BodyState[size_t(i)], m_vGravity);
+                PrepareBody(bodies[i], w.m_BodyState[size_t(i)], w.m_Flat[size_t(i)], m_vGravity);
         }
     }
     for (int32_t i = 0; i < nb; i++) {

@@ -10,15 +10,27 @@
 #include "engine/dynamics/solver/LCP.h"
 #include "engine/dynamics/world/PhysWorld.h"
 
-// What the group step keeps per body, indexed by the body's tag.
+// What the group step keeps per body, indexed by the body's tag: the force and
+// torque saved at its start and the body inertia as its three columns.
 struct tPhysBodyScratch
 {
     float m_vForce[4];
     float m_vTorque[4];
-    // The world inverse inertia of the sub-step and the body inertia, each as its
-    // three columns.
-    float m_mInvICols[3][4];
     float m_mICols[3][4];
+};
+
+// A body as the group step's joints solve against it, the group's side by side in
+// one array: the forces of the sub-step so far, the velocities, and the inverse
+// mass and world inverse inertia (as three columns). The body's own velocities
+// follow these at each sub-step's end, for the joints' rows and the move.
+struct alignas(16) tPhysFlatBody
+{
+    float m_vForce[4];
+    float m_vTorque[4];
+    float m_vLinVel[4];
+    float m_vAngVel[4];
+    float m_mInvICols[3][4];
+    float m_fInvMass;
 };
 
 // What the island step keeps per body: world inertia and its inverse, the constraint
@@ -37,7 +49,7 @@ struct tFastJoint
 {
     cPhysJoint* m_pJoint;
     int32_t m_nIndex;
-    cPhysObject* m_apBody[2];
+    tPhysFlatBody* m_apBody[2];
     const float* m_apInvI[2];
     // A contact writes its rows whole, spare entries 0.
     bool m_bWholeRows;
@@ -55,6 +67,7 @@ struct cPhysWorld::tScratch
     std::vector<int32_t> m_FrictionIdx;
     std::vector<float> m_J;
     std::vector<tPhysBodyScratch> m_BodyState;
+    std::vector<tPhysFlatBody> m_Flat;
     std::vector<tFastJoint> m_Fast;
     // The island step's: a stack of bodies, the bodies, and the system of at most
     // MAX_LCP_ROWS rows.
@@ -83,6 +96,7 @@ struct cPhysWorld::tScratch
         if (bodies > int32_t(m_Bodies.size())) {
             m_Bodies.resize(size_t(bodies));
             m_BodyState.resize(size_t(bodies));
+            m_Flat.resize(size_t(bodies));
             m_Stack.resize(size_t(bodies));
             m_Island.resize(size_t(bodies));
         }

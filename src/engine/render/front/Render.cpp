@@ -77,11 +77,7 @@ cRender::~cRender()
     cDebugSystem::SafeFree(m_pIndexStaging);
 }
 
-std::recursive_mutex& cRender::DeviceLock()
-{
-    static std::recursive_mutex lock;
-    return lock;
-}
+constinit cRenderDeviceLock cRender::s_DeviceLock;
 
 void cRender::SetConfig(const tRenderConfig* config)
 {

@@ -18,6 +18,7 @@
 // - The loading-screen thread draws while the main thread queues: the queue,
 //   the lists and the counters are touched only under the render lock.
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 
@@ -27,6 +28,40 @@
 #include "engine/core/math/Shapes.h"
 #include "engine/render/front/RenderCamera.h"
 #include "engine/render/front/RenderRecords.h"
+
+// The render lock: recursive, and the calls its owner makes while holding it (every
+// immediate call inside a frame, a sprite or line each) take no atomic exchange.
+// A thread is known by the address of its own byte: only a thread that stored its
+// address in m_pOwner can read it back. Constant-initialised, so that no static
+// constructor can find it unready (std::thread::id has no constant constructor).
+class cRenderDeviceLock
+{
+public:
+    void lock()
+    {
+        const void* me = &t_Self;
+        if (m_pOwner.load(std::memory_order_relaxed) == me) {
+            ++m_nDepth;
+            return;
+        }
+        m_Mutex.lock();
+        m_pOwner.store(me, std::memory_order_relaxed);
+        m_nDepth = 1;
+    }
+    void unlock()
+    {
+        if (--m_nDepth > 0)
+            return;
+        m_pOwner.store(nullptr, std::memory_order_relaxed);
+        m_Mutex.unlock();
+    }
+
+private:
+    static inline thread_local char t_Self;
+    std::mutex m_Mutex;
+    std::atomic<const void*> m_pOwner{ nullptr };
+    int32_t m_nDepth = 0;
+};
 
 class cRenderBuffer;
 class cRenderParticleTank;
@@ -340,7 +375,7 @@ public:
     // The 128-byte block the pipelines share; its word at byte 12 asks for the deferred refraction.
     cRenderPipelineParam* GetPipelineParam() const { return m_pPipelineParam; }
 
-    static std::recursive_mutex& DeviceLock();
+    static cRenderDeviceLock& DeviceLock() { return s_DeviceLock; }
 
     // The frame statistics, counted by the back end.
     static int32_t s_anStats[RENDER_STAT_COUNT];
@@ -447,6 +482,8 @@ protected:
     static int32_t s_nShotNumber;
 
 private:
+    static cRenderDeviceLock s_DeviceLock;
+
     void PushSliced(const uint8_t* vertices, int vertexCount, const uint16_t* indices, int indexCount,
                     int vertexBytes, int primType, int primCount);
     void AppendToQueue(const void* vertices, int vertexCount, const uint16_t* indices, int indexCount, int primCount);
@@ -480,7 +517,7 @@ public:
     cRenderLock() : m_Lock(cRender::DeviceLock()) {}
 
 private:
-    std::lock_guard<std::recursive_mutex> m_Lock;
+    std::lock_guard<cRenderDeviceLock> m_Lock;
 };
 
 // The one renderer; null before cRenderInterface::CreateRender and after DestroyRender.

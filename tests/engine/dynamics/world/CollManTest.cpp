@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -420,6 +421,57 @@ TEST(CollManBridge, ASmallPileComesToRest)
         EXPECT_NEAR(body->m_vPos[0], 0.7f * float(i / 2), 0.02f);
         EXPECT_NEAR(body->m_vPos[2], 0.0f, 0.02f);
     }
+    g_pCollMan->Clean();
+    g_pPhysWorld->Clear();
+}
+
+TEST(CollManBridge, APileEndsAsRecorded)
+{
+    // 64 spheres and boxes dropped in four turned layers, 10 s: the bodies' places,
+    // turns and velocities, every bit of them, as the solve left them when recorded.
+    // A change to the solve's order of operations shows here first.
+    PhysWorldInit();
+    cPhysBridge bridge;
+    std::vector<cPhysObject*> bodies;
+    for (int i = 0; i < 64; i++) {
+        cPhysObject* body = g_pPhysWorld->CreatePhysBody(cPhysObject::TYPE_BODY);
+        cPhysMass mass;
+        const int layer = i / 16, x = i % 4, z = (i / 4) % 4;
+        const float shift = 0.1f * float(layer % 2);
+        const float px = float(x) * 0.6f + shift, py = 0.4f + float(layer) * 0.6f, pz = float(z) * 0.6f + shift;
+        cCollGeom* geom;
+        if (i % 2 == 0) {
+            mass.SetSphere(1.0f, 0.25f);
+            geom = AddSphere(*g_pCollMan, body, px, py, pz, 0.25f);
+        } else {
+            mass.SetBox(1.0f, tVect3(0.5f, 0.5f, 0.5f));
+            cCollBox* box = g_pCollMan->CreateCollBox();
+            box->m_vSides[0] = box->m_vSides[1] = box->m_vSides[2] = 0.5f;
+            geom = Place(box, body, px, py, pz);
+        }
+        mass.AdjustMass(1.0f);
+        body->SetMass(mass);
+        geom->m_dwCollide = 2u | 1u << 28;
+        bodies.push_back(body);
+    }
+    for (int frame = 0; frame < 333; frame++)
+        g_pPhysWorld->Update(0.03f);
+    uint64_t hash = 14695981039346656037ull;
+    const auto add = [&hash](const float* f, int n) {
+        for (int k = 0; k < n; k++) {
+            uint32_t bits;
+            std::memcpy(&bits, f + k, 4);
+            hash = (hash ^ bits) * 1099511628211ull;
+        }
+    };
+    for (const cPhysObject* body : bodies) {
+        add(body->m_vPos, 3);
+        for (int r = 0; r < 3; r++)
+            add(body->m_mR[r], 3);
+        add(body->m_vLinVel, 3);
+        add(body->m_vAngVel, 3);
+    }
+    EXPECT_EQ(hash, 0x8b3e810c7e4b1da0ull) << std::hex << hash << " heights " << bodies[0]->m_vPos[1] << " " << bodies[63]->m_vPos[1];
     g_pCollMan->Clean();
     g_pPhysWorld->Clear();
 }

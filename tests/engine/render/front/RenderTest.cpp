@@ -4,10 +4,38 @@
 
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "support/LogCapture.h"
 #include "engine/render/front/RenderScreenShot.h"
 #include "support/RecordingRender.h"
+
+TEST(RenderLock, NestsOnItsThreadAndKeepsOthersOut)
+{
+    // Each of four threads takes the lock and again inside it, and counts a
+    // non-atomic total in two halves: a second thread let in between them, or a
+    // nested take that let the lock go, would lose counts or tear the halves.
+    int64_t total = 0, half = 0;
+    bool torn = false;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; t++)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 20000; i++) {
+                const cRenderLock outer;
+                {
+                    const cRenderLock inner;
+                    half++;
+                }
+                torn = torn || half != total + 1;
+                total++;
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(total, 80000);
+    EXPECT_FALSE(torn);
+}
 
 TEST(Render, ScreenAndCameraSpaceMeetAtTheViewportsCentre)
 {
