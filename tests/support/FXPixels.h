@@ -1,7 +1,8 @@
 #pragma once
 // What the effects' pixel tests share: the headless GL device with the
 // effects' log channels, a texture of one colour, one effect definition and
-// its shader written into the test's home, and the reading of the screen.
+// its shader written into the test's home, the effect made, and the reading of
+// the screen.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include "engine/core/debug/DebugSystem.h"
+#include "engine/core/system/Random.h"
+#include "engine/fx/FXManager.h"
 #include "engine/render/front/RenderCamera.h"
 #include "engine/render/front/RenderScreenShot.h"
 #include "engine/render/texture/Texture.h"
@@ -54,16 +57,35 @@ inline void FXToScreen(const cRenderCamera& camera, const tVect3& p, float* x, f
     *y = (0.5f - clip[1] / clip[3] * 0.5f) * float(kFXPixelSize);
 }
 
-// The effect "<effect>.fx" of the text, the shader script and the texture
+// The effect "<effect>.fx" of the text, the shader of that name and the texture
 // "<texture>" of 16 x 16 texels of one colour.
 struct tFXPixelScene
 {
     const char* effect;
     const char* effectText;
-    const char* shaderText;
+    const char* shader;
     const char* texture;
     uint32_t texel;
 };
+
+// The shader script of the texture times the vertex colour, opaque.
+inline std::string FXTexturedShader(const char* name, const char* texture)
+{
+    return std::string("function ") + name + R"(()
+    BeginShader()
+    BufferType(SHADER_FX)
+    BeginPass()
+    Cull(SHADER_NONE)
+    ZWriteDisable()
+    BeginStage()
+    Texture(")" + texture + R"(")
+    ColorGen(SHADER_VERTEX_COLOR)
+    EndStage()
+    EndPass()
+    EndShader()
+end
+)";
+}
 
 class cFXPixels : public cRenderDXPixels
 {
@@ -82,7 +104,7 @@ protected:
         cTexture::SaveTga((home + m_Scene.texture).c_str(), 16, 16, texels.data());
         WriteFile(home + "fx/scripts/" + m_Scene.effect + ".fx", m_Scene.effectText);
         m_pManagers = std::make_unique<cShaderManagers>(home);
-        ASSERT_TRUE(m_pManagers->Run(m_Scene.shaderText));
+        ASSERT_TRUE(m_pManagers->Run(FXTexturedShader(m_Scene.shader, m_Scene.texture)));
         cRender::SetScreenShotCallback([] {});
     }
     void TearDown() override
@@ -90,6 +112,20 @@ protected:
         cRender::SetScreenShotCallback(nullptr);
         m_pManagers.reset();
         cRenderDXPixels::TearDown();
+    }
+
+    // The scene's effect loaded by fx and made, under the random seed 0, as a T;
+    // null, the failure recorded, where a step fails.
+    template <class T>
+    T* MadeEffect(cFXManager& fx, cFXBase*& instance)
+    {
+        SetRandomSeed(0);
+        fx.Init();
+        EXPECT_EQ(fx.LoadFX(m_Scene.effect), 1);
+        instance = fx.CreateFX(m_Scene.effect);
+        T* made = dynamic_cast<T*>(instance);
+        EXPECT_NE(made, nullptr);
+        return made;
     }
 
     // Draws a frame through draw, seen from the origin along +z, and gives its shot;

@@ -34,12 +34,10 @@ inline bool LoadLake(cBspTree& level, std::string& why, const std::function<void
     const std::string bytes = tools::SaveLevel(built, why);
     if (bytes.empty())
         return false;
-    cMemFile file;
-    if (file.Open(bytes.data(), int64_t(bytes.size())) != 1 || level.ReadChunks(&file, BSP_LOAD_MAP) != 1) {
+    if (!tools::ReadLevel(level, bytes)) {
         why = "the lake could not be read back";
         return false;
     }
-    level.AfterLoad(BSP_LOAD_MAP);
     level.Scale(0.01f);
     return true;
 }

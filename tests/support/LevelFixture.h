@@ -8,18 +8,12 @@
 #include "engine/core/io/MemFile.h"
 #include "engine/shader/ShaderManager.h"
 #include "engine/world/BspTree.h"
+#include "tools/levelbuilder/LevelBuilder.h"
 
 namespace test {
 
 // The chunks of the bytes, then the after-load pass; false when the file is refused.
-inline bool ReadLevel(cBspTree& level, const std::string& bytes)
-{
-    cMemFile file;
-    if (file.Open(bytes.data(), int64_t(bytes.size())) != 1 || level.ReadChunks(&file, BSP_LOAD_MAP) != 1)
-        return false;
-    level.AfterLoad(BSP_LOAD_MAP);
-    return true;
-}
+using tools::ReadLevel;
 
 // For its lifetime: the level's channel logs, no shader manager is current and the
 // server's side of the links is selected; all put back at its end.

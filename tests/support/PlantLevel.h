@@ -59,10 +59,7 @@ inline void LoadPlantLevel(cBspTree& level, const std::vector<const char*>& name
     std::string why;
     EXPECT_TRUE(b.Finish(why)) << why;
     const std::string bytes = tools::SaveLevel(built, why);
-    cMemFile file;
-    EXPECT_EQ(file.Open(bytes.data(), int64_t(bytes.size())), 1);
-    EXPECT_EQ(level.ReadChunks(&file, BSP_LOAD_MAP), 1);
-    level.AfterLoad(BSP_LOAD_MAP);
+    EXPECT_TRUE(tools::ReadLevel(level, bytes));
     g_pShaderManager = shaders;
     for (tBspStaticModel& model : level.m_StaticModels) {
         instances.push_back(std::make_unique<cModelStatic>());

@@ -15,6 +15,7 @@
 #include "engine/core/io/MemFile.h"
 #include "engine/world/BspTree.h"
 #include "support/ShaderManagers.h"
+#include "tools/levelbuilder/LevelBuilder.h"
 
 namespace test {
 
@@ -70,10 +71,8 @@ inline std::unique_ptr<cShaderManagers> SampleShaders(std::string& game)
 inline bool LoadSampleLake(cBspTree& level, const std::string& game, std::string& bytes)
 {
     bytes = ReadContentText(game + "Bsp/sl.bsp");
-    cMemFile file;
-    if (bytes.empty() || file.Open(bytes.data(), int64_t(bytes.size())) != 1 || level.ReadChunks(&file, BSP_LOAD_MAP) != 1)
+    if (!tools::ReadLevel(level, bytes))
         return false;
-    level.AfterLoad(BSP_LOAD_MAP);
     level.Scale(0.01f);
     return true;
 }

@@ -4,7 +4,6 @@
 
 #include <random>
 
-#include "engine/core/io/MemFile.h"
 #include "engine/shader/ShaderManager.h"
 #include "tools/levelbuilder/LevelBuilder.h"
 
@@ -190,15 +189,6 @@ private:
     cBspTree& m_Level;
 };
 
-bool Load(cBspTree& level, const std::string& bytes)
-{
-    cMemFile file;
-    if (bytes.empty() || file.Open(bytes.data(), int64_t(bytes.size())) != 1 || level.ReadChunks(&file, BSP_LOAD_MAP) != 1)
-        return false;
-    level.AfterLoad(BSP_LOAD_MAP);
-    return true;
-}
-
 } // namespace
 
 bool MakeBoxRooms(cBspTree& level, std::string& why)
@@ -212,7 +202,7 @@ bool MakeBoxRooms(cBspTree& level, std::string& why)
         cRoomsBuilder rooms(built);
         if (rooms.Build(why)) {
             const std::string bytes = SaveLevel(built, why);
-            loaded = Load(level, bytes);
+            loaded = ReadLevel(level, bytes);
             if (!loaded)
                 why = "the generated level does not load: " + why;
         }

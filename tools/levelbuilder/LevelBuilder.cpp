@@ -1037,6 +1037,15 @@ std::string BoxRoomsLevel()
     return SaveLevel(level, why);
 }
 
+bool ReadLevel(cBspTree& level, const std::string& bytes)
+{
+    cMemFile file;
+    if (bytes.empty() || file.Open(bytes.data(), int64_t(bytes.size())) != 1 || level.ReadChunks(&file, BSP_LOAD_MAP) != 1)
+        return false;
+    level.AfterLoad(BSP_LOAD_MAP);
+    return true;
+}
+
 std::string SaveLevel(cBspTree& level, std::string& why)
 {
     std::string name = (std::filesystem::temp_directory_path() / "tolvar-level-XXXXXX").string();

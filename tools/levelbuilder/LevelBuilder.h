@@ -215,6 +215,9 @@ std::vector<uint8_t> LightBlock(const float (&ambient)[4], const std::vector<tLi
 
 // The level saved through cBspTree::Save (every chunk and the entities); empty with the reason on failure.
 std::string SaveLevel(cBspTree& level, std::string& why);
+// The chunks of the bytes as the map loader reads them, then the after-load pass;
+// false when there are none or the file is refused.
+bool ReadLevel(cBspTree& level, const std::string& bytes);
 // A level of rooms as its file's bytes; empty when it could not be built.
 std::string RoomsLevel(const tRoomsPlan& plan);
 // The level tests write: two rooms with every chunk, holding the entity text.

@@ -13,12 +13,7 @@ function LoadMenus()
     TextItem("KC", "Controls", 240, "RS", "QT", "gamemenu Controls")
     TextItem("QT", "Quit", 280, "KC", "RS", "scr Quit")
 
-    SlotStep("SaveMenu", "Save", "Save", "scr SaveSlot")
-    SlotStep("OverwriteMenu", "Overwrite the slot?", "Overwrite", "scr SaveSlot")
-    SlotStep("LoadMenu1", "Load", "Load", "scr LoadSlot")
-    SlotStep("LoadMenu2", "Load", "Load", "scr LoadSlot")
-    SlotStep("DeleteMenu", "Delete the slot?", "Delete", "scr DeleteSlot")
-    CreateMenu("SaveError")
+    SlotPages()
     RankingPage("Results", "Results", LINK_TOURNAMENT_PLACES_LIST)
     AwardsPage()
 

@@ -379,12 +379,7 @@ function LoadMenus()
     TextItem("DL", "Delete", 260, "LD", "BK", "local InitDelete")
     TextItem("BK", "Back", 300, "DL", "SV", "backmenu")
 
-    SlotStep("SaveMenu", "Save", "Save", "scr SaveSlot")
-    SlotStep("OverwriteMenu", "Overwrite the slot?", "Overwrite", "scr SaveSlot")
-    SlotStep("LoadMenu1", "Load", "Load", "scr LoadSlot")
-    SlotStep("LoadMenu2", "Load", "Load", "scr LoadSlot")
-    SlotStep("DeleteMenu", "Delete the slot?", "Delete", "scr DeleteSlot")
-    CreateMenu("SaveError")
+    SlotPages()
     CreateMenu("BootError")
 
     CareerPage()

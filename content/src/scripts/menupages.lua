@@ -64,6 +64,17 @@ function SlotStep(name, title, text, command)
     TextItem("BK", "Back", 300, "GO", "GO", "backmenu")
 end
 
+-- The save flow's pages a slot opens: save, overwrite, the two loads and delete,
+-- then the page of a failed save.
+function SlotPages()
+    SlotStep("SaveMenu", "Save", "Save", "scr SaveSlot")
+    SlotStep("OverwriteMenu", "Overwrite the slot?", "Overwrite", "scr SaveSlot")
+    SlotStep("LoadMenu1", "Load", "Load", "scr LoadSlot")
+    SlotStep("LoadMenu2", "Load", "Load", "scr LoadSlot")
+    SlotStep("DeleteMenu", "Delete the slot?", "Delete", "scr DeleteSlot")
+    CreateMenu("SaveError")
+end
+
 -- One game action's key in a binding slot: Return waits for the new key, Cancel on
 -- the page puts back the keys the page opened with.
 function KeyItem(id, label, action, slot, top, up, down)

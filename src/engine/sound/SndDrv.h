@@ -17,37 +17,12 @@
 #include <cstdint>
 
 #include "engine/core/math/Vector.h"
+#include "platform/audio/Reverb.h"
 
 class cFile;
 
 // The 112-byte reverb listener record that environment presets hold.
-struct tEaxListenerProperties
-{
-    uint32_t ulEnvironment;
-    float flEnvironmentSize;
-    float flEnvironmentDiffusion;
-    int32_t lRoom;
-    int32_t lRoomHF;
-    int32_t lRoomLF;
-    float flDecayTime;
-    float flDecayHFRatio;
-    float flDecayLFRatio;
-    int32_t lReflections;
-    float flReflectionsDelay;
-    tVect3 vReflectionsPan;
-    int32_t lReverb;
-    float flReverbDelay;
-    tVect3 vReverbPan;
-    float flEchoTime;
-    float flEchoDepth;
-    float flModulationTime;
-    float flModulationDepth;
-    float flAirAbsorptionHF;
-    float flHFReference;
-    float flLFReference;
-    float flRoomRolloffFactor;
-    uint32_t ulFlags;
-};
+using tEaxListenerProperties = platform::audio::tReverbListenerOf<tVect3>;
 static_assert(sizeof(tEaxListenerProperties) == 112, "the listener block is 28 words");
 
 // Bits of SoundState.

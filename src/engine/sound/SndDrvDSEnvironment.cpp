@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/debug/DebugSystem.h"
@@ -133,46 +134,15 @@ char* ReadScript(cFile* file, size_t* length)
     return text;
 }
 
-void CopyPan(float out[3], const tVect3& in)
-{
-    out[0] = in.x;
-    out[1] = in.y;
-    out[2] = in.z;
-}
-
-void CopyPan(tVect3& out, const float in[3])
-{
-    out = tVect3(in[0], in[1], in[2]);
-}
-
-// The engine's record and the platform's hold the same 28 words: copied field by field.
+// The engine's record and the platform's are one record but for the pans' type,
+// three floats either way: the bytes are the same.
+static_assert(sizeof(tVect3) == sizeof(float[3]) && alignof(tVect3) == alignof(float[3]));
+static_assert(std::is_trivially_copyable_v<tEaxListenerProperties>);
 template <class tTo, class tFrom> tTo CopyListener(const tFrom& f)
 {
+    static_assert(sizeof(tTo) == sizeof(tFrom));
     tTo t;
-    t.ulEnvironment = f.ulEnvironment;
-    t.flEnvironmentSize = f.flEnvironmentSize;
-    t.flEnvironmentDiffusion = f.flEnvironmentDiffusion;
-    t.lRoom = f.lRoom;
-    t.lRoomHF = f.lRoomHF;
-    t.lRoomLF = f.lRoomLF;
-    t.flDecayTime = f.flDecayTime;
-    t.flDecayHFRatio = f.flDecayHFRatio;
-    t.flDecayLFRatio = f.flDecayLFRatio;
-    t.lReflections = f.lReflections;
-    t.flReflectionsDelay = f.flReflectionsDelay;
-    CopyPan(t.vReflectionsPan, f.vReflectionsPan);
-    t.lReverb = f.lReverb;
-    t.flReverbDelay = f.flReverbDelay;
-    CopyPan(t.vReverbPan, f.vReverbPan);
-    t.flEchoTime = f.flEchoTime;
-    t.flEchoDepth = f.flEchoDepth;
-    t.flModulationTime = f.flModulationTime;
-    t.flModulationDepth = f.flModulationDepth;
-    t.flAirAbsorptionHF = f.flAirAbsorptionHF;
-    t.flHFReference = f.flHFReference;
-    t.flLFReference = f.flLFReference;
-    t.flRoomRolloffFactor = f.flRoomRolloffFactor;
-    t.ulFlags = f.ulFlags;
+    std::memcpy(&t, &f, sizeof t);
     return t;
 }
 

@@ -70,6 +70,21 @@ tManagers CreationOrder()
                g_pCameraManager, g_pMaterialMap, g_pFishFxManager, g_pFFManager } };
 }
 
+// The ten in creation order, each global set as soon as its manager exists.
+void MakeManagers()
+{
+    g_pGameDataManager = s_Makers.m_pfnGameData();
+    g_pGameServer = s_Makers.m_pfnGameServer();
+    g_pGameClient = s_Makers.m_pfnGameClient();
+    g_pProfileManager = s_Makers.m_pfnProfile();
+    g_pAiManager = s_Makers.m_pfnAi();
+    g_pSpawnManager = s_Makers.m_pfnSpawn();
+    g_pCameraManager = s_Makers.m_pfnCamera();
+    g_pMaterialMap = s_Makers.m_pfnMaterialMap();
+    g_pFishFxManager = s_Makers.m_pfnFishFx();
+    g_pFFManager = s_Makers.m_pfnFF();
+}
+
 template <class T>
 void ReleaseOne(T* manager)
 {
@@ -164,18 +179,9 @@ void MOD_GameRestoreData(cStream* stream)
     guard(MOD_GameRestoreData);
     if (!stream)
         return;
-    g_pGameDataManager = s_Makers.m_pfnGameData();
-    g_pGameServer = s_Makers.m_pfnGameServer();
-    g_pGameClient = s_Makers.m_pfnGameClient();
-    g_pProfileManager = s_Makers.m_pfnProfile();
-    g_pAiManager = s_Makers.m_pfnAi();
-    g_pSpawnManager = s_Makers.m_pfnSpawn();
-    g_pCameraManager = s_Makers.m_pfnCamera();
+    MakeManagers();
     // Not loaded: the restore cycle's end loads it.
     g_pFontMod = new cFontMod;
-    g_pMaterialMap = s_Makers.m_pfnMaterialMap();
-    g_pFishFxManager = s_Makers.m_pfnFishFx();
-    g_pFFManager = s_Makers.m_pfnFF();
     // A manager that was not made ends the restore: none goes on without one.
     for (cBaseManager* manager : CreationOrder().m_apManager)
         if (!manager)
@@ -238,17 +244,7 @@ void ReleaseGame()
 void InitManagers()
 {
     guard(InitManagers);
-    // Each global is set as soon as its manager exists.
-    g_pGameDataManager = s_Makers.m_pfnGameData();
-    g_pGameServer = s_Makers.m_pfnGameServer();
-    g_pGameClient = s_Makers.m_pfnGameClient();
-    g_pProfileManager = s_Makers.m_pfnProfile();
-    g_pAiManager = s_Makers.m_pfnAi();
-    g_pSpawnManager = s_Makers.m_pfnSpawn();
-    g_pCameraManager = s_Makers.m_pfnCamera();
-    g_pMaterialMap = s_Makers.m_pfnMaterialMap();
-    g_pFishFxManager = s_Makers.m_pfnFishFx();
-    g_pFFManager = s_Makers.m_pfnFF();
+    MakeManagers();
     for (cBaseManager* manager : CreationOrder().m_apManager)
         manager->Init();
     g_pFontMod = new cFontMod;

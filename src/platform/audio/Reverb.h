@@ -9,8 +9,10 @@
 
 namespace platform::audio {
 
-// 112 bytes: the listener's reverb environment.
-struct tReverbListener
+// 112 bytes: the listener's reverb environment, its two pans of three floats as
+// the user's own vector type.
+template <class tPan>
+struct tReverbListenerOf
 {
     uint32_t ulEnvironment;
     float flEnvironmentSize;
@@ -23,10 +25,10 @@ struct tReverbListener
     float flDecayLFRatio;
     int32_t lReflections;
     float flReflectionsDelay;
-    float vReflectionsPan[3];
+    tPan vReflectionsPan;
     int32_t lReverb;
     float flReverbDelay;
-    float vReverbPan[3];
+    tPan vReverbPan;
     float flEchoTime;
     float flEchoDepth;
     float flModulationTime;
@@ -37,6 +39,7 @@ struct tReverbListener
     float flRoomRolloffFactor;
     uint32_t ulFlags;
 };
+using tReverbListener = tReverbListenerOf<float[3]>;
 static_assert(sizeof(tReverbListener) == 112, "the listener record is 28 words");
 
 // 72 bytes: one sound's send settings.

@@ -424,29 +424,46 @@ void EncodeDxtBlock(eGfxFormat format, const uint32_t in[16], uint8_t* block)
         EncodeAlpha5(in, block);
 }
 
+namespace {
+
+// Each 4x4 block of a compressed level, by its column and row, with the address of
+// its bytes; else each pixel, by its index in the words, with the address of its bytes.
+template <class tByte, class tBlock, class tPixel>
+void WalkLevel(eGfxFormat format, tByte* bits, int32_t pitch, uint32_t width, uint32_t height, tBlock block,
+               tPixel pixel)
+{
+    if (IsDxtFormat(format)) {
+        const uint32_t blockBytes = DxtBlockBytes(format);
+        for (uint32_t by = 0; by < (height + 3) / 4; ++by)
+            for (uint32_t bx = 0; bx < (width + 3) / 4; ++bx)
+                block(bx, by, bits + size_t(by) * size_t(pitch) + size_t(bx) * blockBytes);
+        return;
+    }
+    const uint32_t bytes = PixelBytes(format);
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x)
+            pixel(size_t(y) * width + x, bits + size_t(y) * size_t(pitch) + size_t(x) * bytes);
+}
+
+} // namespace
+
 bool DecodeLevel(eGfxFormat format, const uint8_t* bits, int32_t pitch, uint32_t width, uint32_t height,
                  uint32_t* out)
 {
     if (!IsColourFormat(format))
         return false;
-    if (IsDxtFormat(format)) {
-        const uint32_t blockBytes = DxtBlockBytes(format);
-        uint32_t block[16];
-        for (uint32_t by = 0; by < (height + 3) / 4; ++by)
-            for (uint32_t bx = 0; bx < (width + 3) / 4; ++bx) {
-                DecodeDxtBlock(format, bits + size_t(by) * size_t(pitch) + size_t(bx) * blockBytes, block);
-                for (uint32_t i = 0; i < 16; ++i) {
-                    const uint32_t x = bx * 4 + i % 4, y = by * 4 + i / 4;
-                    if (x < width && y < height)
-                        out[size_t(y) * width + x] = block[i];
-                }
+    WalkLevel(
+        format, bits, pitch, width, height,
+        [&](uint32_t bx, uint32_t by, const uint8_t* at) {
+            uint32_t block[16];
+            DecodeDxtBlock(format, at, block);
+            for (uint32_t i = 0; i < 16; ++i) {
+                const uint32_t x = bx * 4 + i % 4, y = by * 4 + i / 4;
+                if (x < width && y < height)
+                    out[size_t(y) * width + x] = block[i];
             }
-        return true;
-    }
-    const uint32_t bytes = PixelBytes(format);
-    for (uint32_t y = 0; y < height; ++y)
-        for (uint32_t x = 0; x < width; ++x)
-            out[size_t(y) * width + x] = ReadPixel(format, bits + size_t(y) * size_t(pitch) + size_t(x) * bytes);
+        },
+        [&](size_t i, const uint8_t* at) { out[i] = ReadPixel(format, at); });
     return true;
 }
 
@@ -455,24 +472,18 @@ bool EncodeLevel(eGfxFormat format, const uint32_t* in, uint32_t width, uint32_t
 {
     if (!IsColourFormat(format) || !width || !height)
         return false;
-    if (IsDxtFormat(format)) {
-        const uint32_t blockBytes = DxtBlockBytes(format);
-        uint32_t block[16];
-        for (uint32_t by = 0; by < (height + 3) / 4; ++by)
-            for (uint32_t bx = 0; bx < (width + 3) / 4; ++bx) {
-                // A level smaller than a block repeats its last row and column.
-                for (uint32_t i = 0; i < 16; ++i) {
-                    const uint32_t x = std::min(bx * 4 + i % 4, width - 1), y = std::min(by * 4 + i / 4, height - 1);
-                    block[i] = in[size_t(y) * width + x];
-                }
-                EncodeDxtBlock(format, block, bits + size_t(by) * size_t(pitch) + size_t(bx) * blockBytes);
+    WalkLevel(
+        format, bits, pitch, width, height,
+        [&](uint32_t bx, uint32_t by, uint8_t* at) {
+            // A level smaller than a block repeats its last row and column.
+            uint32_t block[16];
+            for (uint32_t i = 0; i < 16; ++i) {
+                const uint32_t x = std::min(bx * 4 + i % 4, width - 1), y = std::min(by * 4 + i / 4, height - 1);
+                block[i] = in[size_t(y) * width + x];
             }
-        return true;
-    }
-    const uint32_t bytes = PixelBytes(format);
-    for (uint32_t y = 0; y < height; ++y)
-        for (uint32_t x = 0; x < width; ++x)
-            WritePixel(format, in[size_t(y) * width + x], bits + size_t(y) * size_t(pitch) + size_t(x) * bytes);
+            EncodeDxtBlock(format, block, at);
+        },
+        [&](size_t i, uint8_t* at) { WritePixel(format, in[i], at); });
     return true;
 }
 

@@ -28,6 +28,7 @@
 #include "support/MeshRecords.h"
 #include "support/RenderDXPixels.h"
 #include "support/SampleLake.h"
+#include "tools/levelbuilder/LevelBuilder.h"
 
 namespace {
 
@@ -162,10 +163,7 @@ protected:
         const std::string game = test::ContentGame();
         ASSERT_FALSE(game.empty());
         m_Bytes = test::ReadContentText(game + "Bsp/t1.bsp");
-        cMemFile file;
-        ASSERT_EQ(file.Open(m_Bytes.data(), int64_t(m_Bytes.size())), 1);
-        ASSERT_EQ(m_Rooms.ReadChunks(&file, BSP_LOAD_MAP), 1);
-        m_Rooms.AfterLoad(BSP_LOAD_MAP);
+        ASSERT_TRUE(tools::ReadLevel(m_Rooms, m_Bytes));
         g_pfnDXFindShader = [](int index) -> cDXDrawShader* { return index == 0 ? &s_Shader : nullptr; };
         m_pPrevLights = g_pLightEngine;
         g_pLightEngine = &m_Lights;

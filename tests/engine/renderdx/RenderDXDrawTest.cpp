@@ -15,9 +15,7 @@
 #include "engine/renderdx/RenderParticleTankDX.h"
 #include "engine/render/tables/RenderStates.h"
 #include "engine/render/tables/RenderTables.h"
-#include "support/DeviceConfig.h"
-#include "support/FakeGfx.h"
-#include "support/LogCapture.h"
+#include "support/RecordingRenderDX.h"
 
 namespace {
 
@@ -60,15 +58,15 @@ cNotingShader* s_pShader = nullptr;
 
 constexpr float kIdentity[16] = { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 };
 
-class RenderDXDraws : public testing::Test
+class RenderDXDraws : public test::cRecordingRenderDX
 {
 protected:
+    RenderDXDraws() : cRecordingRenderDX(Config()) {}
     void SetUp() override
     {
-        m_pPrevious = g_pRender;
-        m_pRender = new cRenderDX;
-        g_pRender = m_pRender;
-        ASSERT_EQ(m_pRender->Init(nullptr, &m_Config), 1);
+        OpenRender();
+        if (HasFatalFailure())
+            return;
         s_pShader = &m_Shader;
         g_pfnDXFindShader = [](int index) -> cDXDrawShader* { return index == 3 ? s_pShader : nullptr; };
         Device().ClearCalls();
@@ -77,11 +75,8 @@ protected:
     {
         g_pfnDXFindShader = nullptr;
         rDrawTris = 0;
-        m_pRender->Close();
-        delete m_pRender;
-        g_pRender = m_pPrevious;
+        CloseRender();
     }
-    pg::RecordingDevice& Device() { return *m_System.Fake().m_pLastDevice; }
     int Draws(const std::string& call)
     {
         int n = 0;
@@ -97,11 +92,6 @@ protected:
         m_pRender->PushDynamicElements(vertices, 3, kIndices, 3, RENDER_VERTEX_COLOR, RENDER_PRIM_TRILIST, 1, 0);
     }
 
-    test::gfx::cSystemScope m_System;
-    test::cLogCapture m_Log;
-    tRenderConfig m_Config = Config();
-    cRender* m_pPrevious = nullptr;
-    cRenderDX* m_pRender = nullptr;
     cNotingShader m_Shader;
 };
 

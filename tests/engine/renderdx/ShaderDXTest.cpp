@@ -16,9 +16,7 @@
 #include "engine/shader/stage/ShaderColorGen.h"
 #include "engine/shader/stage/ShaderStage.h"
 #include "engine/shader/stage/ShaderTexture.h"
-#include "support/DeviceConfig.h"
-#include "support/FakeGfx.h"
-#include "support/LogCapture.h"
+#include "support/RecordingRenderDX.h"
 
 namespace {
 
@@ -48,24 +46,16 @@ struct tExpect
     uint32_t m_dwValue;
 };
 
-class ShaderDX : public testing::Test
+class ShaderDX : public test::cRecordingRenderDX
 {
 protected:
-    void SetUp() override
-    {
-        m_pPrevious = g_pRender;
-        m_pRender = new cRenderDX;
-        g_pRender = m_pRender;
-        ASSERT_EQ(m_pRender->Init(nullptr, &m_Config), 1);
-    }
+    ShaderDX() : cRecordingRenderDX(Config()) {}
+    void SetUp() override { OpenRender(); }
     void TearDown() override
     {
         g_bMirrorCull = 0;
-        m_pRender->Close();
-        delete m_pRender;
-        g_pRender = m_pPrevious;
+        CloseRender();
     }
-    pg::RecordingDevice& Device() { return *m_System.Fake().m_pLastDevice; }
     uint32_t RenderState(uint32_t state)
     {
         uint32_t value = 0xDEADBEEF;
@@ -78,12 +68,6 @@ protected:
         Device().GetTextureStageState(uint32_t(stage), pg::eGfxTextureStageState(state), &value);
         return value;
     }
-
-    test::gfx::cSystemScope m_System;
-    test::cLogCapture m_Log;
-    tRenderConfig m_Config = Config();
-    cRender* m_pPrevious = nullptr;
-    cRenderDX* m_pRender = nullptr;
 };
 
 TEST_F(ShaderDX, APassLeavesItsStatesOnTheDevice)

@@ -19,15 +19,6 @@ namespace {
 
 using tChunks = std::vector<tools::tLevelChunk>;
 
-bool Load(cBspTree& level, const std::string& bytes)
-{
-    cMemFile file;
-    if (file.Open(bytes.data(), int64_t(bytes.size())) != 1 || level.ReadChunks(&file, BSP_LOAD_MAP) != 1)
-        return false;
-    level.AfterLoad(BSP_LOAD_MAP);
-    return true;
-}
-
 tChunks Rooms()
 {
     tools::tRoomsPlan plan;
@@ -64,7 +55,7 @@ bool Padded(const std::string& body, const std::string& bytes)
 size_t LeafCount(const tChunks& chunks)
 {
     cBspTree level;
-    return Load(level, tools::JoinLevel(chunks)) ? level.m_Leafs.size() : 0;
+    return tools::ReadLevel(level, tools::JoinLevel(chunks)) ? level.m_Leafs.size() : 0;
 }
 
 TEST(TerrainLevel, ARefusedBlockLeavesTheLevelWithoutATerrain)
@@ -76,7 +67,7 @@ TEST(TerrainLevel, ARefusedBlockLeavesTheLevelWithoutATerrain)
     chunks.push_back({ CHUNK_DIRMAP, tools::DirMapBlock({}) });
     test::cLogCapture log;
     cBspTree level;
-    ASSERT_TRUE(Load(level, tools::JoinLevel(chunks))) << log.Get();
+    ASSERT_TRUE(tools::ReadLevel(level, tools::JoinLevel(chunks))) << log.Get();
     EXPECT_TRUE(log.Has("WARNING: failed loading terrain !\n"));
     EXPECT_TRUE(log.Has("block map entry 7"));
     EXPECT_EQ(level.m_pTerrain, nullptr);
@@ -98,7 +89,7 @@ TEST(TerrainLevel, TheLevelFinishesScalesAndSavesItsTerrain)
     chunks.push_back({ CHUNK_TER_VIS, VisChunk(1, leafs, 2) });
     test::cLogCapture log;
     cBspTree level;
-    ASSERT_TRUE(Load(level, tools::JoinLevel(chunks))) << log.Get();
+    ASSERT_TRUE(tools::ReadLevel(level, tools::JoinLevel(chunks))) << log.Get();
     EXPECT_FALSE(log.Has("WARNING")) << log.Get();
     EXPECT_FALSE(log.Has("terrain: ")) << log.Get();
     cTerrain* terrain = level.m_pTerrain;
@@ -150,7 +141,7 @@ TEST(TerrainLevel, ASplitLevelTheTerrainRefusesDropsItsRows)
     chunks.push_back({ CHUNK_TER_VIS, VisChunk(3, 0, 0) });
     test::cLogCapture log;
     cBspTree level;
-    ASSERT_TRUE(Load(level, tools::JoinLevel(chunks))) << log.Get();
+    ASSERT_TRUE(tools::ReadLevel(level, tools::JoinLevel(chunks))) << log.Get();
     ASSERT_NE(level.m_pTerrain, nullptr);
     EXPECT_TRUE(log.Has("WARNING: terrain visibility level 3 refused !\n")) << log.Get();
     EXPECT_FALSE(level.m_bTerVis);

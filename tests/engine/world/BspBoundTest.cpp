@@ -36,11 +36,7 @@ protected:
 
     void Load(const std::string& bytes)
     {
-        ASSERT_FALSE(bytes.empty());
-        cMemFile file;
-        ASSERT_EQ(file.Open(bytes.data(), int64_t(bytes.size())), 1);
-        ASSERT_EQ(m_Level.ReadChunks(&file, BSP_LOAD_MAP), 1);
-        m_Level.AfterLoad(BSP_LOAD_MAP);
+        ASSERT_TRUE(tools::ReadLevel(m_Level, bytes));
     }
     // Rooms of 512 units in a row along x, room k behind the plane x = 512 (k + 1); each sees its neighbours.
     void LoadRooms(int rooms)

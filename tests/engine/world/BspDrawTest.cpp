@@ -62,11 +62,7 @@ protected:
     }
     void Load(const std::string& bytes)
     {
-        ASSERT_FALSE(bytes.empty());
-        cMemFile file;
-        ASSERT_EQ(file.Open(bytes.data(), int64_t(bytes.size())), 1);
-        ASSERT_EQ(m_Level.ReadChunks(&file, BSP_LOAD_MAP), 1);
-        m_Level.AfterLoad(BSP_LOAD_MAP);
+        ASSERT_TRUE(tools::ReadLevel(m_Level, bytes));
         m_Instances.clear();
         for (tBspStaticModel& model : m_Level.m_StaticModels) {
             m_Instances.push_back(std::make_unique<cModelStatic>());

@@ -30,10 +30,7 @@ protected:
         tools::tRoomsPlan plan;
         plan.m_bEveryChunk = false;
         const std::string bytes = tools::RoomsLevel(plan);
-        cMemFile file;
-        EXPECT_EQ(file.Open(bytes.data(), int64_t(bytes.size())), 1);
-        EXPECT_EQ(m_Level.ReadChunks(&file, BSP_LOAD_MAP), 1);
-        m_Level.AfterLoad(BSP_LOAD_MAP);
+        EXPECT_TRUE(tools::ReadLevel(m_Level, bytes));
         SetBspSide(1);
     }
     ~BspEntLinksTest() override

@@ -109,10 +109,7 @@ protected:
         m_Render.SetCamera(&camera);
         tools::tRoomsPlan plan;
         const std::string bytes = tools::RoomsLevel(plan);
-        cMemFile file;
-        EXPECT_EQ(file.Open(bytes.data(), int64_t(bytes.size())), 1);
-        EXPECT_EQ(m_Level.ReadChunks(&file, BSP_LOAD_MAP), 1);
-        m_Level.AfterLoad(BSP_LOAD_MAP);
+        EXPECT_TRUE(tools::ReadLevel(m_Level, bytes));
         // Without a shader manager the faces hold no shader: give each its face number.
         for (size_t f = 0; f < m_Level.m_aSkyMeshes.size(); ++f)
             if (m_Level.m_aSkyMeshes[f].m_nVertexBuffer != -1)

@@ -22,10 +22,7 @@ void LoadRooms(cBspTree& level, int rooms)
     plan.m_nRooms = rooms;
     plan.m_bEveryChunk = false;
     const std::string bytes = tools::RoomsLevel(plan);
-    cMemFile file;
-    ASSERT_EQ(file.Open(bytes.data(), int64_t(bytes.size())), 1);
-    ASSERT_EQ(level.ReadChunks(&file, BSP_LOAD_MAP), 1);
-    level.AfterLoad(BSP_LOAD_MAP);
+    ASSERT_TRUE(tools::ReadLevel(level, bytes));
 }
 
 bool Sees(const tPvsRow& row, int leaf)

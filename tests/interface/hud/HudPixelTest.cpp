@@ -20,6 +20,7 @@
 #include "interface/hud/HudText.h"
 #include "support/Files.h"
 #include "support/HudAtlasColours.h"
+#include "support/FontPixels.h"
 #include "support/RenderDXPixels.h"
 #include "support/SampleLake.h"
 #include "support/ShaderManagers.h"
@@ -30,27 +31,21 @@ using test::NearColour;
 using test::OfAtlasRect;
 
 template <int W, int H>
-class HudPixels : public test::cRenderDXPixels
+class HudPixels : public test::cFontPixels
 {
 protected:
-    HudPixels() : cRenderDXPixels(W, H) {}
+    HudPixels() : cFontPixels(W, H) {}
     void SetUp() override
     {
-        cRenderDXPixels::SetUp();
-        if (!Opened())
+        cFontPixels::SetUp();
+        if (!Opened() || HasFatalFailure())
             return;
-        m_pManagers = test::BaseShaders();
-        ASSERT_NE(m_pManagers, nullptr);
-        m_pFont = std::make_unique<cFontMod>();
-        m_pFont->Load("Fonts/fontmod.fnt");
         g_pFontMod = m_pFont.get();
     }
     void TearDown() override
     {
         g_pFontMod = nullptr;
-        m_pFont.reset();
-        m_pManagers.reset();
-        cRenderDXPixels::TearDown();
+        cFontPixels::TearDown();
     }
 
     // One frame of the item, full opacity, on black.
@@ -189,8 +184,6 @@ protected:
         cRender::SetTriangleShader(-1);
     }
 
-    std::unique_ptr<test::cShaderManagers> m_pManagers;
-    std::unique_ptr<cFontMod> m_pFont;
 };
 
 using HudPixels640 = HudPixels<640, 480>;

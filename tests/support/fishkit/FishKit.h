@@ -258,13 +258,10 @@ private:
         std::string why;
         auto level = std::make_unique<cBspTree>();
         const std::string bytes = b.Finish(why) ? tools::SaveLevel(built, why) : std::string();
-        cMemFile file;
-        if (bytes.empty() || file.Open(bytes.data(), int64_t(bytes.size())) != 1 ||
-            level->ReadChunks(&file, BSP_LOAD_MAP) != 1) {
+        if (!tools::ReadLevel(*level, bytes)) {
             ADD_FAILURE() << "the kit's level: " << why;
             return;
         }
-        level->AfterLoad(BSP_LOAD_MAP);
         // 4 x 4 blocks of 16 cells, 6.25 units a cell: 400 units a side.
         tools::tTerrainPlan plan = tools::TerrainOf(4, 4, 4, [](int, int) { return uint16_t(0); });
         plan.origin[0] = plan.origin[2] = LAKE_MIN;

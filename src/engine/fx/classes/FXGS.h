@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "engine/fx/FXBase.h"
+#include "engine/fx/classes/FXParticleAccess.h"
 #include "engine/fx/core/KeyArrayEx.h"
 
 class cModel;
@@ -56,7 +57,7 @@ inline constexpr int32_t kGSMaxModels = 8;
 using tFXStartAnim = void (*)(cModel* model, const char* anim);
 void FXSetStartAnim(tFXStartAnim hook);
 
-class cFXGS : public cFXBase
+class cFXGS : public cFXParticleAccess<cFXGS>
 {
 public:
     cFXGS() { classId = CLASSID_CFXGS; }
@@ -68,17 +69,6 @@ public:
     int32_t Draw() override;
     void SendCmd(int32_t command) override;
     void DrawDebugInfo(float x, float y, cFont* font) override;
-    tVect3* GetParticlePos(int32_t i) override { return &particles[i].pos; }
-    tVect3* GetParticleOldPos(int32_t i) override { return &particles[i].oldPos; }
-    tVect3* GetParticleVel(int32_t i) override { return &particles[i].vel; }
-    float* GetParticleAge(int32_t i) override { return &particles[i].age; }
-    float* GetParticleLife(int32_t i) override { return &particles[i].life; }
-    float* GetParticleScale(int32_t i) override { return &particles[i].scale; }
-    uint32_t* GetParticleColor(int32_t i) override { return &particles[i].color; }
-    int32_t* GetParticleCount() override { return &count; }
-    int32_t* GetMaxParticles() override { return &maxParticles; }
-    float* GetBounce() override { return &bounce; }
-    float* GetScatter() override { return &scatter; }
 
     void AutoGenerate(float dt);
     void GenerateParticles(int32_t n, float span);

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "engine/fx/FXBase.h"
+#include "engine/fx/classes/FXParticleAccess.h"
 #include "engine/fx/core/KeyArrayEx.h"
 
 struct tRayHit;
@@ -121,7 +122,7 @@ struct tPSStep
     float factor;
 };
 
-class cFXPS : public cFXBase
+class cFXPS : public cFXParticleAccess<cFXPS>
 {
 public:
     cFXPS();
@@ -133,20 +134,9 @@ public:
     int32_t Draw() override;
     void SendCmd(int32_t command) override;
     void DrawDebugInfo(float x, float y, cFont* font) override;
-    tVect3* GetParticlePos(int32_t i) override { return &particles[i].pos; }
-    tVect3* GetParticleOldPos(int32_t i) override { return &particles[i].oldPos; }
-    tVect3* GetParticleVel(int32_t i) override { return &particles[i].vel; }
     float* GetParticleSize(int32_t i) override { return &particles[i].size; }
-    float* GetParticleAge(int32_t i) override { return &particles[i].age; }
-    float* GetParticleLife(int32_t i) override { return &particles[i].life; }
-    float* GetParticleScale(int32_t i) override { return &particles[i].scale; }
     float* GetParticleRot(int32_t i) override { return &particles[i].rot; }
-    uint32_t* GetParticleColor(int32_t i) override { return &particles[i].color; }
     uint32_t* GetParticleFlip(int32_t i) override { return &particles[i].flip; }
-    int32_t* GetParticleCount() override { return &count; }
-    int32_t* GetMaxParticles() override { return &maxParticles; }
-    float* GetBounce() override { return &bounce; }
-    float* GetScatter() override { return &scatter; }
 
     virtual void AutoGenerate(float dt);
     virtual void GenerateParticles(int32_t n, float span);

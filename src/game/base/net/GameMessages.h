@@ -310,6 +310,16 @@ void ReadMessage(cStream& stream, M& message)
     M::Fields(message, reader);
 }
 
+// A message of the stream whose id was read; a default one without a stream.
+template <class M>
+M ReadMessage(cStream* stream)
+{
+    M message;
+    if (stream)
+        ReadMessage(*stream, message);
+    return message;
+}
+
 // A message on the engine's outgoing stream of the server, queued for the client.
 void SvSendToClient(int client, void (*write)(cStream&, const void*), const void* message);
 template <class M>

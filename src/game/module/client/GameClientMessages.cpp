@@ -41,15 +41,6 @@ constexpr uint8_t kViewBoat = 3;
 constexpr const char* kCutLineScript = "scripts/cut_line.lua";
 constexpr uint8_t kDifficultyEasy = 0;
 
-template <class M>
-M Read(cStream* stream)
-{
-    M message;
-    if (stream)
-        ReadMessage(*stream, message);
-    return message;
-}
-
 // A variant clamped into an item's count of them; 0 for an item without any.
 int8_t Clamped(int value, int count)
 {
@@ -72,50 +63,50 @@ int cGameClient::ParseMessageFromServer(int id, cStream* stream)
 {
     guard(cGameClient::ParseMessageFromServer);
     switch (id) {
-    case SvMsgEchoReply: Read<tMsgEchoReply>(stream); break;
+    case SvMsgEchoReply: ReadMessage<tMsgEchoReply>(stream); break;
     case SV_MSG_EMPTY: break;
     case SvMsgHUDMessage: {
-        const tMsgHUDMessage m = Read<tMsgHUDMessage>(stream);
+        const tMsgHUDMessage m = ReadMessage<tMsgHUDMessage>(stream);
         ClProcessHUDMessage(m.m_Text.Get(), m.m_nPosition, m.m_fTime, m.m_nIcon, m.m_nFlags);
         break;
     }
     case SvMsgPlayerPos:
-        if (Read<tMsgPlayerPos>(stream).m_byValue == PLAYER_DRIVING)
+        if (ReadMessage<tMsgPlayerPos>(stream).m_byValue == PLAYER_DRIVING)
             g_GameState.m_dwFlags &= ~GAME_STATE_FISHING;
         else
             g_GameState.m_dwFlags |= GAME_STATE_FISHING;
         break;
     case SvMsgCanChangePos:
-        if (Read<tMsgCanChangePos>(stream).m_byValue)
+        if (ReadMessage<tMsgCanChangePos>(stream).m_byValue)
             ClSendTogglePlayerPos();
         break;
-    case SvMsgLureInWater: ClProcessLureInWater(Read<tMsgSvLureInWater>(stream).m_byValue); break;
-    case SvMsgFishBite: ClProcessFishBite(Read<tMsgFishBite>(stream).m_nValue); break;
-    case SvMsgCatchInHand: ClProcessCatchFish(Read<tMsgCatchInHand>(stream).m_nValue); break;
+    case SvMsgLureInWater: ClProcessLureInWater(ReadMessage<tMsgSvLureInWater>(stream).m_byValue); break;
+    case SvMsgFishBite: ClProcessFishBite(ReadMessage<tMsgFishBite>(stream).m_nValue); break;
+    case SvMsgCatchInHand: ClProcessCatchFish(ReadMessage<tMsgCatchInHand>(stream).m_nValue); break;
     case SvMsgUpdateLivewell: ClProcessUpdateLivewell(stream); break;
     case SvMsgDownloadResults: ClProcessUploadResults(stream); break;
     case SvMsgTerminateTournament: {
-        const tMsgTerminateTournament m = Read<tMsgTerminateTournament>(stream);
+        const tMsgTerminateTournament m = ReadMessage<tMsgTerminateTournament>(stream);
         ClProcessTerminateTournament(m.m_nTournament, m.m_nPlace, m.m_fScore, m.m_nLineBreaks, m.m_fMaxScore,
                                      m.m_fMinScore);
         break;
     }
     case SvMsgAskCutLine: ClProcessCutLine(); break;
     case SvMsgSetTimer: {
-        const tMsgSetTimer m = Read<tMsgSetTimer>(stream);
+        const tMsgSetTimer m = ReadMessage<tMsgSetTimer>(stream);
         ClProcessTimer(m.m_fTimeLeft, m.m_fDisplayTime, m.m_nFinal);
         break;
     }
-    case SvMsgLoseItem: Read<tMsgLoseItem>(stream); break;
+    case SvMsgLoseItem: ReadMessage<tMsgLoseItem>(stream); break;
     case SvMsgHUDVoice: {
-        const tMsgHUDVoice m = Read<tMsgHUDVoice>(stream);
+        const tMsgHUDVoice m = ReadMessage<tMsgHUDVoice>(stream);
         ClProcessHUDVoice(m.m_Text.Get(), m.m_Voice.Get(), m.m_nPosition, m.m_fTime, m.m_nIcon, m.m_nFlags);
         break;
     }
-    case SvMsgFishAttack: ClProcessFishAttack(Read<tMsgFishAttack>(stream).m_nFish); break;
-    case SvMsgFishFight: ClProcessFishFight(Read<tMsgFishFight>(stream).m_byValue); break;
-    case SvMsgFishJump: ClProcessFishJump(Read<tMsgFishJump>(stream).m_byValue); break;
-    case SvMsgFishTask: Read<tMsgFishTask>(stream); break;
+    case SvMsgFishAttack: ClProcessFishAttack(ReadMessage<tMsgFishAttack>(stream).m_nFish); break;
+    case SvMsgFishFight: ClProcessFishFight(ReadMessage<tMsgFishFight>(stream).m_byValue); break;
+    case SvMsgFishJump: ClProcessFishJump(ReadMessage<tMsgFishJump>(stream).m_byValue); break;
+    case SvMsgFishTask: ReadMessage<tMsgFishTask>(stream); break;
     default: return 0;
     }
     return 1;
@@ -158,7 +149,7 @@ void cGameClient::ClProcessUpdateLivewell(cStream* stream)
     if (g_pProfileManager && stream)
         g_pProfileManager->UpdateLivewell(*stream);
     else
-        Read<tMsgUpdateLivewell>(stream);
+        ReadMessage<tMsgUpdateLivewell>(stream);
     unguard;
 }
 
@@ -168,7 +159,7 @@ void cGameClient::ClProcessUploadResults(cStream* stream)
     if (g_pProfileManager && stream)
         g_pProfileManager->UploadResults(*stream);
     else
-        Read<tMsgDownloadResults>(stream);
+        ReadMessage<tMsgDownloadResults>(stream);
     unguard;
 }
 

@@ -54,15 +54,6 @@ M HudMessage(const char* text, int position, float time, int icon, int flags)
     return message;
 }
 
-template <class M>
-M Read(cStream* stream)
-{
-    M message;
-    if (stream)
-        ReadMessage(*stream, message);
-    return message;
-}
-
 void SetView(int client, const cObjEntity* entity)
 {
     if (entity && g_EngineTable.EngSvSetClientViewEntity)
@@ -90,26 +81,26 @@ int cGameServer::ParseMessageFromClient(int client, int id, cStream* stream)
     switch (id) {
     case ClMsgEcho: {
         tMsgEchoReply reply;
-        reply.m_nValue = Read<tMsgEcho>(stream).m_nValue;
+        reply.m_nValue = ReadMessage<tMsgEcho>(stream).m_nValue;
         SvSend(client, reply);
         break;
     }
     case ClMsgUploadData: DownloadData(client, stream); break;
-    case ClMsgUseItem: SvProcessUseItem(client, Read<tMsgUseItem>(stream).m_nValue); break;
-    case ClMsgTogglePlayerPos: ChangePlayerPos(client, Read<tMsgTogglePlayerPos>(stream).m_byValue, 0); break;
-    case ClMsgAskCanChangePos: SvProcessCanChangePos(client, Read<tMsgAskCanChangePos>(stream).m_byValue); break;
+    case ClMsgUseItem: SvProcessUseItem(client, ReadMessage<tMsgUseItem>(stream).m_nValue); break;
+    case ClMsgTogglePlayerPos: ChangePlayerPos(client, ReadMessage<tMsgTogglePlayerPos>(stream).m_byValue, 0); break;
+    case ClMsgAskCanChangePos: SvProcessCanChangePos(client, ReadMessage<tMsgAskCanChangePos>(stream).m_byValue); break;
     case ClMsgRemovePlayerItem: {
-        const tMsgRemovePlayerItem message = Read<tMsgRemovePlayerItem>(stream);
+        const tMsgRemovePlayerItem message = ReadMessage<tMsgRemovePlayerItem>(stream);
         if (cObjPlayer* angler = static_cast<cObjPlayer*>(GetRealPlayer(client)))
             angler->RemoveItem(message.m_Name.Get());
         break;
     }
-    case ClMsgLureInWater: SvProcessLureInWater(client, Read<tMsgClLureInWater>(stream).m_byValue); break;
+    case ClMsgLureInWater: SvProcessLureInWater(client, ReadMessage<tMsgClLureInWater>(stream).m_byValue); break;
     case ClMsgReleaseFishFromLivewell:
-        SvProcessRemoveLivewellFish(client, Read<tMsgReleaseFish>(stream).m_nValue);
+        SvProcessRemoveLivewellFish(client, ReadMessage<tMsgReleaseFish>(stream).m_nValue);
         break;
     case ClMsgAddInLivewell: {
-        const tMsgAddInLivewell message = Read<tMsgAddInLivewell>(stream);
+        const tMsgAddInLivewell message = ReadMessage<tMsgAddInLivewell>(stream);
         SvProcessAddFish(client, message.m_byAsk, message.m_nSpecies, message.m_fLength);
         break;
     }
@@ -126,7 +117,7 @@ int cGameServer::ParseMessageFromClient(int client, int id, cStream* stream)
             g_pConsole->Exec("QuitGame", 0);
         break;
     case ClMsgGuideOn: {
-        const int32_t on = Read<tMsgGuideOn>(stream).m_nValue;
+        const int32_t on = ReadMessage<tMsgGuideOn>(stream).m_nValue;
         cObjPlayer* angler = static_cast<cObjPlayer*>(GetClientEnt(client, CLIENT_ANGLER));
         cObjGuide* guide = static_cast<cObjGuide*>(GetClientEnt(client, CLIENT_GUIDE));
         if (angler && guide) {

@@ -47,11 +47,8 @@ protected:
         m_Managers.Keep();
         // The level without shaders: only its brushes stand in the way.
         g_pShaderManager = nullptr;
-        cMemFile file;
         const std::string bytes = tools::BoxRoomsLevel();
-        ASSERT_EQ(file.Open(bytes.data(), int64_t(bytes.size())), 1);
-        ASSERT_EQ(m_Level.ReadChunks(&file, BSP_LOAD_MAP), 1);
-        m_Level.AfterLoad(BSP_LOAD_MAP);
+        ASSERT_TRUE(tools::ReadLevel(m_Level, bytes));
         g_pLevel = &m_Level;
         m_Managers.Install();
         cRender::SetScreenShotCallback([] {});

@@ -66,15 +66,6 @@ public:
     int m_nId = 0;
 };
 
-bool LoadLevel(cBspTree& level, const std::string& bytes)
-{
-    cMemFile file;
-    if (file.Open(bytes.data(), int64_t(bytes.size())) != 1 || level.ReadChunks(&file, BSP_LOAD_MAP) != 1)
-        return false;
-    level.AfterLoad(BSP_LOAD_MAP);
-    return true;
-}
-
 class cServerManager : public cObjManager
 {
 public:
@@ -174,7 +165,7 @@ TEST_F(BoneSoundTest, TheProbeFindsTerrainAndWaterAndIsSharedWithinATenth)
     cBoneSoundStep* foot = Bone<cBoneSoundStep>({});
     m_Model.SetSavedOwner(nullptr);  // a two-unit probe
     cBspTree rooms;
-    ASSERT_TRUE(LoadLevel(rooms, tools::BoxRoomsLevel()));
+    ASSERT_TRUE(tools::ReadLevel(rooms, tools::BoxRoomsLevel()));
     rooms.m_pTerrain = new test::cFlatTerrain(50.0f);
     g_pLevel = &rooms;
     const tVect3 onTerrain(400.0f, 51.0f, 300.0f);

@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/core/system/Random.h"
 #include "engine/fx/FXManager.h"
 #include "engine/fx/classes/FXL.h"
 #include "engine/render/front/RenderCamera.h"
@@ -30,40 +29,19 @@ function px_beam()
 end
 )";
 
-// The texture times the vertex colour, opaque.
-const char* const kShader = R"(
-function PxBeamShader()
-    BeginShader()
-    BufferType(SHADER_FX)
-    BeginPass()
-    Cull(SHADER_NONE)
-    ZWriteDisable()
-    BeginStage()
-    Texture("px_beam.tga")
-    ColorGen(SHADER_VERTEX_COLOR)
-    EndStage()
-    EndPass()
-    EndShader()
-end
-)";
-
 class FXLPixels : public test::cFXPixels
 {
 protected:
-    FXLPixels() : cFXPixels({ "px_beam", kEffect, kShader, "px_beam.tga", kTexture }) {}
+    FXLPixels() : cFXPixels({ "px_beam", kEffect, "PxBeamShader", "px_beam.tga", kTexture }) {}
 };
 
 } // namespace
 
 TEST_F(FXLPixels, ABeamAcrossTheViewCoversItsBandInTheTexturesColour)
 {
-    SetRandomSeed(0);
     cFXManager fx;
-    fx.Init();
-    ASSERT_EQ(fx.LoadFX("px_beam"), 1);
-    cFXBase* instance = fx.CreateFX("px_beam");
-    ASSERT_NE(instance, nullptr);
-    auto* beam = dynamic_cast<cFXL*>(instance);
+    cFXBase* instance = nullptr;
+    auto* beam = MadeEffect<cFXL>(fx, instance);
     ASSERT_NE(beam, nullptr);
     beam->pos = tVect3(-6.0f, 0.0f, 10.0f);
     beam->rot = tVect3(0.0f, 90.0f, 0.0f);

@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/core/system/Random.h"
 #include "engine/fx/FXManager.h"
 #include "engine/fx/classes/FXPS.h"
 #include "engine/render/front/RenderCamera.h"
@@ -35,23 +34,6 @@ function px_sprites()
 end
 )";
 
-// The texture times the vertex colour, opaque.
-const char* const kShader = R"(
-function PxSpriteShader()
-    BeginShader()
-    BufferType(SHADER_FX)
-    BeginPass()
-    Cull(SHADER_NONE)
-    ZWriteDisable()
-    BeginStage()
-    Texture("px_sprite.tga")
-    ColorGen(SHADER_VERTEX_COLOR)
-    EndStage()
-    EndPass()
-    EndShader()
-end
-)";
-
 // A square on the screen in pixels: left, top, right, bottom.
 struct tSquare
 {
@@ -65,20 +47,16 @@ struct tSquare
 class FXPSPixels : public test::cFXPixels
 {
 protected:
-    FXPSPixels() : cFXPixels({ "px_sprites", kEffect, kShader, "px_sprite.tga", kTexture }) {}
+    FXPSPixels() : cFXPixels({ "px_sprites", kEffect, "PxSpriteShader", "px_sprite.tga", kTexture }) {}
 };
 
 } // namespace
 
 TEST_F(FXPSPixels, ABurstCoversItsSpritesSquaresInTheTexturesColour)
 {
-    SetRandomSeed(0);
     cFXManager fx;
-    fx.Init();
-    ASSERT_EQ(fx.LoadFX("px_sprites"), 1);
-    cFXBase* instance = fx.CreateFX("px_sprites");
-    ASSERT_NE(instance, nullptr);
-    auto* ps = dynamic_cast<cFXPS*>(instance);
+    cFXBase* instance = nullptr;
+    auto* ps = MadeEffect<cFXPS>(fx, instance);
     ASSERT_NE(ps, nullptr);
     ps->pos = tVect3(0.0f, 0.0f, 10.0f);
     ASSERT_EQ(ps->Init(), 0);

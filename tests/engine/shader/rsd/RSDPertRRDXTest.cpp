@@ -20,9 +20,7 @@
 #include "engine/shader/ShaderManager.h"
 #include "engine/shader/manager/TextureManager.h"
 #include "support/WaterStreams.h"
-#include "support/DeviceConfig.h"
-#include "support/FakeGfx.h"
-#include "support/LogCapture.h"
+#include "support/RecordingRenderDX.h"
 
 namespace {
 
@@ -79,15 +77,15 @@ std::vector<uint8_t> GridBlock(int n)
     return std::vector<uint8_t>(out.GetBuffer(), out.GetBuffer() + out.GetSize());
 }
 
-class WaterStream : public testing::Test
+class WaterStream : public test::cRecordingRenderDX
 {
 protected:
+    WaterStream() : cRecordingRenderDX(test::DeviceConfig(640, 480)) {}
     void SetUp() override
     {
-        m_pPreviousRender = g_pRender;
-        m_pRender = new cRenderDX;
-        g_pRender = m_pRender;
-        ASSERT_EQ(m_pRender->Init(nullptr, &m_Config), 1);
+        OpenRender();
+        if (HasFatalFailure())
+            return;
         m_pPreviousManager = g_pRSDManager;
         g_pRSDManager = new cRSDManager;
         Device().ClearCalls();
@@ -98,13 +96,10 @@ protected:
             g_pRSDManager->DeleteStreamData(g_pRSDManager->GetInstance(0));
         delete g_pRSDManager;
         g_pRSDManager = m_pPreviousManager;
-        m_pRender->Close();
-        delete m_pRender;
-        g_pRender = m_pPreviousRender;
+        CloseRender();
         EXPECT_EQ(cRSDPertRRDX::m_nClipUsers, 0);
         EXPECT_EQ(cRSDPertRRDX::m_pClipVertices, nullptr);
     }
-    pg::RecordingDevice& Device() { return *m_System.Fake().m_pLastDevice; }
     std::vector<std::string> CallsOf(const std::string& name)
     {
         std::vector<std::string> lines;
@@ -118,11 +113,6 @@ protected:
         return static_cast<cRSDPertRRDX*>(g_pRSDManager->InstanceStreamData("RSDPertRRPC"));
     }
 
-    test::gfx::cSystemScope m_System;
-    test::cLogCapture m_Log;
-    tRenderConfig m_Config = test::DeviceConfig(640, 480);
-    cRender* m_pPreviousRender = nullptr;
-    cRenderDX* m_pRender = nullptr;
     cRSDManager* m_pPreviousManager = nullptr;
 };
 

@@ -25,6 +25,7 @@
 #include "support/LogCapture.h"
 #include "support/RenderDXPixels.h"
 #include "support/SampleLake.h"
+#include "tools/levelbuilder/LevelBuilder.h"
 
 namespace {
 
@@ -123,11 +124,7 @@ protected:
     void LoadLevel(cBspTree& level, const char* name)
     {
         m_Bytes = ReadBytes(m_Game + "Bsp/" + name + ".bsp");
-        ASSERT_FALSE(m_Bytes.empty()) << name;
-        cMemFile file;
-        ASSERT_EQ(file.Open(m_Bytes.data(), int64_t(m_Bytes.size())), 1);
-        ASSERT_EQ(level.ReadChunks(&file, BSP_LOAD_MAP), 1) << name;
-        level.AfterLoad(BSP_LOAD_MAP);
+        ASSERT_TRUE(tools::ReadLevel(level, m_Bytes)) << name;
     }
 
     // A quad over the pixels whose vertices carry the normal.

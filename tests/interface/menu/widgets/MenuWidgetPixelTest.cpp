@@ -20,6 +20,7 @@
 #include "interface/menu/widgets/MenuTournamentPlacesList.h"
 #include "support/Files.h"
 #include "support/HudAtlasColours.h"
+#include "support/FontPixels.h"
 #include "support/RenderDXPixels.h"
 #include "support/SampleLake.h"
 #include "support/ShaderManagers.h"
@@ -77,19 +78,15 @@ public:
     }
 };
 
-class MenuWidgetPixels : public test::cRenderDXPixels
+class MenuWidgetPixels : public test::cFontPixels
 {
 protected:
-    MenuWidgetPixels() : cRenderDXPixels(640, 480) {}
+    MenuWidgetPixels() : cFontPixels(640, 480) {}
     void SetUp() override
     {
-        cRenderDXPixels::SetUp();
-        if (!Opened())
+        cFontPixels::SetUp();
+        if (!Opened() || HasFatalFailure())
             return;
-        m_pManagers = test::BaseShaders();
-        ASSERT_NE(m_pManagers, nullptr);
-        m_pFont = std::make_unique<cFontMod>();
-        m_pFont->Load("Fonts/fontmod.fnt");
         m_Menus.RegisterFont(m_pFont.get());
         g_pMenuManager = &m_Menus;
     }
@@ -97,9 +94,7 @@ protected:
     {
         g_pMenuManager = nullptr;
         m_Menus.ClearFonts();
-        m_pFont.reset();
-        m_pManagers.reset();
-        cRenderDXPixels::TearDown();
+        cFontPixels::TearDown();
     }
 
     std::vector<uint32_t> Frame(cMenuBaseItem& item)
@@ -119,8 +114,6 @@ protected:
     }
 
     cMenuManager m_Menus;
-    std::unique_ptr<test::cShaderManagers> m_pManagers;
-    std::unique_ptr<cFontMod> m_pFont;
 };
 
 } // namespace
