@@ -5,7 +5,8 @@
 // index draws nothing.
 // - A draw stores its light-map index (batch flushes only), runs the shader's
 //   own states once, then for every pass of the current set whose bit is in the
-//   mask the pass's states and the geometry.
+//   mask the pass's states and the geometry; a pass that draws nothing this
+//   time (PassDrawsNothing) is left out, its states and its geometry.
 // - A shader with a vertex deformation moves the vertices on the processor
 //   before the draw: source and destination element addresses, their stride
 //   and the vertex count.
@@ -33,6 +34,9 @@ public:
     // Bit i enables pass i.
     virtual uint32_t GetPassMask() const = 0;
     virtual void SetPassStates(int pass) = 0;
+    // True when the pass would leave every pixel and the depth as they are, as its
+    // states stand now: such a pass is not drawn.
+    virtual bool PassDrawsNothing(int pass) { return false; }
     virtual bool HasDeformation() const { return false; }
     virtual float GetTime() const { return 0.0f; }
     virtual void Deform(const tDXDeformation& deformation) {}

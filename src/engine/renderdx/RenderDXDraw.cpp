@@ -80,7 +80,7 @@ void cRenderDX::DrawPasses(cDXDrawShader* shader, int primCount, int counter, co
     const uint32_t mask = shader->GetPassMask();
     const int passes = shader->GetPassCount();
     for (int i = 0; i < passes && i < 32; ++i) {
-        if (!(mask & (1u << i)))
+        if (!(mask & (1u << i)) || shader->PassDrawsNothing(i))
             continue;
         shader->SetPassStates(i);
         s_anStats[counter] += primCount;

@@ -165,6 +165,14 @@ void cShaderDX::SetPassStates(int pass)
         (*m_pCurrentPasses->GetAt(pass))->SetStates();
 }
 
+bool cShaderDX::PassDrawsNothing(int pass)
+{
+    if (pass < 0 || pass >= GetPassCount())
+        return false;
+    auto* dx = dynamic_cast<cShaderPassDX*>(*m_pCurrentPasses->GetAt(pass));
+    return dx && dx->DrawsNothing();
+}
+
 float cShaderDX::GetTime() const
 {
     return g_pShaderFunctionManager ? g_pShaderFunctionManager->GetTime() : 0.0f;
@@ -307,6 +315,37 @@ void cShaderPassDX::SetStates()
         DXSetTexture(g_pDXDevice, uint32_t(stages), nullptr);
     }
     SetBlendStates();
+}
+
+bool cShaderPassDX::DrawsNothing()
+{
+    const cShaderBlend* blend = m_pBlend;
+    cShaderColorGen* gen = m_pColorGen;
+    const int stages = GetNumStages();
+    if (!blend || !(blend->m_nType & SHADER_BLEND_TYPE) || (blend->m_nType & SHADER_ALPHATEST_TYPE)
+        || !(m_dwFlags & SHADER_PASSFLAG_NOZWRITE) || blend->m_nSrc != SHADER_SRCALPHA
+        || (blend->m_nDst != SHADER_ONE && blend->m_nDst != SHADER_INVSRCALPHA) || !gen || gen->m_nMode != kColorGenCustom
+        || !m_pStageStates || stages <= 0 || uint32_t(stages) > g_dwDXStageCount)
+        return false;
+    // The first stage's alpha is the factor's, alone or times its texture's; every later one keeps it.
+    const auto has = [](const tDXStageStates& r, uint32_t arg) { return r.m_dwAlphaArg1 == arg || r.m_dwAlphaArg2 == arg; };
+    for (int i = 0; i < stages; ++i) {
+        const tDXStageStates& r = m_pStageStates[i];
+        const uint32_t kept = i == 0 ? uint32_t(D3DTA_TFACTOR) : uint32_t(D3DTA_CURRENT);
+        const bool zero = (r.m_dwAlphaOp == D3DTOP_SELECTARG2 && r.m_dwAlphaArg2 == kept)
+                          || (r.m_dwAlphaOp == D3DTOP_SELECTARG1 && r.m_dwAlphaArg1 == kept)
+                          || (r.m_dwAlphaOp == D3DTOP_MODULATE && has(r, kept));
+        if (!zero)
+            return false;
+    }
+    float colour[4];
+    ColourOf(*gen, colour);
+    if (DXColourWord(colour[0], 0.0f, 0.0f, 0.0f) != 0u)
+        return false;
+    // What SetColorGenStates keeps of the colour, kept as if the pass had been set.
+    if (!gen->m_bConstant)
+        gen->m_fConstant[0] = colour[0];
+    return true;
 }
 
 void cShaderPassDX::SetColorGenStates()

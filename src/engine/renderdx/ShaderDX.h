@@ -76,6 +76,7 @@ public:
     int GetPassCount() const override;
     uint32_t GetPassMask() const override { return m_wPassMask; }
     void SetPassStates(int pass) override;
+    bool PassDrawsNothing(int pass) override;
     bool HasDeformation() const override { return m_pVertexDeformation != nullptr; }
     float GetTime() const override;
     void Deform(const tDXDeformation& deformation) override;
@@ -93,6 +94,11 @@ public:
     void Compile() override;
     // Every render state, stage state and stage texture of the pass.
     void SetStates() override;
+    // True when the pass, as its colour stands now, changes no pixel and no depth:
+    // it blends by the source alpha (over or added), its alpha is its colour's alone
+    // (or that times the textures') and that is 0 as the device takes it, it writes no
+    // depth and tests no alpha. A sky's rain and stars by a dry day are such passes.
+    bool DrawsNothing();
 
     const tDXStageStates* GetStageStates(int stage) const { return m_pStageStates ? m_pStageStates + stage : nullptr; }
 

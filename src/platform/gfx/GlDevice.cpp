@@ -129,6 +129,7 @@ private:
     cGlBuiltinPrograms m_Builtins;
     GLuint m_nBlitProgram = 0;
     GLuint m_nRampTexture = 0;
+    bool m_bRamp8 = false;  // the ramp's texture holds 8 bits an entry (RGBA8), else 16 (RGB16)
     GLuint m_nStreamVertices = 0;
     GLuint m_nStreamIndices = 0;
     GlSurface* m_pBackBuffer = nullptr;
@@ -298,7 +299,20 @@ bool GlDevice::Open(void* window)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB16, 256, 1, 0, GL_RGB, GL_UNSIGNED_SHORT, nullptr);
+    // A window of 8 bits a channel takes the ramp's entries rounded to 8 bits, the values it
+    // would round the 16-bit ones to: the copy then samples a texture of the rasteriser's
+    // fast format. A deeper window, or none, keeps the 16 bits.
+    m_bRamp8 = false;
+    if (m_pCore->m_pWindow) {
+        GLint red = 0;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE, &red);
+        m_bRamp8 = red > 0 && red <= 8;
+    }
+    if (m_bRamp8)
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 256, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    else
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB16, 256, 1, 0, GL_RGB, GL_UNSIGNED_SHORT, nullptr);
     SetGammaRamp(0, &m_Ramp);
     glGenBuffers(1, &m_nStreamVertices);
     glGenBuffers(1, &m_nStreamIndices);
@@ -590,14 +604,27 @@ void GlDevice::SetGammaRamp(uint32_t, const tGfxGammaRamp* ramp)
     m_Ramp = *ramp;
     if (!scope)
         return;
+    glBindTexture(GL_TEXTURE_2D, m_nRampTexture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (m_bRamp8) {
+        // v / 65535 as the window rounds it to 8 bits; no entry falls halfway.
+        const auto byte = [](uint16_t v) { return uint8_t((uint32_t(v) * 255u + 32767u) / 65535u); };
+        uint8_t texels[256 * 4];
+        for (int i = 0; i < 256; ++i) {
+            texels[i * 4] = byte(m_Ramp.red[i]);
+            texels[i * 4 + 1] = byte(m_Ramp.green[i]);
+            texels[i * 4 + 2] = byte(m_Ramp.blue[i]);
+            texels[i * 4 + 3] = 255;
+        }
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 256, 1, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+        return;
+    }
     uint16_t texels[256 * 3];
     for (int i = 0; i < 256; ++i) {
         texels[i * 3] = m_Ramp.red[i];
         texels[i * 3 + 1] = m_Ramp.green[i];
         texels[i * 3 + 2] = m_Ramp.blue[i];
     }
-    glBindTexture(GL_TEXTURE_2D, m_nRampTexture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 256, 1, GL_RGB, GL_UNSIGNED_SHORT, texels);
 }
 

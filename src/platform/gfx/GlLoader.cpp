@@ -44,7 +44,7 @@
     X(glUniform4f) X(glUniform4fv) X(glUniformMatrix4fv) X(glUseProgram) \
     X(glVertexAttrib3f) X(glVertexAttrib4f) X(glVertexAttribPointer) X(glViewport) \
     X(glBufferSubData) X(glFinish) X(glUniform1f) X(glUniform2fv) \
-    X(glUniform3f) X(glUniformMatrix2fv)
+    X(glUniform3f) X(glUniformMatrix2fv) X(glGetFramebufferAttachmentParameteriv)
 
 #define TOLVAR_EPOXY_DEFINE(name) decltype(epoxy_##name) epoxy_##name = nullptr;
 TOLVAR_EPOXY_ENTRIES(TOLVAR_EPOXY_DEFINE)
