@@ -159,6 +159,11 @@ void cRender::DrawLine3DWorld(const float* world, const tVect3* p0, const tVect3
 
 void cRender::DrawLine2D(const float* p0, const float* p1, uint32_t colour)
 {
+    DrawLine2D(p0, p1, colour, colour);
+}
+
+void cRender::DrawLine2D(const float* p0, const float* p1, uint32_t colour0, uint32_t colour1)
+{
     if (s_nLineShader == -1)
         return;
     float a[2] = { p0[0], p0[1] }, b[2] = { p1[0], p1[1] };
@@ -169,25 +174,9 @@ void cRender::DrawLine2D(const float* p0, const float* p1, uint32_t colour)
         SetShaderLocked(s_nLineShader);
     const tScreenMap map = ScreenMap2D();
     tRenderVertexColor* v = ReserveColour(2, 2, RENDER_PRIM_LINELIST, FLAGS_2D);
-    Vertex2D(map, a[0], a[1], colour, 0.0f, 0.0f, &v[0]);
-    Vertex2D(map, b[0], b[1], colour, 0.0f, 0.0f, &v[1]);
-    CommitColour(2, s_aLineIndices, 2, 1);
-}
-
-void cRender::DrawLine2D(const float* p0, const float* p1, uint32_t colour0, uint32_t colour1)
-{
-    if (s_nLineShader == -1)
-        return;
-    const cRenderLock lock;
-    SetShaderLocked(s_nLineShader);
-    float a[2] = { p0[0], p0[1] }, b[2] = { p1[0], p1[1] };
-    if (m_bClipping && !(InsideClip(m_afClipRect, a) && InsideClip(m_afClipRect, b)) && !ClipLine2D(a, b))
-        return;
-    const tScreenMap map = ScreenMap2D();
-    tRenderVertexColor v[2];
     Vertex2D(map, a[0], a[1], colour0, 0.0f, 0.0f, &v[0]);
     Vertex2D(map, b[0], b[1], colour1, 0.0f, 0.0f, &v[1]);
-    QueueLines(v, FLAGS_2D);
+    CommitColour(2, s_aLineIndices, 2, 1);
 }
 
 void cRender::DrawBar(const float* rect, uint32_t colour)
