@@ -281,11 +281,12 @@ void cPertRRDX::NoteHiding(bool refract, const cRenderPipelineScriptParam* scrip
 {
     if (!g_pRender)
         return;
-    // The base pass hides when it writes without blending, or blends by an alpha of one.
+    // The base pass hides when it writes without blending, or blends by an alpha of one
+    // (function 4, the alpha of its colour).
     const uint32_t source = pertrr::State(scriptParams, 2), dest = pertrr::State(scriptParams, 3);
     const bool plain = source == uint32_t(SHADER_ONE) && dest == uint32_t(SHADER_ZERO);
     const bool full = source == uint32_t(SHADER_SRCALPHA) && dest == uint32_t(SHADER_INVSRCALPHA)
-                      && pertrr::Function(scriptParams, 7) >= 1.0f;
+                      && pertrr::Function(scriptParams, 4) >= 1.0f;
     const bool hiding = !refract && (plain || full);
     const uint32_t frame = uint32_t(g_pRender->GetFrameCount());
     const int slot = m_adwDrawnFrame[0] == frame ? 0 : m_adwDrawnFrame[1] == frame ? 1 : -1;

@@ -13,11 +13,13 @@ namespace {
 
 // The normal-map texel as a signed normal; the two rows then move the screen point
 // (or the reflection vector) by the normal's x and y, and a flat normal leaves it.
+// The point is not scaled by the normal's z: a tilted ripple would pull the lookup
+// toward the texture's corner, by up to half the screen, onto whatever lies there.
 #define PERTRR_LOOKUP                                                                                   \
     "vec4 DisplacedLookup()\n"                                                                          \
     "{\n"                                                                                               \
-    "    vec3 n = 2.0 * textureProj(s0, iT0.xyw).xyz - 1.0;\n"                                          \
-    "    return texture(s2, vec2(dot(iT1.xyz, n), dot(iT2.xyz, n)));\n"                                 \
+    "    vec2 n = 2.0 * textureProj(s0, iT0.xyw).xy - 1.0;\n"                                           \
+    "    return texture(s2, vec2(dot(iT1.xy, n), dot(iT2.xy, n)) + vec2(iT1.z, iT2.z));\n"              \
     "}\n"
 
 // (1 - |V.N|)^4: grows as the view grazes the surface.

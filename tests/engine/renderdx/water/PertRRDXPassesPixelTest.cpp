@@ -1,7 +1,8 @@
 // The water passes on the headless GL device: the alpha the water clears, the
-// refraction of the screen copy under a flat and a tilted normal, the reflection's
-// opacity where the view meets the surface, a mesh at the near plane, and each of
-// the five ways of drawing on a flat mesh with constant textures.
+// refraction of the screen copy under a flat, a tilted and a steep normal, the
+// reflection under a steep ripple, the reflection's opacity where the view meets the
+// surface, a mesh at the near plane, and each of the five ways of drawing on a flat
+// mesh with constant textures.
 
 #include "engine/renderdx/water/PertRRDX.h"
 
@@ -35,6 +36,9 @@ constexpr uint32_t kBase = 0xFF28C828;      // 40, 200, 40
 constexpr uint32_t kReflection = 0xFF2828C8;  // 40, 40, 200
 constexpr uint32_t kEnvironment = 0x80C8C828;  // 200, 200, 40, alpha 128
 constexpr uint32_t kFlatNormal = 0xFF8080FF;
+// A normal tilted steeply against x: x -0.87, z 0.5.
+constexpr uint32_t kSteepNormal = 0xFF1180BF;
+constexpr float kSteepX = 2.0f * 0x11 / 255.0f - 1.0f;
 
 int Channel(uint32_t pixel, int c)
 {
@@ -178,6 +182,8 @@ TEST_F(PertRRDXPassPixels, TheRefractionReadsTheScreenCopyAtThePixelMovedByTheNo
     } cases[] = {
         { "flat", kFlatNormal, 0.0f },
         { "tilted along x", 0xFFFF80FF, 0.1f * kSide },
+        // A steep ripple, its z a half: the screen point is not pulled toward the corner.
+        { "tilted steeply from x", kSteepNormal, 0.1f * kSteepX * kSide },
     };
     // The environment layer over the refraction adds nothing: its texture's alpha is 0.
     m_Script.SetTexture(1, m_World.AddTexture(4, 4, std::vector<uint32_t>(16, 0x00FFFFFF)));
@@ -188,9 +194,9 @@ TEST_F(PertRRDXPassPixels, TheRefractionReadsTheScreenCopyAtThePixelMovedByTheNo
         const std::vector<uint32_t> before = Back();
         DrawRefracting(&cPertRRDX::ProcessRefractionNoReflection);
         const std::vector<uint32_t> after = Back();
-        for (const int x : { 4, 20, 36 }) {
-            const int from = x + int(c.shift);
-            const float part = c.shift - float(int(c.shift));
+        for (const int x : { 8, 20, 36 }) {
+            const int from = x + int(std::floor(c.shift));
+            const float part = c.shift - std::floor(c.shift);
             for (int ch = 0; ch < 3; ++ch) {
                 const float expected = float(Channel(before[size_t(32 * kSide + from)], ch)) * (1.0f - part)
                                        + float(Channel(before[size_t(32 * kSide + from + 1)], ch)) * part;
@@ -215,6 +221,47 @@ TEST_F(PertRRDXPassPixels, TheReflectionFacingTheEyeIsAsOpaqueAsTheTintSays)
         const uint32_t centre = Back()[size_t(32 * kSide + 32)];
         for (int ch = 0; ch < 3; ++ch)
             EXPECT_NEAR(Channel(centre, ch), 255.0f * opacity, 3.0) << opacity << ", channel " << ch;
+    }
+}
+
+TEST_F(PertRRDXPassPixels, ASteepRippleMirrorsTheLitSkyBesideThePixelNotTheDarkCorner)
+{
+    // The mirrored picture: a dark hull over the left quarter, a lit sky over the rest. The
+    // steep ripple moves the lookup by 0.1 x its slope, under a tenth of the screen.
+    constexpr uint32_t kHull = 0xFF101010;
+    constexpr uint32_t kSky = 0xFF80B0F0;
+    pg::tGfxSurfaceDesc desc;
+    ASSERT_EQ(Water().m_pReflectionTexture->GetLevelDesc(0, &desc), pg::D3D_OK);
+    const int quarter = int(desc.Width) / 4;
+    FillTarget(Water().m_pReflectionTexture, [&](int x, int) { return x < quarter ? kHull : kSky; });
+    m_Script.SetTexture(2, m_World.AddTexture(4, 4, std::vector<uint32_t>(16, kSteepNormal)));
+    const struct
+    {
+        const char* what;
+        void (cPertRRDX::*variant)(cRSD*, const float*, cRenderPipelineScriptParam*, cRenderPipelineParam*,
+                                   const float*);
+        float opacity;
+        uint32_t expected;
+    } cases[] = {
+        { "an opaque reflection over the base", &cPertRRDX::ProcessNoRefractionReflection, 1.0f, kSky },
+        // The lake's own opacity: the screen under the water keeps its hue under the sky.
+        { "the lake's reflection over the refraction", &cPertRRDX::ProcessRefractionReflection, 0.3f,
+          Mix(0.3f, kSky, kScreen) },
+    };
+    for (const auto& c : cases) {
+        m_Script.SetFunction(23, c.opacity);
+        m_World.m_Render.Clear(3, 1.0f, kScreen, 0);
+        if (c.variant == &cPertRRDX::ProcessRefractionReflection)
+            DrawRefracting(c.variant);
+        else
+            Draw(c.variant);
+        const std::vector<uint32_t> pixels = Back();
+        for (const int x : { 24, 40 }) {
+            const uint32_t got = pixels[size_t(32 * kSide + x)];
+            for (int ch = 0; ch < 3; ++ch)
+                EXPECT_NEAR(Channel(got, ch), Channel(c.expected, ch), 3)
+                    << c.what << " at " << x << ", channel " << ch << ": " << std::hex << got;
+        }
     }
 }
 

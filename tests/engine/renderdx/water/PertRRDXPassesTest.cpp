@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/render/Camera.h"
+#include "engine/render/tables/RenderTables.h"
 #include "engine/renderdx/DXStages.h"
 #include "engine/renderdx/RenderDX.h"
 #include "engine/renderdx/water/WaterPassFixture.h"
@@ -319,3 +320,40 @@ TEST_F(PertRRDXPasses, AShaderOfTwoTexturesDrawsThroughTheFixedPath)
 }
 
 } // namespace
+
+// The level leaves out the bed under a water whose base layer covers it; the base's
+// opacity is the alpha of its colour, function 4, whatever its blue (function 7).
+TEST_F(PertRRDXPasses, TheWaterHidesItsBedWhenItsBaseLayerIsOpaque)
+{
+    const struct
+    {
+        const char* what;
+        int refract;
+        uint32_t source, dest;
+        float alpha, blue;
+        bool hides;
+    } cases[] = {
+        { "an opaque colour", 0, SHADER_SRCALPHA, SHADER_INVSRCALPHA, 1.0f, 0.5f, true },
+        { "a translucent colour of full blue", 0, SHADER_SRCALPHA, SHADER_INVSRCALPHA, 0.5f, 1.0f, false },
+        { "written without blending", 0, SHADER_ONE, SHADER_ZERO, 0.5f, 0.5f, true },
+        { "refracted", 1, SHADER_SRCALPHA, SHADER_INVSRCALPHA, 1.0f, 1.0f, false },
+    };
+    const int refract = rWaterRefract;
+    for (const auto& c : cases) {
+        rWaterRefract = c.refract;
+        m_Script.SetState(2, c.source);
+        m_Script.SetState(3, c.dest);
+        m_Script.SetFunction(4, c.alpha);
+        m_Script.SetFunction(7, c.blue);
+        // Two frames shown, each drawing the water: the answer covers this frame and the last.
+        m_World.SetRefractionRequest(0);
+        for (int frame = 0; frame < 2; ++frame) {
+            ASSERT_EQ(m_World.m_Render.BeginFrame(), 1);
+            m_World.m_Render.EndFrame();
+            ASSERT_EQ(m_World.m_Render.Flip(), 1);
+            Water().Process(m_World.m_pStream.get(), nullptr, m_Script.Params(), &m_World.m_Param, nullptr);
+        }
+        EXPECT_EQ(Water().HidesWhatLiesBelow(), c.hides) << c.what;
+    }
+    rWaterRefract = refract;
+}
