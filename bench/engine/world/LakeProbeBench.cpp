@@ -18,6 +18,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BenchDir.h"
@@ -160,31 +161,33 @@ bool tLakeProbes::MakeTriangles()
         all &= BspOptionMask(p.m_dwOptions);
     }
     const cBspTree& level = m_Level;
-    for (const tBspBrush& brush : level.m_Brushes) {
-        if (Passes(brush.m_dwContents, masks) != Passes(brush.m_dwContents, all)) {
-            m_Why = "a brush takes part under one mask only";
+    // A solid of the level (a brush, or a model's) by its contents and planes: its faces, when
+    // both masks take it; false when only one does.
+    const auto solid = [&](uint32_t contents, std::vector<tBspPlane> planes) {
+        if (Passes(contents, masks) != Passes(contents, all))
             return false;
-        }
-        if (!Passes(brush.m_dwContents, all))
-            continue;
+        if (Passes(contents, all))
+            for (const std::array<float, 9>& tri : bench::SolidTriangles(planes))
+                Add(tri, FrontOf(tri));
+        return true;
+    };
+    for (const tBspBrush& brush : level.m_Brushes) {
         std::vector<tBspPlane> planes;
         for (int side = 0; side < brush.m_nNumSides; ++side)
             planes.push_back(level.m_Planes[size_t(level.m_BrushSides[size_t(brush.m_nFirstSide + side)].m_nPlane)]);
-        for (const std::array<float, 9>& tri : bench::SolidTriangles(planes))
-            Add(tri, FrontOf(tri));
-    }
-    for (const tBspInvBrush& inv : level.m_InvBrushes) {
-        if (Passes(inv.m_dwContents, masks) != Passes(inv.m_dwContents, all)) {
-            m_Why = "a model's brush takes part under one mask only";
+        if (!solid(brush.m_dwContents, std::move(planes))) {
+            m_Why = "a brush takes part under one mask only";
             return false;
         }
-        if (!Passes(inv.m_dwContents, all))
-            continue;
+    }
+    for (const tBspInvBrush& inv : level.m_InvBrushes) {
         std::vector<tBspPlane> planes;
         for (int i = 0; i < inv.m_nNumPlanes; ++i)
             planes.push_back(level.m_Planes[inv.m_pPlanes[i]]);
-        for (const std::array<float, 9>& tri : bench::SolidTriangles(planes))
-            Add(tri, FrontOf(tri));
+        if (!solid(inv.m_dwContents, std::move(planes))) {
+            m_Why = "a model's brush takes part under one mask only";
+            return false;
+        }
     }
     // The surfaces the cache takes: their polygons as fans, met from the front of their plane.
     for (const tBspSurf& surf : level.m_Surfs) {
