@@ -7,6 +7,7 @@
 #include <embree3/rtcore.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "engine/core/math/Vector.h"
@@ -18,8 +19,10 @@ struct tEmbreeScene
     RTCDevice m_Device = nullptr;
     RTCScene m_Scene = nullptr;  // null without a device
 
-    // Nine floats a triangle.
-    explicit tEmbreeScene(const std::vector<float>& triangles)
+    // Nine floats a triangle. With fronts (three floats a triangle), a triangle is met only
+    // by a ray that runs against its front, as the level's one-sided faces are.
+    explicit tEmbreeScene(const std::vector<float>& triangles, std::vector<float> fronts = {})
+        : m_Fronts(std::move(fronts))
     {
         m_Device = rtcNewDevice("threads=1");
         if (!m_Device)
@@ -33,6 +36,10 @@ struct tEmbreeScene
         memcpy(vertices, triangles.data(), 9 * n * sizeof(float));
         for (unsigned i = 0; i < 3 * n; ++i)
             indexes[i] = i;
+        if (!m_Fronts.empty()) {
+            rtcSetGeometryUserData(geometry, this);
+            rtcSetGeometryIntersectFilterFunction(geometry, FromFront);
+        }
         rtcCommitGeometry(geometry);
         m_Scene = rtcNewScene(m_Device);
         rtcAttachGeometry(m_Scene, geometry);
@@ -74,6 +81,24 @@ struct tEmbreeScene
         if (triangle)
             *triangle = rh.hit.primID;
         return rh.hit.geomID == RTC_INVALID_GEOMETRY_ID ? -1.0f : rh.ray.tfar;
+    }
+
+private:
+    std::vector<float> m_Fronts;
+
+    static void FromFront(const RTCFilterFunctionNArguments* args)
+    {
+        const auto* scene = static_cast<const tEmbreeScene*>(args->geometryUserPtr);
+        for (unsigned i = 0; i < args->N; ++i) {
+            if (!args->valid[i])
+                continue;
+            const float* front = &scene->m_Fronts[3 * size_t(RTCHitN_primID(args->hit, args->N, i))];
+            const float along = RTCRayN_dir_x(args->ray, args->N, i) * front[0]
+                                + RTCRayN_dir_y(args->ray, args->N, i) * front[1]
+                                + RTCRayN_dir_z(args->ray, args->N, i) * front[2];
+            if (!(along < 0.0f))
+                args->valid[i] = 0;
+        }
     }
 };
 

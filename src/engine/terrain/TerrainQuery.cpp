@@ -504,6 +504,24 @@ void cTerrain::PrepareBoxQuery(const tAABB& box)
     m_bQueryEmpty = 1;
     m_aQueryCellMarks.fill(0xAAAAAAAAu);
     const float h0 = std::floor(lo.y * kCodesPerStep), h1 = std::ceil(hi.y * kCodesPerStep);
+    // A box above or below the whole of every block it reaches (a root's codes span its
+    // cells'), or over none, holds no cell that can be hit: no cell is looked at.
+    bool reached = false;
+    if (width > 0 && depth > 0 && !m_Nodes.empty())
+        for (int bz = m_nQueryZ0 >> L; bz <= (m_nQueryZ0 + depth - 1) >> L && !reached; ++bz)
+            for (int bx = m_nQueryX0 >> L; bx <= (m_nQueryX0 + width - 1) >> L && !reached; ++bx)
+                if (const tTerrainBlock* block = BlockAt(bx, bz)) {
+                    const tTerrainNode& root = Node(int(block - m_Blocks.data()), 0, 0, 0);
+                    reached = float(root.m_nMinCode) < h1 && h0 < float(root.m_nMaxCode);
+                }
+    if (!reached) {
+        const int cells = width * depth;
+        for (int w = 0; w < cells / 16; ++w)
+            m_aQueryCellMarks[size_t(w)] = 0;
+        if (cells % 16)
+            m_aQueryCellMarks[size_t(cells / 16)] &= ~(0xAAAAAAAAu & ((1u << (2 * (cells % 16))) - 1u));
+        return;
+    }
     const int mask = (1 << L) - 1;
     for (int z = m_nQueryZ0; z < m_nQueryZ0 + depth; ++z)
         for (int x = m_nQueryX0; x < m_nQueryX0 + width; ++x) {

@@ -5,16 +5,33 @@
 
 #include <cmath>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 #include "engine/core/math/AABB.h"
 #include "engine/world/BspRecords.h"
 
 // Strict on every axis: boxes that only touch a face do not overlap.
 inline bool BoxesOverlap(const tAABB& a, const tAABB& b)
 {
+#if defined(__SSE__)
+    // The three axes at once, without the branch per axis the gatherers' loops miss: a box's
+    // six floats in a row give its minimum in lanes 0 .. 2 of the first four and its maximum
+    // in lanes 1 .. 3 of the last four. The fourth lane is left out.
+    static_assert(sizeof(tAABB) == 6 * sizeof(float), "a box is its six floats in a row");
+    const __m128 aMin = _mm_loadu_ps(&a.min.x), bMin = _mm_loadu_ps(&b.min.x);
+    const __m128 aTop = _mm_loadu_ps(&a.min.z), bTop = _mm_loadu_ps(&b.min.z);
+    const __m128 aMax = _mm_shuffle_ps(aTop, aTop, _MM_SHUFFLE(3, 3, 2, 1));
+    const __m128 bMax = _mm_shuffle_ps(bTop, bTop, _MM_SHUFFLE(3, 3, 2, 1));
+    const __m128 both = _mm_and_ps(_mm_cmpgt_ps(aMax, bMin), _mm_cmpgt_ps(bMax, aMin));
+    return (_mm_movemask_ps(both) & 7) == 7;
+#else
     for (int i = 0; i < 3; ++i)
         if (!(a.max[i] > b.min[i] && b.max[i] > a.min[i]))
             return false;
     return true;
+#endif
 }
 
 // The box corners nearest to and farthest along the plane's normal, chosen by its sign bits.

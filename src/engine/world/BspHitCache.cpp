@@ -218,7 +218,8 @@ int cBspTree::HitCache(const tVect3& start, const tVect3& dir, float length, tRa
         hit->m_nContentBefore = hit->m_nContentAfter = -1;
     };
     if (m_pTerrain && (cache.m_dwMask & RAYMASK_TERRAIN)) {
-        tRayHit own{};
+        // Read only after a hit, which writes its point and normal: not cleared for every ray.
+        tRayHit own;
         if (m_pTerrain->RayHitInBox(&start, &cur, &own)) {
             begin(RAYHIT_TERRAIN, own.m_vPoint);
             hit->m_vNormal = own.m_vNormal;

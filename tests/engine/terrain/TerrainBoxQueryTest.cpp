@@ -190,4 +190,42 @@ TEST(TerrainBoxQuery, SegmentsInAPreparedBoxHitTheGroundFromAbove)
     EXPECT_EQ(t->RayHitInBox(&s, &e, &hit), 0);
 }
 
+// A box whose heights miss the whole of every block it reaches prepares no cell, and one that
+// reaches a block's heights still answers as the full test: two blocks of 4 x 4 cells, the
+// left one flat at y 2, the right one rising from it to y 40 past its first column.
+TEST(TerrainBoxQuery, BoxesClearOfTheBlocksHeightsPrepareNoCell)
+{
+    tools::tTerrainPlan plan = tools::TerrainOf(2, 1, 2, [](int gx, int) { return uint16_t(gx <= 5 ? 2000 : 40000); });
+    plan.cell[1] = 0.001f;
+    std::unique_ptr<cTerrain> t = test::FinishedTerrain(plan);
+    ASSERT_NE(t, nullptr);
+    const struct { const char* what; tAABB box; uint32_t empty; } cases[] = {
+        { "above both blocks", { 0.5f, 45.0f, 0.5f, 7.5f, 50.0f, 3.5f }, 1 },
+        { "below both blocks", { 0.5f, -9.0f, 0.5f, 7.5f, -1.0f, 3.5f }, 1 },
+        { "over the flat block at its height", { 0.5f, 1.0f, 0.5f, 3.5f, 3.0f, 3.5f }, 0 },
+        { "over the flat block above it, the rising one beside", { 0.5f, 10.0f, 0.5f, 3.9f, 12.0f, 3.5f }, 1 },
+        { "over both at the high ground's height", { 2.5f, 38.0f, 0.5f, 7.5f, 42.0f, 3.5f }, 0 },
+        { "over the rising block between its heights", { 4.2f, 10.0f, 0.5f, 7.5f, 30.0f, 3.5f }, 0 },
+    };
+    for (const auto& c : cases) {
+        t->PrepareBoxQuery(c.box);
+        ASSERT_EQ(t->m_bQueryPrepared, 1u) << c.what;
+        EXPECT_EQ(t->m_bQueryEmpty, c.empty) << c.what;
+        // Segments from the box's top to its floor across it answer as the full test.
+        int hits = 0;
+        for (int i = 0; i < 16; ++i) {
+            const float u = (float(i) + 0.5f) / 16.0f, v = float((i * 7) % 16) / 16.0f;
+            const tVect3 s(c.box.min.x + (c.box.max.x - c.box.min.x) * u, c.box.max.y - 0.01f, c.box.min.z + 0.1f);
+            const tVect3 e(c.box.min.x + (c.box.max.x - c.box.min.x) * v, c.box.min.y + 0.01f, c.box.max.z - 0.1f);
+            tRayHit full{}, cached{};
+            const int want = t->RayHit(&s, &e, &full);
+            ASSERT_EQ(t->RayHitInBox(&s, &e, &cached), want) << c.what << ", segment " << i;
+            hits += want;
+            for (int k = 0; k < 3 && want; ++k)
+                EXPECT_NEAR(cached.m_vPoint[k], full.m_vPoint[k], 1e-4f) << c.what << ", segment " << i;
+        }
+        EXPECT_EQ(hits > 0, c.empty == 0) << c.what;
+    }
+}
+
 } // namespace

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 thread_local const tRayHit* g_pLastBspHit = nullptr;
 
@@ -27,13 +29,24 @@ tBoxBspWork& Work()
     return s_Work;
 }
 
-uint32_t ContentMask(uint32_t options)
+// TOLVAR_BOXPROBE_LOG names a text file that takes every box the axis test is given, a
+// line each (options, centre, three axes, extents), for the probe benchmark to replay.
+void LogBoxProbe(const tOOBB& box, uint32_t options)
 {
-    if (options & BSPOPT_MASK_PLAIN)
-        return 0x7ABD;
-    if (options & BSPOPT_MASK_NO_ENT)
-        return 0x107AB7;
-    return RAYMASK_COMMON;
+    static FILE* const s_pLog = [] {
+        const char* path = std::getenv("TOLVAR_BOXPROBE_LOG");
+        FILE* file = path && *path ? std::fopen(path, "w") : nullptr;
+        if (file)
+            std::setvbuf(file, nullptr, _IOLBF, 0);
+        return file;
+    }();
+    if (!s_pLog)
+        return;
+    const tVect3* v[5] = { &box.m_vPosition, &box.m_vAxisX, &box.m_vAxisY, &box.m_vAxisZ, &box.m_vExtents };
+    std::fprintf(s_pLog, "%u", options);
+    for (const tVect3* p : v)
+        std::fprintf(s_pLog, " %.9g %.9g %.9g", double(p->x), double(p->y), double(p->z));
+    std::fprintf(s_pLog, "\n");
 }
 
 tVect3 Scaled(const tVect3& v, float s)
@@ -81,6 +94,15 @@ bool RaysBounds(const tOOBB& box, const tAABB& corners, tAABB* out)
 }
 
 } // namespace
+
+uint32_t BspOptionMask(uint32_t options)
+{
+    if (options & BSPOPT_MASK_PLAIN)
+        return 0x7ABD;
+    if (options & BSPOPT_MASK_NO_ENT)
+        return 0x107AB7;
+    return RAYMASK_COMMON;
+}
 
 tAABB GetBoxAABB(const tOOBB& box)
 {
@@ -136,7 +158,7 @@ int BABoxOnBsp(cPhysBspQuery* level, tOOBB* box, const tVect3& motion, int32_t* 
         if (level->GetLeaf(centre) == -1)
             return 2;
         const tAABB corners = GetBoxAABB(*box);
-        level->SetHitCache(corners, ContentMask(options));
+        level->SetHitCache(corners, BspOptionMask(options));
         tAABB reach;
         quiet = !(options & BSPOPT_LONG_X) && RaysBounds(*box, corners, &reach) && level->HitCacheMisses(reach);
     }
@@ -215,6 +237,7 @@ int BABoxOnBsp(cPhysBspQuery* level, tOOBB* box, const tVect3& motion, int32_t* 
 int AABoxOnBsp(cPhysBspQuery* level, tOOBB* box, int32_t* count, tColisionData* records, uint32_t options)
 {
     tBoxBspWork& work = Work();
+    LogBoxProbe(*box, options);
     *count = 0;
     int answer = 0;
     const tVect3& centre = box->m_vPosition;
@@ -229,7 +252,7 @@ int AABoxOnBsp(cPhysBspQuery* level, tOOBB* box, int32_t* count, tColisionData* 
         TransformBox(&upper, s_Identity);
     }
     const tVect3 reach = Scaled(h, 1.1f);
-    level->SetHitCache(tAABB(Diff(centre, reach), Sum(centre, reach)), ContentMask(options));
+    level->SetHitCache(tAABB(Diff(centre, reach), Sum(centre, reach)), BspOptionMask(options));
     if (level->GetLeaf(centre) == -1)
         return 2;
     if (options & BSPOPT_UPPER_BOX) {

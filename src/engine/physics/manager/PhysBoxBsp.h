@@ -91,6 +91,9 @@ enum ePhysBspOption : uint32_t
 
 inline constexpr int BSP_BOX_RECORDS = 14;
 
+// The content mask the box tests ask the level's cache with under the options.
+uint32_t BspOptionMask(uint32_t options);
+
 // The hit record of the last ray that made a contact, null until then; read it right
 // after the test, the next ray overwrites it.
 extern thread_local const tRayHit* g_pLastBspHit;
