@@ -939,6 +939,7 @@ reload:
             r.SetFrameAt(word[2]);
             r.m_pState->m_pThis = r.m_uBase + static_cast<uint32_t>(word[1]) * 4u;
             pc += 2;
+            // The store as below: one tail for both paths placed the loop's code worse.
             if (ops[pc].m_eKind == KIND_STORE && top >= 1 && r.Word(w[top - 1], at)) {
                 top -= 2;
                 w[at] = w[top + 2];
