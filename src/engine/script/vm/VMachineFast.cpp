@@ -34,6 +34,11 @@ struct tRegs
     tScrAddr m_uFrame = 0;
     int32_t m_iFrame = 0;        // word index of the frame
     int32_t m_iFrameSpan = 0;    // words from the frame to the stack's end; 0 when the frame lies elsewhere
+    // The call stack's top just after a call on the current object wrote its
+    // record and its callee's scope, seven words each checked as it went in,
+    // while no handler has run since and no pop or store has reached into
+    // them; -2 for none.
+    int32_t m_iRecordTop = -2;
 
     void Load(cState* state)
     {
@@ -98,6 +103,13 @@ struct tRegs
                static_cast<size_t>(from < 0 ? 0 : from) >= m_pState->GetManaged().size();
     }
     bool Room(int32_t words) const { return m_iTop + words < m_iCapacity; }
+    // A pop or a store reaching down to call-stack word position: a record it
+    // reached into is no longer as it went in.
+    void Reached(int32_t position)
+    {
+        if (position <= m_iRecordTop)
+            m_iRecordTop = -2;
+    }
     bool Local(int32_t word, int32_t& index) const
     {
         if (static_cast<uint32_t>(word) >= static_cast<uint32_t>(m_iFrameSpan))
@@ -871,6 +883,7 @@ reload:
             (words == 4 && !r.Pointer(tRegs::Below(*calls, 3), object)))
             goto handler;
         calls->SetTop(calls->GetTop() - words);
+        r.Reached(calls->GetTop() + 1);
         top = height;
         if (words >= 3)
             r.SetFrame(frame);
@@ -901,6 +914,39 @@ reload:
     KIND_RETURN_VALUE: {
         // The returned words move down to the caller's height, which goes
         // back on the call stack raised by them.
+        if (op->m_iA == 0 && r.m_iRecordTop >= 0 && r.m_pState->m_pCalls->GetTop() == r.m_iRecordTop) {
+            // The call's own record lies on top as it wrote it: the callee's
+            // height is at least the caller's, so the returned words fit below
+            // the top, and the return site, the frame and the object were
+            // checked when they went in.
+            cVMStack* calls = r.m_pState->m_pCalls;
+            int32_t* word = calls->GetData() + r.m_iRecordTop - 7;
+            const int32_t a = word[7], h = word[4];
+            if (top <= a)
+                goto handler;
+            const int32_t height = h + (top - a);
+            for (int32_t i = 1; i <= top - a; i++)
+                w[h + i] = w[a + i];
+            word[4] = height;
+            r.m_iRecordTop = -2;
+            pc = word[5] + 1;
+            if (ops[pc].m_eKind != KIND_LEAVE_POP_THIS) {
+                calls->SetTop(static_cast<int32_t>(word + 4 - calls->GetData()));
+                NEXT();
+            }
+            calls->SetTop(static_cast<int32_t>(word - calls->GetData()));
+            top = height;
+            r.SetFrameAt(word[2]);
+            r.m_pState->m_pThis = r.m_uBase + static_cast<uint32_t>(word[1]) * 4u;
+            pc += 2;
+            // The store as below: one tail for both paths placed the loop's code worse.
+            if (ops[pc].m_eKind == KIND_STORE && top >= 1 && r.Word(w[top - 1], at)) {
+                top -= 2;
+                w[at] = w[top + 2];
+                pc++;
+            }
+            NEXT();
+        }
         cVMStack* calls = r.Calls(0, int64_t(op->m_iA) + 4);
         if (!calls || op->m_iA < 0)
             goto handler;
@@ -916,6 +962,7 @@ reload:
         const int32_t height = static_cast<int32_t>(h + words);
         int32_t* word = calls->GetData();
         word[rest + 1] = height;
+        r.Reached(rest + 1);
         pc = address + 1;
         // The caller's leave and its object, mostly next, take the height
         // straight back: its scope, frame and object words are read here.
@@ -925,6 +972,7 @@ reload:
                 static_cast<uint32_t>(frame) <= static_cast<uint32_t>(r.m_iCapacity) &&
                 static_cast<uint32_t>(object) <= static_cast<uint32_t>(r.m_iCapacity)) {
                 calls->SetTop(rest - 3);
+                r.Reached(rest - 2);
                 top = height;
                 r.SetFrameAt(frame);
                 r.m_pState->m_pThis = r.m_uBase + static_cast<uint32_t>(object) * 4u;
@@ -955,6 +1003,7 @@ reload:
         if (!calls || !r.Pointer(tRegs::Below(*calls, 0), object))
             goto handler;
         calls->SetTop(calls->GetTop() - 1);
+        r.Reached(calls->GetTop() + 1);
         r.m_pState->m_pThis = object;
         pc++;
         NEXT();
@@ -1166,6 +1215,7 @@ reload:
         if (block) {
             word[6] = managed;
             word[7] = top;
+            r.m_iRecordTop = callTop + 7;
             pc++;
         }
         // Two plain stores: a copy loop here becomes a string move, which costs more than the call.
@@ -1233,6 +1283,7 @@ reload:
         if (static_cast<uint32_t>(address) > count || !ops[address].m_bReturnSite)
             goto handler;
         calls->SetTop(calls->GetTop() - 1);
+        r.Reached(calls->GetTop() + 1);
         pc = address + 1;
         if (static_cast<uint32_t>(pc) >= count)
             goto end;
@@ -1269,6 +1320,7 @@ resume:
         static_cast<uint32_t>(pc) >= count)
         goto reload;
     top = r.m_pData->GetTop();
+    r.m_iRecordTop = -2;
     if (m_pCurrent->m_pFrame != r.m_uFrame)
         r.PlaceFrame(m_pCurrent->m_pFrame);
     NEXT();

@@ -293,6 +293,13 @@ TEST_F(VMachineFast, CallsInOneEntryEndAsThroughTheHandlersAlone)
         "SYS_BLOCK; SYS_PUSHTHIS; SYS_ENTER; SLT_LD_PAR_I 0; SYS_CALLV 2; SYS_LEAVE; SYS_POPTHIS; SYS_RETV 0",
         "SLT_LD_PAR_I 0; SYS_RET 0",
         "SYS_BLOCK; SLT_LD_PAR_I 1; SYS_PUSH 5; MAT_ADD_I; SYS_RETV 0",
+        // Slot 5: its scope and its call's return words popped, as many pushed back;
+        // slot 6: nothing to return; slot 7: two words; slot 8: its parameter after a handler's instruction.
+        "SYS_BLOCK; SYS_UNBLOCK; SYS_UNBLOCK; SYS_PUSH 1; SYS_PUSH 2; SYS_BLOCK; SYS_BLOCK; SLT_LD_PAR_I 0; "
+        "SYS_RETV 0",
+        "SYS_BLOCK; SYS_RETV 0",
+        "SYS_BLOCK; SLT_LD_PAR_I 0; SLT_LD_PAR_I 0; SYS_RETV 0",
+        "SYS_BLOCK; SLT_LD_PAR_I 0; SYS_PUSH 0; SYS_POP; SYS_RETV 0",
     };
     const struct { const char* what; std::string main; } cases[] = {
         { "two arguments", object + "SLT_ADDR_LOC 6; SYS_PUSH 9; ASS_SET_I; " + call +
@@ -309,6 +316,13 @@ TEST_F(VMachineFast, CallsInOneEntryEndAsThroughTheHandlersAlone)
                    "SYS_D2C; SYS_D2C; SYS_D2C; SYS_D2C; SYS_D2C; SYS_D2C; SYS_D2C; SYS_D2C; SYS_D2C; SYS_D2C; " +
               call + "SYS_CALLV 3" + back + "SYS_NOP" },
         { "endless recursion", object + call + "SYS_PUSH 1; SYS_CALLV 2" + back + "SYS_NOP" },
+        // The call's words on the call stack as it left them, or not.
+        { "a callee over its own call's words", object + call + "SYS_PUSH 4; SYS_CALLV 5" + back + "SYS_NOP" },
+        { "nothing returned", object + call + "SYS_PUSH 4; SYS_CALLV 6" + back + "SYS_NOP" },
+        { "two words returned and stored", object + "SLT_ADDR_LOC 7; " + call + "SYS_PUSH 4; SYS_CALLV 7" + back +
+                                               "ASS_SET_I; " + call + "SLT_LD_LOC_I 7; SYS_CALLV 7" + back + "SYS_NOP" },
+        { "a return after a handler", object + "SLT_ADDR_LOC 7; " + call + "SYS_PUSH 4; SYS_CALLV 8" + back +
+                                          "ASS_SET_I; SYS_NOP" },
         // Found by the fuzz target: the object's table word is the word the argument goes to.
         { "an argument over the object's table word",
           "SYS_PUSH -1; SYS_D2C; SYS_POP; SYS_FRAME 4; SYS_PUSH 3; SYS_CTOR_LOC 0; SYS_THIS_LOC 3; " + call +
@@ -332,7 +346,9 @@ TEST_F(VMachineFast, CallsInOneEntryEndAsThroughTheHandlersAlone)
         const test::tPlaced placed = Place(functions);
         tPrjClass cls = test::Class("cA", { test::Slot(placed.m_At[0]), test::Slot(placed.m_At[1], 2),
                                              test::Slot(placed.m_At[2], 1), test::Slot(placed.m_At[3], 1),
-                                             test::Slot(placed.m_At[4], 2) });
+                                             test::Slot(placed.m_At[4], 2), test::Slot(placed.m_At[5], 1),
+                                             test::Slot(placed.m_At[6], 1), test::Slot(placed.m_At[7], 1),
+                                             test::Slot(placed.m_At[8], 1) });
         ExpectSame(functions, c.what, { cls });
     }
 }
@@ -365,6 +381,10 @@ TEST_F(VMachineFast, DamagedCallWordsEndAsThroughTheHandlersAlone)
         { "a scope ending below it", "SYS_PUSH 0" + word + "SYS_PUSH 1" + word + "SYS_UNBLOCK; SYS_NOP" },
         { "an enter ending below it",
           "SYS_PUSH 3" + word + "SYS_PUSH 0" + word + "SYS_PUSH 1" + word + "SYS_LEAVE; SYS_NOP" },
+        // A scope the loop pushed itself: below the data, and one whose words others replaced.
+        { "a scope pushed below it", "SYS_POP; SYS_POP; SYS_POP; SYS_POP; SYS_POP; SYS_BLOCK; SYS_UNBLOCK; SYS_NOP" },
+        { "a scope's words popped and others pushed in their place",
+          "SYS_BLOCK; SYS_POPTHIS; SYS_POPTHIS; SYS_PUSHTHIS; SYS_PUSHTHIS; SYS_UNBLOCK; SYS_NOP" },
     };
     for (const auto& c : scopes)
         ExpectSame({ frame + c.code }, c.what, {}, restTop);
