@@ -37,6 +37,19 @@ std::string Le32(uint32_t value)
     return word;
 }
 
+// "a/bad.lua", deflated or stored, then "maps/good.lua" and "maps/plain.txt" of the same
+// text, with the damage done to the archive's bytes; the first member starts at byte 0.
+std::string DamagedZip(const std::string& text, bool deflated, const std::function<void(std::string&)>& damage)
+{
+    tools::cZipWriter zip;
+    zip.Add("a/bad.lua", text, deflated);
+    zip.Add("maps/good.lua", text, true);
+    zip.Add("maps/plain.txt", text);
+    std::string bytes = zip.Build();
+    damage(bytes);
+    return bytes;
+}
+
 } // namespace
 
 TEST_F(ZipArchive, StoredAndDeflatedMembersReadBackAlsoAfterSeeks)
@@ -321,14 +334,8 @@ TEST_F(ZipArchive, DamagedMembersFailTheirReads)
           "zip: the local header of 'A\\BAD.LUA' at 0 in '" },
     };
     for (const auto& c : cases) {
-        tools::cZipWriter zip;
-        zip.Add("a/bad.lua", text, c.deflated);
-        zip.Add("maps/good.lua", text, true);
-        zip.Add("maps/plain.txt", text);
-        std::string bytes = zip.Build();
-        c.damage(bytes);
         cZipArchive source;
-        ASSERT_EQ(source.SetHome(Write(bytes).c_str()), 1) << c.what;
+        ASSERT_EQ(source.SetHome(Write(DamagedZip(text, c.deflated, c.damage)).c_str()), 1) << c.what;
         test::ExpectOnlyTheDamagedMemberFails(source, c.what, c.opens, c.message, text);
     }
 }
@@ -358,14 +365,8 @@ TEST_F(ZipArchive, LargeDamagedMembersFailTheirReads)
           "its deflate data end after " + std::to_string(size) + " of its " + std::to_string(size + 100) + " bytes" },
     };
     for (const auto& c : cases) {
-        tools::cZipWriter zip;
-        zip.Add("a/bad.lua", text, true);
-        zip.Add("maps/good.lua", text, true);
-        zip.Add("maps/plain.txt", text);
-        std::string bytes = zip.Build();
-        c.damage(bytes);
         cZipArchive source;
-        ASSERT_EQ(source.SetHome(Write(bytes).c_str()), 1) << c.what;
+        ASSERT_EQ(source.SetHome(Write(DamagedZip(text, true, c.damage)).c_str()), 1) << c.what;
         test::ExpectOnlyTheDamagedMemberFails(source, c.what, true, c.message, text);
     }
 }
