@@ -1105,8 +1105,13 @@ shore)
     wait_for "the walker looks at the boat" || { kill -KILL $pid; fail "the walker did not look at the boat: $(grep -F -e 'the walker' -e 'buoy 1' debug.log)"; }
     save_and_load look
     wait_for "the walker reached car park" || { kill -KILL $pid; fail "the walker did not come back: $(grep -F 'the walker' debug.log)"; }
+    # The game ends while the boat is driven astern again: the replay's lines go with it.
+    echo "cl_replay past.txt" >&3
+    wait_count "cl_replay: 'past.txt': 2 lines" 2 || { kill -KILL $pid; fail "the second replay did not start"; }
     echo "Exit" >&3
     wait $pid || fail "exit code $? after Exit"
+    [ "$(grep -c -F "'past.txt' played to its end" debug.log)" -ge 2 ] && fail "the second replay ended before the exit"
+    expect_all_given_back "the exit during a replay"
     grep -q "command 'sv_load' failed" debug.log && fail "a saved game did not load"
     grep -q -F "reading chunk 11 (CHUNK_PATH)" debug.log || fail "the lake's path grid was not read"
     expect_in_order "the walker walks to dock" "sv_load" "the walker reached dock" "the walker looks at the boat" \

@@ -13,6 +13,7 @@
 #include "engine/sound/SndManager.h"
 #include "engine/terrain/Terrain.h"
 #include "game/module/camera/CameraManager.h"
+#include "game/module/client/ClientReplay.h"
 #include "game/module/client/GameClient.h"
 #include "game/base/core/FontMod.h"
 #include "game/base/core/ModChannels.h"
@@ -236,6 +237,8 @@ void ReleaseGame()
     ReleaseGameData();
     ReleaseStaticGameData();
     GameRemoveConsoleCommands();
+    // A replay still playing at the exit gives its lines back with the game.
+    StopReplay();
     ReleaseManagers();
     g_CamAngleSlot = g_CamAngleUpSlot = g_CamDistanceSlot = g_CamFovSlot = g_CamThirdPersonSlot = nullptr;
     unguard;

@@ -13,10 +13,55 @@
 #include "game/base/module/InterfaceHooks.h"
 #include "game/module/server/GameServer.h"
 #include "game/base/data/ItemsFixture.h"
+#include "game/base/module/GameConsoleVars.h"
+#include "game/play/host/WorldState.h"
 
 namespace {
 
 std::vector<std::string> s_Calls;
+
+// The program variables behind the console's variables, as a case found them: a case that
+// sets "fstrike 99" must not leave every later fish in the process turning lures away.
+struct tConsoleVars
+{
+    float m_fLineFrc = g_fLineFrc, m_fLineArch = g_fLineArch;
+    int32_t m_nFreezeFish = g_nFreezeFish;
+    uint8_t m_byDrawAi = g_byDrawAi, m_byDrawTypemap = g_byDrawTypemap;
+    float m_fDofFocus = g_fDofFocus, m_fDofRange = g_fDofRange;
+    int32_t m_nDofBlur = g_nDofBlur;
+    float m_fCamModelDist = g_fCamModelDist, m_fCamModelMaxAlpha = g_fCamModelMaxAlpha;
+    float m_fCamModelMinAlpha = g_fCamModelMinAlpha, m_fCamModelDeepFactor = g_fCamModelDeepFactor;
+    int32_t m_nDrawCaustics = g_nDrawCaustics;
+    float m_fStrike = g_fStrike, m_fBite = g_fBite, m_fBiteHard = g_fBiteHard, m_fHandBlend = g_fHandBlend;
+    float m_fRopeArch = g_fRopeArch, m_fReelSpeed = g_fReelSpeed, m_fTimeMulti = timeMulti;
+    float m_afLineMass[2] = { g_afLineMass[0], g_afLineMass[1] };
+
+    void Restore() const
+    {
+        g_fLineFrc = m_fLineFrc;
+        g_fLineArch = m_fLineArch;
+        g_nFreezeFish = m_nFreezeFish;
+        g_byDrawAi = m_byDrawAi;
+        g_byDrawTypemap = m_byDrawTypemap;
+        g_fDofFocus = m_fDofFocus;
+        g_fDofRange = m_fDofRange;
+        g_nDofBlur = m_nDofBlur;
+        g_fCamModelDist = m_fCamModelDist;
+        g_fCamModelMaxAlpha = m_fCamModelMaxAlpha;
+        g_fCamModelMinAlpha = m_fCamModelMinAlpha;
+        g_fCamModelDeepFactor = m_fCamModelDeepFactor;
+        g_nDrawCaustics = m_nDrawCaustics;
+        g_fStrike = m_fStrike;
+        g_fBite = m_fBite;
+        g_fBiteHard = m_fBiteHard;
+        g_fHandBlend = m_fHandBlend;
+        g_fRopeArch = m_fRopeArch;
+        g_fReelSpeed = m_fReelSpeed;
+        timeMulti = m_fTimeMulti;
+        g_afLineMass[0] = m_afLineMass[0];
+        g_afLineMass[1] = m_afLineMass[1];
+    }
+};
 
 // The game's entries on a fresh console, the interface's side and its fade noted.
 class GameConsole : public ::testing::Test
@@ -42,6 +87,7 @@ protected:
         g_pConsole = nullptr;
         ZeroGameData();
         ZeroGameSettings();
+        m_Vars.Restore();
     }
 
     std::string Shown(const char* name)
@@ -52,6 +98,8 @@ protected:
             static_cast<cConsoleVar*>(slot)->GetTypeName(text);
         return slot ? std::string(text) : "";
     }
+
+    const tConsoleVars m_Vars;
 };
 
 } // namespace
@@ -139,8 +187,6 @@ TEST_F(GameConsole, VariablesWriteTheirProgramVariablesAndOnlyTheBlurIsRanged)
     }
     EXPECT_FLOAT_EQ(g_pConsole->FindSlot("lineFrc")->GetNumber(), 7.5f) << "shown as set";
     GameRemoveConsoleCommands();
-    timeMulti = 5.0f;
-    g_fBite = 0.4f;
 }
 
 TEST_F(GameConsole, CommandsReachTheirTargets)

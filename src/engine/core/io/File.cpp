@@ -387,6 +387,8 @@ void cFileCache::Empty()
 {
     m_nFilled = m_nBlockPos = m_nBlockSize;
     m_bValid = 0;
+    // The position moves: what a failed read delivered is no longer owed to its repeat.
+    m_nCarry = 0;
 }
 
 int64_t cFileCache::Refill()
@@ -414,7 +416,8 @@ int64_t cFileCache::Refill()
 int64_t cFileCache::Read(void* dst, int64_t count)
 {
     guard(cFileCache::Read);
-    int64_t delivered = m_nCarry;
+    // Only a repeat of the failed read, as large, takes the bytes it delivered.
+    int64_t delivered = m_nCarry <= count ? m_nCarry : 0;
     m_nCarry = 0;
     if (!m_pOwner || m_nBlockSize <= 0)
         return delivered;
@@ -456,6 +459,8 @@ int64_t cFileCache::Read(void* dst, int64_t count)
 
 int64_t cFileCache::Seek(int64_t delta)
 {
+    if (delta != 0)
+        m_nCarry = 0;
     if (delta > 0) {
         const int64_t move = delta < Unread() ? delta : Unread();
         m_nBlockPos += static_cast<int>(move);

@@ -160,8 +160,7 @@ cInflateFile::tInflatePass cInflateFile::Inflate(unsigned char* out, int64_t wan
 {
     z_stream& z = *m_pZStream;
     z.next_out = out;
-    z.avail_out = static_cast<uInt>(want);
-    tInflatePass pass = { out, 0, INFLATE_FILLED };
+    tInflatePass pass = { 0, INFLATE_FILLED };
     // A read of all the member's bytes left takes the input left in one read of the
     // archive, up to IN_WHOLE_SIZE; other reads take it in buffers of IN_BUFFER_SIZE.
     const int64_t limit = want >= m_nSize - Tell() ? IN_WHOLE_SIZE : IN_BUFFER_SIZE;
@@ -187,16 +186,23 @@ cInflateFile::tInflatePass cInflateFile::Inflate(unsigned char* out, int64_t wan
         // when the stream ends in this call. It reports a call that made
         // progress without ending as Z_BUF_ERROR, which is Z_OK here.
         const int flush = m_nInLeft == 0 ? Z_FINISH : Z_SYNC_FLUSH;
+        // A large read inflates a block at a time, so that the CRC-32 reads each block
+        // while it is still in the cache; zlib keeps its window only between blocks.
+        const int64_t left = want - pass.m_nProduced;
+        z.avail_out = static_cast<uInt>(left >= 2 * CRC_BLOCK_SIZE ? CRC_BLOCK_SIZE : left);
         const uInt inBefore = z.avail_in, outBefore = z.avail_out;
         int result = inflate(&z, flush);
         if (flush == Z_FINISH && result == Z_BUF_ERROR && (z.avail_in != inBefore || z.avail_out != outBefore))
             result = Z_OK;
-        pass.m_nProduced = want - z.avail_out;
+        const int64_t made = outBefore - z.avail_out;
+        CountChecked(out + pass.m_nProduced, static_cast<int64_t>(z.total_out) - made, made);
+        pass.m_nProduced += made;
         if (result == Z_STREAM_END) {
             pass.m_eEnd = INFLATE_STREAM_END;
             break;
         }
-        if (last && pass.m_nProduced < want && (result == Z_OK || result == Z_BUF_ERROR)) {
+        // Only a block left unfilled shows that the input ran out before the bytes did.
+        if (last && z.avail_out != 0 && (result == Z_OK || result == Z_BUF_ERROR)) {
             LogInputEnded();
             pass.m_eEnd = INFLATE_INPUT_ENDED;
             break;
@@ -215,7 +221,6 @@ int64_t cInflateFile::FinishRead(const tInflatePass& pass, int64_t count, int64_
     if (pass.m_eEnd == INFLATE_READ_FAILED)
         return -1;
     const int64_t inflated = static_cast<int64_t>(m_pZStream->total_out);
-    CountChecked(pass.m_pData, inflated - pass.m_nProduced, pass.m_nProduced);
     const std::string fault = InflateFault(pass.m_eEnd, inflated);
     if (!fault.empty())
         return Refuse(fault);
@@ -319,6 +324,25 @@ bool cInflateFile::CountSkipped()
     }
     m_pFile->Seek(resume, 0);
     return read;
+}
+
+int64_t cInflateFile::ReadInput(int64_t count, const unsigned char** bytes)
+{
+    const int64_t got = m_pFile->Read(InBuffer(count), count);
+    *bytes = m_aInBuf;
+    return got;
+}
+
+void cInflateFile::TakeInput(int64_t from, int64_t count)
+{
+    if (count > m_nInLeft)
+        count = m_nInLeft;
+    if (Storage() != STORAGE_DEFLATED || !m_bZInit || from < 0 || count <= 0 || from + count > m_nInBufSize)
+        return;
+    m_pZStream->next_in = m_aInBuf + from;
+    m_pZStream->avail_in = static_cast<uInt>(count);
+    m_nInLeft -= count;
+    m_pFile->Seek(DataStart() + count, 0);
 }
 
 unsigned char* cInflateFile::InBuffer(int64_t want)

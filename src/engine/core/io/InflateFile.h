@@ -28,6 +28,8 @@ class cInflateFile : public cFile
 public:
     static constexpr int64_t IN_BUFFER_SIZE = 524288;
     static constexpr int64_t IN_WHOLE_SIZE = 16 << 20;
+    // A read of at least two blocks inflates a block at a time.
+    static constexpr int64_t CRC_BLOCK_SIZE = 262144;
 
     ~cInflateFile() override;
 
@@ -70,7 +72,6 @@ protected:
 
     struct tInflatePass
     {
-        const unsigned char* m_pData;   // where this call's bytes were inflated to
         int64_t m_nProduced;
         eInflateEnd m_eEnd;
     };
@@ -98,6 +99,12 @@ protected:
     int BeginMember(int64_t size);
     // Position 0, not open, buffers emptied, the inflate state ended.
     void EndMember();
+    // Reads up to count bytes of the archive from its present position into the input
+    // buffer and points bytes at them; what was read, -1 for a failure.
+    int64_t ReadInput(int64_t count, const unsigned char** bytes);
+    // The count bytes at from in what ReadInput read are the first of the member's
+    // deflate data, so that a member's header and input come in one read; after BeginMember.
+    void TakeInput(int64_t from, int64_t count);
     // The member's name for the messages; never null.
     const char* MemberName() const { return m_pszFileName ? m_pszFileName : ""; }
 

@@ -189,6 +189,9 @@ int cZipArchive::SetHome(const char* path)
         }
         tZipRecord record{};
         record.m_wFlags = GetLe16(at + 8);
+        record.m_wMethod = GetLe16(at + 10);
+        record.m_wNameLength = static_cast<uint16_t>(nameLength);
+        record.m_wExtraLength = static_cast<uint16_t>(extraLength);
         record.m_dwCrc32 = GetLe32(at + 16);
         record.m_nCompressedSize = GetLe32(at + 20);
         record.m_nSize = GetLe32(at + 24);

@@ -13,6 +13,7 @@ constexpr uint32_t kLocalHeaderSignature = 0x04034b50;
 constexpr uint16_t kFlagDataDescriptor = 0x8;
 // Sizes too large for the header, or unknown when it was written, stand in a Zip64 extra field.
 constexpr uint32_t kZip64Size = 0xFFFFFFFF;
+constexpr int64_t kExtraSlack = 64;
 }
 
 cZipFile::cZipFile()
@@ -103,9 +104,24 @@ int cZipFile::OpenAt(const std::shared_ptr<cDiskHandle>& archive, const char* ar
         Printf(CH_PAK, "zip failed to open: '%s'\n", archivePath);
         return 0;
     }
-    unsigned char h[kLocalHeaderSize];
+    // A deflated member the directory describes reads its header and the start of its
+    // data in one read, as much of them as one input buffer takes. A local extra field
+    // is often longer than the directory's (time stamps, Zip64 sizes): a little more is read.
+    int64_t ahead = kLocalHeaderSize;
+    if (record && record->m_wMethod == 8 && offset >= 0 && offset < m_pFile->GetSize()) {
+        const uint64_t packed = record->m_nCompressedSize < static_cast<uint64_t>(IN_BUFFER_SIZE)
+                                    ? record->m_nCompressedSize
+                                    : static_cast<uint64_t>(IN_BUFFER_SIZE);
+        ahead += record->m_wNameLength + record->m_wExtraLength + kExtraSlack + static_cast<int64_t>(packed);
+        if (ahead > m_pFile->GetSize() - offset)
+            ahead = m_pFile->GetSize() - offset;
+        if (ahead < kLocalHeaderSize)
+            ahead = kLocalHeaderSize;
+    }
+    const unsigned char* h = nullptr;
+    int64_t got = 0;
     if (offset < 0 || offset + kLocalHeaderSize > m_pFile->GetSize() || m_pFile->Seek(offset, 0) != offset ||
-        m_pFile->Read(h, kLocalHeaderSize) != kLocalHeaderSize) {
+        (got = ReadInput(ahead, &h)) < kLocalHeaderSize) {
         Printf(CH_PAK, "zip: no local header of '%s' at %lld in '%s'\n", MemberName(), static_cast<long long>(offset),
                archivePath);
         m_pFile->Close();
@@ -161,7 +177,9 @@ int cZipFile::OpenAt(const std::shared_ptr<cDiskHandle>& archive, const char* ar
         m_pFile->Close();
         return 0;
     }
-    return BeginMember(m_nMemberSize);
+    BeginMember(m_nMemberSize);
+    TakeInput(DataStart() - offset, offset + got - DataStart());
+    return 1;
     unguard;
 }
 

@@ -18,6 +18,9 @@ struct tZipRecord
     uint64_t m_nSize;
     uint32_t m_dwCrc32;
     uint16_t m_wFlags;
+    uint16_t m_wMethod;
+    uint16_t m_wNameLength;     // the directory's: the local header's are most often the same
+    uint16_t m_wExtraLength;
 };
 
 // The local file header, decoded field by field.

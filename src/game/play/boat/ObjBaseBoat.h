@@ -146,13 +146,16 @@ public:
     int8_t m_nTravelDir = 0;
     uint8_t m_byNoClip = 0;
     uint8_t m_byFlying = 0;
-    tVect3 m_vPrevPos;
-    tVect3 m_vLastValidPos;
+    // Defined from the start: the effects read the velocity in the first update before it is
+    // measured, and the measure smooths from it and from the last position, so a value that
+    // is not a number there would stay in the speed for good.
+    tVect3 m_vPrevPos = g_vZero;
+    tVect3 m_vLastValidPos = g_vZero;
     uint8_t m_byValidPos = 1;
     uint8_t m_byMayLeave = 1;
     uint8_t m_byCheckCountdown = 0;
     float m_fSpeed = 0.0f;
-    tVect3 m_vVelocity;
+    tVect3 m_vVelocity = g_vZero;
     uint8_t m_byBlockCommand = 0;           // set by the game server
     uint8_t m_byCameraAnim = 0;
     int32_t m_nFlyTarget = -1;              // the target's slot: it may leave during the flight
@@ -203,9 +206,9 @@ public:
     bool CanApplyMovement();
     void SetBoatOrientation();
 
-    tVect3 m_vForcePoint;
-    tVect3 m_vLastMoveForce;
-    tVect3 m_vLastSideForce;
+    tVect3 m_vForcePoint = g_vZero;
+    tVect3 m_vLastMoveForce = g_vZero;
+    tVect3 m_vLastSideForce = g_vZero;
     uint32_t m_dwMovementApplied = 0;
     uint8_t m_byBlocked = 0;
 

@@ -13,6 +13,7 @@
 #include "engine/core/io/DirList.h"
 #include "engine/core/io/File.h"
 #include "engine/core/io/FileEntryPool.h"
+#include "engine/core/io/InflateFile.h"
 #include "support/ArchiveFixture.h"
 #include "support/Files.h"
 #include "support/LogCapture.h"
@@ -34,6 +35,19 @@ std::string Le32(uint32_t value)
     std::string word;
     tools::PutLe32(word, value);
     return word;
+}
+
+// "a/bad.lua", deflated or stored, then "maps/good.lua" and "maps/plain.txt" of the same
+// text, with the damage done to the archive's bytes; the first member starts at byte 0.
+std::string DamagedZip(const std::string& text, bool deflated, const std::function<void(std::string&)>& damage)
+{
+    tools::cZipWriter zip;
+    zip.Add("a/bad.lua", text, deflated);
+    zip.Add("maps/good.lua", text, true);
+    zip.Add("maps/plain.txt", text);
+    std::string bytes = zip.Build();
+    damage(bytes);
+    return bytes;
 }
 
 } // namespace
@@ -320,15 +334,40 @@ TEST_F(ZipArchive, DamagedMembersFailTheirReads)
           "zip: the local header of 'A\\BAD.LUA' at 0 in '" },
     };
     for (const auto& c : cases) {
-        tools::cZipWriter zip;
-        zip.Add("a/bad.lua", text, c.deflated);
-        zip.Add("maps/good.lua", text, true);
-        zip.Add("maps/plain.txt", text);
-        std::string bytes = zip.Build();
-        c.damage(bytes);
         cZipArchive source;
-        ASSERT_EQ(source.SetHome(Write(bytes).c_str()), 1) << c.what;
+        ASSERT_EQ(source.SetHome(Write(DamagedZip(text, c.deflated, c.damage)).c_str()), 1) << c.what;
         test::ExpectOnlyTheDamagedMemberFails(source, c.what, c.opens, c.message, text);
+    }
+}
+
+// A member larger than two inflate blocks, whose deflate data run past what its open
+// reads with its header, is refused alike wherever its damage lies: in the first read's
+// data or after them, in the recorded CRC-32 or size.
+TEST_F(ZipArchive, LargeDamagedMembersFailTheirReads)
+{
+    const std::string text = tools::NoiseBytes(600000, 3) + std::string(100000, 'w');
+    const size_t data = 30 + 9 + 3;
+    const size_t packed = tools::RawDeflate(text).size();
+    ASSERT_GT(packed, size_t(cInflateFile::IN_BUFFER_SIZE)) << "the data run past the first read";
+    const size_t size = text.size();
+    const struct
+    {
+        const char* what;
+        std::function<void(std::string&)> damage;
+        std::string message;
+    } cases[] = {
+        { "recorded CRC", [](std::string& b) { b[14] ^= 0x01; }, "its bytes have CRC-32 " },
+        { "deflate data in the first read", [&](std::string& b) { for (size_t i = data + 1000; i < data + 1008; ++i) b[i] ^= 0xA5; },
+          "is damaged: " },
+        { "deflate data after it", [&](std::string& b) { for (size_t i = data + packed - 3000; i < data + packed - 2992; ++i) b[i] ^= 0xA5; },
+          "is damaged: " },
+        { "size says more", [&](std::string& b) { b.replace(22, 4, Le32(uint32_t(size + 100))); },
+          "its deflate data end after " + std::to_string(size) + " of its " + std::to_string(size + 100) + " bytes" },
+    };
+    for (const auto& c : cases) {
+        cZipArchive source;
+        ASSERT_EQ(source.SetHome(Write(DamagedZip(text, true, c.damage)).c_str()), 1) << c.what;
+        test::ExpectOnlyTheDamagedMemberFails(source, c.what, true, c.message, text);
     }
 }
 

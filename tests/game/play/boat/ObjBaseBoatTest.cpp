@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/anim/ModelAnim.h"
 #include "engine/anim/ModelPart.h"
@@ -312,4 +314,28 @@ TEST_F(Boat, TheSteeringScrubsTheDrivingAnimation)
     EXPECT_EQ(m_pBoat->m_byCameraAnim, 0);
     EXPECT_EQ(anims.Anim(), "turn");
     EXPECT_FLOAT_EQ(anims.Part()->m_fClock, 0.5f);
+}
+
+// A release build's heap hands a new boat memory that may hold anything, not-a-number too.
+// Its effects read the velocity in the first update before it is measured, and a resting
+// body's speed is smoothed from the last velocity and position: both start defined.
+TEST(BoatMemory, ABoatMadeOverNotANumberStartsStillAndMeasuresItsFirstMove)
+{
+    std::vector<unsigned char> bytes(sizeof(cObjBoat) + alignof(cObjBoat), 0xFF);
+    void* at = bytes.data();
+    size_t room = bytes.size();
+    auto* boat = new (std::align(alignof(cObjBoat), sizeof(cObjBoat), at, room)) cObjBoat;
+    for (const tVect3* v : { &boat->m_vVelocity, &boat->m_vForcePoint, &boat->m_vLastMoveForce,
+                             &boat->m_vLastSideForce, &boat->m_vLastValidPos })
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_EQ((*v)[axis], 0.0f) << axis;
+    // Out of the water and without a body, the speed comes from the displacement.
+    boat->m_vPos = g_vZero;
+    boat->Update(0.1f);
+    EXPECT_EQ(boat->m_fSpeed, 0.0f) << "from the origin to the origin";
+    boat->m_vPos = tVect3(0.0f, 0.0f, 1.0f);
+    boat->Update(0.1f);
+    EXPECT_TRUE(std::isfinite(boat->m_fSpeed));
+    EXPECT_GT(boat->m_fSpeed, 0.0f);
+    boat->~cObjBoat();
 }
