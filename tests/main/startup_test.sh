@@ -1086,6 +1086,8 @@ sr1life)
     for text in "the walker sets out" "the heron takes wing"; do
         [ "$(grep -c -F "$text" debug.log)" = 1 ] || fail "the load started a script afresh: $text"
     done
+    # The heron's wing beats and down ride its model, the rings lie at its post: each loads.
+    grep -F -e "couldn't load FX" -e "FX: the preload list" debug.log && fail "an effect of the river did not load"
     ;;
 shore)
     # The generated lake's shore anglers on the path grid behind the boat's start: the
@@ -1137,6 +1139,8 @@ shore)
             <<< "$(grep -F "buoy $n floats at" debug.log)" && lifted=1
     done
     [ $lifted = 1 ] || fail "the wash moved no buoy: $(grep -F 'floats at' debug.log)"
+    # The buoy's wash and the walkers' steps load with the lake.
+    grep -F -e "couldn't load FX" -e "FX: the preload list" debug.log && fail "an effect of the lake did not load"
     ;;
 lake)
     # The sample lake loads with its ground: the terrain, its dir map and its visibility rows.

@@ -80,6 +80,7 @@ struct tKindCount
 const tKindCount kBoneKinds[] = {
     { "boat", "BoneSoundRandom", 1 },
     { "boat", "BoneLightVisualBulb", 1 },
+    { "bird", "BoneFx", 3 },
     { "human", "BoneSoundStep", 2 },
     { "human", "ModBoneLimbTarget", 1 },
     { "human", "BoneBlender", 2 },

@@ -471,6 +471,24 @@ std::vector<uint32_t> Puff(int side)
     return RoundGlow(side, 1.5f, 0.0f);
 }
 
+// The rings round the heron's post: two thin soft rings, the inner fainter, broken a little
+// by the noise; clear in the middle and at the edge, so that no square shows.
+std::vector<uint32_t> PostRings(int side)
+{
+    std::vector<uint32_t> image(size_t(side) * size_t(side));
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const float u = (float(x) + 0.5f) / float(side), v = (float(y) + 0.5f) / float(side);
+            const float r = std::sqrt((2.0f * u - 1.0f) * (2.0f * u - 1.0f) + (2.0f * v - 1.0f) * (2.0f * v - 1.0f));
+            const float rings = std::exp(-std::pow((r - 0.8f) / 0.05f, 2.0f))
+                                + 0.5f * std::exp(-std::pow((r - 0.55f) / 0.04f, 2.0f));
+            const float broken = std::clamp(0.6f + WrappedNoise(u, v, 8, 8, 71u), 0.0f, 1.0f);
+            const uint32_t alpha = uint32_t(255.0f * std::min(0.5f, 0.5f * rings * broken));
+            image[size_t(y) * size_t(side) + size_t(x)] = alpha << 24 | 0xE6EEF2u;
+        }
+    return image;
+}
+
 // The map lights' glows: the light visuals take a quarter each, so every quarter holds a
 // round glow of its own: a wide soft halo, a bright core, a ring and a small spark.
 std::vector<uint32_t> LightGlows(int side)
@@ -502,6 +520,7 @@ const std::vector<tSampleTexture> kTextures = {
     { "Tolvar/textures/boat_ripples.tga", 64, Ripples },
     { "Tolvar/textures/spray.tga", 32, Spray },
     { "Tolvar/textures/puff.tga", 32, Puff },
+    { "Tolvar/textures/post_rings.tga", 64, PostRings },
     { "Tolvar/textures/boat_foam.tga", 64, Foam },
     { "Tolvar/textures/boat_sides.tga", 64, WakeSides },
     { "Tolvar/textures/checker.tga", 64, Checker },

@@ -361,6 +361,15 @@ void AddEffectBones(const std::string& name, cBoneSkeleton* skeleton)
         insert("boat", "BoneLightOmni", "navwhite", tVect3(-0.8f, 1.53f, -1.8f));
         // The outboard's exhaust, under the cowling's back.
         insert("boat", "BoneFx", "exhaust", tVect3(0, 0.3f, -2.4f))->SetParam("fxname", "fx_btoutboard");
+    } else if (name == "bird") {
+        // The wing tips trace each beat with a faint streak of stirred air.
+        insert("bird", "BoneFx", "wingtip_l", tVect3(-0.38f, 0.02f, -0.03f))->SetParam("fxname", "fx_heronwing");
+        insert("bird", "BoneFx", "wingtip_r", tVect3(0.38f, 0.02f, -0.03f))->SetParam("fxname", "fx_heronwing");
+        // Down leaves the body's mesh and drifts back towards the body's bone.
+        cBoneStatic* down = insert("bird", "BoneFx", "down", tVect3(0, 0, 0));
+        down->SetParam("fxname", "fx_herondown");
+        down->SetParam("fxgenerator", "bird");
+        down->SetParam("fxmagnetic", "bird");
     } else if (name == "human" || name == "guide") {
         for (const auto& [calf, foot] : { std::pair{ "calf_l", "foot_l" }, std::pair{ "calf_r", "foot_r" } }) {
             auto* step = static_cast<cBoneSoundStep*>(insert(calf, "BoneSoundStep", foot, tVect3(0, -0.45f, 0.05f)));

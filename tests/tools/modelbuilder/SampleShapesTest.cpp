@@ -252,6 +252,38 @@ TEST(SampleShapes, TheBoatCarriesNavigationLightsAndTheOutboardsEffect)
     EXPECT_STREQ(static_cast<const cBoneFx*>(exhaust)->m_pszFxName, "fx_btoutboard");
 }
 
+// The flyer's wing tips and body carry its effects; the down leaves the mesh and drifts to the
+// bone its lists name, so the names must be the model's own.
+TEST(SampleShapes, TheFlyerCarriesItsWingBeatsAndDown)
+{
+    cModelDef bird;
+    ASSERT_TRUE(tools::BuildSampleModel("bird", bird));
+    const struct
+    {
+        const char* m_pszBone;
+        const char* m_pszFx;
+        int m_nLists;
+    } kCarriers[] = { { "wingtip_l", "fx_heronwing", 0 }, { "wingtip_r", "fx_heronwing", 0 }, { "down", "fx_herondown", 1 } };
+    for (const auto& c : kCarriers) {
+        const cBoneStatic* bone = bird.m_pSkeleton->GetBone(c.m_pszBone);
+        ASSERT_NE(bone, nullptr) << c.m_pszBone;
+        ASSERT_TRUE(bone->IsKindOf("BoneFx")) << c.m_pszBone;
+        const auto* fx = static_cast<const cBoneFx*>(bone);
+        EXPECT_STREQ(fx->m_pszFxName, c.m_pszFx) << c.m_pszBone;
+        ASSERT_EQ(fx->m_aGenerators.GetCount(), c.m_nLists) << c.m_pszBone;
+        ASSERT_EQ(fx->m_aMagnets.GetCount(), c.m_nLists) << c.m_pszBone;
+        for (int i = 0; i < c.m_nLists; i++) {
+            EXPECT_STREQ(fx->m_aGenerators[i], "bird") << "the mesh the down leaves";
+            EXPECT_NE(bird.m_pSkeleton->GetBone(fx->m_aMagnets[i]), nullptr) << fx->m_aMagnets[i];
+        }
+    }
+    // The tips stand out on either side of the body, where the wings end.
+    const float* left = bird.m_pSkeleton->GetBone("wingtip_l")->GetTM();
+    const float* right = bird.m_pSkeleton->GetBone("wingtip_r")->GetTM();
+    EXPECT_LT(left[12], -0.3f);
+    EXPECT_GT(right[12], 0.3f);
+}
+
 TEST(SampleShapes, SkinTexturesArePaintedAndSpeciesDiffer)
 {
     const std::vector<tools::tSkinTexture>& textures = tools::SampleSkinTextures();

@@ -1,0 +1,74 @@
+// The lake's effect scripts as the game runs them: the walkers' dock steps.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/debug/DebugSystem.h"
+#include "engine/core/io/FileManager.h"
+#include "engine/core/system/Random.h"
+#include "engine/fx/FXBase.h"
+#include "engine/fx/FXManager.h"
+#include "engine/fx/classes/FXPS.h"
+
+namespace {
+
+// The effect scripts of the sources, loaded by a manager of their own.
+class LakeEffectsTest : public ::testing::Test
+{
+protected:
+    LakeEffectsTest()
+    {
+        cDebugSystem::AddChannel(CH_SYSTEM, "SYSTEM");
+        cDebugSystem::AddChannel(CH_FX, "FX");
+        g_pFileManager = new cFileManager(".zip", 2);
+        g_pFileManager->AddHomeDirectory(TOLVAR_SOURCE_DIR "/content/src/", 0);
+        m_Fx.Init();
+    }
+    ~LakeEffectsTest() override
+    {
+        m_Fx.UnloadAllFX();
+        delete g_pFileManager;
+        g_pFileManager = nullptr;
+    }
+
+    cFXManager m_Fx;
+};
+
+// The largest puff among those born within the steps, the effect carried along z at the speed.
+float LargestPuff(cFXPS& ps, float speed, int steps)
+{
+    constexpr float kStep = 0.05f;
+    float largest = 0.0f;
+    for (int i = 0; i < steps; ++i) {
+        ps.pos.z += speed * kStep;
+        ps.Update(kStep);
+        for (int32_t k = 0; k < ps.count; ++k)
+            if (ps.particles[k].age < kStep)
+                largest = std::max(largest, ps.particles[k].size);
+    }
+    return largest;
+}
+
+} // namespace
+
+// A walking walker kicks up puffs; a still one only specks: the stream never stops, so
+// the first step after a rest kicks up dust at once.
+TEST_F(LakeEffectsTest, TheDockStepsPuffWhileTheWalkerWalks)
+{
+    SetRandomSeed(7);
+    ASSERT_TRUE(m_Fx.LoadFX("F1004"));
+    cFXBase* fx = m_Fx.CreateFX("F1004");
+    ASSERT_NE(fx, nullptr);
+    auto* ps = dynamic_cast<cFXPS*>(fx);
+    ASSERT_NE(ps, nullptr);
+    ps->Init();
+    const float walking = LargestPuff(*ps, 1.3f, 40);
+    const float still = LargestPuff(*ps, 0.0f, 40);
+    const float again = LargestPuff(*ps, 1.3f, 10);
+    EXPECT_GT(walking, 0.1f);
+    EXPECT_LT(still, walking * 0.2f);
+    EXPECT_GT(again, 0.1f);
+    m_Fx.DestroyFX(&fx);
+}
