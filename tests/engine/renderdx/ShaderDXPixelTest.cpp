@@ -15,7 +15,10 @@
 #include "engine/render/front/RenderScreenShot.h"
 #include "engine/render/pipeline/RenderPipelineManager.h"
 #include "engine/shader/ShaderManager.h"
+#include "engine/shader/ShaderPass.h"
 #include "engine/shader/manager/TextureManager.h"
+#include "engine/shader/model/ShaderInterfaceStage.h"
+#include "engine/shader/stage/ShaderStage.h"
 #include "platform/gfx/GlDevice.h"
 #include "support/DeviceConfig.h"
 #include "support/Files.h"
@@ -115,5 +118,19 @@ TEST_F(ShaderDXPixels, TheSampleShadersDrawAsTheirPassesSay)
         const uint32_t got = shot.GetPixels()[8 * kWidth + p.x] & 0xFFFFFF;
         for (int c = 0; c < 3; ++c)
             EXPECT_NEAR(Channel(got, c), Channel(p.expected, c), 2) << p.what << ": " << std::hex << got;
+    }
+}
+
+// A sprite whose texture draws its shape in alpha (a blade, a puff, a ring) shows as a
+// square when its stage takes alpha from the vertex colour alone.
+TEST_F(ShaderDXPixels, TheShapedSpritesTakeTheirAlphaFromTheirTexture)
+{
+    const std::string script = test::ReadFile(TOLVAR_SOURCE_DIR "/content/src/scripts/base.script");
+    ASSERT_EQ(g_pShaderManager->ExecuteBuffer(script.c_str()), 1);
+    for (const char* name : { "TerrainGrass", "FxBubbleShader", "FxRingShader" }) {
+        const int index = g_pShaderManager->LoadShader(name);
+        ASSERT_NE(index, -1) << name;
+        const cShaderStage* stage = g_pShaderManager->GetShader(index)->GetPass(0, 0)->GetStage(0);
+        EXPECT_NE(stage->m_dwFlags & SHADER_STAGE_ALPHASOURCE, 0u) << name;
     }
 }
