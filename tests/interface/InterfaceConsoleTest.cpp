@@ -486,6 +486,37 @@ TEST_F(MainMenuScripts, TextItemsShowTheirFocusByTheirButtonNotByTheirText)
     }
 }
 
+TEST_F(MainMenuScripts, SmallTextsStandOnAPanelDrawnBeforeThem)
+{
+    // The pages stand over the bright menu scene: a small text, a scrolling text, the name
+    // box and the letter table read only on a dark panel of their own, laid before them.
+    for (const char* name : { "Options", "Credits", "NewCareer", "Tournaments", "GuideSpecies" }) {
+        const auto* page = dynamic_cast<const cMenuPage*>(g_pMenuManager->GetMenu(name));
+        ASSERT_NE(page, nullptr) << name;
+        std::vector<const float*> panels;
+        int texts = 0;
+        for (int i = 0; i < page->GetItemCount(); ++i) {
+            const cMenuBaseItem* item = page->GetItem(i);
+            const uint32_t type = item->GetTypeBits();
+            if (type == MENU_BASE_ITEM) {
+                panels.push_back(item->GetRect());
+                continue;
+            }
+            const auto* string = type == (MENU_BASE_ITEM | MENU_STRING) ? dynamic_cast<const cMenuItemString*>(item) : nullptr;
+            const bool small = (string && string->GetScale() < 1.0f) || (type & (MENU_SCROLL_ITEMS | MENU_FONT_TABLE | MENU_ITEM_EDITBOX));
+            if (!small)
+                continue;
+            ++texts;
+            const float* r = item->GetRect();
+            const bool onPanel = std::any_of(panels.begin(), panels.end(), [r](const float* p) {
+                return p[0] <= r[0] && p[1] <= r[1] && p[2] >= r[2] && p[3] >= r[3];
+            });
+            EXPECT_TRUE(onPanel) << name << ": the text at " << r[0] << ", " << r[1] << " lies on no panel";
+        }
+        EXPECT_GT(texts, 0) << name;
+    }
+}
+
 TEST_F(MainMenuScripts, TheVolumeSelectorStepsTheMasterGainBothWaysWithinItsBounds)
 {
     cGainRecorder sound;

@@ -120,6 +120,17 @@ void CheckNamedFiles(cVerify& verify)
             verify.Fault("tips.lua", "tip '" + std::string(tip.m_pszName ? tip.m_pszName : "") + "' names file '"
                                          + tip.m_pszFileName + "', which " + folder + " lacks");
     }
+    // The guide's species page lists a species only through its tip.
+    for (int f = 0; g_GameData.m_pFishes && f < g_GameData.m_pFishes->GetCount(); ++f) {
+        const char* species = g_GameData.m_pFishes->GetAt(f)->m_szName;
+        bool tipped = false;
+        for (int i = 0; g_GameData.m_pTips && i < g_GameData.m_pTips->GetCount() && !tipped; ++i) {
+            const tTipStruct& tip = *g_GameData.m_pTips->GetAt(i);
+            tipped = tip.m_byKind == GAME_FISHES_TIPS && tip.m_pszName && strcasecmp(tip.m_pszName, species) == 0;
+        }
+        if (!tipped)
+            verify.Fault("tips.lua", "species '" + std::string(species) + "' has no species tip: the guide leaves it out");
+    }
 }
 
 // Each table is blamed on the script that registers it.

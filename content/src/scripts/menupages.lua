@@ -35,6 +35,15 @@ function TextItemAt(id, text, left, right, top, up, down, command)
     SetCommand(ITEM_COMMAND_PRIM, command)
 end
 
+-- A dark band of the widget atlas under the small texts that follow it, so that they
+-- read over the bright scene behind the pages.
+function Panel(left, top, right, bottom)
+    CreateItem(MENU_BASE_ITEM)
+    SetItemPosition(left, top, right, bottom)
+    SetShader("MenuAtlas")
+    SetMapping(0.1, 0.1, 0.2, 0.2)
+end
+
 -- A title that takes no focus.
 function Title(text)
     CreateItem(MENU_STRING)

@@ -32,6 +32,16 @@ TipName("sunfish")
 TipFileName("sunfish.txt")
 TipShaderName("tip_cast", "FishDialog")
 
+AddTip(GAME_FISHES_TIPS)
+TipName("trout")
+TipFileName("trout.txt")
+TipShaderName("tip_cast", "FishDialog")
+
+AddTip(GAME_FISHES_TIPS)
+TipName("walleye")
+TipFileName("walleye.txt")
+TipShaderName("tip_cast", "FishDialog")
+
 -- A region tip is found by its sub-region's picture.
 AddTip(REGIONS_TIPS)
 TipName("Sample Lake")

@@ -391,6 +391,9 @@ void cMenuPage::Draw()
         page->Draw();
     for (const auto& item : m_Items)
         if (item->IsVisible())
+            item->DrawUnderItems();
+    for (const auto& item : m_Items)
+        if (item->IsVisible())
             item->Draw();
     for (cMenuPage* page : m_ForePages)
         page->Draw();

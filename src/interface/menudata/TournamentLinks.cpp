@@ -59,11 +59,12 @@ const tTipStruct* Tip(int index)
     return index >= 0 && index < TipCount() ? g_GameData.m_pTips->GetAt(index) : nullptr;
 }
 
-// The current tip of the kind as a text file under its guide folder.
+// The current tip of the kind as a text file under its guide folder. Until the guide
+// chooses one the index may name a tip of another kind, whose file is not in this folder.
 char* TipFile(int kind, const char* folder)
 {
     const tTipStruct* tip = Tip(g_GameData.m_acCurTip[kind]);
-    if (!tip || !tip->m_pszFileName || !*tip->m_pszFileName)
+    if (!tip || tip->m_byKind != kind || !tip->m_pszFileName || !*tip->m_pszFileName)
         return nullptr;
     return NewFileName("%s%s/%s", kGuideFolder, folder, tip->m_pszFileName);
 }

@@ -196,6 +196,8 @@ TEST_F(TournamentLinks, FileNamesAreBuiltUnderTheirFoldersAndBounded)
     EXPECT_EQ(Taken(GetProTipsFile()), "scripts/Guide/ProTips/water.txt");
     EXPECT_EQ(Taken(GetTackleTipsFile()), "scripts/Guide/Tackle/line.txt");
     EXPECT_EQ(Taken(GetRegionsTipsFile()), "(null)") << "a tip without a file";
+    g_GameData.m_acCurTip[GAME_FISHES_TIPS] = 0;
+    EXPECT_EQ(Taken(GetFishDescription()), "(null)") << "the current species tip is a pro tip";
     g_GameData.m_acCurTip[TACKLE_TIPS] = 3;
     EXPECT_EQ(Taken(GetTackleTipsFile()), "(null)") << "a name longer than its buffer is not opened";
     EXPECT_TRUE(m_World.m_Log.Has("longer than 63 characters"));

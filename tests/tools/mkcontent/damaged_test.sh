@@ -127,6 +127,8 @@ damaged "rm scripts/Load_des/info_4.txt"
 verify_names "tournament text" "verify: tournaments.lua: tournament 4 needs its info text 'info_4.txt', which scripts/Load_des/ lacks"
 damaged "rm scripts/Guide/Fish/lbass.txt"
 verify_names "tip file" "verify: tips.lua: tip 'lbass' names file 'lbass.txt', which scripts/Guide/Fish/ lacks"
+damaged "sed -i 's/TipName(\"walleye\")/TipName(\"pike\")/' scripts/tips.lua"
+verify_names "species without a tip" "verify: tips.lua: species 'walleye' has no species tip: the guide leaves it out"
 damaged "sed -i 's/SpawnFishTable(\"walleye\", 4/SpawnFishTable(\"pike\", 4/' scripts/levels/sr1/SpawnSr1.scr"
 verify_names "unknown species" "verify: scripts/levels/sr1/SpawnSr1.scr: names species 'pike', which gamefishes.lua lacks"
 

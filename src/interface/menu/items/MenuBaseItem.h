@@ -97,6 +97,8 @@ public:
 
     virtual void Update(float dt);
     virtual void Draw();
+    // What the item lays under every item of its page, before any of them is drawn.
+    virtual void DrawUnderItems() {}
     virtual void DrawAnimated();
     virtual void DrawNormal(float left, float top, float right, float bottom);
     virtual int IsVisible() { return m_byVisible; }

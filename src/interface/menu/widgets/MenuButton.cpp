@@ -158,15 +158,25 @@ void cMenuCustomButton::DrawBars(const float* rect)
     DrawSpriteMod(full, kBarMapping, m_nShader, m_dwColor);
 }
 
+// The bar crosses the whole page: under the items, it leaves a neighbour's text on top.
+void cMenuCustomButton::DrawUnderItems()
+{
+    if (m_nShader == -1 || !HasFocus())
+        return;
+    bool hasTop = false;
+    if (!TopPageAnimsOver(&hasTop) || !hasTop)
+        return;
+    const float* rect = m_pAnims && !m_pAnims->AllAnimsOver() ? m_pAnims->GetCurrRect() : m_aRect;
+    if (!rect)
+        return;
+    if (!m_dwBarDone)
+        DrawBars(rect, m_fBarTime);
+    else
+        DrawBars(rect);
+}
+
 void cMenuCustomButton::DrawFocusedItem(const float* rect, float)
 {
-    bool hasTop = false;
-    if (TopPageAnimsOver(&hasTop) && hasTop) {
-        if (!m_dwBarDone)
-            DrawBars(rect, m_fBarTime);
-        else
-            DrawBars(rect);
-    }
     DrawPieces(rect, kFocusedPieces);
 }
 

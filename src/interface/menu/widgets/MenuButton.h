@@ -6,7 +6,7 @@
 //   animation keys.
 // - cMenuCustomButton: a three-piece frame from fixed places of the menu texture,
 //   one look focused and one not, drawn at its animated rectangle while its
-//   animations run. Focused, a thin bar spans the screen behind it; the button
+//   animations run. Focused, a thin bar spans the screen under its page's items; the button
 //   that holds the focus when its page opens slides the bar in from the left over
 //   0.5 s once the page's animations are over. Without a shader it draws nothing.
 //
@@ -49,6 +49,7 @@ public:
 
     void Update(float dt) override;
     void Draw() override;
+    void DrawUnderItems() override;
     void DrawNormal(float left, float top, float right, float bottom) override;
     void SetCurrAnim(unsigned id) override;
     int OnParentFocus() override;

@@ -36,6 +36,13 @@ tSpans Sprites(test::cRecordingRender& render)
     return spans;
 }
 
+// A button as its page draws it: what it lays under the page's items, then itself.
+void DrawBoth(cMenuBaseItem& item)
+{
+    item.DrawUnderItems();
+    item.Draw();
+}
+
 // A button with a shader handle of its choosing.
 template <typename T>
 class cShaded : public T
@@ -120,7 +127,7 @@ TEST_F(MenuButton, TheFocusedCustomButtonSlidesItsBarInOnceThePageStopsAnimating
 {
     cShaded<cMenuCustomButton> button;
     button.SetPosition(220, 200, 420, 230);
-    button.Draw();
+    DrawBoth(button);
     EXPECT_TRUE(Sprites(m_Render).empty()) << "without a shader nothing is drawn";
     button.SetHandle(3);
 
@@ -131,13 +138,13 @@ TEST_F(MenuButton, TheFocusedCustomButtonSlidesItsBarInOnceThePageStopsAnimating
     button.OnParentFocus();
     m_pPage->Update(0.25f);
     button.Update(0.25f);
-    button.Draw();
+    DrawBoth(button);
     EXPECT_EQ(Sprites(m_Render).size(), 3u) << "no bar while the page animates";
     EXPECT_FLOAT_EQ(button.GetBarTime(), 0.1f);
 
     m_pPage->Update(0.25f);   // the page's animation ends
     button.Update(0.25f);
-    button.Draw();
+    DrawBoth(button);
     const tSpans half = Sprites(m_Render);
     ASSERT_EQ(half.size(), 4u);
     EXPECT_NEAR(half[0].first, -100.0f, 1e-3f);
@@ -148,7 +155,7 @@ TEST_F(MenuButton, TheFocusedCustomButtonSlidesItsBarInOnceThePageStopsAnimating
 
     button.Update(0.25f);
     EXPECT_EQ(button.GetBarDone(), 1u);
-    button.Draw();
+    DrawBoth(button);
     EXPECT_EQ(Sprites(m_Render)[0], (std::pair{ 0.0f, 640.0f }));
 
     cShaded<cMenuCustomButton> later;
@@ -156,9 +163,30 @@ TEST_F(MenuButton, TheFocusedCustomButtonSlidesItsBarInOnceThePageStopsAnimating
     later.SetPosition(220, 300, 420, 330);
     later.OnParentFocus();
     later.GainFocus();
-    later.Draw();
+    DrawBoth(later);
     EXPECT_EQ(Sprites(m_Render)[0], (std::pair{ 0.0f, 640.0f })) << "focused later: the bar stands at once";
     later.LoseFocus();
-    later.Draw();
+    DrawBoth(later);
     EXPECT_EQ(Sprites(m_Render).size(), 3u) << "unfocused: no bar";
+}
+
+TEST_F(MenuButton, TheFocusBarRunsUnderTheButtonsBesideTheFocusedOne)
+{
+    // Two buttons in one row, the right one focused: the page lays its bar first, so that
+    // the left one's frame and text stand over it.
+    auto* left = static_cast<cShaded<cMenuCustomButton>*>(m_pPage->AddItem(std::make_unique<cShaded<cMenuCustomButton>>()));
+    auto* right = static_cast<cShaded<cMenuCustomButton>*>(m_pPage->AddItem(std::make_unique<cShaded<cMenuCustomButton>>()));
+    left->SetHandle(3);
+    left->SetPosition(200, 180, 440, 212);
+    right->SetHandle(3);
+    right->SetPosition(450, 180, 630, 212);
+    m_Menus.PushMenu("p");
+    left->LoseFocus();
+    right->OnParentFocus();
+    right->GainFocus();
+    m_pPage->Draw();
+    const tSpans spans = Sprites(m_Render);
+    ASSERT_EQ(spans.size(), 7u);
+    EXPECT_EQ(spans[0], (std::pair{ 0.0f, 640.0f })) << "the bar under both buttons";
+    EXPECT_EQ(spans[2], (std::pair{ 200.0f, 216.0f })) << "then the left button's pieces";
 }
