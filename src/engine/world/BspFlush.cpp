@@ -181,11 +181,10 @@ void cBspTree::Flush(uint32_t index)
             EachEntity(view.m_apEntities, view.m_nEntities, ops.m_pfnPrecacheDynamicLight, false);
             EachEntity(view.m_apEntities, view.m_nEntities, ops.m_pfnPrecacheShadow, true);
         }
-        if (g_bLevelDrawSky) {
+        const bool skyMesh = g_bLevelDrawSky && bspDrawSky;
+        if (g_bLevelDrawSky && !bspDrawSky) {
             const int32_t* sky = m_anDrawRanges[kSkyRange];
-            if (bspDrawSky)
-                DrawSky(index);
-            else if (sky[1] > 0)
+            if (sky[1] > 0)
                 DrawSurfRange(index, sky[0], sky[0] + sky[1]);
         }
         FlushRender();
@@ -203,6 +202,13 @@ void cBspTree::Flush(uint32_t index)
         if (opaque[1] > 0)
             DrawSurfRange(index, opaque[0], opaque[0] + opaque[1]);
         FlushRender();
+        // The sky at the far end of the depths, after the ground and the opaque surfaces:
+        // the pixels they cover fail its depth test and take none of its passes.
+        if (skyMesh && g_pRender) {
+            g_pRender->SetDepthRange(1.0f, 1.0f);
+            DrawSky(index);
+            g_pRender->SetDepthRange(0.0f, 1.0f);
+        }
         if (entities)
             DrawSorted(view.m_Opaque, ops.m_pfnDraw);
 

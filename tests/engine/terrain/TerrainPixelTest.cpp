@@ -212,4 +212,33 @@ TEST_F(TerrainPixels, TheLevelsFrameDrawsTheGroundAndTheSky)
     bspDrawSky = 1;
 }
 
+// The sky is drawn after the ground at the far end of the depths: the ground in front of it
+// keeps its own colour, the sky fills every pixel the ground leaves, and what the level draws
+// after the sky is again at its own depth.
+TEST_F(TerrainPixels, TheSkyFillsWhatTheGroundLeavesAndNeverCoversIt)
+{
+    if (!Opened())
+        return;
+    float bottom = 0.0f;
+    ASSERT_EQ(m_Level.m_pTerrain->GetHeight(&bottom, 0.0f, 0.0f), 1);
+    // Towards the shore, a little up: the bed and the banks below, the sky above them.
+    const tVect3 at(0.0f, bottom + 2.0f, 0.0f);
+    const std::vector<uint32_t> direct = Draw(at, -5.0f);
+    const std::vector<uint32_t> level = Draw(at, -5.0f, true);
+    int ground = 0, sky = 0;
+    for (size_t i = 0; i < level.size(); ++i) {
+        if ((direct[i] & 0xFFFFFF) != (kClear & 0xFFFFFF)) {
+            ++ground;
+            EXPECT_EQ(level[i], direct[i]) << "the ground at " << i % kSide << ", " << i / kSide;
+        } else {
+            ++sky;
+            EXPECT_NE(level[i] & 0xFFFFFF, kClear & 0xFFFFFF) << "no sky at " << i % kSide << ", " << i / kSide;
+        }
+    }
+    EXPECT_GT(ground, kSide * kSide / 8);
+    EXPECT_GT(sky, kSide * kSide / 8);
+    // The next frame's ground lies at its depths again: drawn alone it is what it was.
+    EXPECT_EQ(Draw(at, -5.0f), direct);
+}
+
 } // namespace
