@@ -12,6 +12,10 @@
 #include "engine/render/front/Render.h"
 #include "engine/render/front/RenderCamera.h"
 #include "engine/render/pipeline/RenderPipelineParam.h"
+#include "engine/shader/Shader.h"
+#include "engine/shader/ShaderManager.h"
+#include "engine/shader/ShaderPass.h"
+#include "engine/shader/stage/ShaderBlend.h"
 #include "engine/shader/water/PipelinePertRR.h"
 #include "engine/terrain/DecalManager.h"
 #include "engine/terrain/Terrain.h"
@@ -144,6 +148,20 @@ bool WaterCover(const std::vector<tBspBrushModel>& models, float waterLevel, tAA
     return found;
 }
 
+// The bits of the shader's first passes that blend nothing, up to its first blended one.
+uint16_t LeadingOpaquePasses(const cShader& shader)
+{
+    uint16_t mask = 0;
+    const int count = shader.m_pCurrentPasses ? std::min(shader.m_pCurrentPasses->GetCount(), 16) : 0;
+    for (int i = 0; i < count; ++i) {
+        const cShaderPass* pass = *shader.m_pCurrentPasses->GetAt(i);
+        if (!pass || (pass->m_pBlend && (pass->m_pBlend->m_nType & SHADER_BLEND_TYPE)))
+            break;
+        mask = uint16_t(mask | (1u << i));
+    }
+    return mask;
+}
+
 } // namespace
 
 bool cBspTree::WaterHidesBed() const
@@ -182,9 +200,13 @@ void cBspTree::Flush(uint32_t index)
             EachEntity(view.m_apEntities, view.m_nEntities, ops.m_pfnPrecacheShadow, true);
         }
         const bool skyMesh = g_bLevelDrawSky && bspDrawSky;
-        if (g_bLevelDrawSky && !bspDrawSky) {
+        if (g_bLevelDrawSky) {
             const int32_t* sky = m_anDrawRanges[kSkyRange];
-            if (sky[1] > 0)
+            // The sky's opaque base everywhere: the ground writes no alpha, and the water's
+            // refraction tells the screen above its surface by the alpha the sky leaves.
+            if (skyMesh)
+                DrawSky(index, true);
+            else if (sky[1] > 0)
                 DrawSurfRange(index, sky[0], sky[0] + sky[1]);
         }
         FlushRender();
@@ -202,11 +224,11 @@ void cBspTree::Flush(uint32_t index)
         if (opaque[1] > 0)
             DrawSurfRange(index, opaque[0], opaque[0] + opaque[1]);
         FlushRender();
-        // The sky at the far end of the depths, after the ground and the opaque surfaces:
-        // the pixels they cover fail its depth test and take none of its passes.
+        // The sky's blended passes at the far end of the depths, after the ground and the
+        // opaque surfaces: the pixels they cover fail its depth test and take none of them.
         if (skyMesh && g_pRender) {
             g_pRender->SetDepthRange(1.0f, 1.0f);
-            DrawSky(index);
+            DrawSky(index, false);
             g_pRender->SetDepthRange(0.0f, 1.0f);
         }
         if (entities)
@@ -380,10 +402,10 @@ void cBspTree::DrawSurfDecals(const int32_t* surfs, int count)
     unguard;
 }
 
-void cBspTree::DrawSky(uint32_t index)
+void cBspTree::DrawSky(uint32_t index, bool base)
 {
     guard(cBspTree::DrawSky);
-    if (!m_bSkyMesh || !g_pRender)
+    if (!m_bSkyMesh || !g_pRender || !g_pShaderManager)
         return;
     const int32_t fog = g_pRender->m_bFogEnabled;
     const uint32_t fogColour = g_pRender->m_dwFogColour;
@@ -411,8 +433,16 @@ void cBspTree::DrawSky(uint32_t index)
             outside = outside || Culled(plane, box);
         if (outside)
             continue;
-        g_pRender->DrawBuffer(mesh.m_nVertexBuffer, mesh.m_nIndexBuffer, world, mesh.m_nShader,
-                              int(mesh.m_Indexes.size() / 3), kTriangleList);
+        cShader* shader = g_pShaderManager->GetShader(mesh.m_nShader);
+        if (!shader)
+            continue;
+        const uint16_t kept = shader->m_wPassMask;
+        const uint16_t lead = LeadingOpaquePasses(*shader);
+        shader->m_wPassMask = kept & (base ? lead : uint16_t(~lead));
+        if (shader->m_wPassMask)
+            g_pRender->DrawBuffer(mesh.m_nVertexBuffer, mesh.m_nIndexBuffer, world, mesh.m_nShader,
+                                  int(mesh.m_Indexes.size() / 3), kTriangleList);
+        shader->m_wPassMask = kept;
     }
     if (fog)
         g_pRender->EnableFog(fogColour, fogStart, fogEnd);
