@@ -405,7 +405,7 @@ void cBspTree::DrawSurfDecals(const int32_t* surfs, int count)
 void cBspTree::DrawSky(uint32_t index, bool base)
 {
     guard(cBspTree::DrawSky);
-    if (!m_bSkyMesh || !g_pRender || !g_pShaderManager)
+    if (!m_bSkyMesh || !g_pRender)
         return;
     const int32_t fog = g_pRender->m_bFogEnabled;
     const uint32_t fogColour = g_pRender->m_dwFogColour;
@@ -433,16 +433,19 @@ void cBspTree::DrawSky(uint32_t index, bool base)
             outside = outside || Culled(plane, box);
         if (outside)
             continue;
-        cShader* shader = g_pShaderManager->GetShader(mesh.m_nShader);
-        if (!shader)
+        cShader* shader = g_pShaderManager ? g_pShaderManager->GetShader(mesh.m_nShader) : nullptr;
+        // A face whose passes cannot be told apart is drawn whole, first.
+        const uint16_t kept = shader ? shader->m_wPassMask : uint16_t(0xFFFF);
+        const uint16_t lead = shader ? LeadingOpaquePasses(*shader) : uint16_t(0xFFFF);
+        const uint16_t mask = kept & (base ? lead : uint16_t(~lead));
+        if (!mask)
             continue;
-        const uint16_t kept = shader->m_wPassMask;
-        const uint16_t lead = LeadingOpaquePasses(*shader);
-        shader->m_wPassMask = kept & (base ? lead : uint16_t(~lead));
-        if (shader->m_wPassMask)
-            g_pRender->DrawBuffer(mesh.m_nVertexBuffer, mesh.m_nIndexBuffer, world, mesh.m_nShader,
-                                  int(mesh.m_Indexes.size() / 3), kTriangleList);
-        shader->m_wPassMask = kept;
+        if (shader)
+            shader->m_wPassMask = mask;
+        g_pRender->DrawBuffer(mesh.m_nVertexBuffer, mesh.m_nIndexBuffer, world, mesh.m_nShader,
+                              int(mesh.m_Indexes.size() / 3), kTriangleList);
+        if (shader)
+            shader->m_wPassMask = kept;
     }
     if (fog)
         g_pRender->EnableFog(fogColour, fogStart, fogEnd);
