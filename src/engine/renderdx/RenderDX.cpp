@@ -539,7 +539,8 @@ void cRenderDX::SetViewPort(float left, float top, float right, float bottom, in
     if (left != now.m_fViewLeft || top != now.m_fViewTop || right != now.m_fViewRight || bottom != now.m_fViewBottom)
         Flush();
     const tGfxViewport viewport = { uint32_t(int32_t(left)), uint32_t(int32_t(top)),
-                                    uint32_t(int32_t(right - left)), uint32_t(int32_t(bottom - top)), 0.0f, 1.0f };
+                                    uint32_t(int32_t(right - left)), uint32_t(int32_t(bottom - top)),
+                                    m_afDepthRange[0], m_afDepthRange[1] };
     g_pDXDevice->SetViewport(&viewport);
     m_DefaultTarget.m_fViewLeft = left;
     m_DefaultTarget.m_fViewTop = top;
@@ -548,6 +549,19 @@ void cRenderDX::SetViewPort(float left, float top, float right, float bottom, in
     if (flags & 1)
         FitCameraToView();
     unguard;
+}
+
+void cRenderDX::SetDepthRange(float nearest, float farthest)
+{
+    const cRenderLock lock;
+    if (nearest == m_afDepthRange[0] && farthest == m_afDepthRange[1])
+        return;
+    // What was queued is drawn at the depths it was queued under.
+    Flush();
+    m_afDepthRange[0] = nearest;
+    m_afDepthRange[1] = farthest;
+    const cRenderTarget& now = m_DefaultTarget;
+    SetViewPort(now.m_fViewLeft, now.m_fViewTop, now.m_fViewRight, now.m_fViewBottom, 0);
 }
 
 void cRenderDX::CreateZBuffer(int slot, int width, int height, int format)

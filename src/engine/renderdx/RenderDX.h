@@ -104,6 +104,7 @@ public:
     void SetCameraAndRestoreTarget(const cRenderCamera* camera, int flags) override;
     void CreateZBuffer(int slot, int width, int height, int format) override;
     void SetViewPort(float left, float top, float right, float bottom, int flags) override;
+    void SetDepthRange(float nearest, float farthest) override;
     void CreateBuffer(int slot, int type, void* data, int count) override;
     void CreateParticleTank(int slot, int capacity) override;
     void TakeScreenShot(cRenderScreenShot* image, int flag) override;
@@ -171,4 +172,5 @@ private:
     std::vector<uint8_t> m_Scratch;
     const void* m_pLastDrawn = nullptr;  // the vertices the last indexed draw from memory drew
     cRenderSuspension* m_pSuspension = nullptr;
+    float m_afDepthRange[2] = { 0.0f, 1.0f };
 };

@@ -12,6 +12,10 @@
 #include "engine/render/front/Render.h"
 #include "engine/render/front/RenderCamera.h"
 #include "engine/render/pipeline/RenderPipelineParam.h"
+#include "engine/shader/Shader.h"
+#include "engine/shader/ShaderManager.h"
+#include "engine/shader/ShaderPass.h"
+#include "engine/shader/stage/ShaderBlend.h"
 #include "engine/shader/water/PipelinePertRR.h"
 #include "engine/terrain/DecalManager.h"
 #include "engine/terrain/Terrain.h"
@@ -144,6 +148,20 @@ bool WaterCover(const std::vector<tBspBrushModel>& models, float waterLevel, tAA
     return found;
 }
 
+// The bits of the shader's first passes that blend nothing, up to its first blended one.
+uint16_t LeadingOpaquePasses(const cShader& shader)
+{
+    uint16_t mask = 0;
+    const int count = shader.m_pCurrentPasses ? std::min(shader.m_pCurrentPasses->GetCount(), 16) : 0;
+    for (int i = 0; i < count; ++i) {
+        const cShaderPass* pass = *shader.m_pCurrentPasses->GetAt(i);
+        if (!pass || (pass->m_pBlend && (pass->m_pBlend->m_nType & SHADER_BLEND_TYPE)))
+            break;
+        mask = uint16_t(mask | (1u << i));
+    }
+    return mask;
+}
+
 } // namespace
 
 bool cBspTree::WaterHidesBed() const
@@ -181,10 +199,13 @@ void cBspTree::Flush(uint32_t index)
             EachEntity(view.m_apEntities, view.m_nEntities, ops.m_pfnPrecacheDynamicLight, false);
             EachEntity(view.m_apEntities, view.m_nEntities, ops.m_pfnPrecacheShadow, true);
         }
+        const bool skyMesh = g_bLevelDrawSky && bspDrawSky;
         if (g_bLevelDrawSky) {
             const int32_t* sky = m_anDrawRanges[kSkyRange];
-            if (bspDrawSky)
-                DrawSky(index);
+            // The sky's opaque base everywhere: the ground writes no alpha, and the water's
+            // refraction tells the screen above its surface by the alpha the sky leaves.
+            if (skyMesh)
+                DrawSky(index, true);
             else if (sky[1] > 0)
                 DrawSurfRange(index, sky[0], sky[0] + sky[1]);
         }
@@ -203,6 +224,13 @@ void cBspTree::Flush(uint32_t index)
         if (opaque[1] > 0)
             DrawSurfRange(index, opaque[0], opaque[0] + opaque[1]);
         FlushRender();
+        // The sky's blended passes at the far end of the depths, after the ground and the
+        // opaque surfaces: the pixels they cover fail its depth test and take none of them.
+        if (skyMesh && g_pRender) {
+            g_pRender->SetDepthRange(1.0f, 1.0f);
+            DrawSky(index, false);
+            g_pRender->SetDepthRange(0.0f, 1.0f);
+        }
         if (entities)
             DrawSorted(view.m_Opaque, ops.m_pfnDraw);
 
@@ -374,7 +402,7 @@ void cBspTree::DrawSurfDecals(const int32_t* surfs, int count)
     unguard;
 }
 
-void cBspTree::DrawSky(uint32_t index)
+void cBspTree::DrawSky(uint32_t index, bool base)
 {
     guard(cBspTree::DrawSky);
     if (!m_bSkyMesh || !g_pRender)
@@ -405,8 +433,19 @@ void cBspTree::DrawSky(uint32_t index)
             outside = outside || Culled(plane, box);
         if (outside)
             continue;
+        cShader* shader = g_pShaderManager ? g_pShaderManager->GetShader(mesh.m_nShader) : nullptr;
+        // A face whose passes cannot be told apart is drawn whole, first.
+        const uint16_t kept = shader ? shader->m_wPassMask : uint16_t(0xFFFF);
+        const uint16_t lead = shader ? LeadingOpaquePasses(*shader) : uint16_t(0xFFFF);
+        const uint16_t mask = kept & (base ? lead : uint16_t(~lead));
+        if (!mask)
+            continue;
+        if (shader)
+            shader->m_wPassMask = mask;
         g_pRender->DrawBuffer(mesh.m_nVertexBuffer, mesh.m_nIndexBuffer, world, mesh.m_nShader,
                               int(mesh.m_Indexes.size() / 3), kTriangleList);
+        if (shader)
+            shader->m_wPassMask = kept;
     }
     if (fog)
         g_pRender->EnableFog(fogColour, fogStart, fogEnd);

@@ -387,8 +387,9 @@ public:
     void DrawSurfRange(uint32_t view, int first, int end);
     // The decals of the surfaces a range drew, relit first where the surface asks.
     void DrawSurfDecals(const int32_t* surfs, int count);
-    // The sky's faces around the camera, fog off.
-    void DrawSky(uint32_t view);
+    // The sky's faces around the camera, fog off: with base their leading passes that
+    // blend nothing, else the passes after those.
+    void DrawSky(uint32_t view, bool base);
     // The wind and wave sway of the visible bushes, before the static models draw.
     void SwayBushes(tBspView& view);
     // The level script's sway speed factors: 1 / a and 1 / b, 0 for an argument of 0.

@@ -65,14 +65,14 @@ protected:
 
     // The frame the terrain draws with the camera at the position, pitched (degrees, down positive);
     // through the level's own drawing when level is set.
-    std::vector<uint32_t> Draw(const tVect3& at, float pitch, bool level = false)
+    std::vector<uint32_t> Draw(const tVect3& at, float pitch, bool level = false, uint32_t clear = kClear)
     {
         cRenderCamera camera;
         camera.SetZ(0.1f, 300.0f, 0.0f, 0.0f);
         camera.SetPosRot(at, tVect3(pitch, 0.0f, 0.0f), 90.0f);
         m_pRender->SetCameraAndRestoreTarget(&camera, 0);
         EXPECT_EQ(m_pRender->BeginFrame(), 1);
-        m_pRender->Clear(3, 1.0f, kClear, 0);
+        m_pRender->Clear(3, 1.0f, clear, 0);
         m_pRender->SetView(camera.m_mView);
         m_pRender->SetProj(camera.m_mProj);
         // The sand is lit per vertex: a white ambient light, as a level's ambience gives.
@@ -210,6 +210,45 @@ TEST_F(TerrainPixels, TheLevelsFrameDrawsTheGroundAndTheSky)
         EXPECT_EQ(skyish, sky ? kSide * kSide : 0) << sky;
     }
     bspDrawSky = 1;
+}
+
+// The sky's blended passes are drawn after the ground at the far end of the depths: the
+// ground in front of the sky keeps its own colour, the sky fills every pixel the ground leaves,
+// the frame's alpha tells the screen above the water as the sky drawn first left it, and the
+// next frame's ground is at its own depths again.
+TEST_F(TerrainPixels, TheSkyFillsWhatTheGroundLeavesAndNeverCoversIt)
+{
+    if (!Opened())
+        return;
+    float bottom = 0.0f;
+    ASSERT_EQ(m_Level.m_pTerrain->GetHeight(&bottom, 0.0f, 0.0f), 1);
+    // Towards the shore, a little up: the bed and the banks below, the sky above them.
+    const tVect3 at(0.0f, bottom + 2.0f, 0.0f);
+    // The clear leaves alpha 0; the ground writes none of its own.
+    const uint32_t clear = kClear & 0xFFFFFF;
+    const std::vector<uint32_t> direct = Draw(at, -5.0f);
+    const std::vector<uint32_t> level = Draw(at, -5.0f, true, clear);
+    g_bLevelDrawTerrain = 0;
+    const std::vector<uint32_t> sky = Draw(at, -5.0f, true, clear);
+    g_bLevelDrawTerrain = 1;
+    int ground = 0, open = 0, covered = 0;
+    for (size_t i = 0; i < level.size(); ++i) {
+        const int x = int(i % kSide), y = int(i / kSide);
+        if ((direct[i] & 0xFFFFFF) != clear) {
+            ++ground;
+            EXPECT_EQ(level[i] & 0xFFFFFF, direct[i] & 0xFFFFFF) << "the ground at " << x << ", " << y;
+        } else {
+            ++open;
+            EXPECT_EQ(level[i], sky[i]) << "the sky at " << x << ", " << y;
+        }
+        // The water's refraction takes the screen whose alpha is below 16 for its own.
+        EXPECT_EQ(level[i] >> 24 < 16, sky[i] >> 24 < 16) << "the alpha at " << x << ", " << y;
+        covered += sky[i] >> 24 >= 16 && (direct[i] & 0xFFFFFF) != clear ? 1 : 0;
+    }
+    EXPECT_GT(ground, kSide * kSide / 8);
+    EXPECT_GT(open, kSide * kSide / 8);
+    EXPECT_GT(covered, 0) << "some ground lies in front of the sky";
+    EXPECT_EQ(Draw(at, -5.0f), direct);
 }
 
 } // namespace

@@ -147,6 +147,9 @@ public:
     virtual void CreateZBuffer(int slot, int width, int height, int format) {}
     // The viewport of the current target, in pixels.
     virtual void SetViewPort(float left, float top, float right, float bottom, int flags) {}
+    // The depths the viewport maps the near and far planes to, 0 and 1 until changed; with
+    // both at 1 whatever is drawn lies behind everything drawn before it.
+    virtual void SetDepthRange(float nearest, float farthest) {}
     // Fog in the colour (blue in the low byte) from start to end.
     virtual void EnableFog(uint32_t colour, float start, float end);
     virtual void DisableFog();
