@@ -9,6 +9,7 @@
 
 #include "engine/object/ObjEntity.h"
 #include "engine/physics/manager/PhysBoxBsp.h"
+#include "engine/physics/manager/PhysLevel.h"
 
 namespace test {
 
@@ -82,6 +83,36 @@ public:
     int m_nRays = 0;
     uint32_t m_nMask = 0;
     tAABB m_Cache{};
+};
+
+// The floor as the bodies' loaded level for its scope, dry everywhere; the level
+// registered before comes back after.
+class cRegisteredFloor : public cPhysFloor
+{
+public:
+    cRegisteredFloor() : m_pPrevious(GetPhysLevel())
+    {
+        s_pCurrent = this;
+        RegisterPhysLevel(&s_Level);
+    }
+    ~cRegisteredFloor() override
+    {
+        RegisterPhysLevel(m_pPrevious);
+        s_pCurrent = nullptr;
+    }
+    cRegisteredFloor(const cRegisteredFloor&) = delete;
+    cRegisteredFloor& operator=(const cRegisteredFloor&) = delete;
+
+private:
+    static int Loaded() { return 1; }
+    static int Dry(cObjEntity*, const tAABB&, float*) { return 0; }
+    static void NoDebug(const tAABB&, uint32_t) {}
+    static const char* NoName(cObjEntity*) { return nullptr; }
+    static cPhysBspQuery* Bsp() { return s_pCurrent; }
+
+    static inline cRegisteredFloor* s_pCurrent = nullptr;
+    static inline const tPhysLevel s_Level = { Loaded, Dry, NoDebug, NoName, Bsp };
+    const tPhysLevel* m_pPrevious;
 };
 
 } // namespace test

@@ -4,8 +4,10 @@
 // with a btPoint2PointConstraint chain, ten solver iterations and one step a frame.
 // Beside the time per frame: the largest anchor error of the run, the distance
 // between the two ends of any joint; a side whose error reaches 0.01 says so
-// before timing (neither holds a chain this long that tight: ours solves each joint
-// alone once a sub-step, Bullet's ten iterations converge no further).
+// before timing. Neither holds a chain this long that tight as it whips down: ours
+// solves each joint alone once a sub-step (about 0.2 at worst), and Bullet's one step
+// a frame tears the chain apart (metres) however many iterations it is given; ten
+// steps a frame would hold it near 0.01.
 
 #include <benchmark/benchmark.h>
 

@@ -28,6 +28,19 @@ float Length(const tVect3& v)
     return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
 }
 
+// The rows of a 3x3 to unit length: the model's world rotation carries its scale in its
+// rows, while a body's orientation is a rotation alone, its size being in its dimensions.
+void UnitRows(float* m)
+{
+    for (int r = 0; r < 3; ++r) {
+        const float length = Length(tVect3(m[3 * r], m[3 * r + 1], m[3 * r + 2]));
+        if (length == 0.0f)
+            continue;
+        for (int c = 0; c < 3; ++c)
+            m[3 * r + c] /= length;
+    }
+}
+
 } // namespace
 
 void* cFishPart::CreateModel()
@@ -125,6 +138,7 @@ void cFishPart::UpdatePhys(float elapsed, const tVect3& velocity)
         tVect3(at.x + velocity.x * elapsed, at.y + velocity.y * elapsed, at.z + velocity.z * elapsed));
     float rot[9];
     m_pModel->GetRot(rot);
+    UnitRows(rot);
     owner->m_pPhysObj->SetOrientation(rot);
     unguard;
 }

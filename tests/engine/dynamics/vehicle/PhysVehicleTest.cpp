@@ -12,21 +12,11 @@
 #include "engine/dynamics/vehicle/PhysVehicle.h"
 #include "engine/physics/WorldConstants.h"
 #include "engine/physics/body/PhysObj.h"
-#include "engine/physics/manager/PhysLevel.h"
 #include "engine/physics/manager/PhysManager.h"
 #include "support/LogCapture.h"
 #include "support/PhysFloor.h"
 
 namespace {
-
-test::cPhysFloor* g_pFloor = nullptr;
-
-cPhysBspQuery* FloorBsp() { return g_pFloor; }
-int FloorLoaded() { return 1; }
-int DryLevel(cObjEntity*, const tAABB&, float*) { return 0; }
-void NoDebug(const tAABB&, uint32_t) {}
-const char* NoName(cObjEntity*) { return nullptr; }
-const tPhysLevel s_FloorLevel = { FloorLoaded, DryLevel, NoDebug, NoName, FloorBsp };
 
 class PhysVehicleTest : public ::testing::Test
 {
@@ -36,15 +26,7 @@ protected:
         PhysWorldInit();
         cDebugSystem::AddChannel(CH_PHYS, "PHYS");
         RegisterPhysVehicleKind();
-        m_pPrevLevel = GetPhysLevel();
-        g_pFloor = &m_Floor;
-        RegisterPhysLevel(&s_FloorLevel);
         m_Log.Clear();
-    }
-    ~PhysVehicleTest() override
-    {
-        RegisterPhysLevel(m_pPrevLevel);
-        g_pFloor = nullptr;
     }
 
     // Four wheels at the corners of a 1.6 by 2.4 frame, as a host would set them up.
@@ -92,8 +74,7 @@ protected:
     }
 
     cPhysManager m_Manager{ 8, 4 };
-    test::cPhysFloor m_Floor;
-    const tPhysLevel* m_pPrevLevel;
+    test::cRegisteredFloor m_Floor;
     test::cLogCapture m_Log;
 };
 

@@ -10,7 +10,6 @@
 
 #include "engine/physics/WorldConstants.h"
 #include "engine/physics/body/PhysObj.h"
-#include "engine/physics/manager/PhysLevel.h"
 #include "engine/physics/manager/PhysManager.h"
 #include "engine/physics/manager/PhysPairs.h"
 #include "engine/core/debug/DebugSystem.h"
@@ -19,32 +18,6 @@
 #include "support/PhysFloor.h"
 
 namespace {
-
-test::cPhysFloor* g_pFloor = nullptr;
-
-cPhysBspQuery* FloorBsp()
-{
-    return g_pFloor;
-}
-
-int FloorLoaded()
-{
-    return 1;
-}
-
-int DryLevel(cObjEntity*, const tAABB&, float*)
-{
-    return 0;
-}
-
-void NoDebug(const tAABB&, uint32_t) {}
-
-const char* NoName(cObjEntity*)
-{
-    return nullptr;
-}
-
-const tPhysLevel s_FloorLevel = { FloorLoaded, DryLevel, NoDebug, NoName, FloorBsp };
 
 std::vector<std::string> g_Calls;
 
@@ -120,9 +93,6 @@ protected:
     PhysManagerColideTest()
     {
         PhysWorldInit();
-        m_pPrevLevel = GetPhysLevel();
-        g_pFloor = &m_Floor;
-        RegisterPhysLevel(&s_FloorLevel);
         RegisterPhysColModels(&s_HandModels);
         g_Calls.clear();
     }
@@ -131,9 +101,7 @@ protected:
         for (auto& entity : m_Entities)
             entity->m_pPhysObj = nullptr;
         m_pManager.reset();
-        RegisterPhysLevel(m_pPrevLevel);
         RegisterPhysColModels(nullptr);
-        g_pFloor = nullptr;
     }
     // A 1 kg box of half size 0.5 with its centre at (x, y, 0), testing everything.
     cPhysicsObject* Box(float y, float x = 0.0f)
@@ -188,8 +156,7 @@ protected:
         return m_pManager->m_pActiveObjects->m_pList->IsInList(object) != 0;
     }
 
-    const tPhysLevel* m_pPrevLevel;
-    test::cPhysFloor m_Floor;
+    test::cRegisteredFloor m_Floor;
     cCountingManager* m_pCounting = new cCountingManager();
     std::unique_ptr<cPhysManager> m_pManager{ m_pCounting };
     std::vector<std::unique_ptr<cObjEntity>> m_Entities;
