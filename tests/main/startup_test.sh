@@ -1971,6 +1971,14 @@ refusals)
     lines="" run_server "a boat.skin cut in half" sl
     grep -q "Damaged model file /objects/boats/boat/boat.skin" debug.log || fail "the cut boat.skin was not named"
     grep -q "command 'spmap' failed" debug.log || fail "the lake started with a cut boat skin"
+    # The river's trout, cut: the fish made to precache every species are given back with the refusal.
+    cp "$tree/Tolvar/Objects/Boats/boat/boat.skin" "$boat/"
+    trout=$work/Tolvar/Objects/Fish/trout
+    head -c 16 "$tree/Tolvar/Objects/Fish/trout/trout.model" > "$trout/trout.model"
+    lines="" run_server "a trout.model cut after 16 bytes" sr1
+    grep -q "Damaged model file /objects/fish/trout/trout.model" debug.log || fail "the cut trout.model was not named"
+    grep -q "command 'spmap' failed" debug.log || fail "the river started with a cut trout model"
+    cp "$tree/Tolvar/Objects/Fish/trout/trout.model" "$trout/"
     # A menu script whose last binding raises: its pages are dropped, and the line says so.
     sed -i 's/^    LoadingScreen(0)$/    LoadingScreen(0)\n    SetItemID("abcdefghijklmnopqrstuvwxyz")/' "$work/Tolvar/scripts/mainmenu.lua"
     grep -q abcdefghijklmnopqrstuvwxyz "$work/Tolvar/scripts/mainmenu.lua" || fail "the menu script was not changed"

@@ -255,8 +255,14 @@ void cTerrain::RefineNode(int block, uint32_t levelAndFlag, int x, int z, int64_
         return;
     const int64_t sum = int64_t(node.m_nMinCode) + node.m_nMaxCode, half = int64_t(node.m_nMaxCode) - node.m_nMinCode;
     const int64_t dy = std::abs(sum - s_Lod.m_nCy) - s_Lod.m_nHy - half;
-    if (dy > 0)
+    if (dy > 0) {
+        // Weighed in doubles first: a level's extreme cell sizes take the product past 64 bits,
+        // and a node that far is refused before the integers are formed.
+        const double fy = std::floor(double(s_Lod.m_nFy) * double(dy) / 256.0);
+        if (fy * fy > double(limit))
+            return;
         dist2 += Square((s_Lod.m_nFy * dy) >> 8);
+    }
     if (dist2 > limit)
         return;
     if (planeTest) {

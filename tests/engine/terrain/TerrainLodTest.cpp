@@ -90,6 +90,19 @@ TEST(TerrainLod, NoDrawnVertexLiesInsideAnotherTrianglesEdge)
     EXPECT_GT(triangles, 200u * 9u) << "the poses drew a mesh";
 }
 
+// Cells far taller than wide put the vertical distance past 64 bits: such nodes are far, not a fault.
+TEST(TerrainLod, ExtremeCellSizesRefineWithoutOverflow)
+{
+    tools::tTerrainPlan plan = Bumpy(1, 4);
+    plan.cell[0] = plan.cell[2] = 1.0e-9f;
+    plan.cell[1] = 1.0f;
+    std::unique_ptr<cTerrain> t = test::FinishedTerrain(plan);
+    ASSERT_NE(t, nullptr);
+    t->UpdateLod(tVect3(8.0e-9f, 3.0e9f, 8.0e-9f), tVect3(0.0f, -1.0f, 0.0f), 90.0f, 150.0f);
+    t->UpdateLod(tVect3(8.0e-9f, -3.0e9f, 8.0e-9f), tVect3(0.0f, 1.0f, 0.0f), 90.0f, 150.0f);
+    EXPECT_GE(t->m_nCacheNodes, 0);
+}
+
 TEST(TerrainLod, UpdatesOnlyWhatTheCameraNeeds)
 {
     std::unique_ptr<cTerrain> t = test::FinishedTerrain(Bumpy());

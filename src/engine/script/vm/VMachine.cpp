@@ -221,11 +221,12 @@ int cVMachine::SmartLoadPrj(const char* name, uint32_t flags)
     if (loaded)
         return 1;
     // The compiled file is preferred by its name alone: no dates or versions are compared.
-    cFile* stream = *key ? OpenProjectFile(std::string(key) + ".xsc") : nullptr;
+    std::string opened = std::string(key) + ".xsc";
+    cFile* stream = *key ? OpenProjectFile(opened) : nullptr;
     if (!stream) {
-        stream = OpenProjectFile(name);
+        stream = OpenProjectFile(opened = name);
         if (!stream)
-            stream = OpenProjectFile(std::string(key) + ".spj");
+            stream = OpenProjectFile(opened = std::string(key) + ".spj");
         // A map without a project of its own has none to load: only a found source
         // needs the compiler, and with it the class export file.
         if (!stream)
@@ -246,8 +247,11 @@ int cVMachine::SmartLoadPrj(const char* name, uint32_t flags)
     // neither taken as loaded later nor saved with a game.
     const int result = stream ? SmartLoadPrj(stream, flags) : 0;
     DeleteCompiler();
+    // A found file that loads nothing is damaged, not missing: the line names it.
     if (result)
         AddLoadedKey(key);
+    else
+        Printf(CH_SCRIPT, "project '%s' not loaded: its file '%s' is empty or damaged\n", name, opened.c_str());
     return result;
     unguard;
 }

@@ -26,6 +26,7 @@
 #include "engine/world/BspTree.h"
 #include "game/base/core/DrawFuncs.h"
 #include "game/base/core/GameSettings.h"
+#include "game/base/core/ModChannels.h"
 #include "game/play/fish/managers/AiManager.h"
 #include "game/play/host/WorldState.h"
 #include "game/base/module/MapName.h"
@@ -670,8 +671,13 @@ void cLensFlare::LoadSunMask()
     snprintf(name, sizeof name, "Textures/Sun/%s_smask.tga", GetSunName());
     m_fMaskValue = 1.0f;
     tTgaImage image;
-    if (!StaticLoadTga(name, &image, 1))
+    if (!StaticLoadTga(name, &image, 1)) {
+        // A mask that is there but refused: the sun counts as uncovered, and the line says why.
+        if (g_pFileManager && g_pFileManager->FileExists(name))
+            Printf(CH_MOD_GAME, "sun mask '%s' refused: not an uncut 8-bit grey image; the sun counts as uncovered\n",
+                   name);
         return;
+    }
     m_pSunMask = image.m_pPixels;
     m_nSunMaskWidth = image.m_wWidth;
     m_nSunMaskHeight = image.m_wHeight;

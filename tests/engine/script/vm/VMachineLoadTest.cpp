@@ -115,6 +115,26 @@ TEST_F(VMachineLoad, AnXscWithoutItsSignatureIsNotCompiled)
     EXPECT_EQ(m_pVm->ParseBuffer(nullptr, 0), 0);
 }
 
+TEST_F(VMachineLoad, AFoundFileThatLoadsNothingIsNamed)
+{
+    // Cut before its signature, or not compiled and with no compiler: damaged, not missing.
+    const struct { const char* file; std::string bytes; } cases[] = {
+        { "game/scripts/levels/sl/world.xsc", "" },
+        { "game/scripts/levels/sr/world.xsc", "F" },
+        { "game/scripts/levels/t1/world.xsc", "project World\n" },
+    };
+    for (const auto& c : cases) {
+        test::WriteFile(c.file, c.bytes);
+        const std::string name = std::string(c.file).substr(5, std::string(c.file).size() - 9) + ".spj";
+        m_Log.Clear();
+        EXPECT_EQ(m_pVm->SmartLoadPrj(name.c_str(), kPrjGameFlags), 0) << c.file;
+        EXPECT_TRUE(m_Log.Has("project '" + name + "' not loaded: its file '" + std::string(c.file).substr(5)
+                              + "' is empty or damaged\n"))
+            << m_Log.Get();
+        EXPECT_EQ(m_pVm->GetClassCount(), 0);
+    }
+}
+
 TEST_F(VMachineLoad, LoadPrjByNameDoesNotLink)
 {
     tPrjModule module = test::Module(test::Join(test::Prologue(), test::Asm("SYS_PUSHCLS -1")));

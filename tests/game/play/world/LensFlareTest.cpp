@@ -22,6 +22,7 @@
 #include "game/base/module/MapName.h"
 #include "game/play/world/ObjTimeController.h"
 #include "support/Files.h"
+#include "support/LogCapture.h"
 #include "support/ShaderManagers.h"
 
 namespace {
@@ -124,6 +125,28 @@ TEST_F(StaticLoadTga, TheSunMaskIsTheMapsInLowerCase)
     flare.LoadSunMask();
     EXPECT_EQ(flare.m_bSunMaskLoaded, 0) << "a map without a mask has none";
     EXPECT_EQ(flare.m_pSunMask, nullptr);
+}
+
+TEST_F(StaticLoadTga, ADamagedSunMaskIsNamedAndTheSunCountsAsUncovered)
+{
+    const std::string good = Tga(4, 2, 3, 8, 0x20, 0, 8);
+    SetMapName("sl");
+    cLensFlare flare;
+    for (const std::string& damaged : { good.substr(0, 16), good.substr(0, good.size() - 1) }) {
+        test::WriteFile(m_Dir / "Textures/Sun/sl_smask.tga", damaged);
+        test::cLogCapture log;
+        flare.m_fMaskValue = 0.2f;
+        flare.LoadSunMask();
+        EXPECT_EQ(flare.m_bSunMaskLoaded, 0);
+        EXPECT_FLOAT_EQ(flare.m_fMaskValue, 1.0f);
+        EXPECT_TRUE(log.Has("sun mask 'Textures/Sun/sl_smask.tga' refused: not an uncut 8-bit grey image; the sun "
+                            "counts as uncovered\n"))
+            << damaged.size() << " bytes: " << log.Get();
+    }
+    SetMapName("t1");
+    test::cLogCapture log;
+    flare.LoadSunMask();
+    EXPECT_FALSE(log.Has("refused")) << "a missing mask is no damage: " << log.Get();
 }
 
 class LensFlare : public ::testing::Test

@@ -243,12 +243,23 @@ void cSpawnManager::PrecacheModels()
     int types[MAX_FISH_TYPES];
     cObjBaseFish* fish[MAX_FISH_TYPES] = {};
     const int count = GetFishTypes(types, MAX_FISH_TYPES);
-    for (int i = 0; i < count; ++i)
-        if ((fish[i] = CreateFish(types[i], 1.0f)))
-            fish[i]->Spawn();
-    for (int i = 0; i < count; ++i)
-        if (fish[i])
-            fish[i]->Destroy();
+    const auto destroy = [&fish, count] {
+        for (int i = 0; i < count; ++i)
+            if (fish[i]) {
+                fish[i]->Destroy();
+                fish[i] = nullptr;
+            }
+    };
+    // A damaged model throws out of Spawn: the fish made so far are given back with it.
+    try {
+        for (int i = 0; i < count; ++i)
+            if ((fish[i] = CreateFish(types[i], 1.0f)))
+                fish[i]->Spawn();
+    } catch (...) {
+        destroy();
+        throw;
+    }
+    destroy();
     if (g_pModelManager) {
         char path[160];
         snprintf(path, sizeof path, "objects/fish/%s/%s.skin", SchoolFish(), SchoolFish());

@@ -9,6 +9,7 @@
 #include "engine/render/front/Render.h"
 #include "engine/terrain/Terrain.h"
 #include "engine/world/BspTree.h"
+#include "game/base/core/ModChannels.h"
 #include "game/base/module/GameConsoleVars.h"
 #include "game/base/module/MapName.h"
 
@@ -126,9 +127,11 @@ void cMaterialMap::LoadMaterialMap()
         return;
     // A level without a height-field terrain has nothing to stretch the grid over: no map.
     const cTerrain* terrain = LevelTerrain();
-    if (ValidateFile(file) && terrain) {
+    if (terrain) {
         const tAABB& box = terrain->m_Box;
-        LoadGrid(file, box.min.x, box.min.z, box.max.x, box.max.z);
+        // A file that is there but refused leaves the bottom unknown: the line says which.
+        if (!ValidateFile(file) || !LoadGrid(file, box.min.x, box.min.z, box.max.x, box.max.z))
+            Printf(CH_MOD_MANAGERS, "bottom material map '%s' refused: it is damaged; the level has none\n", name);
     }
     g_pFileManager->Close(&file);
     unguard;

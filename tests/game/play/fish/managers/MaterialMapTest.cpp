@@ -239,6 +239,32 @@ TEST(MaterialMap, EnteringALevelStretchesItsMapOverTheTerrainAndDrawsIt)
     EXPECT_FALSE(map.HasMap());
 }
 
+TEST(MaterialMap, ADamagedFileIsRefusedWithALineNamingIt)
+{
+    const std::string good = tools::MaterialMapFile(2, 2, { 2, 3, 4, 5 });
+    std::string version = good;
+    version[4] = char(0xFF);
+    const struct { std::string file; const char* why; } cases[] = {
+        { good.substr(0, 16), "cut in the block header" },
+        { good.substr(0, good.size() - 1), "cut in the data" },
+        { version, "a version past 1" },
+    };
+    for (const auto& c : cases) {
+        cMapDirectory directory;
+        const test::cLogCapture& log = directory.m_Log;
+        std::filesystem::create_directories(log.Dir().Path() / "typemap");
+        test::WriteFile(log.Dir() / "typemap/xx.mat", c.file);
+        test::cTerrainLevel level;
+        cMaterialMap map;
+        map.EnterGame();
+        EXPECT_FALSE(map.HasMap()) << c.why;
+        EXPECT_TRUE(log.Has("bottom material map 'typemap/xx.mat' refused: it is damaged; the level has none\n"))
+            << c.why << ": " << log.Get();
+        EXPECT_EQ(map.GetMaterial(-5.0f, -5.0f), MOD_MATERIAL_DEFAULT) << c.why;
+        map.LeaveGame();
+    }
+}
+
 TEST(MaterialMap, NamesAndColours)
 {
     const struct { int id; const char* name; uint32_t colour; } cases[] = {
