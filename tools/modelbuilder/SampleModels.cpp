@@ -75,6 +75,10 @@ struct tModelSpec
 
 // Where a hanging arm's forearm starts from its shoulder: down the side, a little out.
 const tVect3 kHangingLeft(-0.08f, -0.29f, 0.02f);
+// Where the rod's hand is from its shoulder: the arm's length down, ahead and a little out.
+const tVect3 kHoldingRight(0.08f, -0.21f, 0.2f);
+// The grip from the hand: on along the arm, the rest of the limb's length.
+const tVect3 kGripRight(0.013f, -0.035f, 0.033f);
 
 // The angler's and the guide's body; the part classes differ only in the torso's.
 std::vector<tBoneSpec> HumanBones()
@@ -88,13 +92,15 @@ std::vector<tBoneSpec> HumanBones()
           { "calf_r", "Bone", 4, { 0, -0.45f, 0 }, 0.08f },
           { "spine", "BoneSpine", 1, { 0, 0.2f, 0 }, 0.18f },
           { "head", "Bone", 6, { 0, 0.5f, 0 }, 0.12f },
+          // The right arm holds the rod: down and ahead of the shoulder, the hand before the hip.
           { "arm_r", "Bone", 6, { 0.2f, 0.4f, 0 }, 0.07f },
-          { "hand_r", "Bone", 8, { 0.3f, 0, 0 }, 0.05f },
+          { "hand_r", "Bone", 8, kHoldingRight, 0.05f },
           // The hand's tags glide back to their stored places after any animation.
-          { "hcapture", "BoneBlender", 9, { 0.05f, 0, 0 }, 0 },
-          { "hrod", "BoneBlender", 9, { 0.05f, 0, 0.02f }, 0, { 0, -90.0f, 0 } },
+          { "hcapture", "BoneBlender", 9, kGripRight, 0 },
+          // The rod's length runs along its x axis: up, ahead and out over the water.
+          { "hrod", "BoneBlender", 9, kGripRight, 0, { -20.0f, -90.0f, 45.0f } },
           // The grip the hand reaches for: the end of the limb from the arm over the hand.
-          { "hgrip", "ModBoneLimbTarget", 9, { 0.05f, 0, 0 }, 0 },
+          { "hgrip", "ModBoneLimbTarget", 9, kGripRight, 0 },
           // The left hand's tag, where the record photos hang the fish.
           { "BipLHand", "Bone", 6, { -0.3f, 0.35f, 0.1f }, 0 },
           // The left arm, hanging down the side.
@@ -430,8 +436,15 @@ void BuildSkeleton(const tModelSpec& spec, cModelDef& def)
         bone->SetName(b.m_pszName);
         bone->SetPosRel(&b.m_vPos);
         // Zero angles would store negative zeros in place of the identity's.
-        if (VecLengthSq(&b.m_vAngles) > 0.0f)
+        if (VecLengthSq(&b.m_vAngles) > 0.0f) {
             bone->SetRotRelAngles(&b.m_vAngles);
+            // The file keeps angles: settle on a rotation that loads back as it was saved.
+            for (int i = 0; i < 4; i++) {
+                tVect3 angles;
+                bone->GetRotRelAngles(&angles);
+                bone->SetRotRelAngles(&angles);
+            }
+        }
         const tAABB box(-b.m_fHalf, -b.m_fHalf, -b.m_fHalf, b.m_fHalf, b.m_fHalf, b.m_fHalf);
         bone->SetInitBound_AABB(&box);
         if (b.m_nParent >= 0)

@@ -237,6 +237,34 @@ TEST(SampleShapes, PeopleBendAtElbowsKneesAndHips)
     }
 }
 
+TEST(SampleShapes, AnglersHoldTheRodUpAndOutFromALoweredHand)
+{
+    for (const char* model : { "human", "guide", "walker", "mhuman" }) {
+        const tSample sample(model);
+        const float* arm = sample.m_Def.m_pSkeleton->GetBone("arm_r")->GetTM();
+        const float* hand = sample.m_Def.m_pSkeleton->GetBone("hand_r")->GetTM();
+        EXPECT_LT(hand[13], arm[13] - 0.15f) << model << ": the right arm is held out level";
+        const cBoneStatic* tag = sample.m_Def.m_pSkeleton->GetBone("hrod");
+        if (std::strcmp(model, "human") != 0 && std::strcmp(model, "guide") != 0) {
+            EXPECT_EQ(tag, nullptr) << model;
+            continue;
+        }
+        ASSERT_NE(tag, nullptr) << model;
+        EXPECT_GT(hand[14], arm[14] + 0.1f) << model << ": the rod's hand is ahead of the shoulder";
+        // The rod runs along the tag's x axis, 2 m to its tip: up past the head, ahead and
+        // out on the hand's side, where the player behind the angler sees it.
+        const float* rod = tag->GetTM();
+        const float* head = sample.m_Def.m_pSkeleton->GetBone("head")->GetTM();
+        EXPECT_GT(rod[1], 0.5f) << model << ": the rod points up";
+        EXPECT_GT(rod[2], 0.4f) << model << ": the rod points ahead";
+        EXPECT_GT(rod[0], 0.1f) << model << ": the rod leans out on the hand's side";
+        EXPECT_GT(rod[13] + 2.0f * rod[1], head[13]) << model << ": the tip is over the head";
+        EXPECT_NEAR(rod[12], hand[12], 0.06f) << model << ": the rod is in the hand";
+        EXPECT_NEAR(rod[13], hand[13], 0.06f) << model;
+        EXPECT_NEAR(rod[14], hand[14], 0.06f) << model;
+    }
+}
+
 TEST(SampleShapes, TheBoatCarriesNavigationLightsAndTheOutboardsEffect)
 {
     cModelDef boat;
