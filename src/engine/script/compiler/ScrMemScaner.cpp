@@ -29,16 +29,8 @@ cScrMemScaner::~cScrMemScaner()
 int cScrMemScaner::CompileProject(const char* name)
 {
     guard(cScrMemScaner::CompileProject);
-    if (!name || !g_pFileManager)
-        return 0;
-    cFile* project = g_pFileManager->Open(name, FILE_MODE_READ);
-    if (!project)
-        return 0;
-    const int result = CompileProject(project);
-    if (!result)
-        Printf(CH_SCRIPT, "Errors compiling project: %s\n", name);
-    g_pFileManager->Close(&project);
-    return result;
+    return ReadNamed(name, "Errors compiling project: ",
+                     [](cScrScaner& scaner, cFile* project) { return scaner.CompileProject(project); });
     unguard;
 }
 

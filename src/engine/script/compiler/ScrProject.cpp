@@ -271,14 +271,7 @@ int cScrScaner::ParseFile(const char* name)
 int cScrScaner::ImportInf(const char* name)
 {
     guard(cScrScaner::ImportInf);
-    if (!name || !g_pFileManager)
-        return 0;
-    cFile* stream = g_pFileManager->Open(name, FILE_MODE_READ);
-    if (!stream)
-        return 0;
-    const int result = ImportInf(stream);
-    g_pFileManager->Close(&stream);
-    return result;
+    return ReadNamed(name, nullptr, [](cScrScaner& scaner, cFile* stream) { return scaner.ImportInf(stream); });
     unguard;
 }
 

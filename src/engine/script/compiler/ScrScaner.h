@@ -103,6 +103,10 @@ public:
     std::string GetOutputName() const;
 
 protected:
+    // What read answers for the named file, opened through the file manager and
+    // closed after; 0 when there is no name or it does not open. A failed read
+    // prints failure with the name, where one is given.
+    int ReadNamed(const char* name, const char* failure, int (*read)(cScrScaner& scaner, cFile* file));
     // Appends one parsed list to the tree and queues the sources it includes.
     void JoinTree(cTreeNod* list, std::vector<std::string>& work, const class cStrHash* seen);
     void DeleteInheritedStates();
