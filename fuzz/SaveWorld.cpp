@@ -108,8 +108,7 @@ public:
 };
 cEntityReplicator cHolder::s_Record = { "cFuzzHolder", sizeof(cHolder), "fuzz_holder", -1, 0, nullptr, cHolder::Create };
 
-#define FIELD(type, member, count) \
-    { type, (intptr_t)offsetof(cHolder, member), count, SaveFieldSize(sizeof(cHolder::member)) }
+#define FIELD(type, member, count) SAVED_MEMBER(cHolder, type, member, count)
 
 const tSaveField* cHolder::Fields(int& count)
 {
@@ -145,8 +144,7 @@ const tSaveField* cHolder::Fields(int& count)
         { SAVE_PHYS_BODY, (intptr_t)offsetof(cHolder, m_pPhysObj), 1, SaveFieldSize(sizeof(void*)) },
         { SAVE_INT, (intptr_t)&g_nAbsolute, 1, SAVE_ABSOLUTE | SaveFieldSize(4) },
     };
-    count = (int)(sizeof(fields) / sizeof(fields[0]));
-    return fields;
+    return Listed(fields, count);
 }
 
 void InstallLinks()
@@ -199,12 +197,7 @@ struct cWorld
         InstallLinks();
         g_pModelManager = &models;
         manager.m_pPhysManager = &physics;
-        holder = static_cast<cHolder*>(cObjManager::CreateEntity("fuzz_holder", 0));
-        a = cObjManager::CreateEntity("fuzz_target", 0);
-        b = cObjManager::CreateEntity("fuzz_target", 0);
-        manager.Set(0, holder);
-        manager.Set(1, a);
-        manager.Set(2, b);
+        test::MakeSavedSlots(manager, "fuzz_holder", "fuzz_target", holder, a, b);
         SetReferenceEntityList(&manager);
         BuildReferenceList();
     }

@@ -4,6 +4,7 @@
 // models that keep one number as their saved state, and a physics manager of two
 // shared bodies and four joints.
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "engine/model/Model.h"
 #include "engine/model/ModelManager.h"
 #include "engine/object/ObjEntity.h"
+#include "engine/object/ObjManager.h"
 #include "engine/physics/body/PhysObj.h"
 #include "engine/physics/constraint/Joint.h"
 #include "engine/physics/manager/PhysManager.h"
@@ -27,6 +29,10 @@ struct tSavedRecord
     float b;
     uint8_t c[5];
 };
+
+// A row of Holder's field list for one of its members: the member's offset and size.
+#define SAVED_MEMBER(Holder, type, member, count) \
+    { type, (intptr_t)offsetof(Holder, member), count, SaveFieldSize(sizeof(Holder::member)) }
 
 // Holder gives its field list as `static const tSaveField* Fields(int& count)` and
 // the section it saves under as `kSection`.
@@ -51,6 +57,15 @@ public:
         int count = 0;
         const tSaveField* fields = Holder::Fields(count);
         ::EnumEntities(list, static_cast<Holder*>(this), fields, count);
+    }
+
+protected:
+    // A whole list as Fields gives it.
+    template <size_t N>
+    static const tSaveField* Listed(const tSaveField (&fields)[N], int& count)
+    {
+        count = int(N);
+        return fields;
     }
 };
 
@@ -123,5 +138,18 @@ public:
     }
     void RestoreObjEntity(int index, cObjEntity* entity) override { m_Restored.push_back({ index, entity }); }
 };
+
+// A holder in slot 0 and two targets in slots 1 and 2 of the manager, made by their names.
+template <class Holder>
+void MakeSavedSlots(cObjManager& manager, const char* holderName, const char* targetName, Holder*& holder,
+                    cObjEntity*& a, cObjEntity*& b)
+{
+    holder = static_cast<Holder*>(cObjManager::CreateEntity(holderName, 0));
+    a = cObjManager::CreateEntity(targetName, 0);
+    b = cObjManager::CreateEntity(targetName, 0);
+    manager.Set(0, holder);
+    manager.Set(1, a);
+    manager.Set(2, b);
+}
 
 } // namespace test

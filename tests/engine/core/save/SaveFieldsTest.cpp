@@ -97,8 +97,7 @@ public:
 };
 cEntityReplicator cHolder::s_Record = { "cHolder", sizeof(cHolder), "test_holder", -1, 0, nullptr, cHolder::Create };
 
-#define FIELD(type, member, count) \
-    { type, (intptr_t)offsetof(cHolder, member), count, SaveFieldSize(sizeof(cHolder::member)) }
+#define FIELD(type, member, count) SAVED_MEMBER(cHolder, type, member, count)
 
 const tSaveField* cHolder::Fields(int& count)
 {
@@ -124,8 +123,7 @@ const tSaveField* cHolder::Fields(int& count)
         FIELD(SAVE_PHYS_ITEM, m_pJoint, 1),
         { SAVE_INT, (intptr_t)&g_nStatic, 1, SAVE_ABSOLUTE | SaveFieldSize(4) },
     };
-    count = (int)(sizeof(fields) / sizeof(fields[0]));
-    return fields;
+    return Listed(fields, count);
 }
 
 int g_aScriptObjects[4];
@@ -153,12 +151,7 @@ struct cWorld
     cWorld()
     {
         manager.m_pPhysManager = &physics;
-        holder = static_cast<cHolder*>(cObjManager::CreateEntity("test_holder", 0));
-        a = cObjManager::CreateEntity("test_target", 0);
-        b = cObjManager::CreateEntity("test_target", 0);
-        manager.Set(0, holder);
-        manager.Set(1, a);
-        manager.Set(2, b);
+        test::MakeSavedSlots(manager, "test_holder", "test_target", holder, a, b);
     }
 };
 
