@@ -31,80 +31,19 @@ int g_aFunctions[2];
 const char* const s_apFunctionNames[2] = { "OnBite", "OnCast" };
 void OnCollision(void*, void*) {}
 
-class cTarget : public cObjEntity
+class cTarget : public test::cSavedTarget<cTarget>
 {
 public:
     static cEntityReplicator s_Record;
-    static cObjEntity* Create() { return new cTarget; }
-    cEntityReplicator* GetReplicator() override { return &s_Record; }
 };
 cEntityReplicator cTarget::s_Record = { "cFuzzTarget", sizeof(cTarget), "fuzz_target", -1, 0, nullptr, cTarget::Create };
 
-// Owns what its fields load: texts, records, owned entities and the references it holds.
-class cHolder : public test::cFieldsEntity<cHolder>
+class cHolder : public test::cSavedHolder<cHolder, cTarget>
 {
 public:
     static constexpr const char* kSection = "cFuzzHolder";
     static const tSaveField* Fields(int& count);
     static cEntityReplicator s_Record;
-    static cObjEntity* Create() { return new cHolder; }
-    cEntityReplicator* GetReplicator() override { return &s_Record; }
-    // A save may make an entity refer to itself or to its owner: the world gives
-    // back every reference before it releases the entities, so that no cycle keeps them.
-    void DropReferences()
-    {
-        for (cObjEntity*& target : m_apRefs) {
-            if (target)
-                target->InternalRelease();
-            target = nullptr;
-        }
-        m_List.Empty();
-        for (cObjEntity* owned : m_apOwned)
-            if (owned && owned->GetReplicator() == &s_Record)
-                static_cast<cHolder*>(owned)->DropReferences();
-    }
-    ~cHolder() override
-    {
-        DropReferences();
-        for (cObjEntity* owned : m_apOwned)
-            if (owned)
-                owned->InternalRelease();
-        if (m_pszText)
-            cDebugSystem::SafeFree(m_pszText);
-        if (m_pRecord)
-            cDebugSystem::SafeFree(m_pRecord);
-        // A shared body belongs to the physics manager's table.
-        if (m_pPhysObj && m_pPhysObj->m_bShared)
-            m_pPhysObj = nullptr;
-    }
-
-    uint8_t m_aBytes[3] = {};
-    char m_cChar = 0;
-    int16_t m_nShort = 0;
-    uint8_t m_nUChar = 0;
-    uint16_t m_nUShort = 0;
-    uint32_t m_nUInt = 0;
-    int64_t m_nInt64 = 0;
-    uint32_t m_dwWord = 0;
-    int32_t m_aInts[2] = {};
-    float m_fFloat = 0;
-    double m_dDouble = 0;
-    float m_vVector[3] = {};
-    float m_aMatrix33[3][3] = {};
-    float m_aMatrix44[4][4] = {};
-    char* m_pszText = nullptr;
-    cObjEntity* m_apRefs[3] = {};
-    cSafePtrList<cTarget> m_List{ 4 };
-    cObjEntity* m_apOwned[2] = {};
-    void* m_pfnCallback = nullptr;
-    test::tSavedRecord m_Record = {};
-    test::tSavedRecord* m_pRecord = nullptr;
-    int32_t m_aShaders[2] = { -1, -1 };
-    int32_t m_aScriptNumbers[2] = {};
-    void* m_pScriptObject = nullptr;
-    void* m_pScriptFunction = nullptr;
-    cModel* m_apModels[2] = {};
-    cJoint* m_pJoint = nullptr;
 };
 cEntityReplicator cHolder::s_Record = { "cFuzzHolder", sizeof(cHolder), "fuzz_holder", -1, 0, nullptr, cHolder::Create };
 

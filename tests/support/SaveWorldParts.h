@@ -1,7 +1,7 @@
 #pragma once
 // Parts of the small worlds the entity field serialiser is tried on: a record, an
-// entity whose save, load and entity walk run over its class's one field list,
-// models that keep one number as their saved state, and a physics manager of two
+// entity whose save, load and entity walk run over its class's one field list, a
+// holder of members of every kind and a target of its references, models that keep one number as their saved state, and a physics manager of two
 // shared bodies and four joints.
 
 #include <cstddef>
@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/containers/SafePtrList.h"
+#include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/Stream.h"
 #include "engine/core/save/SaveFields.h"
 #include "engine/model/Model.h"
@@ -67,6 +69,86 @@ protected:
         count = int(N);
         return fields;
     }
+};
+
+// Target names its record `s_Record`; it saves nothing of its own.
+template <class Target>
+class cSavedTarget : public cObjEntity
+{
+public:
+    static cObjEntity* Create() { return new Target; }
+    cEntityReplicator* GetReplicator() override { return &Target::s_Record; }
+};
+
+// Members of every kind the serialiser knows; Holder names its record `s_Record` and
+// gives the field list over them that it saves. It owns what its fields load:
+// texts, records, owned entities and the references it holds.
+template <class Holder, class Target>
+class cSavedHolder : public cFieldsEntity<Holder>
+{
+public:
+    static cObjEntity* Create() { return new Holder; }
+    cEntityReplicator* GetReplicator() override { return &Holder::s_Record; }
+    cSavedHolder() { s_nLive++; }
+    // A save may make an entity refer to itself or to its owner: the world gives
+    // back every reference before it releases the entities, so that no cycle keeps them.
+    void DropReferences()
+    {
+        for (cObjEntity*& target : m_apRefs) {
+            if (target)
+                target->InternalRelease();
+            target = nullptr;
+        }
+        m_List.Empty();
+        for (cObjEntity* owned : m_apOwned)
+            if (owned && owned->GetReplicator() == &Holder::s_Record)
+                static_cast<Holder*>(owned)->DropReferences();
+    }
+    ~cSavedHolder() override
+    {
+        s_nLive--;
+        DropReferences();
+        for (cObjEntity* owned : m_apOwned)
+            if (owned)
+                owned->InternalRelease();
+        if (m_pszText)
+            cDebugSystem::SafeFree(m_pszText);
+        if (m_pRecord)
+            cDebugSystem::SafeFree(m_pRecord);
+        // A shared body belongs to the physics manager's table.
+        if (this->m_pPhysObj && this->m_pPhysObj->m_bShared)
+            this->m_pPhysObj = nullptr;
+    }
+
+    uint8_t m_aBytes[3] = {};
+    char m_cChar = 0;
+    int16_t m_nShort = 0;
+    uint8_t m_nUChar = 0;
+    uint16_t m_nUShort = 0;
+    uint32_t m_nUInt = 0;
+    int64_t m_nInt64 = 0;
+    uint32_t m_dwWord = 0;
+    int32_t m_aInts[2] = {};
+    float m_fFloat = 0;
+    double m_dDouble = 0;
+    float m_vVector[3] = {};
+    float m_aMatrix33[3][3] = {};
+    float m_aMatrix44[4][4] = {};
+    char* m_pszText = nullptr;
+    cObjEntity* m_apRefs[3] = {};
+    cSafePtrList<Target> m_List{ 4 };
+    cObjEntity* m_apOwned[2] = {};
+    void* m_pfnCallback = nullptr;
+    tSavedRecord m_Record = {};
+    tSavedRecord* m_pRecord = nullptr;
+    int32_t m_aShaders[2] = { -1, -1 };
+    int32_t m_aScriptNumbers[2] = {};
+    void* m_pScriptObject = nullptr;
+    void* m_pScriptFunction = nullptr;
+    cModel* m_apModels[2] = {};
+    cJoint* m_pJoint = nullptr;
+    // Holders alive, so that a refused load shows it left none behind.
+    static inline int s_nLive = 0;
 };
 
 class cSavedModel : public cModel
