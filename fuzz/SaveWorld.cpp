@@ -121,22 +121,16 @@ void Register()
 
 // A holder in slot 0 and two targets in slots 1 and 2; the links and the model
 // manager are installed while it lives.
-struct cWorld
+struct cWorld : test::tSavedSlots<cHolder>
 {
     test::cSavedModels models;
-    test::cSavedPhysics physics;
-    cObjManager manager;
-    cHolder* holder;
-    cObjEntity* a;
-    cObjEntity* b;
 
     cWorld()
     {
         Register();
         InstallLinks();
         g_pModelManager = &models;
-        manager.m_pPhysManager = &physics;
-        test::MakeSavedSlots(manager, "fuzz_holder", "fuzz_target", holder, a, b);
+        Make("fuzz_holder", "fuzz_target");
         SetReferenceEntityList(&manager);
         BuildReferenceList();
     }
@@ -170,15 +164,7 @@ void Fill(cWorld& world, int variant)
     h.m_apRefs[2] = world.b;
     world.a->AddRef();
     world.b->AddRef();
-    h.m_List.Insert(static_cast<cTarget*>(world.a));
-    h.m_List.Insert(nullptr);
-    h.m_List.Insert(static_cast<cTarget*>(world.b));
-    h.m_Record = { 42, 1.5f, { 1, 2, 3, 4, 5 } };
-    h.m_pRecord = (test::tSavedRecord*)cDebugSystem::SafeMalloc(sizeof(test::tSavedRecord));
-    *h.m_pRecord = { -7, 2.5f, { 9, 8, 7, 6, 5 } };
-    h.m_aShaders[0] = 5;
-    h.m_aScriptNumbers[0] = 102;
-    h.m_pScriptObject = &g_aScriptObjects[3];
+    h.FillListsAndRecords(world.a, world.b, &g_aScriptObjects[3]);
     h.m_pScriptFunction = &g_aFunctions[1];
     h.m_apModels[1] = world.models.GetModel("boat.mdl", 0);
     h.m_pJoint = &world.physics.m_aJoints[2];

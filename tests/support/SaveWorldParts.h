@@ -120,6 +120,21 @@ public:
             this->m_pPhysObj = nullptr;
     }
 
+    // The values every world gives the list (a, a gap, b), the records, a shader
+    // and the script fields.
+    void FillListsAndRecords(cObjEntity* a, cObjEntity* b, void* scriptObject)
+    {
+        m_List.Insert(static_cast<Target*>(a));
+        m_List.Insert(nullptr);
+        m_List.Insert(static_cast<Target*>(b));
+        m_Record = { 42, 1.5f, { 1, 2, 3, 4, 5 } };
+        m_pRecord = (tSavedRecord*)cDebugSystem::SafeMalloc(sizeof(tSavedRecord));
+        *m_pRecord = { -7, 2.5f, { 9, 8, 7, 6, 5 } };
+        m_aShaders[0] = 5;
+        m_aScriptNumbers[0] = 102;
+        m_pScriptObject = scriptObject;
+    }
+
     uint8_t m_aBytes[3] = {};
     char m_cChar = 0;
     int16_t m_nShort = 0;
@@ -221,17 +236,28 @@ public:
     void RestoreObjEntity(int index, cObjEntity* entity) override { m_Restored.push_back({ index, entity }); }
 };
 
-// A holder in slot 0 and two targets in slots 1 and 2 of the manager, made by their names.
+// A holder in slot 0 and two targets in slots 1 and 2 of one manager, over a
+// physics manager of shared bodies and joints; Make fills the slots once the
+// records are registered.
 template <class Holder>
-void MakeSavedSlots(cObjManager& manager, const char* holderName, const char* targetName, Holder*& holder,
-                    cObjEntity*& a, cObjEntity*& b)
+struct tSavedSlots
 {
-    holder = static_cast<Holder*>(cObjManager::CreateEntity(holderName, 0));
-    a = cObjManager::CreateEntity(targetName, 0);
-    b = cObjManager::CreateEntity(targetName, 0);
-    manager.Set(0, holder);
-    manager.Set(1, a);
-    manager.Set(2, b);
-}
+    cSavedPhysics physics;
+    cObjManager manager;
+    Holder* holder = nullptr;
+    cObjEntity* a = nullptr;
+    cObjEntity* b = nullptr;
+
+    void Make(const char* holderName, const char* targetName)
+    {
+        manager.m_pPhysManager = &physics;
+        holder = static_cast<Holder*>(cObjManager::CreateEntity(holderName, 0));
+        a = cObjManager::CreateEntity(targetName, 0);
+        b = cObjManager::CreateEntity(targetName, 0);
+        manager.Set(0, holder);
+        manager.Set(1, a);
+        manager.Set(2, b);
+    }
+};
 
 } // namespace test

@@ -93,19 +93,9 @@ void InstallLinks()
 }
 
 // One manager of a holder in slot 0 and two targets in slots 1 and 2.
-struct cWorld
+struct cWorld : test::tSavedSlots<cHolder>
 {
-    test::cSavedPhysics physics;
-    cObjManager manager;
-    cHolder* holder;
-    cObjEntity* a;
-    cObjEntity* b;
-
-    cWorld()
-    {
-        manager.m_pPhysManager = &physics;
-        test::MakeSavedSlots(manager, "test_holder", "test_target", holder, a, b);
-    }
+    cWorld() { Make("test_holder", "test_target"); }
 };
 
 class SaveFieldsTest : public ::testing::Test
@@ -176,15 +166,7 @@ void Fill(cWorld& world)
     h.m_apRefs[1] = world.a;
     world.a->AddRef();
     world.a->AddRef();
-    h.m_List.Insert(static_cast<cTarget*>(world.a));
-    h.m_List.Insert(nullptr);
-    h.m_List.Insert(static_cast<cTarget*>(world.b));
-    h.m_Record = { 42, 1.5f, { 1, 2, 3, 4, 5 } };
-    h.m_pRecord = (test::tSavedRecord*)cDebugSystem::SafeMalloc(sizeof(test::tSavedRecord));
-    *h.m_pRecord = { -7, 2.5f, { 9, 8, 7, 6, 5 } };
-    h.m_aShaders[0] = 5;
-    h.m_aScriptNumbers[0] = 102;
-    h.m_pScriptObject = &g_aScriptObjects[3];
+    h.FillListsAndRecords(world.a, world.b, &g_aScriptObjects[3]);
     test::cSavedModel* model = new test::cSavedModel;
     model->SetName("boat.mdl");
     model->m_nState = 77;
