@@ -31,85 +31,23 @@ int g_aFunctions[2];
 const char* const s_apFunctionNames[2] = { "OnBite", "OnCast" };
 void OnCollision(void*, void*) {}
 
-class cTarget : public cObjEntity
+class cTarget : public test::cSavedTarget<cTarget>
 {
 public:
     static cEntityReplicator s_Record;
-    static cObjEntity* Create() { return new cTarget; }
-    cEntityReplicator* GetReplicator() override { return &s_Record; }
 };
 cEntityReplicator cTarget::s_Record = { "cFuzzTarget", sizeof(cTarget), "fuzz_target", -1, 0, nullptr, cTarget::Create };
 
-// Owns what its fields load: texts, records, owned entities and the references it holds.
-class cHolder : public test::cFieldsEntity<cHolder>
+class cHolder : public test::cSavedHolder<cHolder, cTarget>
 {
 public:
     static constexpr const char* kSection = "cFuzzHolder";
     static const tSaveField* Fields(int& count);
     static cEntityReplicator s_Record;
-    static cObjEntity* Create() { return new cHolder; }
-    cEntityReplicator* GetReplicator() override { return &s_Record; }
-    // A save may make an entity refer to itself or to its owner: the world gives
-    // back every reference before it releases the entities, so that no cycle keeps them.
-    void DropReferences()
-    {
-        for (cObjEntity*& target : m_apRefs) {
-            if (target)
-                target->InternalRelease();
-            target = nullptr;
-        }
-        m_List.Empty();
-        for (cObjEntity* owned : m_apOwned)
-            if (owned && owned->GetReplicator() == &s_Record)
-                static_cast<cHolder*>(owned)->DropReferences();
-    }
-    ~cHolder() override
-    {
-        DropReferences();
-        for (cObjEntity* owned : m_apOwned)
-            if (owned)
-                owned->InternalRelease();
-        if (m_pszText)
-            cDebugSystem::SafeFree(m_pszText);
-        if (m_pRecord)
-            cDebugSystem::SafeFree(m_pRecord);
-        // A shared body belongs to the physics manager's table.
-        if (m_pPhysObj && m_pPhysObj->m_bShared)
-            m_pPhysObj = nullptr;
-    }
-
-    uint8_t m_aBytes[3] = {};
-    char m_cChar = 0;
-    int16_t m_nShort = 0;
-    uint8_t m_nUChar = 0;
-    uint16_t m_nUShort = 0;
-    uint32_t m_nUInt = 0;
-    int64_t m_nInt64 = 0;
-    uint32_t m_dwWord = 0;
-    int32_t m_aInts[2] = {};
-    float m_fFloat = 0;
-    double m_dDouble = 0;
-    float m_vVector[3] = {};
-    float m_aMatrix33[3][3] = {};
-    float m_aMatrix44[4][4] = {};
-    char* m_pszText = nullptr;
-    cObjEntity* m_apRefs[3] = {};
-    cSafePtrList<cTarget> m_List{ 4 };
-    cObjEntity* m_apOwned[2] = {};
-    void* m_pfnCallback = nullptr;
-    test::tSavedRecord m_Record = {};
-    test::tSavedRecord* m_pRecord = nullptr;
-    int32_t m_aShaders[2] = { -1, -1 };
-    int32_t m_aScriptNumbers[2] = {};
-    void* m_pScriptObject = nullptr;
-    void* m_pScriptFunction = nullptr;
-    cModel* m_apModels[2] = {};
-    cJoint* m_pJoint = nullptr;
 };
 cEntityReplicator cHolder::s_Record = { "cFuzzHolder", sizeof(cHolder), "fuzz_holder", -1, 0, nullptr, cHolder::Create };
 
-#define FIELD(type, member, count) \
-    { type, (intptr_t)offsetof(cHolder, member), count, SaveFieldSize(sizeof(cHolder::member)) }
+#define FIELD(type, member, count) SAVED_MEMBER(cHolder, type, member, count)
 
 const tSaveField* cHolder::Fields(int& count)
 {
@@ -145,8 +83,7 @@ const tSaveField* cHolder::Fields(int& count)
         { SAVE_PHYS_BODY, (intptr_t)offsetof(cHolder, m_pPhysObj), 1, SaveFieldSize(sizeof(void*)) },
         { SAVE_INT, (intptr_t)&g_nAbsolute, 1, SAVE_ABSOLUTE | SaveFieldSize(4) },
     };
-    count = (int)(sizeof(fields) / sizeof(fields[0]));
-    return fields;
+    return Listed(fields, count);
 }
 
 void InstallLinks()
@@ -184,27 +121,16 @@ void Register()
 
 // A holder in slot 0 and two targets in slots 1 and 2; the links and the model
 // manager are installed while it lives.
-struct cWorld
+struct cWorld : test::tSavedSlots<cHolder>
 {
     test::cSavedModels models;
-    test::cSavedPhysics physics;
-    cObjManager manager;
-    cHolder* holder;
-    cObjEntity* a;
-    cObjEntity* b;
 
     cWorld()
     {
         Register();
         InstallLinks();
         g_pModelManager = &models;
-        manager.m_pPhysManager = &physics;
-        holder = static_cast<cHolder*>(cObjManager::CreateEntity("fuzz_holder", 0));
-        a = cObjManager::CreateEntity("fuzz_target", 0);
-        b = cObjManager::CreateEntity("fuzz_target", 0);
-        manager.Set(0, holder);
-        manager.Set(1, a);
-        manager.Set(2, b);
+        Make("fuzz_holder", "fuzz_target");
         SetReferenceEntityList(&manager);
         BuildReferenceList();
     }
@@ -238,15 +164,7 @@ void Fill(cWorld& world, int variant)
     h.m_apRefs[2] = world.b;
     world.a->AddRef();
     world.b->AddRef();
-    h.m_List.Insert(static_cast<cTarget*>(world.a));
-    h.m_List.Insert(nullptr);
-    h.m_List.Insert(static_cast<cTarget*>(world.b));
-    h.m_Record = { 42, 1.5f, { 1, 2, 3, 4, 5 } };
-    h.m_pRecord = (test::tSavedRecord*)cDebugSystem::SafeMalloc(sizeof(test::tSavedRecord));
-    *h.m_pRecord = { -7, 2.5f, { 9, 8, 7, 6, 5 } };
-    h.m_aShaders[0] = 5;
-    h.m_aScriptNumbers[0] = 102;
-    h.m_pScriptObject = &g_aScriptObjects[3];
+    h.FillListsAndRecords(world.a, world.b, &g_aScriptObjects[3]);
     h.m_pScriptFunction = &g_aFunctions[1];
     h.m_apModels[1] = world.models.GetModel("boat.mdl", 0);
     h.m_pJoint = &world.physics.m_aJoints[2];

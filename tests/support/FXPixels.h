@@ -93,11 +93,8 @@ protected:
     explicit cFXPixels(const tFXPixelScene& scene) : cRenderDXPixels(kFXPixelSize, kFXPixelSize), m_Scene(scene) {}
     void SetUp() override
     {
-        cDebugSystem::AddChannel(CH_SYSTEM, "SYSTEM");
-        cDebugSystem::AddChannel(CH_SHADERMAN, "SHADERMAN");
         cDebugSystem::AddChannel(CH_FX, "FX");
-        cRenderDXPixels::SetUp();
-        if (!Opened())
+        if (!SetUpWithShaderChannels())
             return;
         const std::string home = m_Log.Dir().Path().string() + "/";
         const std::vector<uint32_t> texels(16 * 16, m_Scene.texel);

@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/core/debug/DebugSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/renderdx/DXShaderLink.h"
 #include "engine/renderdx/DXStages.h"
@@ -78,6 +79,15 @@ protected:
         g_pRender = m_pPrevious;
     }
     static bool Opened() { return !IsSkipped() && !HasFatalFailure(); }
+    // SetUp with the system and shader manager channels open, for a fixture whose
+    // shaders come through the managers; Opened().
+    bool SetUpWithShaderChannels()
+    {
+        cDebugSystem::AddChannel(CH_SYSTEM, "SYSTEM");
+        cDebugSystem::AddChannel(CH_SHADERMAN, "SHADERMAN");
+        cRenderDXPixels::SetUp();
+        return Opened();
+    }
 
     // The back buffer as 0xAARRGGBB words, row 0 the top.
     std::vector<uint32_t> Back() { return DXBackPixels(m_nWidth, m_nHeight); }

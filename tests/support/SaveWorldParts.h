@@ -1,19 +1,23 @@
 #pragma once
 // Parts of the small worlds the entity field serialiser is tried on: a record, an
-// entity whose save, load and entity walk run over its class's one field list,
-// models that keep one number as their saved state, and a physics manager of two
+// entity whose save, load and entity walk run over its class's one field list, a
+// holder of members of every kind and a target of its references, models that keep one number as their saved state, and a physics manager of two
 // shared bodies and four joints.
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <utility>
 #include <vector>
 
+#include "engine/core/containers/SafePtrList.h"
+#include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/Stream.h"
 #include "engine/core/save/SaveFields.h"
 #include "engine/model/Model.h"
 #include "engine/model/ModelManager.h"
 #include "engine/object/ObjEntity.h"
+#include "engine/object/ObjManager.h"
 #include "engine/physics/body/PhysObj.h"
 #include "engine/physics/constraint/Joint.h"
 #include "engine/physics/manager/PhysManager.h"
@@ -27,6 +31,10 @@ struct tSavedRecord
     float b;
     uint8_t c[5];
 };
+
+// A row of Holder's field list for one of its members: the member's offset and size.
+#define SAVED_MEMBER(Holder, type, member, count) \
+    { type, (intptr_t)offsetof(Holder, member), count, SaveFieldSize(sizeof(Holder::member)) }
 
 // Holder gives its field list as `static const tSaveField* Fields(int& count)` and
 // the section it saves under as `kSection`.
@@ -52,6 +60,110 @@ public:
         const tSaveField* fields = Holder::Fields(count);
         ::EnumEntities(list, static_cast<Holder*>(this), fields, count);
     }
+
+protected:
+    // A whole list as Fields gives it.
+    template <size_t N>
+    static const tSaveField* Listed(const tSaveField (&fields)[N], int& count)
+    {
+        count = int(N);
+        return fields;
+    }
+};
+
+// Target names its record `s_Record`; it saves nothing of its own.
+template <class Target>
+class cSavedTarget : public cObjEntity
+{
+public:
+    static cObjEntity* Create() { return new Target; }
+    cEntityReplicator* GetReplicator() override { return &Target::s_Record; }
+};
+
+// Members of every kind the serialiser knows; Holder names its record `s_Record` and
+// gives the field list over them that it saves. It owns what its fields load:
+// texts, records, owned entities and the references it holds.
+template <class Holder, class Target>
+class cSavedHolder : public cFieldsEntity<Holder>
+{
+public:
+    static cObjEntity* Create() { return new Holder; }
+    cEntityReplicator* GetReplicator() override { return &Holder::s_Record; }
+    cSavedHolder() { s_nLive++; }
+    // A save may make an entity refer to itself or to its owner: the world gives
+    // back every reference before it releases the entities, so that no cycle keeps them.
+    void DropReferences()
+    {
+        for (cObjEntity*& target : m_apRefs) {
+            if (target)
+                target->InternalRelease();
+            target = nullptr;
+        }
+        m_List.Empty();
+        for (cObjEntity* owned : m_apOwned)
+            if (owned && owned->GetReplicator() == &Holder::s_Record)
+                static_cast<Holder*>(owned)->DropReferences();
+    }
+    ~cSavedHolder() override
+    {
+        s_nLive--;
+        DropReferences();
+        for (cObjEntity* owned : m_apOwned)
+            if (owned)
+                owned->InternalRelease();
+        if (m_pszText)
+            cDebugSystem::SafeFree(m_pszText);
+        if (m_pRecord)
+            cDebugSystem::SafeFree(m_pRecord);
+        // A shared body belongs to the physics manager's table.
+        if (this->m_pPhysObj && this->m_pPhysObj->m_bShared)
+            this->m_pPhysObj = nullptr;
+    }
+
+    // The values every world gives the list (a, a gap, b), the records, a shader
+    // and the script fields.
+    void FillListsAndRecords(cObjEntity* a, cObjEntity* b, void* scriptObject)
+    {
+        m_List.Insert(static_cast<Target*>(a));
+        m_List.Insert(nullptr);
+        m_List.Insert(static_cast<Target*>(b));
+        m_Record = { 42, 1.5f, { 1, 2, 3, 4, 5 } };
+        m_pRecord = (tSavedRecord*)cDebugSystem::SafeMalloc(sizeof(tSavedRecord));
+        *m_pRecord = { -7, 2.5f, { 9, 8, 7, 6, 5 } };
+        m_aShaders[0] = 5;
+        m_aScriptNumbers[0] = 102;
+        m_pScriptObject = scriptObject;
+    }
+
+    uint8_t m_aBytes[3] = {};
+    char m_cChar = 0;
+    int16_t m_nShort = 0;
+    uint8_t m_nUChar = 0;
+    uint16_t m_nUShort = 0;
+    uint32_t m_nUInt = 0;
+    int64_t m_nInt64 = 0;
+    uint32_t m_dwWord = 0;
+    int32_t m_aInts[2] = {};
+    float m_fFloat = 0;
+    double m_dDouble = 0;
+    float m_vVector[3] = {};
+    float m_aMatrix33[3][3] = {};
+    float m_aMatrix44[4][4] = {};
+    char* m_pszText = nullptr;
+    cObjEntity* m_apRefs[3] = {};
+    cSafePtrList<Target> m_List{ 4 };
+    cObjEntity* m_apOwned[2] = {};
+    void* m_pfnCallback = nullptr;
+    tSavedRecord m_Record = {};
+    tSavedRecord* m_pRecord = nullptr;
+    int32_t m_aShaders[2] = { -1, -1 };
+    int32_t m_aScriptNumbers[2] = {};
+    void* m_pScriptObject = nullptr;
+    void* m_pScriptFunction = nullptr;
+    cModel* m_apModels[2] = {};
+    cJoint* m_pJoint = nullptr;
+    // Holders alive, so that a refused load shows it left none behind.
+    static inline int s_nLive = 0;
 };
 
 class cSavedModel : public cModel
@@ -122,6 +234,30 @@ public:
         return 1;
     }
     void RestoreObjEntity(int index, cObjEntity* entity) override { m_Restored.push_back({ index, entity }); }
+};
+
+// A holder in slot 0 and two targets in slots 1 and 2 of one manager, over a
+// physics manager of shared bodies and joints; Make fills the slots once the
+// records are registered.
+template <class Holder>
+struct tSavedSlots
+{
+    cSavedPhysics physics;
+    cObjManager manager;
+    Holder* holder = nullptr;
+    cObjEntity* a = nullptr;
+    cObjEntity* b = nullptr;
+
+    void Make(const char* holderName, const char* targetName)
+    {
+        manager.m_pPhysManager = &physics;
+        holder = static_cast<Holder*>(cObjManager::CreateEntity(holderName, 0));
+        a = cObjManager::CreateEntity(targetName, 0);
+        b = cObjManager::CreateEntity(targetName, 0);
+        manager.Set(0, holder);
+        manager.Set(1, a);
+        manager.Set(2, b);
+    }
 };
 
 } // namespace test

@@ -33,6 +33,18 @@ struct tTerrainPlan
     std::vector<uint16_t> heights;     // n * n per block, block after block
 };
 
+// Places the grid: its corner in the world, and a cell's size along x and z and
+// one height unit's along y.
+inline void PlaceTerrain(tTerrainPlan& plan, float ox, float oy, float oz, float cx, float cy, float cz)
+{
+    plan.origin[0] = ox;
+    plan.origin[1] = oy;
+    plan.origin[2] = oz;
+    plan.cell[0] = cx;
+    plan.cell[1] = cy;
+    plan.cell[2] = cz;
+}
+
 // A hole list entry: level in bits 28..31, x in 14..27, z in 0..13.
 constexpr uint32_t TerrainHole(uint32_t level, uint32_t x, uint32_t z)
 {

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "Peers.h"
@@ -280,32 +281,47 @@ void PlainFrame(const tDraw& draw)
     glUseProgram(GLuint(program));
 }
 
-void BM_DeviceBuffer(benchmark::State& state)
+// The open device, or null with the benchmark skipped.
+tDevice* OpenDevice(benchmark::State& state)
 {
     tDevice& d = Device();
-    if (!d.m_bOpen) {
-        state.SkipWithError("the headless device does not open");
+    if (d.m_bOpen)
+        return &d;
+    state.SkipWithError("the headless device does not open");
+    return nullptr;
+}
+
+// One frame of the device path, cleared and finished as the plain path's is.
+template <class tDraw>
+void DeviceFrame(tDevice& d, const tDraw& draw)
+{
+    d.m_pRender->BeginFrame();
+    d.m_pRender->Clear(1, 1.0f, 0xFF000000, 0);
+    draw(*d.m_pRender);
+    d.m_pRender->EndFrame();
+    glFinish();
+}
+
+void BM_DeviceBuffer(benchmark::State& state)
+{
+    tDevice* d = OpenDevice(state);
+    if (!d)
         return;
-    }
-    const cDeviceGlobals globals(d.m_pRender);
+    const cDeviceGlobals globals(d->m_pRender);
     for (auto _ : state) {
-        d.m_pRender->BeginFrame();
-        d.m_pRender->Clear(1, 1.0f, 0xFF000000, 0);
-        d.m_pRender->DrawBuffer(d.m_nGrid, d.m_nGridIndices, kIdentity, 0, 2 * kGrid * kGrid, RENDER_PRIM_TRILIST);
-        d.m_pRender->EndFrame();
-        glFinish();
+        DeviceFrame(*d, [d](cRenderDX& render) {
+            render.DrawBuffer(d->m_nGrid, d->m_nGridIndices, kIdentity, 0, 2 * kGrid * kGrid, RENDER_PRIM_TRILIST);
+        });
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * 2 * kGrid * kGrid);
 }
 
 void BM_PlainBuffer(benchmark::State& state)
 {
-    tDevice& d = Device();
-    if (!d.m_bOpen) {
-        state.SkipWithError("the headless device does not open");
+    tDevice* d = OpenDevice(state);
+    if (!d)
         return;
-    }
-    const cDeviceGlobals globals(d.m_pRender);
+    const cDeviceGlobals globals(d->m_pRender);
     for (auto _ : state) {
         PlainFrame([](tPlain& p) {
             glBindBuffer(GL_ARRAY_BUFFER, p.m_nGrid);
@@ -320,37 +336,31 @@ void BM_PlainBuffer(benchmark::State& state)
 
 void BM_DeviceBatched(benchmark::State& state)
 {
-    tDevice& d = Device();
-    if (!d.m_bOpen) {
-        state.SkipWithError("the headless device does not open");
+    tDevice* d = OpenDevice(state);
+    if (!d)
         return;
-    }
-    const cDeviceGlobals globals(d.m_pRender);
+    const cDeviceGlobals globals(d->m_pRender);
     const tScene& scene = Scene();
     for (auto _ : state) {
-        d.m_pRender->BeginFrame();
-        d.m_pRender->Clear(1, 1.0f, 0xFF000000, 0);
-        for (int m = 0; m < kMeshes; ++m) {
-            d.m_pRender->SetShader((m / kPerShader) & 1);
-            d.m_pRender->PushDynamicElements(&scene.m_Meshes[size_t(m * kMeshVertices)], kMeshVertices,
-                                             scene.m_MeshIndices.data(), int(scene.m_MeshIndices.size()),
-                                             RENDER_VERTEX_COLOR, RENDER_PRIM_TRILIST, kMeshTriangles,
-                                             RENDER_FLAG_WORLD_SPACE);
-        }
-        d.m_pRender->EndFrame();
-        glFinish();
+        DeviceFrame(*d, [&scene](cRenderDX& render) {
+            for (int m = 0; m < kMeshes; ++m) {
+                render.SetShader((m / kPerShader) & 1);
+                render.PushDynamicElements(&scene.m_Meshes[size_t(m * kMeshVertices)], kMeshVertices,
+                                           scene.m_MeshIndices.data(), int(scene.m_MeshIndices.size()),
+                                           RENDER_VERTEX_COLOR, RENDER_PRIM_TRILIST, kMeshTriangles,
+                                           RENDER_FLAG_WORLD_SPACE);
+            }
+        });
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kMeshes * kMeshTriangles);
 }
 
 void BM_PlainBatched(benchmark::State& state)
 {
-    tDevice& d = Device();
-    if (!d.m_bOpen) {
-        state.SkipWithError("the headless device does not open");
+    tDevice* d = OpenDevice(state);
+    if (!d)
         return;
-    }
-    const cDeviceGlobals globals(d.m_pRender);
+    const cDeviceGlobals globals(d->m_pRender);
     const tScene& scene = Scene();
     std::vector<uint16_t> indices(size_t(kPerShader) * scene.m_MeshIndices.size());
     static const float kFactors[2][4] = { { 1.0f, 1.0f, 1.0f, 1.0f }, { 0.75f, 0.75f, 0.75f, 1.0f } };
@@ -377,14 +387,13 @@ void BM_PlainBatched(benchmark::State& state)
 }
 
 const bool s_bRegistered = [] {
-    benchmark::RegisterBenchmark("DeviceDraw/StaticBuffer/Device", BM_DeviceBuffer)
-        ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)->DisplayAggregatesOnly(true);
-    benchmark::RegisterBenchmark("DeviceDraw/StaticBuffer/PlainGL", BM_PlainBuffer)
-        ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)->DisplayAggregatesOnly(true);
-    benchmark::RegisterBenchmark("DeviceDraw/Batched/Device", BM_DeviceBatched)
-        ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)->DisplayAggregatesOnly(true);
-    benchmark::RegisterBenchmark("DeviceDraw/Batched/PlainGL", BM_PlainBatched)
-        ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)->DisplayAggregatesOnly(true);
+    using tRun = std::pair<const char*, void (*)(benchmark::State&)>;
+    for (const tRun& run : { tRun{ "DeviceDraw/StaticBuffer/Device", BM_DeviceBuffer },
+                             tRun{ "DeviceDraw/StaticBuffer/PlainGL", BM_PlainBuffer },
+                             tRun{ "DeviceDraw/Batched/Device", BM_DeviceBatched },
+                             tRun{ "DeviceDraw/Batched/PlainGL", BM_PlainBatched } })
+        benchmark::RegisterBenchmark(run.first, run.second)
+            ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)->DisplayAggregatesOnly(true);
     bench::ComparePeers("DeviceDraw/StaticBuffer", "Device", "PlainGL", 0.9);
     return bench::ComparePeers("DeviceDraw/Batched", "Device", "PlainGL", 0.75);
 }();

@@ -16,7 +16,7 @@
 class cObjEntity;
 class cStream;
 
-class cAIBrain
+class cAIBrain : public cReplicatedKind<cAIBrain>
 {
 public:
     static constexpr int MAX_TASKS = 255;              // the save keeps the count in a byte
@@ -66,9 +66,6 @@ public:
     virtual bool GameSave(cStream* stream);
     virtual bool GameLoad(cStream* stream);
 
-    const char* GetClassType() const { return GetReplicator()->GetName(); }
-    bool IsKindOf(const char* typeName) const { return GetReplicator()->IsKindOf(typeName); }
-    bool IsKindOf(const cModelReplicator* entry) const { return GetReplicator()->IsKindOf(entry); }
     // The owner as the base Init sets it, for a brain made to be loaded.
     void InitLoadEntity(cObjEntity* owner) { cAIBrain::Init(owner); }
     // Index in the active list, -1 when inactive.

@@ -7,7 +7,7 @@
 class cAIBrain;
 class cStream;
 
-class cAISense
+class cAISense : public cReplicatedKind<cAISense>
 {
 public:
     static cModelReplicator s_Replicator;
@@ -25,9 +25,6 @@ public:
     virtual bool GameSave(cStream* stream) { return true; }
     virtual bool GameLoad(cStream* stream) { return true; }
 
-    const char* GetClassType() const { return GetReplicator()->GetName(); }
-    bool IsKindOf(const char* typeName) const { return GetReplicator()->IsKindOf(typeName); }
-    bool IsKindOf(const cModelReplicator* entry) const { return GetReplicator()->IsKindOf(entry); }
 
     cAIBrain* m_pBrain = nullptr;   // not counted
 };

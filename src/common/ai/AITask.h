@@ -12,7 +12,7 @@ class cObjEntity;
 class cStream;
 struct tBodyCommand;
 
-class cAITask
+class cAITask : public cReplicatedKind<cAITask>
 {
 public:
     static constexpr int32_t STATE_RUNNING = 1;
@@ -41,9 +41,6 @@ public:
     virtual bool GameSave(cStream* stream) { return true; }
     virtual bool GameLoad(cStream* stream) { return true; }
 
-    const char* GetClassType() const { return GetReplicator()->GetName(); }
-    bool IsKindOf(const char* typeName) const { return GetReplicator()->IsKindOf(typeName); }
-    bool IsKindOf(const cModelReplicator* entry) const { return GetReplicator()->IsKindOf(entry); }
 
     // The brain's owner; null without a brain.
     cObjEntity* Owner() const;

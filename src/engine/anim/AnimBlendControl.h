@@ -27,11 +27,9 @@ public:
     // A part's pass takes blenders of up to this many weighted sub-animations.
     static constexpr int MAX_PART_SUBANIMS = 8;
 
-    static cModelReplicator s_Replicator;
-    static void* CreateModel();
+    DECLARE_MODEL_CLASS()
 
     cAnimBlendControl() { m_eKind = KIND_BLEND; }
-    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
     uint16_t Transform(float t, tVect3* position, tQuaternion* rotation, tVect3* scale, cBoneStatic* bone) override;
     // Transform for an animated bone, whose part is known without asking the bone's class.
     uint16_t TransformBone(float t, tVect3* position, tQuaternion* rotation, tVect3* scale, cBone* bone);

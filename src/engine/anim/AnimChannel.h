@@ -138,7 +138,7 @@ template <class tTime>
     return { tKeySpan::SEGMENT, i, u };
 }
 
-class cAnimChannelBase
+class cAnimChannelBase : public cReplicatedKind<cAnimChannelBase>
 {
 public:
     static cModelReplicator s_Replicator;
@@ -161,9 +161,6 @@ public:
     // From the node describing the channel; 0 on failure.
     virtual int Create(cDataItemNode* pNode) { return 0; }
 
-    const char* GetClassType() const { return GetReplicator()->GetName(); }
-    bool IsKindOf(const char* typeName) const { return GetReplicator()->IsKindOf(typeName); }
-    bool IsKindOf(const cModelReplicator* replicator) const { return GetReplicator()->IsKindOf(replicator); }
     eAnimTimedKey GetTimedKey() const { return m_eTimedKey; }
 
 protected:
@@ -178,10 +175,8 @@ public:
     using tKey = T;
     using tValue = typename tAnimKeyTraits<T>::tValue;
 
-    static cModelReplicator s_Replicator;
-    static void* CreateModel();
+    DECLARE_MODEL_CLASS()
 
-    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
     bool Load(cModelFileLoad* file) override;
     bool Save(cModelFileSave* file) override;
     // From the node's key-data item; a key that cannot be read leaves the channel empty and gives 0.
@@ -213,11 +208,9 @@ public:
     using typename cAnimKeyChannel<T>::tValue;
     using cAnimChannelBase::GetValue;
 
-    static cModelReplicator s_Replicator;
-    static void* CreateModel();
+    DECLARE_MODEL_CLASS()
 
     cAnimKeyTimeChannel() { this->m_eTimedKey = tAnimKeyTraits<T>::TIMED_KEY; }
-    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
     bool Load(cModelFileLoad* file) override;
     bool Save(cModelFileSave* file) override;
     void GetValue(float t, tValue* out) const override { ValueAt(t * 65535.0f, nullptr, out); }

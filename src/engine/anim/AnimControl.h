@@ -23,7 +23,7 @@ class cBoneStatic;
 class cDataItemNode;
 class cModelAnim;
 
-class cAnimControl
+class cAnimControl : public cReplicatedKind<cAnimControl>
 {
 public:
     enum : uint16_t
@@ -68,9 +68,6 @@ public:
     // From a data-item node; only the channel controls can be described so: 0 here.
     virtual int Create(cDataItemNode* pNode, uint8_t mask) { return 0; }
 
-    const char* GetClassType() const { return GetReplicator()->GetName(); }
-    bool IsKindOf(const char* typeName) const { return GetReplicator()->IsKindOf(typeName); }
-    bool IsKindOf(const cModelReplicator* replicator) const { return GetReplicator()->IsKindOf(replicator); }
     const char* GetFileName() const { return m_pFileName; }
 
     eKind GetKind() const { return m_eKind; }

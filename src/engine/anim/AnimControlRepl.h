@@ -28,13 +28,11 @@
 class cAnimControlRepl : public cAnimControl
 {
 public:
-    static cModelReplicator s_Replicator;
-    static void* CreateModel();
+    DECLARE_MODEL_CLASS()
 
     cAnimControlRepl() { m_eKind = KIND_CHANNELS; }
     ~cAnimControlRepl() override;
 
-    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
     bool Load(cModelFileLoad* file) override;
     bool Save(cModelFileSave* file) override;
     uint16_t Transform(float t, tVect3* position, tQuaternion* rotation, tVect3* scale, cBoneStatic* bone) override;
@@ -78,13 +76,11 @@ protected:
 class cAnimControlLimb : public cAnimControlRepl
 {
 public:
-    static cModelReplicator s_Replicator;
-    static void* CreateModel();
+    DECLARE_MODEL_CLASS()
 
     cAnimControlLimb() { m_eKind = KIND_OTHER; }
     ~cAnimControlLimb() override;
 
-    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
     bool Load(cModelFileLoad* file) override;
     bool Save(cModelFileSave* file) override;
     // The channel control's mask; the switch is not reported.

@@ -22,10 +22,8 @@
 class cAnimKeyFrame : public cAnimControl
 {
 public:
-    static cModelReplicator s_Replicator;
-    static void* CreateModel();
+    DECLARE_MODEL_CLASS()
 
-    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
     bool Load(cModelFileLoad* file) override;
     bool Save(cModelFileSave* file) override;
     uint16_t Transform(float t, tVect3* position, tQuaternion* rotation, tVect3* scale, cBoneStatic* bone) override;

@@ -31,12 +31,10 @@ public:
     };
     static constexpr uint8_t NO_PART_INDEX = 255;
 
-    static cModelReplicator s_Replicator;
-    static void* CreateModel();
+    DECLARE_MODEL_CLASS()
 
     ~cBone() override = default;
     void Destroy() override;
-    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
     bool Load(cModelFileLoad* file) override { return cBoneStatic::Load(file); }
     bool Save(cModelFileSave* file) override { return cBoneStatic::Save(file); }
     void UpdateTM(bool ignoreParent) override;

@@ -11,11 +11,9 @@
 class cBoneBipBody : public cBone
 {
 public:
-    static cModelReplicator s_Replicator;
-    static void* CreateModel();
+    DECLARE_MODEL_CLASS()
 
     void Destroy() override;
-    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
     bool Load(cModelFileLoad* file) override;
     bool Save(cModelFileSave* file) override;
     // The bone's items, and the height from "pelvis"; without it the height stays.

@@ -16,11 +16,9 @@
 class cBoneSpine : public cBone
 {
 public:
-    static cModelReplicator s_Replicator;
-    static void* CreateModel();
+    DECLARE_MODEL_CLASS()
 
     void Destroy() override;
-    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
     void UpdateTM(bool ignoreParent) override;
     void SetRotRel(const float* rot) override;
     const float* GetRotRel() override;

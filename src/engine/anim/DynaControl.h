@@ -22,7 +22,7 @@ class cDynaSkeleton;
 class cModelFileLoad;
 class cModelFileSave;
 
-class cDynaControl
+class cDynaControl : public cReplicatedKind<cDynaControl>
 {
 public:
     static cModelReplicator s_Replicator;
@@ -60,9 +60,6 @@ public:
     // A control of the same class for the owner, whose model gives the bones.
     virtual cDynaControl* Clone(cDynaSkeleton* owner);
 
-    const char* GetClassType() const { return GetReplicator()->GetName(); }
-    bool IsKindOf(const char* typeName) const { return GetReplicator()->IsKindOf(typeName); }
-    bool IsKindOf(const cModelReplicator* replicator) const { return GetReplicator()->IsKindOf(replicator); }
     const char* GetName() const { return m_pName; }
     const char* GetBoneName() const { return m_pBoneName; }
 

@@ -35,13 +35,11 @@ public:
     // Seconds of animation between the two positions a particle is placed at.
     static constexpr float PLACE_STEP = 0.01f;
 
-    static cModelReplicator s_Replicator;
-    static void* CreateModel();
+    DECLARE_MODEL_CLASS()
 
     cDynaControlLink() = default;
     // Deletes the controller and frees the second bone's name (template only).
     ~cDynaControlLink() override;
-    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
     bool Load(cModelFileLoad* file) override;
     bool Save(cModelFileSave* file) override;
     // The base keys, then "bone2" and "link" (a decimal index).

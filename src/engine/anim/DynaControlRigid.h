@@ -23,14 +23,12 @@ public:
     // An offset shorter than this is none.
     static constexpr float MIN_OFFSET = 0.0001f;
 
-    static cModelReplicator s_Replicator;
-    static void* CreateModel();
+    DECLARE_MODEL_CLASS()
 
     cDynaControlRigid() = default;
     // Frees the second bone's name (template only); deletes the cylinder, the body
     // and the joints on it that are not contacts.
     ~cDynaControlRigid() override;
-    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
     bool Load(cModelFileLoad* file) override;
     bool Save(cModelFileSave* file) override;
     cDynaControl* Clone(cDynaSkeleton* owner) override;

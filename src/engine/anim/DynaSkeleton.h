@@ -35,7 +35,7 @@ class cModelFileSave;
 class cPhysBase;
 class cStream;
 
-class cDynaSkeleton
+class cDynaSkeleton : public cReplicatedKind<cDynaSkeleton>
 {
 public:
     static constexpr uint16_t MAX_CONTROLS = 128;
@@ -88,9 +88,6 @@ public:
     // A new control of the named kind, appended; null for a kind of no class or past 128.
     virtual cDynaControl* CreateControl(const char* typeName);
 
-    const char* GetClassType() const { return GetReplicator()->GetName(); }
-    bool IsKindOf(const char* typeName) const { return GetReplicator()->IsKindOf(typeName); }
-    bool IsKindOf(const cModelReplicator* replicator) const { return GetReplicator()->IsKindOf(replicator); }
     cDynaControl* GetControlAt(int index) const
     {
         return index >= 0 && index < m_wControlCount ? m_ppControls[index] : nullptr;

@@ -28,13 +28,11 @@ public:
     // The draw flag the collision model takes.
     static constexpr uint32_t COLL_DRAWN = 0x10000;
 
-    static cModelReplicator s_Replicator;
-    static void* CreateModel();
+    DECLARE_MODEL_CLASS()
 
     cDynaSkeletonComplex() = default;
     // Destroys the controls, then the chain and the collision model (through the bridge when registered).
     ~cDynaSkeletonComplex() override;
-    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
     // The base's record; a physics type that makes no chain body is refused, and a
     // damaged chain record raises the "PhysManager" error here, not at every clone.
     bool Load(cModelFileLoad* file) override;

@@ -21,11 +21,9 @@ public:
     // A doll wider than this across is reported at activation.
     static constexpr float MAX_BOUND = 15.0f;
 
-    static cModelReplicator s_Replicator;
-    static void* CreateModel();
+    DECLARE_MODEL_CLASS()
 
     ~cDynaSkeletonRigid() override;
-    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
     void GetPhysModelPos(tVect3* out) override;
     // Binds every geometry of the compound to the holding world's body of its id.
     void LoadPhysCollConnections(cStream* stream) override;

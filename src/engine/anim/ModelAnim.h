@@ -44,7 +44,7 @@ struct tAnimListLookup
     uint16_t (*FindPakAnim)(cModelAnimPak* pak, const cModelAnim* anim, uint16_t* list) = nullptr;
 };
 
-class cModelAnim
+class cModelAnim : public cReplicatedKind<cModelAnim>
 {
 public:
     static constexpr uint16_t NO_INDEX = 0xFFFF;
@@ -70,9 +70,6 @@ public:
     // Null when the class makes no object.
     virtual cModelAnim* Clone();
 
-    const char* GetClassType() const { return GetReplicator()->GetName(); }
-    bool IsKindOf(const char* typeName) const { return GetReplicator()->IsKindOf(typeName); }
-    bool IsKindOf(const cModelReplicator* replicator) const { return GetReplicator()->IsKindOf(replicator); }
     cModelAnim* GetBaseAnim() const { return m_pBaseAnim; }
     const char* GetName() const { return m_pName; }
     const char* GetFileName() const { return m_pFileName; }
@@ -138,12 +135,10 @@ public:
     static constexpr float SAMPLE_STEP = 0.25f;
     static constexpr float EMPTY_BOUND = 9999999.0f;
 
-    static cModelReplicator s_Replicator;
-    static void* CreateModel();
+    DECLARE_MODEL_CLASS()
 
     cModelAnimBone() { m_pAsBone = this; }
     ~cModelAnimBone() override;
-    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
     bool Load(cModelFileLoad* file) override;
     bool Save(cModelFileSave* file) override;
     void SetScale(const tVect3& scale) override;
@@ -190,12 +185,10 @@ private:
 class cModelAnimBlender : public cModelAnimBone
 {
 public:
-    static cModelReplicator s_Replicator;
-    static void* CreateModel();
+    DECLARE_MODEL_CLASS()
 
     cModelAnimBlender() { m_pAsBlender = this; }
     ~cModelAnimBlender() override;
-    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
     bool Load(cModelFileLoad* file) override;
     bool Save(cModelFileSave* file) override;
     bool IsBlender() const override { return true; }

@@ -65,7 +65,7 @@ public:
     int32_t m_nIndex = -1;            // -1: none
 };
 
-class cModelPart
+class cModelPart : public cReplicatedKind<cModelPart>
 {
 public:
     enum : uint16_t
@@ -138,9 +138,6 @@ public:
     // The union of the bones' boxes carried by their world transforms times the matrix.
     virtual void CalcBound(tAABB* out, const float* matrix);
 
-    const char* GetClassType() const { return GetReplicator()->GetName(); }
-    bool IsKindOf(const char* typeName) const { return GetReplicator()->IsKindOf(typeName); }
-    bool IsKindOf(const cModelReplicator* replicator) const { return GetReplicator()->IsKindOf(replicator); }
     const char* GetName() const { return m_pName; }
     void SetAnimSpeedFactor(float factor);
     // Null for an index outside the list.

@@ -19,12 +19,10 @@ public:
     // The part's own save-game fields before the part record.
     static constexpr int GAME_RECORD_BYTES = 17;
 
-    static cModelReplicator s_Replicator;
-    static void* CreateModel();
+    DECLARE_MODEL_CLASS()
 
     cPartHumanLegs() = default;
     void Destroy() override;
-    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
     bool Load(cModelFileLoad* file) override;
     bool Save(cModelFileSave* file) override;
     bool GameSave(cStream* stream) override;

@@ -15,13 +15,11 @@ public:
     static constexpr float LEAN_RETURN_SPEED = 90.0f;  // back to upright
     static constexpr float LEAN_LIMIT = 25.0f;
 
-    static cModelReplicator s_Replicator;
-    static void* CreateModel();
+    DECLARE_MODEL_CLASS()
 
     cPartHumanTorso() = default;
     ~cPartHumanTorso() override;
     void Destroy() override;
-    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
     bool Load(cModelFileLoad* file) override;
     bool Save(cModelFileSave* file) override;
     uint32_t SetCommand(tBodyCommand* command) override;

@@ -21,15 +21,13 @@ class cRSDGeometry;
 class cMeshRSD : public cMesh
 {
 public:
-    static cModelReplicator s_Replicator;
-    static void* CreateModel();
+    DECLARE_MODEL_CLASS()
 
     cMeshRSD() = default;
     // Gives the stream back to the stream-data manager.
     ~cMeshRSD() override;
 
     void Destroy() override;
-    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
     bool Load(cModelFileLoad* reader) override;
     // The base record, the class name, then the stream's block; false without a stream.
     bool Save(cModelFileSave* writer) override;

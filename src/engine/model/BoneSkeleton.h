@@ -38,7 +38,7 @@ struct tBoneKindHooks
     void (*CopyLimbTarget)(cBoneStatic* target, cBoneStatic* source) = nullptr;
 };
 
-class cBoneSkeleton
+class cBoneSkeleton : public cReplicatedKind<cBoneSkeleton>
 {
 public:
     // The most bones a model file's record holds.
@@ -75,9 +75,6 @@ public:
     virtual bool GameSave(cStream* stream);
     virtual bool GameLoad(cStream* stream);
 
-    const char* GetClassType() const { return GetReplicator()->GetName(); }
-    bool IsKindOf(const char* typeName) const { return GetReplicator()->IsKindOf(typeName); }
-    bool IsKindOf(const cModelReplicator* replicator) const { return GetReplicator()->IsKindOf(replicator); }
 
     // Appends the bone with the next index; the caller sets parent and skeleton.
     // False, the bone not taken, when it is null or the skeleton is full.

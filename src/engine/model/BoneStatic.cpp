@@ -73,6 +73,19 @@ bool ChildNumbers(cDataItemNode* child, int n, float* out)
     return true;
 }
 
+// Grows the bound by the exact bounds below every bone whose parent is the given one.
+void GrowByChildren(cBoneStatic* parent, tAABB* out)
+{
+    cBoneSkeleton* skeleton = parent->m_pSkeleton;
+    if (!skeleton)
+        return;
+    for (uint16_t i = 0; i < skeleton->m_wBoneCount; i++) {
+        cBoneStatic* bone = skeleton->m_ppBones[i];
+        if (bone && bone != parent && bone->m_pParent == parent)
+            bone->RecGetBoundExactAABB(out);
+    }
+}
+
 } // namespace
 
 void BoneAnglesToMatrix(const tVect3* angles, float* m)
@@ -634,13 +647,7 @@ void cBoneStatic::SetInitBound_OOBB(const tBoxCorners* corners)
 void cBoneStatic::GetExactBound(tAABB* out)
 {
     *out = tAABB(EMPTY_BOUND, EMPTY_BOUND, EMPTY_BOUND, -EMPTY_BOUND, -EMPTY_BOUND, -EMPTY_BOUND);
-    if (!m_pSkeleton)
-        return;
-    for (uint16_t i = 0; i < m_pSkeleton->m_wBoneCount; i++) {
-        cBoneStatic* bone = m_pSkeleton->m_ppBones[i];
-        if (bone && bone != this && bone->m_pParent == this)
-            bone->RecGetBoundExactAABB(out);
-    }
+    GrowByChildren(this, out);
 }
 
 void cBoneStatic::RecGetBoundExactAABB(tAABB* out)
@@ -660,11 +667,5 @@ void cBoneStatic::RecGetBoundExactAABB(tAABB* out)
                     out->max[k] = box.max[k];
             }
     }
-    if (!m_pSkeleton)
-        return;
-    for (uint16_t i = 0; i < m_pSkeleton->m_wBoneCount; i++) {
-        cBoneStatic* bone = m_pSkeleton->m_ppBones[i];
-        if (bone && bone != this && bone->m_pParent == this)
-            bone->RecGetBoundExactAABB(out);
-    }
+    GrowByChildren(this, out);
 }

@@ -28,7 +28,7 @@ class cModelFileLoad;
 class cModelFileSave;
 class cStream;
 
-class cBoneStatic
+class cBoneStatic : public cReplicatedKind<cBoneStatic>
 {
 public:
     enum : uint16_t
@@ -100,9 +100,6 @@ public:
     virtual void Dump(int depth) {}
     virtual void Create(cDataItemNode* node);
 
-    const char* GetClassType() const { return GetReplicator()->GetName(); }
-    bool IsKindOf(const char* typeName) const { return GetReplicator()->IsKindOf(typeName); }
-    bool IsKindOf(const cModelReplicator* replicator) const { return GetReplicator()->IsKindOf(replicator); }
 
     const char* GetName() const { return m_pName; }
     cBoneSkeleton* GetBoneSkel() const { return m_pSkeleton; }

@@ -39,15 +39,13 @@ static_assert(sizeof(tMeshChunk) == 8);
 class cMeshBlended : public cMesh
 {
 public:
-    static cModelReplicator s_Replicator;
-    static void* CreateModel();
+    DECLARE_MODEL_CLASS()
     static constexpr uint16_t MAX_BONES = 64;
 
     cMeshBlended() = default;
     ~cMeshBlended() override;
 
     void Destroy() override;
-    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
     bool Load(cModelFileLoad* reader) override;
     bool Save(cModelFileSave* writer) override;
     void DrawShadowed(int shader, cBoneStatic** bones, const float* projection, float strength) override;
@@ -102,11 +100,9 @@ private:
 class cMeshBlendedPrelit : public cMeshBlended
 {
 public:
-    static cModelReplicator s_Replicator;
-    static void* CreateModel();
+    DECLARE_MODEL_CLASS()
 
     void Destroy() override;
-    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
     int GetVertFormat() const override { return RENDER_VERTEX_TMESH; }
 };
 

@@ -14,13 +14,11 @@ struct tClipVertex;
 class cMeshBlendedDecals : public cMeshBlended
 {
 public:
-    static cModelReplicator s_Replicator;
-    static void* CreateModel();
+    DECLARE_MODEL_CLASS()
     static constexpr uint16_t VERTICES = 6144;
     static constexpr uint16_t TRIANGLES = 2048;
 
     void Destroy() override;
-    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
     // Keeps the processor's renderer.
     void CreateMeshRenderer() override;
     // 1 when the segment through the centre hit a triangle of the source.

@@ -12,15 +12,13 @@
 class cMeshRigid : public cMesh
 {
 public:
-    static cModelReplicator s_Replicator;
-    static void* CreateModel();
+    DECLARE_MODEL_CLASS()
 
     // One bone until the bone list is read.
     cMeshRigid() { m_wBoneCount = 1; }
     ~cMeshRigid() override = default;
 
     void Destroy() override;
-    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
     bool Load(cModelFileLoad* reader) override;
     bool Save(cModelFileSave* writer) override;
     void DrawShadowed(int shader, cBoneStatic** bones, const float* projection, float strength) override;
@@ -52,10 +50,8 @@ protected:
 class cMeshRigidPrelit : public cMeshRigid
 {
 public:
-    static cModelReplicator s_Replicator;
-    static void* CreateModel();
+    DECLARE_MODEL_CLASS()
 
     void Destroy() override;
-    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
     int GetVertFormat() const override { return RENDER_VERTEX_TMESH; }
 };

@@ -41,7 +41,7 @@ struct tPakAnimHooks
     void (*SetBaseAnim)(cModelAnim* anim, cModelAnim* base) = nullptr;
 };
 
-class cModelAnimPak
+class cModelAnimPak : public cReplicatedKind<cModelAnimPak>
 {
 public:
     static constexpr uint32_t SIGNATURE = ModelSignature("QVAF");
@@ -85,9 +85,6 @@ public:
     // The file's bytes to any writer (Save's body); false when the writer failed.
     bool Write(cModelFileSave* writer);
 
-    const char* GetClassType() const { return GetReplicator()->GetName(); }
-    bool IsKindOf(const char* typeName) const { return GetReplicator()->IsKindOf(typeName); }
-    bool IsKindOf(const cModelReplicator* replicator) const { return GetReplicator()->IsKindOf(replicator); }
 
     // "" when the pak has no name.
     const char* GetName() const { return m_pName ? m_pName : ""; }

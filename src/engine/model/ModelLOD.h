@@ -21,7 +21,7 @@ class cModelFileLoad;
 class cModelFileSave;
 class cModelSkin;
 
-class cModelLOD
+class cModelLOD : public cReplicatedKind<cModelLOD>
 {
 public:
     static cModelReplicator s_Replicator;
@@ -51,9 +51,6 @@ public:
     // Scales every mesh's geometry per axis; the switch distance stays.
     void SetScale(const tVect3& scale);
 
-    const char* GetClassType() const { return GetReplicator()->GetName(); }
-    bool IsKindOf(const char* typeName) const { return GetReplicator()->IsKindOf(typeName); }
-    bool IsKindOf(const cModelReplicator* replicator) const { return GetReplicator()->IsKindOf(replicator); }
 
     uint16_t GetMeshCount() const { return m_wMeshCount; }
     // Null for an empty slot and an index outside the meshes.

@@ -31,8 +31,7 @@ class cModelLOD;
 class cModelMesh : public cModel
 {
 public:
-    static cModelReplicator s_Replicator;
-    static void* CreateModel();
+    DECLARE_MODEL_CLASS()
     // Creation flags that leave the physics skeleton out.
     static constexpr int CREATE_NO_DYNA_SKELETON = 0x1 | 0x4;
     // SetSkin flags: no first-person model; the copy's renderers are not rebuilt.
@@ -45,7 +44,6 @@ public:
     // Releases the first-person model, the skin copy, the decals, the physics
     // skeleton, the skeleton copy and the part clones; attached models stay.
     ~cModelMesh() override;
-    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
 
     int GetModelType() override { return MODEL_MESH; }
     using cBoneStatic::Create;

@@ -80,6 +80,27 @@ private:
 
 #define MODEL_REPLICATOR(TYPE) (&TYPE::s_Replicator)
 
+// In a derived model component class: its replicator, its factory (defined with
+// the replicator in its source) and the slot that answers the replicator.
+#define DECLARE_MODEL_CLASS()          \
+    static cModelReplicator s_Replicator; \
+    static void* CreateModel();        \
+    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
+
+// The type queries of a family's root, answered from its GetReplicator slot:
+// Root derives from cReplicatedKind<Root>.
+template <class Root>
+class cReplicatedKind
+{
+public:
+    const char* GetClassType() const { return Self().GetReplicator()->GetName(); }
+    bool IsKindOf(const char* typeName) const { return Self().GetReplicator()->IsKindOf(typeName); }
+    bool IsKindOf(const cModelReplicator* replicator) const { return Self().GetReplicator()->IsKindOf(replicator); }
+
+private:
+    const Root& Self() const { return static_cast<const Root&>(*this); }
+};
+
 // Reports a replicator outside the family asked for.
 void ReportWrongModelKind();
 

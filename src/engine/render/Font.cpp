@@ -52,10 +52,16 @@ private:
 
 const tFontShaderHooks* s_pShaderHooks = nullptr;
 
-// A formatted text, cut to the font's buffer.
+// A formatted text, cut to the font's buffer; none for a null format.
 struct tFormatted
 {
-    tFormatted(const char* format, va_list args) { vsnprintf(m_szText, sizeof(m_szText), format, args); }
+    tFormatted(const char* format, va_list args) : m_bText(format != nullptr)
+    {
+        if (m_bText)
+            vsnprintf(m_szText, sizeof(m_szText), format, args);
+    }
+    const char* Text() const { return m_bText ? m_szText : nullptr; }
+    bool m_bText;
     char m_szText[cFont::kFormatSize];
 };
 
@@ -211,13 +217,11 @@ void cFont::Print(float x, float y, const char* text) const
 
 void cFont::Printf(float x, float y, const char* format, ...) const
 {
-    if (!format)
-        return;
     va_list args;
     va_start(args, format);
     const tFormatted formatted(format, args);
     va_end(args);
-    Print(x, y, formatted.m_szText);
+    Print(x, y, formatted.Text());
 }
 
 void cFont::Print3D(tVect3 position, const char* text)
@@ -239,13 +243,11 @@ void cFont::Print3D(tVect3 position, const char* text)
 
 void cFont::Printf3D(float x, float y, float z, const char* format, ...)
 {
-    if (!format)
-        return;
     va_list args;
     va_start(args, format);
     const tFormatted formatted(format, args);
     va_end(args);
-    Print3D(tVect3(x, y, z), formatted.m_szText);
+    Print3D(tVect3(x, y, z), formatted.Text());
 }
 
 float cFont::GetCharWidthA(char code) const

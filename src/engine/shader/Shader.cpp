@@ -36,11 +36,6 @@ constexpr const char* kLightMapStageTexture =
 // The render area's pipeline parameters hold shader functions and stage textures of ours.
 [[maybe_unused]] const bool s_bLinked = [] {
     tScriptParamLinks& links = ScriptParamLinks();
-    links.m_pfnFunctionInputs = [](const cShaderFunction* function) { return function->m_dwInputs; };
-    links.m_pfnReleaseFunction = [](cShaderFunction* function) {
-        if (g_pShaderFunctionManager)
-            g_pShaderFunctionManager->DeleteFunction(function);
-    };
     links.m_pfnDeleteStageTexture = DeleteStageTexture;
     return true;
 }();

@@ -55,9 +55,8 @@ public:
         int32_t m_nIndexBuffer = -1;
     };
 
-    static cModelReplicator s_Replicator;
+    DECLARE_MODEL_CLASS()
     // The empty state.
-    static void* CreateModel();
 
     cBspModel();
     // The instance of the level's definition at that index.
@@ -67,7 +66,6 @@ public:
     // side's surface shader.
     cBspModel(const cBspTree& level, const tBspBrush& brush);
     ~cBspModel() override;
-    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
 
     // The empty state: alpha 1, no hulls or meshes.
     void Init();

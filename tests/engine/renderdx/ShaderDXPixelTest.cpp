@@ -55,10 +55,7 @@ protected:
     ShaderDXPixels() : cRenderDXPixels(kWidth, kHeight) {}
     void SetUp() override
     {
-        cDebugSystem::AddChannel(CH_SYSTEM, "SYSTEM");
-        cDebugSystem::AddChannel(CH_SHADERMAN, "SHADERMAN");
-        cRenderDXPixels::SetUp();
-        if (!Opened())
+        if (!SetUpWithShaderChannels())
             return;
         m_Managers.Install();
         cRender::SetScreenShotCallback([] {});

@@ -68,6 +68,25 @@ struct tSaveFile
         m_nAt = end + 1;
         return true;
     }
+    // Records of a 16-bit number and a text up to the number 0xFFFF, and where
+    // each starts when asked.
+    bool NumberedTexts(tRecords& records, std::vector<size_t>* starts)
+    {
+        uint32_t value;
+        std::string text;
+        for (;;) {
+            const size_t at = m_nAt;
+            if (!Number(2, value))
+                return false;
+            if (value == 0xFFFF)
+                return true;
+            if (!Text(text))
+                return false;
+            records.emplace_back(int(value), text);
+            if (starts)
+                starts->push_back(at);
+        }
+    }
     bool Walk()
     {
         uint32_t value;
@@ -85,15 +104,8 @@ struct tSaveFile
             m_Vars.push_back(text);
         }
         m_nConfigsAt = m_nAt;
-        for (;;) {
-            if (!Number(2, value))
-                return false;
-            if (value == 0xFFFF)
-                break;
-            if (!Text(text))
-                return false;
-            m_Configs.emplace_back(int(value), text);
-        }
+        if (!NumberedTexts(m_Configs, nullptr))
+            return false;
         uint32_t count;
         if (!Number(4, count))
             return false;
@@ -106,17 +118,8 @@ struct tSaveFile
             return false;
         m_LightStates = m_Bytes.substr(m_nAt, count);
         m_nAt += count;
-        for (;;) {
-            const size_t at = m_nAt;
-            if (!Number(2, value))
-                return false;
-            if (value == 0xFFFF)
-                break;
-            if (!Text(text))
-                return false;
-            m_Slots.emplace_back(int(value), text);
-            m_SlotAt.push_back(at);
-        }
+        if (!NumberedTexts(m_Slots, &m_SlotAt))
+            return false;
         for (int i = 0; i < 3; ++i) {
             if (!Number(4, value))
                 return false;

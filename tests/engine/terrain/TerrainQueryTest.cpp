@@ -28,12 +28,7 @@ tools::tTerrainPlan BumpyPlan()
     plan.heights.resize(5 * 81);
     plan.blockMap[5] = cTerrain::EMPTY_SLOT;
     plan.blocks[1].holes = { tools::TerrainHole(3, kHoleGx - 8, kHoleGz) };
-    plan.origin[0] = kOx;
-    plan.origin[1] = kOy;
-    plan.origin[2] = kOz;
-    plan.cell[0] = kCx;
-    plan.cell[1] = kCy;
-    plan.cell[2] = kCz;
+    tools::PlaceTerrain(plan, kOx, kOy, kOz, kCx, kCy, kCz);
     return plan;
 }
 

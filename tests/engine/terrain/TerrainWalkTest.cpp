@@ -246,12 +246,7 @@ tools::tTerrainPlan GroundPlan()
     plan.blocks[0].holes = { tools::TerrainHole(kLevels, 5, 6), tools::TerrainHole(kLevels, 6, 6) };
     plan.blocks[4].holes = { tools::TerrainHole(2, 1, 2) };
     plan.blocks[5].holes = { tools::TerrainHole(0, 0, 0) };
-    plan.origin[0] = kOx;
-    plan.origin[1] = kOy;
-    plan.origin[2] = kOz;
-    plan.cell[0] = kCx;
-    plan.cell[1] = kCy;
-    plan.cell[2] = kCz;
+    tools::PlaceTerrain(plan, kOx, kOy, kOz, kCx, kCy, kCz);
     return plan;
 }
 

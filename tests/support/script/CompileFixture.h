@@ -12,6 +12,7 @@
 
 #include "support/Files.h"
 #include "engine/core/io/FileManager.h"
+#include "support/HomeFiles.h"
 #include "support/LogCapture.h"
 #include "engine/core/io/MemFile.h"
 #include "support/script/ProbeClass.h"
@@ -66,18 +67,12 @@ protected:
     }
     ~cCompileTest() override
     {
-        delete g_pFileManager;
-        g_pFileManager = nullptr;
+        StopHomeFiles();
     }
 
     void Write(const std::string& name, const std::string& bytes) { WriteFile(m_Home / name, bytes); }
     // The file manager sees the files written before it starts.
-    void StartFiles()
-    {
-        delete g_pFileManager;
-        g_pFileManager = new cFileManager(".zip", 2);
-        g_pFileManager->AddHomeDirectory(m_Home.Path().c_str(), 0);
-    }
+    void StartFiles() { StartHomeFiles(m_Home); }
     static bool ImportExport(cScrScaner& compiler) { return test::ImportExport(compiler); }
     std::string CompileImages(const char* project)
     {

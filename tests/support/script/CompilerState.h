@@ -16,6 +16,15 @@
 
 namespace test {
 
+// The text count times over.
+inline std::string Repeat(const std::string& text, int count)
+{
+    std::string out;
+    for (int i = 0; i < count; i++)
+        out += text;
+    return out;
+}
+
 class cCompilerState
 {
 public:
@@ -55,6 +64,16 @@ public:
         tScrLexBuffer* scan = ScrLexScanBuffer(buffer.data(), buffer.size());
         const int result = Parser();
         ScrLexDeleteBuffer(scan);
+        return result;
+    }
+    // The passes up to the type check over the tree parsed so far; the first negative result.
+    static int CheckTree()
+    {
+        int result = cTreeNod::GetDef(g_pScrParseRoot);
+        if (result >= 0)
+            result = cTreeNod::GetInheritance(g_pScrParseRoot);
+        if (result >= 0)
+            result = cTreeNod::Check(g_pScrParseRoot);
         return result;
     }
     void ReleaseTree()

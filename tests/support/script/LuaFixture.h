@@ -8,6 +8,7 @@
 
 #include "support/Files.h"
 #include "engine/core/io/FileManager.h"
+#include "support/HomeFiles.h"
 #include "support/LogCapture.h"
 #include "engine/lua/LuaApi.h"
 
@@ -20,15 +21,13 @@ protected:
     {
         cDebugSystem::AddChannel(CH_SYSTEM, "SYSTEM");
         cDebugSystem::AddChannel(CH_SCRIPT, "SCRIPT");
-        g_pFileManager = new cFileManager(".zip", 2);
-        g_pFileManager->AddHomeDirectory(m_Home.Path().c_str(), 0);
+        StartHomeFiles(m_Home);
         L = lua_open(0, "test");
     }
     ~cLuaTest() override
     {
         lua_close(L);
-        delete g_pFileManager;
-        g_pFileManager = nullptr;
+        StopHomeFiles();
     }
 
     void Write(const std::string& name, const std::string& bytes) { WriteFile(m_Home / name, bytes); }

@@ -7,11 +7,9 @@
 class cAIBrain_Human : public cAIBrain
 {
 public:
-    static cModelReplicator s_Replicator;
-    static void* CreateModel();
+    DECLARE_MODEL_CLASS()
 
     cAIBrain_Human() = default;
-    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
     // Follow, strafe, go to, look at, fire at, go to facing; then the sight sense.
     void Init(cObjEntity* owner) override;
     // Awake while the idle timer is below the limit; a negative limit, always.
@@ -29,10 +27,8 @@ public:
 class cAIBrain_Flyer : public cAIBrain
 {
 public:
-    static cModelReplicator s_Replicator;
-    static void* CreateModel();
+    DECLARE_MODEL_CLASS()
 
-    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
     // Fly to, fly on path, model camera, look at, in this order.
     void Init(cObjEntity* owner) override;
 };

@@ -11,13 +11,11 @@ class cObjEntity;
 class cAISense_Sight : public cAISense
 {
 public:
-    static cModelReplicator s_Replicator;
-    static void* CreateModel();
+    DECLARE_MODEL_CLASS()
     // The phase the next sight sense starts with; staggered by 0.05 s per sense.
     static float s_fStartPhase;
 
     cAISense_Sight();
-    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
     int GetSenseType() override { return 1; }
     void Update(float dt) override;
     // Full opening angle in degrees, and the range.
@@ -36,11 +34,9 @@ public:
 class cAISense_See : public cAISense
 {
 public:
-    static cModelReplicator s_Replicator;
-    static void* CreateModel();
+    DECLARE_MODEL_CLASS()
 
     cAISense_See();
-    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
     int GetSenseType() override { return 10; }
     void Update(float dt) override;
 

@@ -12,12 +12,10 @@ class cObjEntity;
 class cAITask_FlyLookAt : public cAITask
 {
 public:
-    static cModelReplicator s_Replicator;
-    static void* CreateModel();
+    DECLARE_MODEL_CLASS()
 
     cAITask_FlyLookAt() = default;
     ~cAITask_FlyLookAt() override;
-    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
     bool IsCompleted() override { return m_pTarget == nullptr; }
     void SetParam(const char* name, const char* value) override;
     // To the model as a command when there is one, else to the entity's angles.
@@ -34,13 +32,11 @@ public:
 class cAITask_FlyTo : public cAITask_FlyLookAt
 {
 public:
-    static cModelReplicator s_Replicator;
-    static void* CreateModel();
+    DECLARE_MODEL_CLASS()
 
     static constexpr float CHECK_PERIOD = 1.5f;
     static constexpr float STUCK_SQ = 0.2f;
 
-    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
     void End() override;
     bool IsCompleted() override;
     void SetParam(const char* name, const char* value) override;
@@ -60,14 +56,12 @@ public:
 class cAITask_FlyModelCamera : public cAITask
 {
 public:
-    static cModelReplicator s_Replicator;
-    static void* CreateModel();
+    DECLARE_MODEL_CLASS()
 
     static constexpr int HISTORY = 8;
 
     cAITask_FlyModelCamera() = default;
     ~cAITask_FlyModelCamera() override;
-    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
     bool IsCompleted() override { return m_pCamera == nullptr; }
     // "model" first: "anim" and "camera" act on the model it made.
     void SetParam(const char* name, const char* value) override;
@@ -85,10 +79,8 @@ private:
 class cAITask_Idle : public cAITask
 {
 public:
-    static cModelReplicator s_Replicator;
-    static void* CreateModel();
+    DECLARE_MODEL_CLASS()
 
-    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
     bool IsCompleted() override { return !(m_fTimeout > 0.0f); }
     void SetParam(const char* name, const char* value) override;
     void Update(float dt) override { m_fTimeout -= dt; }

@@ -18,8 +18,7 @@ class cObjWayPoint;
 class cAITask_FlyOnPath : public cAITask
 {
 public:
-    static cModelReplicator s_Replicator;
-    static void* CreateModel();
+    DECLARE_MODEL_CLASS()
 
     static constexpr int ANGLE_PER_NODE = -1;
     static constexpr int ANGLE_FOLLOW = 0;
@@ -28,7 +27,6 @@ public:
 
     cAITask_FlyOnPath() = default;
     ~cAITask_FlyOnPath() override;
-    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
     void Begin() override;
     void End() override;
     bool IsCompleted() override { return false; }

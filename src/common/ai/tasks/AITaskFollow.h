@@ -21,12 +21,10 @@ public:
     static constexpr uint16_t MODE_STRAFE_LEFT = 2;
     static constexpr uint16_t MODE_STRAFE_RIGHT = 3;
 
-    static cModelReplicator s_Replicator;
-    static void* CreateModel();
+    DECLARE_MODEL_CLASS()
 
     cAITask_Follow() = default;
     ~cAITask_Follow() override;
-    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
     void Begin() override;
     void End() override;
     // The target died.
@@ -66,10 +64,8 @@ protected:
 class cAITask_GoTo : public cAITask_Follow
 {
 public:
-    static cModelReplicator s_Replicator;
-    static void* CreateModel();
+    DECLARE_MODEL_CLASS()
 
-    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
     // Arrived within the walk range (result 0), or the search or the path gave out (result -1).
     bool IsCompleted() override;
 };
@@ -77,11 +73,9 @@ public:
 class cAITask_GoToFacing : public cAITask_GoTo
 {
 public:
-    static cModelReplicator s_Replicator;
-    static void* CreateModel();
+    DECLARE_MODEL_CLASS()
 
     ~cAITask_GoToFacing() override;
-    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
     void SetParam(const char* name, const char* value) override;
     void Update(float dt) override;
     // The mode for w, the facing yaw less the course yaw.
@@ -97,14 +91,12 @@ public:
 class cAITask_Hide : public cAITask_GoTo
 {
 public:
-    static cModelReplicator s_Replicator;
-    static void* CreateModel();
+    DECLARE_MODEL_CLASS()
 
     static constexpr float BEGIN_BOUND_SQ = 20.0f;
 
     cAITask_Hide();
     ~cAITask_Hide() override;
-    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
     // No node beyond the bound: Stop(1).
     void Begin() override;
     void SetParam(const char* name, const char* value) override;

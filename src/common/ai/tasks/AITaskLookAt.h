@@ -14,12 +14,10 @@ bool AILookAtParam(cObjEntity* owner, cObjEntity** target, float* speed, const c
 class cAITask_LookAt : public cAITask
 {
 public:
-    static cModelReplicator s_Replicator;
-    static void* CreateModel();
+    DECLARE_MODEL_CLASS()
 
     cAITask_LookAt() = default;
     ~cAITask_LookAt() override;
-    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
     void Begin() override;
     void End() override;
     bool IsCompleted() override { return m_pTarget == nullptr; }
@@ -43,11 +41,9 @@ protected:
 class cAITask_FireAt : public cAITask_LookAt
 {
 public:
-    static cModelReplicator s_Replicator;
-    static void* CreateModel();
+    DECLARE_MODEL_CLASS()
 
     cAITask_FireAt() { m_fSpeed = 140.0f; }
-    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
     void Begin() override;
     void End() override;
     // No target, or a dead one.

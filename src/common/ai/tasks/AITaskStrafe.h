@@ -17,10 +17,8 @@ public:
     static constexpr int STALL_LIMIT = 50;
     static constexpr float STALL_SPEED_SQ = 0.1f;
 
-    static cModelReplicator s_Replicator;
-    static void* CreateModel();
+    DECLARE_MODEL_CLASS()
 
-    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
     void Begin() override;
     void End() override;
     bool IsCompleted() override;

@@ -27,12 +27,10 @@ public:
     static constexpr int MAX_NAMES = 8;
     using tNames = cStaticArray<char*, MAX_NAMES>;
 
-    static cModelReplicator s_Replicator;
-    static void* CreateModel();
+    DECLARE_MODEL_CLASS()
 
     ~cBoneFx() override;
     void Destroy() override;
-    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
     bool Load(cModelFileLoad* file) override;
     bool Save(cModelFileSave* file) override;
     uint32_t GetRequestMask() override { return 7; }

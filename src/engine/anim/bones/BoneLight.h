@@ -26,12 +26,10 @@ public:
         LIGHT_SPOT = 2,
     };
 
-    static cModelReplicator s_Replicator;
-    static void* CreateModel();
+    DECLARE_MODEL_CLASS()
 
     ~cBoneLight() override;
     void Destroy() override;
-    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
     bool Load(cModelFileLoad* file) override;
     bool Save(cModelFileSave* file) override;
     uint32_t GetRequestMask() override { return 0; }
@@ -59,11 +57,9 @@ public:
 class cBoneLightOmni : public cBoneLight
 {
 public:
-    static cModelReplicator s_Replicator;
-    static void* CreateModel();
+    DECLARE_MODEL_CLASS()
 
     void Destroy() override;
-    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
     // A wire sphere of the light's range.
     void Draw() override;
     int GetLightType() override { return LIGHT_OMNI; }
@@ -72,11 +68,9 @@ public:
 class cBoneLightSpot : public cBoneLight
 {
 public:
-    static cModelReplicator s_Replicator;
-    static void* CreateModel();
+    DECLARE_MODEL_CLASS()
 
     void Destroy() override;
-    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
     // A dart along the bone's Z axis and a wire cone of the light's range.
     void Draw() override;
     int GetLightType() override { return LIGHT_SPOT; }

@@ -46,13 +46,11 @@ public:
     using tLevelSun = cObjEntity* (*)();
     static tLevelSun s_pfnLevelSun;
 
-    static cModelReplicator s_Replicator;
-    static void* CreateModel();
+    DECLARE_MODEL_CLASS()
 
     cBoneLightVisual();
     ~cBoneLightVisual() override;
     void Destroy() override;
-    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
     bool Load(cModelFileLoad* file) override;
     bool Save(cModelFileSave* file) override;
     uint32_t GetRequestMask() override { return 3; }

@@ -14,72 +14,60 @@ extern uint32_t g_dwLightEffectFlags;
 class cBoneLightVisualBulb : public cBoneLightVisual
 {
 public:
-    static cModelReplicator s_Replicator;
-    static void* CreateModel();
+    DECLARE_MODEL_CLASS()
 
     cBoneLightVisualBulb();
     void Destroy() override;
-    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
     void Draw() override;
     void LoadShaders() override;};
 
 class cBoneLightVisualFire : public cBoneLightVisual
 {
 public:
-    static cModelReplicator s_Replicator;
-    static void* CreateModel();
+    DECLARE_MODEL_CLASS()
 
     cBoneLightVisualFire();
     void Destroy() override;
-    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
     void Draw() override;
     void LoadShaders() override;};
 
 class cBoneLightVisualSun : public cBoneLightVisual
 {
 public:
-    static cModelReplicator s_Replicator;
-    static void* CreateModel();
+    DECLARE_MODEL_CLASS()
 
     cBoneLightVisualSun();
     void Destroy() override;
-    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
     void Draw() override;
     void LoadShaders() override;};
 
 class cBoneLightVisualSunSet : public cBoneLightVisual
 {
 public:
-    static cModelReplicator s_Replicator;
-    static void* CreateModel();
+    DECLARE_MODEL_CLASS()
 
     cBoneLightVisualSunSet();
     void Destroy() override;
-    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
     void Draw() override;
     void LoadShaders() override;};
 
 class cBoneLightVisualMoon : public cBoneLightVisual
 {
 public:
-    static cModelReplicator s_Replicator;
-    static void* CreateModel();
+    DECLARE_MODEL_CLASS()
 
     cBoneLightVisualMoon();
     void Destroy() override;
-    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
     void Draw() override;
     void LoadShaders() override;};
 
 class cBoneLightVisualSpot : public cBoneLightVisual
 {
 public:
-    static cModelReplicator s_Replicator;
-    static void* CreateModel();
+    DECLARE_MODEL_CLASS()
 
     cBoneLightVisualSpot();
     void Destroy() override;
-    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
     void Draw() override;
     void LoadShaders() override;
     // The larger of the corona and the cone.

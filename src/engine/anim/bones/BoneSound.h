@@ -24,12 +24,10 @@ public:
         FLAG_STARTED = 0x8000,
     };
 
-    static cModelReplicator s_Replicator;
-    static void* CreateModel();
+    DECLARE_MODEL_CLASS()
 
     ~cBoneSound() override;
     void Destroy() override;
-    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
     bool Load(cModelFileLoad* file) override;
     bool Save(cModelFileSave* file) override;
     uint32_t GetRequestMask() override { return 1; }
@@ -66,12 +64,10 @@ public:
     static constexpr int16_t SURFACE_WATER = 6;
     static constexpr int16_t SURFACE_TERRAIN = 128;
 
-    static cModelReplicator s_Replicator;
-    static void* CreateModel();
+    DECLARE_MODEL_CLASS()
 
     ~cBoneSoundStep() override;
     void Destroy() override;
-    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
     bool Load(cModelFileLoad* file) override;
     bool Save(cModelFileSave* file) override;
     cBoneStatic* Clone(cBoneSkeleton* skeleton, bool copyName) override;

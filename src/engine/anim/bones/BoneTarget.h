@@ -21,13 +21,11 @@ public:
     static constexpr int HOLD_COUNT = 64;
     static uint8_t s_aHolds[HOLD_COUNT];
 
-    static cModelReplicator s_Replicator;
-    static void* CreateModel();
+    DECLARE_MODEL_CLASS()
 
     cBoneRefTarget();
     ~cBoneRefTarget() override;
     void Destroy() override;
-    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
     bool Load(cModelFileLoad* file) override;
     bool Save(cModelFileSave* file) override;
     void UpdateTM(bool ignoreParent) override;
@@ -51,12 +49,10 @@ public:
     enum { LIMB_UPPER = 0, LIMB_LOWER = 1, LIMB_SPACE = 2, LIMB_COUNT = 3 };
     static constexpr uint16_t NOT_FOUND = 0xFFFF;
 
-    static cModelReplicator s_Replicator;
-    static void* CreateModel();
+    DECLARE_MODEL_CLASS()
 
     ~cBoneLimbTarget() override;
     void Destroy() override;
-    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
     bool Load(cModelFileLoad* file) override;
     bool Save(cModelFileSave* file) override;
     void UpdateTM(bool ignoreParent) override;

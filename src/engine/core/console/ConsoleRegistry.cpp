@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "engine/core/console/Console.h"
@@ -24,17 +25,8 @@ int VarTypeOf(cConsoleVar* var)
 
 } // namespace
 
-int cConsole::StrCmp(const char* a, const char* b)
-{
-    for (;; ++a, ++b) {
-        const char ca = LowerAscii(*a);
-        const char cb = LowerAscii(*b);
-        if (ca != cb)
-            return (unsigned char)ca - (unsigned char)cb;
-        if (!ca)
-            return 0;
-    }
-}
+// The whole texts: both end within any count.
+int cConsole::StrCmp(const char* a, const char* b) { return StrCmp(a, b, std::numeric_limits<int>::max()); }
 
 int cConsole::StrCmp(const char* a, const char* b, int n)
 {

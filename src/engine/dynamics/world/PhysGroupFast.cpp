@@ -606,13 +606,7 @@ void cPhysWorld::ProcessGroupFast(cPhysObject** bodies, int32_t nb, cPhysJoint**
         w.m_Offset[size_t(i)] = at;
         at += w.m_Info[size_t(i)].m_nRows;
     }
-    for (int32_t i = 0; i < m; i++) {
-        w.m_Target[size_t(i)] = 0.0f;
-        w.m_Cfm[size_t(i)] = m_fCFM;
-        w.m_Lo[size_t(i)] = -Infinity;
-        w.m_Hi[size_t(i)] = Infinity;
-        w.m_FrictionIdx[size_t(i)] = -1;
-    }
+    w.ResetRows(m, m_fCFM);
     if (m > 0)
         std::memset(w.m_J.data(), 0, size_t(m) * 16 * sizeof(float));
     for (int32_t i = 0; i < active; i++) {

@@ -151,13 +151,7 @@ void cPhysWorld::ProcessGroup(cPhysObject** bodies, int32_t nb, cPhysJoint** joi
     }
 
     if (m > 0) {
-        for (int32_t i = 0; i < m; i++) {
-            w.m_Target[size_t(i)] = 0.0f;
-            w.m_Cfm[size_t(i)] = m_fCFM;
-            w.m_Lo[size_t(i)] = -Infinity;
-            w.m_Hi[size_t(i)] = Infinity;
-            w.m_FrictionIdx[size_t(i)] = -1;
-        }
+        w.ResetRows(m, m_fCFM);
         float* J = w.m_J.data();
         float* JinvM = w.m_JinvM.data();
         std::memset(J, 0, size_t(m) * 16 * sizeof(float));

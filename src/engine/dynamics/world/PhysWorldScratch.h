@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/math/Vector.h"
 #include "engine/dynamics/joints/PhysJoint.h"
 #include "engine/dynamics/solver/DenseMatrix.h"
 #include "engine/dynamics/solver/LCP.h"
@@ -76,6 +77,19 @@ struct cPhysWorld::tScratch
     std::vector<float> m_JinvM, m_A, m_Rhs, m_Lambda, m_W;
     tLCPScratch m_LCP;
     int32_t m_nSystemRows = 0;
+
+    // The first m rows as they stand before the joints write theirs: no target,
+    // the world's mixing, unbounded and no friction row.
+    void ResetRows(int32_t m, float cfm)
+    {
+        for (int32_t i = 0; i < m; i++) {
+            m_Target[size_t(i)] = 0.0f;
+            m_Cfm[size_t(i)] = cfm;
+            m_Lo[size_t(i)] = -Infinity;
+            m_Hi[size_t(i)] = Infinity;
+            m_FrictionIdx[size_t(i)] = -1;
+        }
+    }
 
     void ReserveSystem(int32_t rows)
     {

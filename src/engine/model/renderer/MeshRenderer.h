@@ -23,7 +23,7 @@
 class cBoneStatic;
 class cMesh;
 
-class cMeshRenderer
+class cMeshRenderer : public cReplicatedKind<cMeshRenderer>
 {
 public:
     static cModelReplicator s_Replicator;
@@ -45,20 +45,15 @@ public:
     // False when Create found the mesh past what the renderer can draw.
     virtual bool IsReady() const { return true; }
 
-    const char* GetClassType() const { return GetReplicator()->GetName(); }
-    bool IsKindOf(const char* typeName) const { return GetReplicator()->IsKindOf(typeName); }
-    bool IsKindOf(const cModelReplicator* other) const { return GetReplicator()->IsKindOf(other); }
 };
 
 class cMRHW_Rigid : public cMeshRenderer
 {
 public:
-    static cModelReplicator s_Replicator;
-    static void* CreateModel();
+    DECLARE_MODEL_CLASS()
 
     ~cMRHW_Rigid() override;
     void Destroy() override;
-    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
     void Create(cMesh* mesh) override;
     void Draw(int shader, cBoneStatic** bones) override;
     void Update(int first, int last, int indexFlag) override;
@@ -72,11 +67,9 @@ public:
 class cMRSW_Blended : public cMeshRenderer
 {
 public:
-    static cModelReplicator s_Replicator;
-    static void* CreateModel();
+    DECLARE_MODEL_CLASS()
 
     void Destroy() override;
-    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
     void Create(cMesh* mesh) override { m_pMesh = mesh; }
     void Draw(int shader, cBoneStatic** bones) override;
 
@@ -86,12 +79,10 @@ public:
 class cMRHW2_Blended : public cMeshRenderer
 {
 public:
-    static cModelReplicator s_Replicator;
-    static void* CreateModel();
+    DECLARE_MODEL_CLASS()
 
     ~cMRHW2_Blended() override;
     void Destroy() override;
-    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
     void Create(cMesh* mesh) override;
     void Draw(int shader, cBoneStatic** bones) override;
     bool IsReady() const override { return m_bReady; }
@@ -114,12 +105,10 @@ public:
 class cMRHW2_BlendedStripped : public cMeshRenderer
 {
 public:
-    static cModelReplicator s_Replicator;
-    static void* CreateModel();
+    DECLARE_MODEL_CLASS()
 
     ~cMRHW2_BlendedStripped() override;
     void Destroy() override;
-    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
     void Create(cMesh* mesh) override;
     void Draw(int shader, cBoneStatic** bones) override;
 

@@ -29,16 +29,8 @@ cScrMemScaner::~cScrMemScaner()
 int cScrMemScaner::CompileProject(const char* name)
 {
     guard(cScrMemScaner::CompileProject);
-    if (!name || !g_pFileManager)
-        return 0;
-    cFile* project = g_pFileManager->Open(name, FILE_MODE_READ);
-    if (!project)
-        return 0;
-    const int result = CompileProject(project);
-    if (!result)
-        Printf(CH_SCRIPT, "Errors compiling project: %s\n", name);
-    g_pFileManager->Close(&project);
-    return result;
+    return ReadNamed(name, "Errors compiling project: ",
+                     [](cScrScaner& scaner, cFile* project) { return scaner.CompileProject(project); });
     unguard;
 }
 
@@ -146,27 +138,8 @@ int cScrMemScaner::CompileBuffer(char* text, int32_t size)
         const std::string name = work.front();
         work.front() = work.back();
         work.pop_back();
-        if (seen.Find(name.c_str()))
-            continue;
-        Printf(CH_SCRIPT, "----->> Parsing file: %s\n", name.c_str());
-        seen.Add(name.c_str(), g_iScrCurFile);
-        g_iScrLine = 1;
-        const int parsed = ParseFile(name.c_str());
-        cFileInfo* record = *m_pFiles->GetAt(m_pFiles->GetCount() - 1);
-        if (!parsed)
-            Printf(CH_SCRIPT, "Errors parsing script file %s", name.c_str());
-        if (!parsed || g_iScrParseError) {
-            ok = false;
-            if (g_pScrParseRoot) {
-                g_pScrParseRoot->Release();
-                delete g_pScrParseRoot;
-            }
-            record->m_pStatements = nullptr;
-        } else {
-            JoinTree(record->m_pStatements, work, &seen);
-            g_iScrCurFile++;
-        }
-        g_pScrParseRoot = nullptr;
+        if (!seen.Find(name.c_str()))
+            ok = ParseListed(name, work, seen);
     }
     g_pScrParseRoot = saved;
     if (ok) {

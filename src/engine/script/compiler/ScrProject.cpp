@@ -185,35 +185,40 @@ int cScrScaner::CompileIntern(cFile* project)
     bool ok = true;
     while (!work.empty() && ok) {
         const std::string name = work.front();
-        if (!seen.Find(name.c_str())) {
-            Printf(CH_SCRIPT, "----->> Parsing file: %s\n", name.c_str());
-            seen.Add(name.c_str(), g_iScrCurFile);
-            g_iScrLine = 1;
-            cTreeNod* saved = g_pScrParseRoot;
-            g_pScrParseRoot = nullptr;
-            const int parsed = ParseFile(name.c_str());
-            cFileInfo* record = m_pFiles->GetCount() ? *m_pFiles->GetAt(m_pFiles->GetCount() - 1) : nullptr;
-            if (!parsed)
-                Printf(CH_SCRIPT, "Errors parsing script file %s", name.c_str());
-            if (!parsed || g_iScrParseError) {
-                ok = false;
-                // What a failed parse built is no part of the tree.
-                if (g_pScrParseRoot) {
-                    g_pScrParseRoot->Release();
-                    delete g_pScrParseRoot;
-                }
-                if (record)
-                    record->m_pStatements = nullptr;
-            } else {
-                JoinTree(record ? record->m_pStatements : nullptr, work, &seen);
-                g_iScrCurFile++;
-            }
-            g_pScrParseRoot = saved;
-        }
+        if (!seen.Find(name.c_str()))
+            ok = ParseListed(name, work, seen);
         work.erase(work.begin());
     }
     return ok ? Linker() : 0;
     unguard;
+}
+
+bool cScrScaner::ParseListed(const std::string& name, std::vector<std::string>& work, cStrHash& seen)
+{
+    Printf(CH_SCRIPT, "----->> Parsing file: %s\n", name.c_str());
+    seen.Add(name.c_str(), g_iScrCurFile);
+    g_iScrLine = 1;
+    cTreeNod* saved = g_pScrParseRoot;
+    g_pScrParseRoot = nullptr;
+    const int parsed = ParseFile(name.c_str());
+    cFileInfo* record = m_pFiles->GetCount() ? *m_pFiles->GetAt(m_pFiles->GetCount() - 1) : nullptr;
+    if (!parsed)
+        Printf(CH_SCRIPT, "Errors parsing script file %s", name.c_str());
+    const bool ok = parsed && !g_iScrParseError;
+    if (!ok) {
+        // What a failed parse built is no part of the tree.
+        if (g_pScrParseRoot) {
+            g_pScrParseRoot->Release();
+            delete g_pScrParseRoot;
+        }
+        if (record)
+            record->m_pStatements = nullptr;
+    } else {
+        JoinTree(record ? record->m_pStatements : nullptr, work, &seen);
+        g_iScrCurFile++;
+    }
+    g_pScrParseRoot = saved;
+    return ok;
 }
 
 int cScrScaner::ParseFile(const char* name)
@@ -271,14 +276,7 @@ int cScrScaner::ParseFile(const char* name)
 int cScrScaner::ImportInf(const char* name)
 {
     guard(cScrScaner::ImportInf);
-    if (!name || !g_pFileManager)
-        return 0;
-    cFile* stream = g_pFileManager->Open(name, FILE_MODE_READ);
-    if (!stream)
-        return 0;
-    const int result = ImportInf(stream);
-    g_pFileManager->Close(&stream);
-    return result;
+    return ReadNamed(name, nullptr, [](cScrScaner& scaner, cFile* stream) { return scaner.ImportInf(stream); });
     unguard;
 }
 

@@ -58,20 +58,27 @@ int cScrScaner::Init(const char* exportFile)
     unguard;
 }
 
+int cScrScaner::ReadNamed(const char* name, const char* failure, int (*read)(cScrScaner& scaner, cFile* file))
+{
+    if (!name || !g_pFileManager)
+        return 0;
+    cFile* file = g_pFileManager->Open(name, FILE_MODE_READ);
+    if (!file)
+        return 0;
+    const int result = read(*this, file);
+    if (!result && failure)
+        Printf(CH_SCRIPT, "%s%s\n", failure, name);
+    g_pFileManager->Close(&file);
+    return result;
+}
+
 int cScrScaner::CompileProject(const char* name)
 {
     guard(cScrScaner::CompileProject);
-    if (!name || !g_pFileManager)
-        return 0;
-    cFile* project = g_pFileManager->Open(name, FILE_MODE_READ);
-    if (!project)
-        return 0;
-    if (m_bNameOutput)
+    if (m_bNameOutput && name)
         m_pProjectPath = ScrStrDup(name);
-    const int result = CompileProject(project);
-    if (!result)
-        Printf(CH_SCRIPT, "Errors compiling project: %s\n", name);
-    g_pFileManager->Close(&project);
+    const int result = ReadNamed(name, "Errors compiling project: ",
+                                 [](cScrScaner& scaner, cFile* project) { return scaner.CompileProject(project); });
     if (m_pProjectPath) {
         cDebugSystem::SafeFree(m_pProjectPath);
         m_pProjectPath = nullptr;

@@ -103,6 +103,13 @@ public:
     std::string GetOutputName() const;
 
 protected:
+    // What read answers for the named file, opened through the file manager and
+    // closed after; 0 when there is no name or it does not open. A failed read
+    // prints failure with the name, where one is given.
+    int ReadNamed(const char* name, const char* failure, int (*read)(cScrScaner& scaner, cFile* file));
+    // Parses one listed source into its file record and joins its tree, queueing
+    // the sources it includes; false, the failed parse dropped, when it does not parse.
+    bool ParseListed(const std::string& name, std::vector<std::string>& work, class cStrHash& seen);
     // Appends one parsed list to the tree and queues the sources it includes.
     void JoinTree(cTreeNod* list, std::vector<std::string>& work, const class cStrHash* seen);
     void DeleteInheritedStates();

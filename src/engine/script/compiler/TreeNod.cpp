@@ -23,6 +23,22 @@ int32_t cTreeNod::m_iAutoCount = -1;
 
 namespace {
 
+// The lowest answer over the list, 1 when it is empty; the walk stops at the
+// first negative one, an error past which the later nodes are not looked at.
+template <typename Walk>
+int WorstOfList(cTreeNod* list, Walk walk)
+{
+    int result = 1;
+    for (cTreeNod* node = list; node; node = node->m_pNext) {
+        const int r = walk(node);
+        if (r < result)
+            result = r;
+        if (r < 0)
+            break;
+    }
+    return result;
+}
+
 struct tCheckMasks
 {
     uint8_t m_bCategory;
@@ -231,44 +247,20 @@ int cTreeNod::Check(cTreeNod* list)
 int cTreeNod::Offsets(cTreeNod* list, int32_t& runningSize)
 {
     guard(cTreeNod::Offsets);
-    int result = 1;
-    for (cTreeNod* node = list; node; node = node->m_pNext) {
-        const int r = node->OffsetsRec(runningSize);
-        if (r < result)
-            result = r;
-        if (r < 0)
-            break;
-    }
-    return result;
+    return WorstOfList(list, [&](cTreeNod* node) { return node->OffsetsRec(runningSize); });
     unguard;
 }
 
 int cTreeNod::GetDef(cTreeNod* list, int32_t context)
 {
     guard(cTreeNod::GetDef);
-    int result = 1;
-    for (cTreeNod* node = list; node; node = node->m_pNext) {
-        const int r = node->GetDefRec();
-        if (r < result)
-            result = r;
-        if (r < 0)
-            break;
-    }
-    return result;
+    return WorstOfList(list, [](cTreeNod* node) { return node->GetDefRec(); });
     unguard;
 }
 
 int cTreeNod::GetInheritance(cTreeNod* list)
 {
     guard(cTreeNod::GetInheritance);
-    int result = 1;
-    for (cTreeNod* node = list; node; node = node->m_pNext) {
-        const int r = node->GetInheritanceRec();
-        if (r < result)
-            result = r;
-        if (r < 0)
-            break;
-    }
-    return result;
+    return WorstOfList(list, [](cTreeNod* node) { return node->GetInheritanceRec(); });
     unguard;
 }

@@ -61,9 +61,13 @@ bool HoldsIcon(const char* line)
 }
 
 // A text longer than the buffer is cut at its end.
-void FormatText(char (&text)[cFontMod::kFormatSize], const char* format, va_list args)
+// The text, formatted into the buffer; null for a null format.
+const char* FormatText(char (&text)[cFontMod::kFormatSize], const char* format, va_list args)
 {
+    if (!format)
+        return nullptr;
     std::vsnprintf(text, sizeof(text), format, args);
+    return text;
 }
 
 bool IsBreak(char c)
@@ -229,14 +233,12 @@ void cFontMod::Print(float x, float y, const char* text) const
 
 void cFontMod::Printf(float x, float y, const char* format, ...) const
 {
-    if (!format)
-        return;
     char text[kFormatSize];
     va_list args;
     va_start(args, format);
-    FormatText(text, format, args);
+    const char* formatted = FormatText(text, format, args);
     va_end(args);
-    Print(x, y, text);
+    Print(x, y, formatted);
 }
 
 void cFontMod::Print3D(tVect3 position, const char* text)
@@ -264,14 +266,12 @@ void cFontMod::Printf3D(tVect3 position, const char* format, ...)
 {
     guard(cFontMod::Printf3D);
     try {
-        if (!format)
-            return;
         char text[kFormatSize];
         va_list args;
         va_start(args, format);
-        FormatText(text, format, args);
+        const char* formatted = FormatText(text, format, args);
         va_end(args);
-        Print3D(position, text);
+        Print3D(position, formatted);
     } catch (...) {
         ::Printf(CH_NONE, "format = '%s'\n", format ? format : "NULL");
         throw;

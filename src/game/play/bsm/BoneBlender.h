@@ -17,11 +17,9 @@ public:
     static constexpr uint16_t FLAG_BLENDING = 0x0040;
     static constexpr float BLEND_SECONDS = 1.0f;
 
-    static cModelReplicator s_Replicator;
-    static void* CreateModel();
+    DECLARE_MODEL_CLASS()
 
     void Destroy() override;
-    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
     bool Load(cModelFileLoad* file) override;
     bool Save(cModelFileSave* file) override { return cBone::Save(file); }
     cBoneStatic* Clone(cBoneSkeleton* skeleton, bool copyName) override;

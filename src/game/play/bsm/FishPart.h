@@ -20,12 +20,10 @@ public:
     static constexpr uint8_t FLAG_SKIP_MOVE = 0x04;      // the attack: no movement in this update
     static constexpr float BLEND_TIME = 2.0f;
 
-    static cModelReplicator s_Replicator;
-    static void* CreateModel();
+    DECLARE_MODEL_CLASS()
 
     cFishPart() = default;
     void Destroy() override;
-    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
     using cModelPart::SetAnim;
     int SetAnim(int index, float time, float blend) override;
     void Update(float elapsed) override;

@@ -15,11 +15,9 @@ class cModel;
 class cModBoneLimbTarget : public cBoneLimbTarget
 {
 public:
-    static cModelReplicator s_Replicator;
-    static void* CreateModel();
+    DECLARE_MODEL_CLASS()
 
     void Destroy() override;
-    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
     void UpdateTM(bool ignoreParent) override;
 
     // Null unlinks.

@@ -14,11 +14,9 @@
 class cPartHumanLegsMod : public cPartHumanLegs
 {
 public:
-    static cModelReplicator s_Replicator;
-    static void* CreateModel();
+    DECLARE_MODEL_CLASS()
 
     void Destroy() override;
-    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
     void Update(float elapsed) override { cModelPart::Update(elapsed); }
 };
 
@@ -27,11 +25,9 @@ class cPartHumanTorsoMod : public cPartHumanTorso
 public:
     static constexpr float TURN_LIMIT = 135.0f;
 
-    static cModelReplicator s_Replicator;
-    static void* CreateModel();
+    DECLARE_MODEL_CLASS()
 
     void Destroy() override;
-    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
     void Update(float elapsed) override { cPartHumanTorso::Update(elapsed); }
     void SetRotAngles(const tVect3& angles) override;
 
@@ -42,11 +38,9 @@ public:
 class cPartHumanHandMod : public cModelPart
 {
 public:
-    static cModelReplicator s_Replicator;
-    static void* CreateModel();
+    DECLARE_MODEL_CLASS()
 
     void Destroy() override;
-    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
     void Update(float elapsed) override { cModelPart::Update(elapsed); }
     void SetSyncWith(cModelPart* master) override { cModelPart::SetSyncWith(master); }
 };
@@ -54,11 +48,9 @@ public:
 class cPartHumanHead : public cModelPart
 {
 public:
-    static cModelReplicator s_Replicator;
-    static void* CreateModel();
+    DECLARE_MODEL_CLASS()
 
     void Destroy() override;
-    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
     void Update(float elapsed) override { cModelPart::Update(elapsed); }
 };
 

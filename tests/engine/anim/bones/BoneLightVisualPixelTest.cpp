@@ -39,10 +39,7 @@ protected:
     BoneLightVisualPixels() : cRenderDXPixels(kSize, kSize) {}
     void SetUp() override
     {
-        cDebugSystem::AddChannel(CH_SYSTEM, "SYSTEM");
-        cDebugSystem::AddChannel(CH_SHADERMAN, "SHADERMAN");
-        cRenderDXPixels::SetUp();
-        if (!Opened())
+        if (!SetUpWithShaderChannels())
             return;
         m_Managers.Keep();
         // The level without shaders: only its brushes stand in the way.

@@ -19,6 +19,19 @@ struct tCounter
     void Queue() { console->Exec("one 9", 0); }
 };
 
+// A console whose "one" records its number and whose "queue" queues "one 9" as it runs.
+struct tQueueingConsole
+{
+    tQueueingConsole()
+    {
+        console.AddMemberFunc("one", &counter, &tCounter::One, CVAR_INT, -1);
+        console.AddMemberFunc("queue", &counter, &tCounter::Queue, -1);
+    }
+    test::cConsoleLog log;
+    cConsole console;
+    tCounter counter{ &console, {} };
+};
+
 int Value(cConsole& console, const char* name)
 {
     return int(console.FindSlot(name)->GetNumber());
@@ -210,12 +223,9 @@ TEST(Console, LinesBeyondTheQueueWaitForTheNextUpdate)
 
 TEST(Console, LineQueuedByARunningLineWaitsBehindTheWaitingOnes)
 {
-    test::cConsoleLog log;
-    cConsole console;
-    tCounter counter;
-    counter.console = &console;
-    console.AddMemberFunc("one", &counter, &tCounter::One, CVAR_INT, -1);
-    console.AddMemberFunc("queue", &counter, &tCounter::Queue, -1);
+    tQueueingConsole queueing;
+    cConsole& console = queueing.console;
+    tCounter& counter = queueing.counter;
     for (int i = 0; i < 31; ++i)
         console.Exec("one 0", 0);
     console.Exec("queue", 0);
@@ -248,12 +258,9 @@ TEST(Console, LineLongerThanAnEntryIsRefused)
 
 TEST(Console, LinesQueuedWhileRunningRunInTheSamePass)
 {
-    test::cConsoleLog log;
-    cConsole console;
-    tCounter counter;
-    counter.console = &console;
-    console.AddMemberFunc("one", &counter, &tCounter::One, CVAR_INT, -1);
-    console.AddMemberFunc("queue", &counter, &tCounter::Queue, -1);
+    tQueueingConsole queueing;
+    cConsole& console = queueing.console;
+    tCounter& counter = queueing.counter;
     console.Exec("queue", 1);
     console.Exec("one 1", 0);
     console.Update();

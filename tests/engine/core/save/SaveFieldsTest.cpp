@@ -32,73 +32,25 @@ namespace {
 int g_nStatic = 0;
 void OnCollision(void*, void*) {}
 
-// A target of references; it saves nothing of its own.
-class cTarget : public cObjEntity
+// A target of references.
+class cTarget : public test::cSavedTarget<cTarget>
 {
 public:
     static cEntityReplicator s_Record;
-    static cObjEntity* Create()
-    {
-        cObjEntity* entity = new cTarget;
-        return entity;
-    }
-    cEntityReplicator* GetReplicator() override { return &s_Record; }
 };
 cEntityReplicator cTarget::s_Record = { "cTarget", sizeof(cTarget), "test_target", -1, 0, nullptr, cTarget::Create };
 
-// An entity with members of every kind the serialiser knows.
-class cHolder : public test::cFieldsEntity<cHolder>
+// The shared holder under a field list of the kinds a save of objects meets.
+class cHolder : public test::cSavedHolder<cHolder, cTarget>
 {
 public:
     static constexpr const char* kSection = "cHolder";
     static const tSaveField* Fields(int& count);
     static cEntityReplicator s_Record;
-    static cObjEntity* Create()
-    {
-        cObjEntity* entity = new cHolder;
-        return entity;
-    }
-    cEntityReplicator* GetReplicator() override { return &s_Record; }
-    cHolder() { s_nLive++; }
-    ~cHolder() override
-    {
-        s_nLive--;
-        for (cObjEntity* target : m_apRefs)
-            if (target)
-                target->InternalRelease();
-        if (m_pOwned)
-            m_pOwned->InternalRelease();
-        if (m_pszText)
-            cDebugSystem::SafeFree(m_pszText);
-        if (m_pRecord)
-            cDebugSystem::SafeFree(m_pRecord);
-    }
-
-    uint8_t m_aBytes[3] = {};
-    int16_t m_nShort = 0;
-    int32_t m_aInts[2] = {};
-    float m_fFloat = 0;
-    double m_dDouble = 0;
-    float m_vVector[3] = {};
-    float m_aMatrix[3][3] = {};
-    char* m_pszText = nullptr;
-    cObjEntity* m_apRefs[3] = {};
-    cSafePtrList<cTarget> m_List{ 4 };
-    cObjEntity* m_pOwned = nullptr;
-    void* m_pfnCallback = nullptr;
-    test::tSavedRecord m_Record = {};
-    test::tSavedRecord* m_pRecord = nullptr;
-    int32_t m_aShaders[2] = { -1, -1 };
-    int32_t m_nScriptNumber = 0;
-    void* m_pScriptObject = nullptr;
-    cModel* m_apModels[2] = {};
-    cJoint* m_pJoint = nullptr;
-    static inline int s_nLive = 0;
 };
 cEntityReplicator cHolder::s_Record = { "cHolder", sizeof(cHolder), "test_holder", -1, 0, nullptr, cHolder::Create };
 
-#define FIELD(type, member, count) \
-    { type, (intptr_t)offsetof(cHolder, member), count, SaveFieldSize(sizeof(cHolder::member)) }
+#define FIELD(type, member, count) SAVED_MEMBER(cHolder, type, member, count)
 
 const tSaveField* cHolder::Fields(int& count)
 {
@@ -109,23 +61,22 @@ const tSaveField* cHolder::Fields(int& count)
         FIELD(SAVE_FLOAT, m_fFloat, 1),
         FIELD(SAVE_DOUBLE, m_dDouble, 1),
         FIELD(SAVE_VECTOR, m_vVector, 1),
-        FIELD(SAVE_MATRIX33, m_aMatrix, 1),
+        FIELD(SAVE_MATRIX33, m_aMatrix33, 1),
         FIELD(SAVE_STRING, m_pszText, 1),
         FIELD(SAVE_ENTITY_REF, m_apRefs, 3),
         FIELD(SAVE_ENTITY_LIST, m_List, 1),
-        FIELD(SAVE_ENTITY, m_pOwned, 1),
+        FIELD(SAVE_ENTITY, m_apOwned[0], 1),
         FIELD(SAVE_STATIC_PTR, m_pfnCallback, 1),
         FIELD(SAVE_RECORD, m_Record, 1),
         { SAVE_RECORD_PTR, (intptr_t)offsetof(cHolder, m_pRecord), 1, SaveFieldSize(sizeof(test::tSavedRecord)) },
         FIELD(SAVE_SHADER, m_aShaders, 2),
-        FIELD(SAVE_SCRIPT_NUMBER, m_nScriptNumber, 1),
+        FIELD(SAVE_SCRIPT_NUMBER, m_aScriptNumbers[0], 1),
         FIELD(SAVE_SCRIPT_OBJECT, m_pScriptObject, 1),
         FIELD(SAVE_MODEL, m_apModels, 2),
         FIELD(SAVE_PHYS_ITEM, m_pJoint, 1),
         { SAVE_INT, (intptr_t)&g_nStatic, 1, SAVE_ABSOLUTE | SaveFieldSize(4) },
     };
-    count = (int)(sizeof(fields) / sizeof(fields[0]));
-    return fields;
+    return Listed(fields, count);
 }
 
 int g_aScriptObjects[4];
@@ -142,24 +93,9 @@ void InstallLinks()
 }
 
 // One manager of a holder in slot 0 and two targets in slots 1 and 2.
-struct cWorld
+struct cWorld : test::tSavedSlots<cHolder>
 {
-    test::cSavedPhysics physics;
-    cObjManager manager;
-    cHolder* holder;
-    cObjEntity* a;
-    cObjEntity* b;
-
-    cWorld()
-    {
-        manager.m_pPhysManager = &physics;
-        holder = static_cast<cHolder*>(cObjManager::CreateEntity("test_holder", 0));
-        a = cObjManager::CreateEntity("test_target", 0);
-        b = cObjManager::CreateEntity("test_target", 0);
-        manager.Set(0, holder);
-        manager.Set(1, a);
-        manager.Set(2, b);
-    }
+    cWorld() { Make("test_holder", "test_target"); }
 };
 
 class SaveFieldsTest : public ::testing::Test
@@ -224,21 +160,13 @@ void Fill(cWorld& world)
     h.m_vVector[0] = 1;
     h.m_vVector[1] = -2;
     h.m_vVector[2] = 0.5f;
-    h.m_aMatrix[1][2] = 9;
+    h.m_aMatrix33[1][2] = 9;
     h.m_pszText = sstrdup("a saved text");
     h.m_apRefs[0] = world.a;
     h.m_apRefs[1] = world.a;
     world.a->AddRef();
     world.a->AddRef();
-    h.m_List.Insert(static_cast<cTarget*>(world.a));
-    h.m_List.Insert(nullptr);
-    h.m_List.Insert(static_cast<cTarget*>(world.b));
-    h.m_Record = { 42, 1.5f, { 1, 2, 3, 4, 5 } };
-    h.m_pRecord = (test::tSavedRecord*)cDebugSystem::SafeMalloc(sizeof(test::tSavedRecord));
-    *h.m_pRecord = { -7, 2.5f, { 9, 8, 7, 6, 5 } };
-    h.m_aShaders[0] = 5;
-    h.m_nScriptNumber = 102;
-    h.m_pScriptObject = &g_aScriptObjects[3];
+    h.FillListsAndRecords(world.a, world.b, &g_aScriptObjects[3]);
     test::cSavedModel* model = new test::cSavedModel;
     model->SetName("boat.mdl");
     model->m_nState = 77;
@@ -274,7 +202,7 @@ TEST_F(SaveFieldsTest, ObjectsSaveLoadAndRelink)
     EXPECT_EQ(h.m_dDouble, -1e100);
     EXPECT_EQ(h.m_vVector[1], -2.0f);
     EXPECT_EQ(h.m_vVector[2], 0.5f);
-    EXPECT_EQ(h.m_aMatrix[1][2], 9.0f);
+    EXPECT_EQ(h.m_aMatrix33[1][2], 9.0f);
     EXPECT_STREQ(h.m_pszText, "a saved text");
     EXPECT_EQ(h.m_Record.a, 42);
     EXPECT_EQ(memcmp(h.m_Record.c, before.holder->m_Record.c, 5), 0);
@@ -295,10 +223,10 @@ TEST_F(SaveFieldsTest, ObjectsSaveLoadAndRelink)
     EXPECT_EQ(after.a->m_nRefCount, 4);
     EXPECT_EQ(after.b->m_nRefCount, 2);
 
-    EXPECT_EQ(h.m_pOwned, nullptr);
+    EXPECT_EQ(h.m_apOwned[0], nullptr);
     EXPECT_EQ(h.m_aShaders[0], 7);
     EXPECT_EQ(h.m_aShaders[1], -1);
-    EXPECT_EQ(h.m_nScriptNumber, 2);
+    EXPECT_EQ(h.m_aScriptNumbers[0], 2);
     EXPECT_EQ(h.m_pScriptObject, &g_aScriptObjects[3]);
     EXPECT_EQ(h.m_apModels[0], nullptr);
     ASSERT_NE(h.m_apModels[1], nullptr);
@@ -395,7 +323,7 @@ std::string SavedChain(int depth)
     cHolder* inner = outer;
     for (int i = 1; i < depth; i++) {
         cHolder* next = static_cast<cHolder*>(cObjManager::CreateEntity("test_holder", 0));
-        inner->m_pOwned = next;
+        inner->m_apOwned[0] = next;
         inner = next;
     }
     cByteStream stream(1 << 16);
@@ -586,7 +514,7 @@ TEST_F(SaveFieldsTest, KindsWithoutASaverFail)
     cDebugSystem::AddChannel(CH_LOADSAVE, "LOADSAVE");
     const struct { tSaveField field; const char* name; } cases[] = {
         { FIELD(SAVE_MODEL, m_apModels, 2), "SAVE_MODEL (15)" },
-        { FIELD(SAVE_ENTITY, m_pOwned, 1), "SAVE_ENTITY (16)" },
+        { FIELD(SAVE_ENTITY, m_apOwned[0], 1), "SAVE_ENTITY (16)" },
         { FIELD(SAVE_ENTITY_LIST, m_List, 1), "SAVE_ENTITY_LIST (18)" },
         { { SAVE_PHYS_BODY, (intptr_t)offsetof(cHolder, m_pPhysObj), 1, SaveFieldSize(sizeof(void*)) },
           "SAVE_PHYS_BODY (20)" },

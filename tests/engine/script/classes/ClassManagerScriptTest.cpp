@@ -1,6 +1,6 @@
 #include "support/script/ScriptFixture.h"
 
-#include "engine/core/io/FileManager.h"
+#include "support/HomeFiles.h"
 #include "support/script/CompileFixture.h"
 #include "support/script/PlainMachine.h"
 #include "support/script/ProbeScript.h"
@@ -27,17 +27,11 @@ protected:
     {
         m_pVm.reset();
         m_pManager.reset();
-        delete g_pFileManager;
-        g_pFileManager = nullptr;
+        test::StopHomeFiles();
     }
     void Write(const std::string& name, const std::string& bytes) { test::WriteFile(m_Home / name, bytes); }
     // The file manager sees the files written before it starts.
-    void StartFiles()
-    {
-        delete g_pFileManager;
-        g_pFileManager = new cFileManager(".zip", 2);
-        g_pFileManager->AddHomeDirectory(m_Home.Path().c_str(), 0);
-    }
+    void StartFiles() { test::StartHomeFiles(m_Home); }
     // Script members start as the fresh-word pattern: the count starts at 0 from outside.
     int32_t Create(const char* name)
     {

@@ -200,12 +200,7 @@ TEST(Parser, TreesPastTheDepthLimitAreRefusedWhereTheyGrow)
     test::cCompilerState state;
     cDebugSystem::AddChannel(CH_SCRIPT, "SCRIPT");
     const int limit = cTreeNod::kMaxDepth;
-    auto repeat = [](const std::string& text, int count) {
-        std::string out;
-        for (int i = 0; i < count; i++)
-            out += text;
-        return out;
-    };
+    const auto repeat = test::Repeat;
     // The function and the assignment take two levels: a chain of n terms is n + 2 deep.
     auto chain = [&](int terms, const char* plus) { return "void f() { r = 1" + repeat(plus, terms - 1) + "; }"; };
     const std::string expression = " : LINE 1:  ERROR:  expression nested too deeply \n";

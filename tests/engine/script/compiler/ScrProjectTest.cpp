@@ -1,6 +1,7 @@
 #include "engine/script/compiler/ScrScaner.h"
 
 #include "support/script/CompileFixture.h"
+#include "support/script/CompilerState.h"
 #include "engine/script/compiler/ImpTree.h"
 #include "engine/script/compiler/ScrError.h"
 #include "engine/script/compiler/TreeNod.h"
@@ -103,12 +104,7 @@ TEST_F(ScrProject, AMissingOrBrokenSourceStopsTheProject)
 TEST_F(ScrProject, TreesUpToTheDepthLimitCompileAndDeeperOnesAreRefused)
 {
     const int limit = cTreeNod::kMaxDepth;
-    auto repeat = [](const std::string& text, int count) {
-        std::string out;
-        for (int i = 0; i < count; i++)
-            out += text;
-        return out;
-    };
+    const auto repeat = test::Repeat;
     // The class, the function and the assignment take three levels.
     auto chain = [&](int terms) {
         return "class A\n{\n    int i;\n    void f()\n    {\n        i = 1" + repeat("+1", terms - 1) + ";\n    }\n}\n";

@@ -27,16 +27,20 @@ void ImportNatives(test::cCompilerState& state)
     take->m_iOwnerClass = 1;
 }
 
+// A compiler state with the natives imported, the script channel's lines captured.
+struct cNativeState
+{
+    cNativeState() { ImportNatives(m_State); }
+    test::cCompilerState m_State;
+    const bool m_bChannel = (cDebugSystem::AddChannel(CH_SCRIPT, "SCRIPT"), true);
+    test::cLogCapture m_Log;
+};
+
 // The passes up to the type check over one text; the first negative result.
 int CheckText(test::cCompilerState& state, const std::string& text)
 {
     EXPECT_EQ(state.Parse(text), 0) << text;
-    int result = cTreeNod::GetDef(g_pScrParseRoot);
-    if (result >= 0)
-        result = cTreeNod::GetInheritance(g_pScrParseRoot);
-    if (result >= 0)
-        result = cTreeNod::Check(g_pScrParseRoot);
-    return result;
+    return test::cCompilerState::CheckTree();
 }
 
 
@@ -61,10 +65,9 @@ TEST(TreeCheck, AcceptsOrReportsByTheOperandRules)
         { "string s; s -= \"x\";", "Uncompatibile types" },
     };
     for (const auto& c : cases) {
-        test::cCompilerState state;
-        cDebugSystem::AddChannel(CH_SCRIPT, "SCRIPT");
-        test::cLogCapture log;
-        ImportNatives(state);
+        cNativeState natives;
+        test::cCompilerState& state = natives.m_State;
+        const test::cLogCapture& log = natives.m_Log;
         const std::string text = std::string("class A extends cProbe { int g() { return 1; } void f() { ") + c.body + " } }";
         const int result = CheckText(state, text);
         if (c.message) {
@@ -99,10 +102,9 @@ TEST(TreeCheck, FunctionsAreCheckedForLatencyOverloadsAndReturns)
         { "class A extends cProbe { void f() { settarget(1); } }", nullptr },
     };
     for (const auto& c : cases) {
-        test::cCompilerState state;
-        cDebugSystem::AddChannel(CH_SCRIPT, "SCRIPT");
-        test::cLogCapture log;
-        ImportNatives(state);
+        cNativeState natives;
+        test::cCompilerState& state = natives.m_State;
+        const test::cLogCapture& log = natives.m_Log;
         const int result = CheckText(state, c.text);
         if (c.message) {
             EXPECT_LT(result, 0) << c.text;
@@ -190,10 +192,9 @@ TEST(TreeCheck, ManagedVariablesNeedTheRootClassAtTheEndOfTheirChain)
         { "class A { cProbe p<instance>; }", true },
     };
     for (const auto& c : cases) {
-        test::cCompilerState state;
-        cDebugSystem::AddChannel(CH_SCRIPT, "SCRIPT");
-        test::cLogCapture log;
-        ImportNatives(state);
+        cNativeState natives;
+        test::cCompilerState& state = natives.m_State;
+        const test::cLogCapture& log = natives.m_Log;
         const int result = CheckText(state, c.text);
         EXPECT_EQ(result >= 0, c.ok) << c.text << "\n" << log.Get();
         if (!c.ok) {

@@ -15,11 +15,7 @@ namespace {
 int Layout(test::cCompilerState& state, const std::string& text)
 {
     EXPECT_EQ(state.Parse(text), 0) << text;
-    int result = cTreeNod::GetDef(g_pScrParseRoot);
-    if (result >= 0)
-        result = cTreeNod::GetInheritance(g_pScrParseRoot);
-    if (result >= 0)
-        result = cTreeNod::Check(g_pScrParseRoot);
+    int result = test::cCompilerState::CheckTree();
     if (result >= 0)
         result = cTreeNod::Sizes();
     int32_t running = 0;

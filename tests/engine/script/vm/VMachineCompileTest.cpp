@@ -1,6 +1,6 @@
 #include "support/script/VMachineFixture.h"
 
-#include "engine/core/io/FileManager.h"
+#include "support/HomeFiles.h"
 #include "support/script/CompileFixture.h"
 #include "support/script/ProbeScript.h"
 #include "engine/script/compiler/ScrScaner.h"
@@ -35,18 +35,12 @@ protected:
     }
     ~VMachineCompile() override
     {
-        delete g_pFileManager;
-        g_pFileManager = nullptr;
+        test::StopHomeFiles();
     }
 
     void Write(const std::string& name, const std::string& bytes) { test::WriteFile(m_Home / name, bytes); }
     // The file manager sees the files written before it starts.
-    void StartFiles()
-    {
-        delete g_pFileManager;
-        g_pFileManager = new cFileManager(".zip", 2);
-        g_pFileManager->AddHomeDirectory(m_Home.Path().c_str(), 0);
-    }
+    void StartFiles() { test::StartHomeFiles(m_Home); }
     const cScrClass& Class(const char* name) const
     {
         const cScrClass* cls = m_pVm->GetClass(ClassIndex(name));

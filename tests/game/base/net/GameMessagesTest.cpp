@@ -17,6 +17,7 @@
 #include "game/module/server/GameServer.h"
 #include "../data/ItemsFixture.h"
 #include "game/base/core/GameSettings.h"
+#include "support/DeleteGlobals.h"
 
 namespace {
 
@@ -183,14 +184,7 @@ protected:
     }
     void TearDown() override
     {
-        delete g_pGameServer;
-        g_pGameServer = nullptr;
-        delete g_pGameClient;
-        g_pGameClient = nullptr;
-        delete g_pCameraManager;
-        g_pCameraManager = nullptr;
-        delete g_pProfileManager;
-        g_pProfileManager = nullptr;
+        test::DeleteGlobals(g_pGameServer, g_pGameClient, g_pCameraManager, g_pProfileManager);
         g_EngineTable = tEngineExports{};
         test::cItemsTest::TearDown();
     }

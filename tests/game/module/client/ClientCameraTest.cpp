@@ -18,6 +18,7 @@
 #include "game/module/server/GameServer.h"
 #include "game/play/world/ObjTimeController.h"
 #include "support/CameraFakes.h"
+#include "support/DeleteGlobals.h"
 
 namespace {
 
@@ -47,10 +48,7 @@ protected:
     ~EntityCamera() override
     {
         g_EntityCamera = tEntityCamera{};
-        delete g_pGameClient;
-        g_pGameClient = nullptr;
-        delete g_pCameraManager;
-        g_pCameraManager = nullptr;
+        test::DeleteGlobals(g_pGameClient, g_pCameraManager);
         g_EngineTable = m_Previous;
         s_pBoat = nullptr;
     }

@@ -25,6 +25,7 @@
 #include "game/base/module/MapName.h"
 #include "game/module/profile/ProfileManager.h"
 #include "support/FakeInput.h"
+#include "support/LoadedMapClient.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -65,19 +66,13 @@ bool Zero(const tUserCmd& cmd)
 
 // The client input on devices of the test's, in a game map in driving mode, with the
 // menu scripts and HUD texts it asks for recorded.
-class ClientInput : public ::testing::Test
+class ClientInput : public test::cLoadedMapClient
 {
 protected:
     void SetUp() override
     {
-        ResetClientInput();
+        cLoadedMapClient::SetUp();
         g_pInput = &m_Input;
-        ZeroGameState();
-        ZeroGameData();
-        ZeroGameSettings();
-        g_GameState.m_dwFlags = GAME_STATE_MAP_LOADED;
-        g_pProfileManager = &m_Profile;
-        g_pCameraManager = &m_Camera;
         s_Menus.clear();
         s_HudTexts.clear();
         tInterfaceHooks hooks = {};
@@ -91,13 +86,9 @@ protected:
     void TearDown() override
     {
         SetInterfaceHooks(nullptr);
-        g_pInput = nullptr;
-        g_pProfileManager = nullptr;
-        g_pCameraManager = nullptr;
-        ZeroGameState();
+        cLoadedMapClient::TearDown();
         ZeroGameData();
         ZeroGameSettings();
-        ResetClientInput();
     }
 
     void Hold(int code, int32_t state = 255) { m_Input.m_aKeyState[code] = state; }
@@ -119,8 +110,6 @@ protected:
     }
 
     test::cFakeInput m_Input;
-    cProfileManager m_Profile;
-    cCameraManager m_Camera;
 };
 
 TEST_F(ClientInput, KeyStatesScaleAndClamp)

@@ -18,6 +18,8 @@
 #include "game/base/data/GameState.h"
 #include "game/module/profile/ProfileManager.h"
 #include "support/FakeInput.h"
+#include "support/HomeFiles.h"
+#include "support/LoadedMapClient.h"
 #include "support/Files.h"
 #include "support/LogCapture.h"
 
@@ -27,32 +29,20 @@ constexpr uint32_t kCastBit = 0x200;
 constexpr int kSysRq = 0xB7;
 
 // The client input in a loaded map, its replay files in a game directory of the test's.
-class ClientReplay : public ::testing::Test
+class ClientReplay : public test::cLoadedMapClient
 {
 protected:
     void SetUp() override
     {
         cDebugSystem::AddChannel(CH_MOD_GAME, "MOD_GAME");
-        ResetClientInput();
-        ZeroGameState();
-        ZeroGameData();
-        ZeroGameSettings();
-        g_GameState.m_dwFlags = GAME_STATE_MAP_LOADED;
-        g_pProfileManager = &m_Profile;
-        g_pCameraManager = &m_Camera;
-        g_pFileManager = new cFileManager(".zip", 2);
-        g_pFileManager->AddHomeDirectory(m_Home.Path().c_str(), 0);
+        cLoadedMapClient::SetUp();
+        test::StartHomeFiles(m_Home);
     }
     void TearDown() override
     {
         StopReplay();
-        delete g_pFileManager;
-        g_pFileManager = nullptr;
-        g_pInput = nullptr;
-        g_pProfileManager = nullptr;
-        g_pCameraManager = nullptr;
-        ZeroGameState();
-        ResetClientInput();
+        test::StopHomeFiles();
+        cLoadedMapClient::TearDown();
     }
     void Write(const std::string& name, const std::string& text) { test::WriteFile(m_Home / name, text); }
     static uint32_t TickButtons()
@@ -63,8 +53,6 @@ protected:
     }
 
     test::cTempDir m_Home;
-    cProfileManager m_Profile;
-    cCameraManager m_Camera;
     test::cLogCapture m_Log;
 };
 

@@ -47,6 +47,7 @@
 #include "support/GameQueues.h"
 #include "support/PlantLevel.h"
 #include "game/base/core/GameSettings.h"
+#include "support/DeleteGlobals.h"
 
 namespace {
 
@@ -129,18 +130,8 @@ protected:
     }
     ~GameClient() override
     {
-        delete g_pGameClient;
-        g_pGameClient = nullptr;
-        delete g_pCameraManager;
-        g_pCameraManager = nullptr;
-        delete g_pProfileManager;
-        g_pProfileManager = nullptr;
-        delete g_pMenuManager;
-        g_pMenuManager = nullptr;
-        delete g_pSpawnManager;
-        g_pSpawnManager = nullptr;
-        delete g_pGameServer;
-        g_pGameServer = nullptr;
+        test::DeleteGlobals(g_pGameClient, g_pCameraManager, g_pProfileManager, g_pMenuManager, g_pSpawnManager,
+                            g_pGameServer);
         CloseFX();
         g_pShaderManager = nullptr;
         g_pLevel = nullptr;

@@ -23,6 +23,7 @@
 #include "support/GameDataWorld.h"
 #include "support/GameQueues.h"
 #include "game/base/core/GameSettings.h"
+#include "support/DeleteGlobals.h"
 
 namespace {
 
@@ -105,14 +106,7 @@ protected:
     }
     ~Livewell() override
     {
-        delete g_pGameServer;
-        g_pGameServer = nullptr;
-        delete g_pGameClient;
-        g_pGameClient = nullptr;
-        delete g_pAiManager;
-        g_pAiManager = nullptr;
-        delete g_pProfileManager;
-        g_pProfileManager = nullptr;
+        test::DeleteGlobals(g_pGameServer, g_pGameClient, g_pAiManager, g_pProfileManager);
         g_pClassManager = nullptr;
         s_Entities.clear();
         timeMulti = 5.0f;

@@ -22,8 +22,10 @@ class cCollMan;
 class cPhysObject;
 struct tPhysContactGeom;
 
-using tCollideFn = int32_t (*)(cCollGeom* first, cCollGeom* second, tPhysContactGeom* contact, int32_t stride,
-                               uint32_t* count);
+// The one form of every pair test; a kind's tests are declared through it.
+using tCollideTest = int32_t(cCollGeom* first, cCollGeom* second, tPhysContactGeom* contact, int32_t stride,
+                             uint32_t* count);
+using tCollideFn = tCollideTest*;
 
 enum eCollGeomKind : int32_t
 {
@@ -123,10 +125,8 @@ public:
     float GetVolume() override;
     void Scale(float factor) override;
 
-    static int32_t TestBoxBox(cCollGeom* box1, cCollGeom* box2, tPhysContactGeom* contact, int32_t stride,
-                              uint32_t* count);
-    static int32_t TestBoxPlane(cCollGeom* box, cCollGeom* plane, tPhysContactGeom* contact, int32_t stride,
-                                uint32_t* count);
+    static tCollideTest TestBoxBox;
+    static tCollideTest TestBoxPlane;
 
     // Full side lengths along the local axes.
     float m_vSides[3];
@@ -147,14 +147,11 @@ public:
     void Scale(float factor) override;
 
     // Normal along the plane's.
-    static int32_t TestSpherePlane(cCollGeom* sphere, cCollGeom* plane, tPhysContactGeom* contact, int32_t stride,
-                                   uint32_t* count);
+    static tCollideTest TestSpherePlane;
     // Normal from the second toward the first.
-    static int32_t TestSphereSphere(cCollGeom* first, cCollGeom* second, tPhysContactGeom* contact, int32_t stride,
-                                    uint32_t* count);
+    static tCollideTest TestSphereSphere;
     // Normal from the sphere toward the box.
-    static int32_t TestSphereBox(cCollGeom* sphere, cCollGeom* box, tPhysContactGeom* contact, int32_t stride,
-                                 uint32_t* count);
+    static tCollideTest TestSphereBox;
 
     float m_fRadius = 0.0f;
 };
@@ -176,17 +173,13 @@ public:
     void GetAxis(float* out);
 
     // Up to two contacts, normal along the plane's.
-    static int32_t TestCylPlane(cCollGeom* cylinder, cCollGeom* plane, tPhysContactGeom* contact, int32_t stride,
-                                uint32_t* count);
+    static tCollideTest TestCylPlane;
     // Normal from the cylinder toward the sphere.
-    static int32_t TestCylSph(cCollGeom* cylinder, cCollGeom* sphere, tPhysContactGeom* contact, int32_t stride,
-                              uint32_t* count);
+    static tCollideTest TestCylSph;
     // Normal from the cylinder toward the box.
-    static int32_t TestCylBox(cCollGeom* cylinder, cCollGeom* box, tPhysContactGeom* contact, int32_t stride,
-                              uint32_t* count);
+    static tCollideTest TestCylBox;
     // Up to two contacts, normal from the second toward the first.
-    static int32_t TestCylCyl(cCollGeom* first, cCollGeom* second, tPhysContactGeom* contact, int32_t stride,
-                              uint32_t* count);
+    static tCollideTest TestCylCyl;
 
     float m_fRadius = 0.0f;
     float m_fLength = 0.0f; // of the axis segment
