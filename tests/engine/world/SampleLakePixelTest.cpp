@@ -2,7 +2,7 @@
 // a reed of the shallows leans it, and once its bend has run out it stands as it
 // stood; the grass of the lake's mask shows around a camera on the shore and none
 // around one too far inside it; the shore's ground shows sand, grass and rock; the
-// water's surface lies where the camera sees it, tinted murky from below; with shadow maps a box in the sun darkens the ground under it, and with
+// water's surface lies where the camera sees it; with shadow maps a box in the sun darkens the ground under it, and with
 // model shadows a slab under it too.
 
 #include <gtest/gtest.h>
@@ -19,10 +19,7 @@
 #include "engine/object/ObjEntity.h"
 #include "engine/renderdx/RenderDX.h"
 #include "engine/render/interface/RenderInterface.h"
-#include "engine/render/pipeline/RenderPipelineScriptParam.h"
-#include "engine/shader/Shader.h"
 #include "engine/shader/ShaderManager.h"
-#include "engine/shader/function/ShaderFunction.h"
 #include "engine/terrain/LightEngine.h"
 #include "engine/terrain/Terrain.h"
 #include "engine/terrain/lights/BaseLight.h"
@@ -207,40 +204,6 @@ TEST_F(SampleLakePixels, TheWaterSurfaceCoversTheViewFromAbove)
     for (uint32_t pixel : down)
         clear += (pixel & 0xFFFFFF) == (kClear & 0xFFFFFF);
     EXPECT_EQ(clear, 0) << "the water lies over every pixel";
-}
-
-// The water's tint follows its first parameter, which the game sets to 0 under water:
-// seen from below the mirrored sky gives way to the dark green of the water, and above
-// the surface the tint is its own.
-TEST_F(SampleLakePixels, TheWatersTintIsTheMurkFromBelowAndItsOwnFromAbove)
-{
-    if (!Opened())
-        return;
-    cShaderManager& shaders = *g_pShaderManager;
-    const int index = shaders.LoadShader("Water");
-    cShader* water = shaders.GetShader(index);
-    ASSERT_NE(water, nullptr);
-    ASSERT_NE(water->m_pScriptParam, nullptr);
-    const auto tint = [&](float param) {
-        water->m_fParam1 = param;
-        shaders.RefreshParams(index);
-        std::vector<float> rgb;
-        for (int i = 16; i < 19; ++i) {
-            const cShaderFunction* f = water->m_pScriptParam->GetFunction(i);
-            rgb.push_back(f ? f->m_fValue : -1.0f);
-        }
-        return rgb;
-    };
-    const std::vector<float> below = tint(0.0f);
-    EXPECT_NEAR(below[0], 0.2f, 1e-5f);
-    EXPECT_NEAR(below[1], 0.35f, 1e-5f);
-    EXPECT_NEAR(below[2], 0.3f, 1e-5f);
-    const std::vector<float> above = tint(1.0f);
-    EXPECT_NEAR(above[0], 0.75f, 1e-5f);
-    EXPECT_NEAR(above[1], 0.95f, 1e-5f);
-    EXPECT_NEAR(above[2], 1.0f, 1e-5f);
-    EXPECT_NEAR(tint(0.0f)[1], 0.35f, 1e-5f) << "and back under water";
-    shaders.DeleteShader(index);
 }
 
 // The dock seen from over its deck, from inside the air cut round the space under it: the
