@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/render/front/RenderScreenShot.h"
@@ -162,10 +163,17 @@ void cRenderDX::SnapShoot()
     if (Surface* front = ReadFront(g_pDXDevice, width, height)) {
         tGfxLockedRect locked;
         if (!Failed(front->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
-            // The last row first: the file's rows run bottom up.
-            for (int y = height - 1; y >= 0; --y)
-                fwrite(static_cast<const uint8_t*>(locked.pBits) + size_t(y) * size_t(locked.Pitch), 1,
-                       size_t(width) * 4, file);
+            // The last row first: the file's rows run bottom up. What the screen shows has no
+            // alpha, while the frame's alpha marks the water for its refraction: the file's
+            // pixels are written opaque, or a viewer shows the water as see-through.
+            std::vector<uint32_t> row(static_cast<size_t>(width));
+            for (int y = height - 1; y >= 0; --y) {
+                memcpy(row.data(), static_cast<const uint8_t*>(locked.pBits) + size_t(y) * size_t(locked.Pitch),
+                       size_t(width) * 4);
+                for (uint32_t& pixel : row)
+                    pixel |= 0xFF000000u;
+                fwrite(row.data(), 4, row.size(), file);
+            }
             front->UnlockRect();
         }
         front->Release();

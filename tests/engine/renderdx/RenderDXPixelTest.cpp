@@ -97,7 +97,8 @@ TEST_F(RenderDXPixels, AClearInsideTheViewportColoursOnlyIt)
 
 TEST_F(RenderDXPixels, SnapShootWritesTheScreenBottomUp)
 {
-    m_pRender->Clear(3, 1.0f, 0xFF0000FF, 0);
+    // The blue keeps an alpha of 0, as the water's marking leaves it: the file is opaque.
+    m_pRender->Clear(3, 1.0f, 0x000000FF, 0);
     m_pRender->SetViewPort(0.0f, 0.0f, 640.0f, 1.0f, 0);
     m_pRender->Clear(1, 1.0f, 0xFFFF0000, 0);
     Frame();
@@ -124,6 +125,7 @@ TEST_F(RenderDXPixels, SnapShootWritesTheScreenBottomUp)
     // B, G, R, A: the top row (red) comes last.
     EXPECT_EQ(bytes[18], 0xFF);
     EXPECT_EQ(bytes[20], 0x00);
+    EXPECT_EQ(bytes[21], 0xFF);
     EXPECT_EQ(bytes[bytes.size() - 4], 0x00);
     EXPECT_EQ(bytes[bytes.size() - 2], 0xFF);
 }
