@@ -282,7 +282,7 @@ void ClGetClientInput(tUserCmd* cmd, float timeStep)
         g_ClientInput.m_bArmed = 1;
         return;
     }
-    ReplayTick();
+    ReplayTick(timeStep);
     const int mode = (g_GameState.m_dwFlags & GAME_STATE_FISHING) ? 1 : 0;
     const int scheme = SchemeOf(mode);
     for (tKeyAction& action : g_aKeyActions) {

@@ -4,6 +4,7 @@
 
 #include <bitset>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -21,6 +22,10 @@
 namespace {
 
 constexpr size_t kLineMax = 255;
+// A tick is this much of the input's time, so that a replay plays at the same pace at
+// any frame rate: counted in frames, a loaded machine's slow frames threw the same cast
+// twice as far as its quick ones.
+constexpr int64_t kTickUs = 10000;
 // Mouse counts a held direction moves each tick: a few ticks sweep the hand across its range.
 constexpr int kMouseStep = 40;
 constexpr size_t kLinesMax = 10000;
@@ -41,6 +46,10 @@ struct tReplay
     std::vector<tReplayLine> m_Lines;
     size_t m_nNext = 0;
     long m_nTick = 0;
+    int64_t m_nClockUs = 0; // the input's time since the start
+    // This input tick's mouse motion, and the fraction of a count each axis carries over.
+    int m_anMouse[2] = {};
+    int64_t m_anMouseLeft[2] = {};
     bool m_bRunning = false;
     std::bitset<KEY_ACTION_COUNT> m_Actions;
     std::bitset<KEY_COUNT> m_Keys;
@@ -212,11 +221,12 @@ bool ReplayRunning()
     return s_Replay.m_bRunning;
 }
 
-void ReplayTick()
+void ReplayTick(float dt)
 {
     guard(ReplayTick);
     if (!s_Replay.m_bRunning)
         return;
+    s_Replay.m_nTick = long(s_Replay.m_nClockUs / kTickUs);
     if (s_Replay.m_nNext >= s_Replay.m_Lines.size()) {
         Printf(CH_MOD_GAME, "cl_replay: '%s' played to its end at tick %ld\n", s_Replay.m_File.c_str(),
                s_Replay.m_nTick);
@@ -238,7 +248,17 @@ void ReplayTick()
         for (int code = 0; code < int(KEY_COUNT); ++code)
             if (s_Replay.m_Keys[size_t(code)])
                 g_pInput->m_aKeyState[code] = 1;
-    ++s_Replay.m_nTick;
+    // A frame's motion is the held step for each tick's worth of its time.
+    const int64_t us = std::isfinite(dt) && dt > 0.0f ? std::llround(double(dt) * 1e6) : 0;
+    for (int axis = 0; axis < 2; ++axis) {
+        const int plus = axis == 0 ? KEY_MOUSE_XPLUS : KEY_MOUSE_YPLUS;
+        const int minus = axis == 0 ? KEY_MOUSE_XMINUS : KEY_MOUSE_YMINUS;
+        const int held = (s_Replay.m_Keys[size_t(plus)] ? 1 : 0) - (s_Replay.m_Keys[size_t(minus)] ? 1 : 0);
+        const int64_t counts = int64_t(held * kMouseStep) * us + s_Replay.m_anMouseLeft[axis];
+        s_Replay.m_anMouse[axis] = int(counts / kTickUs);
+        s_Replay.m_anMouseLeft[axis] = held ? counts % kTickUs : 0;
+    }
+    s_Replay.m_nClockUs += us;
     unguard;
 }
 
@@ -254,9 +274,7 @@ bool ReplayHoldsKey(int code)
 
 int ReplayMouseMove(int axis)
 {
-    if (axis < 0 || axis > 1)
+    if (axis < 0 || axis > 1 || !s_Replay.m_bRunning)
         return 0;
-    const int plus = axis == 0 ? KEY_MOUSE_XPLUS : KEY_MOUSE_YPLUS;
-    const int minus = axis == 0 ? KEY_MOUSE_XMINUS : KEY_MOUSE_YMINUS;
-    return ((ReplayHoldsKey(plus) ? 1 : 0) - (ReplayHoldsKey(minus) ? 1 : 0)) * kMouseStep;
+    return s_Replay.m_anMouse[axis];
 }

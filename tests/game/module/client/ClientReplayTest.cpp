@@ -104,6 +104,32 @@ TEST_F(ClientReplay, AHeldMouseDirectionMovesTheHandAtTheFishingPlace)
     EXPECT_EQ(stick, (std::vector<uint32_t>{ 0x1, 0x1, 0x2, 0x0 }));
 }
 
+// A tick is 10 ms of the input's time: at any frame rate a line takes effect at the same
+// time, and a held mouse direction moves the hand as far in the same time.
+TEST_F(ClientReplay, ItKeepsItsPaceAtAnyFrameRate)
+{
+    g_GameState.m_dwFlags |= GAME_STATE_FISHING;
+    for (const float dt : { 0.004f, 0.01f, 0.013f, 0.03f }) {
+        Write("pace.txt", "0 Mouse y- down\n10 Mouse y- up\n20 cast down\n30 cast up\n");
+        ASSERT_TRUE(StartReplay("pace.txt"));
+        float hand = 0.0f, cast = -1.0f;
+        for (float clock = 0.0f; clock < 0.25f; clock += dt) {
+            tUserCmd cmd = {};
+            ClGetClientInput(&cmd, dt);
+            float word = 0.0f;
+            memcpy(&word, &cmd.m_anWords[7], sizeof word);
+            hand += word;
+            if (cast < 0.0f && (uint32_t(cmd.m_anWords[3]) & kCastBit))
+                cast = clock;
+        }
+        // Ten ticks of the held step, to within the last frame's part of a tick.
+        EXPECT_NEAR(hand, 3.0f, 0.3f * (dt / 0.01f) + 1e-4f) << "frames of " << dt << " s";
+        EXPECT_GE(cast, 0.2f - 1e-4f) << "frames of " << dt << " s";
+        EXPECT_LT(cast, 0.2f + dt) << "frames of " << dt << " s";
+        StopReplay();
+    }
+}
+
 TEST_F(ClientReplay, ABadFileIsRefusedWholeWithTheNumberOfItsLine)
 {
     std::string thousands;
