@@ -53,6 +53,10 @@ struct tReplay
     bool m_bRunning = false;
     std::bitset<KEY_ACTION_COUNT> m_Actions;
     std::bitset<KEY_COUNT> m_Keys;
+    // Releases held back to the next input tick: a press and its release due in one tick
+    // (a slow frame spans many) still hold the key for that tick.
+    std::bitset<KEY_ACTION_COUNT> m_ActionsUp;
+    std::bitset<KEY_COUNT> m_KeysUp;
 };
 
 tReplay s_Replay;
@@ -221,28 +225,61 @@ bool ReplayRunning()
     return s_Replay.m_bRunning;
 }
 
+namespace {
+
+void ReleaseKey(int code)
+{
+    s_Replay.m_Keys.reset(size_t(code));
+    // The engine reads some keys itself (Print Screen): they are held where it looks.
+    if (g_pInput)
+        g_pInput->m_aKeyState[code] = 0;
+}
+
+} // namespace
+
 void ReplayTick(float dt)
 {
     guard(ReplayTick);
     if (!s_Replay.m_bRunning)
         return;
     s_Replay.m_nTick = long(s_Replay.m_nClockUs / kTickUs);
+    for (int code = 0; code < int(KEY_COUNT); ++code)
+        if (s_Replay.m_KeysUp[size_t(code)])
+            ReleaseKey(code);
+    s_Replay.m_Actions &= ~s_Replay.m_ActionsUp;
+    s_Replay.m_ActionsUp.reset();
+    s_Replay.m_KeysUp.reset();
     if (s_Replay.m_nNext >= s_Replay.m_Lines.size()) {
         Printf(CH_MOD_GAME, "cl_replay: '%s' played to its end at tick %ld\n", s_Replay.m_File.c_str(),
                s_Replay.m_nTick);
         StopReplay();
         return;
     }
+    std::bitset<KEY_ACTION_COUNT> actionsDown;
+    std::bitset<KEY_COUNT> keysDown;
     while (s_Replay.m_nNext < s_Replay.m_Lines.size() && s_Replay.m_Lines[s_Replay.m_nNext].m_nTick <= s_Replay.m_nTick) {
         const tReplayLine& line = s_Replay.m_Lines[s_Replay.m_nNext++];
         if (line.m_nAction >= 0) {
-            s_Replay.m_Actions[size_t(line.m_nAction)] = line.m_bDown;
+            const size_t action = size_t(line.m_nAction);
+            if (line.m_bDown) {
+                s_Replay.m_Actions.set(action);
+                actionsDown.set(action);
+            } else if (actionsDown[action]) {
+                s_Replay.m_ActionsUp.set(action);
+            } else {
+                s_Replay.m_Actions.reset(action);
+            }
             continue;
         }
-        s_Replay.m_Keys[size_t(line.m_nKey)] = line.m_bDown;
-        // The engine reads some keys itself (Print Screen): they are held where it looks.
-        if (g_pInput && !line.m_bDown)
-            g_pInput->m_aKeyState[line.m_nKey] = 0;
+        const size_t key = size_t(line.m_nKey);
+        if (line.m_bDown) {
+            s_Replay.m_Keys.set(key);
+            keysDown.set(key);
+        } else if (keysDown[key]) {
+            s_Replay.m_KeysUp.set(key);
+        } else {
+            ReleaseKey(line.m_nKey);
+        }
     }
     if (g_pInput)
         for (int code = 0; code < int(KEY_COUNT); ++code)

@@ -128,6 +128,16 @@ TEST_F(ClientReplay, ItKeepsItsPaceAtAnyFrameRate)
         EXPECT_LT(cast, 0.2f + dt) << "frames of " << dt << " s";
         StopReplay();
     }
+    // A press and its release due within one slow tick still hold the key for that tick.
+    Write("tap.txt", "1 cast down\n2 cast up\n");
+    ASSERT_TRUE(StartReplay("tap.txt"));
+    std::vector<bool> cast;
+    for (int tick = 0; tick < 3; ++tick) {
+        tUserCmd cmd = {};
+        ClGetClientInput(&cmd, 0.05f);
+        cast.push_back((uint32_t(cmd.m_anWords[3]) & kCastBit) != 0);
+    }
+    EXPECT_EQ(cast, (std::vector<bool>{ false, true, false }));
 }
 
 TEST_F(ClientReplay, ABadFileIsRefusedWholeWithTheNumberOfItsLine)
