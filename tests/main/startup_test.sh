@@ -1689,11 +1689,13 @@ road|roadsr1|roadsr2)
     grep -q "Could not forward animation" debug.log && fail "an animation did not reach a following part"
     grep -q "sunfish.skin not found" debug.log && fail "the lake's school fish has no model"
     grep -qi "script error\|symbol '.*' not found" debug.log && fail "a script failed: $(grep -m 3 -i 'script error' debug.log)"
+    # A far cast's lure may be attacked before its first turn of the reel.
     expect_in_order "cl_replay: 'road.txt': 84 lines to tick 11800" "[AI      ] OnFishing" "[AI      ] OnBeginCast" \
-        "[AI      ] OnCast" "[AI      ] torso Fishing" "[AI      ] OnEndCast" "[AI      ] OnReel" \
+        "[AI      ] OnCast" "[AI      ] torso Fishing" "[AI      ] OnEndCast" \
         "[MOD_AI  ] --------------->Appeal before attack: " "[MOD_AI  ] --------->Appeal before bite: " \
         "[AI      ] OnBite $fish" "[AI      ] OnHook" "cl_replay: 'land.txt': 2 lines to tick 24000" \
         "[AI      ] OnCatch $fish" "[AI      ] OnLivewell $fish " "[AI      ] OnReleaseLivewell $fish "
+    expect_in_order "[AI      ] OnEndCast" "[AI      ] OnReel"
     # The guide advises on the cast: the lure's place, its appeal and the lure it would rather see.
     expect_in_order "[AI      ] OnEndCast" "[AI      ] Advice IsLureNearFish " "[AI      ] Advice FishAreAttracted " \
         "[AI      ] Advice SuggestLure"
