@@ -1126,16 +1126,16 @@ shore)
         "the second angler rested at the shore"
     # The crates let go over the deck lie on it, still; the buoys off it float at the water,
     # each line after the first two (10 s) within 0.3 m of it, and the boat's wash lifts one
-    # by more than 5 cm between two of its lines.
+    # by more than 5 cm within one of its lines' 5 s after the first.
     [ "$(grep -c -E 'the crate rests at height 0\.(59|60|61)[0-9]*, speed 0\.0[0-4]' debug.log)" -ge 2 ] \
         || fail "the crates did not come to rest on the deck: $(grep -F 'the crate' debug.log)"
     lifted=0
     for n in 1 2 3; do
         lines=$(grep -F "buoy $n floats at" debug.log | tail -n +3)
         [ -n "$lines" ] || fail "buoy $n logged fewer than three heights"
-        awk '{ h = $NF; if (h < -0.3 || h > 0.3) bad = 1 } END { exit bad }' <<< "$lines" \
+        awk '{ h = $(NF - 2) + 0; if (h < -0.3 || h > 0.3) bad = 1 } END { exit bad }' <<< "$lines" \
             || fail "buoy $n is not at the water: $lines"
-        awk 'NR > 1 { d = $NF - last; if (d > 0.05 || d < -0.05) moved = 1 } { last = $NF } END { exit !moved }' \
+        awk 'NR > 1 && $NF > 0.05 { moved = 1 } END { exit !moved }' \
             <<< "$(grep -F "buoy $n floats at" debug.log)" && lifted=1
     done
     [ $lifted = 1 ] || fail "the wash moved no buoy: $(grep -F 'floats at' debug.log)"
