@@ -11,15 +11,22 @@
 // - For the level: the table of its static models, and the queue that batches
 //   their meshes (list 0 opaque, list 1 blending, drawn after list 0), the
 //   entries of one mesh together, in the order of each mesh's first entry.
+//   Consecutive opaque entries of one rigid mesh on its first bone under one
+//   shader are drawn in one call, their vertices moved into the world here: a
+//   software rasteriser's fixed cost of a draw is far above that of a reed's
+//   or a bush's few vertices.
 // Made by the render interface after its other managers; cleared when a map is
 // unloaded, when the renderer is destroyed and at shutdown.
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/containers/List.h"
 
+class cBoneSkeleton;
 class cFile;
 class cMesh;
+class cShader;
 class cModel;
 class cModelDef;
 class cModelSkin;
@@ -135,6 +142,9 @@ private:
     void DeleteStaticModels();
     // Undoes a skin made for the cache that did not reach a definition.
     void DropLooseSkin(cModelSkin* skin);
+    // How many entries from this one draw as one call (1 when it draws alone).
+    int MergeRun(const tMeshEntry* entry, int shader, const cShader* object) const;
+    void DrawMerged(const tMeshEntry* entry, int count, int shader, cBoneSkeleton* skeleton);
 
     tMeshEntry* m_pMeshEntries = nullptr;
     uint16_t m_wEntryCapacity = 0;
@@ -148,6 +158,9 @@ private:
     cModelStatic* m_pCurStaticModel = nullptr;
     cList<cModelDef*> m_ModelDefs;
     tPathHook m_pfnPathHook = nullptr;
+    // The merged draw's world-space copy, kept between flushes.
+    std::vector<uint8_t> m_MergedVertices;
+    std::vector<uint16_t> m_MergedIndices;
 };
 
 // Null until the render interface creates the model manager.

@@ -6,9 +6,11 @@
 #include <cstring>
 
 #include "engine/core/debug/DebugSystem.h"
+#include "engine/core/math/Matrix.h"
 #include "engine/model/BoneSkeleton.h"
 #include "engine/model/BoneStatic.h"
 #include "engine/model/Mesh.h"
+#include "engine/model/MeshRigid.h"
 #include "engine/model/Model.h"
 #include "engine/model/ModelDef.h"
 #include "engine/model/ModelLOD.h"
@@ -30,6 +32,33 @@ constexpr int kMaxStaticModels = 0xFFFF;
 constexpr float kOpaqueBlend = 0.97f;
 constexpr int32_t kBlendModeFaded = 3;
 constexpr int32_t kBlendModeOpaque = 2;
+constexpr float kIdentity[16] = { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 };
+
+cBoneSkeleton* StaticSkeleton(const cModelStatic* model)
+{
+    const cModelDef* def = model->m_pSkin ? model->m_pSkin->m_pDef : nullptr;
+    return def ? def->m_pSkeleton : nullptr;
+}
+
+int StaticShader(const tMeshEntry* entry)
+{
+    const cModelStatic* model = entry->m_pModel;
+    return model->m_pMakeup ? model->m_pMakeup->GetShader(entry->m_pMesh->m_wShaderSlot) : -1;
+}
+
+// A drawn rigid mesh of triangle lists on bone 0, under a shader that moves no vertex:
+// its vertices taken into the world draw the same triangles under the identity.
+bool Mergeable(const cMesh* mesh, const cShader* shader)
+{
+    if (!dynamic_cast<const cMeshRigid*>(mesh) || !mesh->m_pRenderer || !shader || shader->m_pVertexDeformation || mesh->GetFirstBone() != 0
+        || !mesh->m_pVertices || !mesh->m_pIndices || !mesh->m_wVertCount || !mesh->m_wGroupCount
+        || mesh->GetVertPosOffset() < 0)
+        return false;
+    for (uint16_t g = 0; g < mesh->m_wGroupCount; g++)
+        if (mesh->m_pGroups[g].m_wType != cMesh::PRIM_TRILIST)
+            return false;
+    return true;
+}
 
 bool HasSlash(const char* name)
 {
@@ -182,17 +211,18 @@ void cModelManager::FlushMeshes()
     }
     const int savedFlag = g_pRender ? g_pRender->GetModelFlag() : 0;
     int flag = savedFlag;
-    for (tMeshEntry* entry = first; entry; entry = entry->m_pNext) {
+    tMeshEntry* next = nullptr;
+    for (tMeshEntry* entry = first; entry; entry = next) {
+        next = entry->m_pNext;
         cModelStatic* model = entry->m_pModel;
         cMesh* mesh = entry->m_pMesh;
         m_pCurStaticModel = model;
         mesh->m_awLastEntry[0] = mesh->m_awLastEntry[1] = cMesh::NO_ENTRY;
         // Static models have no skeleton of their own: their definition's bone 0 takes their place.
-        cModelDef* def = model->m_pSkin ? model->m_pSkin->m_pDef : nullptr;
-        cBoneSkeleton* skeleton = def ? def->m_pSkeleton : nullptr;
+        cBoneSkeleton* skeleton = StaticSkeleton(model);
         if (skeleton && skeleton->GetBoneCount() > 0)
             skeleton->BoneAt(0)->SetTM(model->m_TM);
-        const int shader = model->m_pMakeup ? model->m_pMakeup->GetShader(mesh->m_wShaderSlot) : -1;
+        const int shader = StaticShader(entry);
         // A make-up slot without a shader draws nothing, as a LOD's drawing skips it.
         if (shader == -1)
             continue;
@@ -212,7 +242,17 @@ void cModelManager::FlushMeshes()
         const bool opaque = model->m_fBlend > kOpaqueBlend && blend && blend->m_nType == kBlendModeFaded;
         if (opaque)
             blend->m_nType = kBlendModeOpaque;
-        mesh->Draw(shader, skeleton ? skeleton->GetBones() : nullptr);
+        // Drawn opaque, the models' order within one call gives the same pixels.
+        const bool drawsOpaque = !(blend && blend->m_nType == kBlendModeFaded)
+                                 && !(model->m_pMakeup->GetShaderFlags(mesh->m_wShaderSlot) & cModelMakeup::SHADER_BLENDS);
+        const int merged = drawsOpaque && skeleton ? MergeRun(entry, shader, object) : 1;
+        if (merged > 1) {
+            DrawMerged(entry, merged, shader, skeleton);
+            for (int i = 1; i < merged; i++)
+                next = next->m_pNext;
+        } else {
+            mesh->Draw(shader, skeleton ? skeleton->GetBones() : nullptr);
+        }
         if (opaque)
             blend->m_nType = kBlendModeFaded;
     }
@@ -222,6 +262,67 @@ void cModelManager::FlushMeshes()
     m_wEntriesUsed = 0;
     m_awHead[0] = m_awHead[1] = NO_ENTRY;
     m_awTail[0] = m_awTail[1] = 0;
+    unguard;
+}
+
+int cModelManager::MergeRun(const tMeshEntry* entry, int shader, const cShader* object) const
+{
+    const cMesh* mesh = entry->m_pMesh;
+    if (!g_pRender || !Mergeable(mesh, object))
+        return 1;
+    const cModelStatic* model = entry->m_pModel;
+    const cBoneSkeleton* skeleton = StaticSkeleton(model);
+    if (!skeleton || skeleton->GetBoneCount() == 0)
+        return 1;
+    int count = 1;
+    // 16-bit indices: the merged copy stays within their range.
+    const int most = 0xFFFF / mesh->m_wVertCount;
+    for (const tMeshEntry* next = entry->m_pNext; next && count < most; next = next->m_pNext, count++) {
+        const cModelStatic* other = next->m_pModel;
+        if (next->m_pMesh != mesh || StaticShader(next) != shader || other->m_fBlend != model->m_fBlend
+            || (other->m_wDrawFlags & cModelStatic::FLAG_MODEL) != (model->m_wDrawFlags & cModelStatic::FLAG_MODEL)
+            || StaticSkeleton(other) != skeleton)
+            break;
+    }
+    return count;
+}
+
+void cModelManager::DrawMerged(const tMeshEntry* entry, int count, int shader, cBoneSkeleton* skeleton)
+{
+    guard(cModelManager::DrawMerged);
+    cMesh* mesh = entry->m_pMesh;
+    const size_t size = mesh->GetVertSize(), vertices = mesh->m_wVertCount;
+    const int pos = mesh->GetVertPosOffset(), nor = mesh->GetVertNorOffset();
+    size_t indices = 0;
+    for (uint16_t g = 0; g < mesh->m_wGroupCount; g++)
+        indices += mesh->m_pGroups[g].m_wCount;
+    m_MergedVertices.resize(size * vertices * size_t(count));
+    m_MergedIndices.resize(indices * size_t(count));
+    cBoneStatic* bone = skeleton->BoneAt(0);
+    for (int i = 0; i < count; i++, entry = entry->m_pNext) {
+        // The bone's matrix as the mesh's own draw would take it.
+        bone->SetTM(entry->m_pModel->m_TM);
+        bone->MakeTMCurrent();
+        const float* world = bone->GetTM();
+        uint8_t* out = m_MergedVertices.data() + size * vertices * size_t(i);
+        memcpy(out, mesh->m_pVertices, size * vertices);
+        for (size_t v = 0; v < vertices; v++, out += size) {
+            tVect3 p, n;
+            memcpy(&p, out + pos, sizeof(p));
+            VecMulMat43(&p, world, reinterpret_cast<tVect3*>(out + pos));
+            if (nor >= 0) {
+                memcpy(&n, out + nor, sizeof(n));
+                VecMulMat43Rot(&n, world, reinterpret_cast<tVect3*>(out + nor));
+            }
+        }
+        const uint16_t base = uint16_t(vertices * size_t(i));
+        uint16_t* to = m_MergedIndices.data() + indices * size_t(i);
+        for (size_t k = 0; k < indices; k++)
+            to[k] = uint16_t(mesh->m_pIndices[k] + base);
+    }
+    g_pRender->DrawMesh(m_MergedVertices.data(), int(vertices) * count, m_MergedIndices.data(),
+                        int(m_MergedIndices.size()), int(m_MergedIndices.size() / 3), kIdentity, shader,
+                        mesh->GetVertFormat(), cMesh::PRIM_TRILIST);
     unguard;
 }
 
