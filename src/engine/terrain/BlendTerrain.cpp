@@ -47,10 +47,13 @@ public:
         v[1] = float(h);
         v[2] = float(gz);
     }
-    void Index(int slot, uint16_t value)
+    void Indices(int first, const uint16_t* list, int count, int base)
     {
-        if (Ready())
-            m_R.m_pLockedIndices[slot] = value;
+        if (!Ready())
+            return;
+        uint16_t* __restrict out = m_R.m_pLockedIndices + first;
+        for (int i = 0; i < count; ++i)
+            out[i] = uint16_t(list[i] + base);
     }
     void Advance(int vertices, int indices)
     {

@@ -27,7 +27,12 @@ public:
         v.m_afUV[0] = float(lx) * m_fInv;
         v.m_afUV[1] = float(lz) * m_fInv;
     }
-    void Index(int slot, uint16_t value) { m_pIndices[slot] = value; }
+    void Indices(int first, const uint16_t* list, int count, int base)
+    {
+        uint16_t* __restrict out = m_pIndices + first;
+        for (int i = 0; i < count; ++i)
+            out[i] = uint16_t(list[i] + base);
+    }
     void Advance(int vertices, int indices) { Count(vertices, indices); }
 
 private:
