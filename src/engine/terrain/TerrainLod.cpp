@@ -16,6 +16,8 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr int64_t kFar2Max = 0x7FFFFFFF;
 constexpr int kHistory = 16;
+// Below it two factors make a product of at most 52 bits.
+constexpr int64_t kExactFactor = int64_t(1) << 26;
 
 // One set for the program: it belongs to the terrain being drawn.
 struct tLodState
@@ -256,12 +258,23 @@ void cTerrain::RefineNode(int block, uint32_t levelAndFlag, int x, int z, int64_
     const int64_t sum = int64_t(node.m_nMinCode) + node.m_nMaxCode, half = int64_t(node.m_nMaxCode) - node.m_nMinCode;
     const int64_t dy = std::abs(sum - s_Lod.m_nCy) - s_Lod.m_nHy - half;
     if (dy > 0) {
-        // Weighed in doubles first: a level's extreme cell sizes take the product past 64 bits,
-        // and a node that far is refused before the integers are formed.
-        const double fy = std::floor(double(s_Lod.m_nFy) * double(dy) / 256.0);
-        if (fy * fy > double(limit))
-            return;
-        dist2 += Square((s_Lod.m_nFy * dy) >> 8);
+        const int64_t fy = s_Lod.m_nFy;
+        int64_t q;
+        if (fy > -kExactFactor && fy < kExactFactor && dy < kExactFactor) {
+            // The product is exact in a double, so its floor is the shift, and a quotient
+            // past 16 bits squares beyond every limit.
+            q = (fy * dy) >> 8;
+            if (q > 0xFFFF || q < -0xFFFF || q * q > limit)
+                return;
+        } else {
+            // Weighed in doubles first: a level's extreme cell sizes take the product past 64
+            // bits, and a node that far is refused before the integers are formed.
+            const double f = std::floor(double(fy) * double(dy) / 256.0);
+            if (f * f > double(limit))
+                return;
+            q = (fy * dy) >> 8;
+        }
+        dist2 += Square(q);
     }
     if (dist2 > limit)
         return;
