@@ -184,8 +184,9 @@ uint16_t cTerrain::WalkNode(Sink& sink, int entry, int x0, int z0, int v, int x,
         // after the last; the lanes past them stay zero.
         alignas(16) float px[12] = {}, py[12] = {}, pz[12] = {};
         int count = 0;
-        for (unsigned bits = vertexMask; bits; bits &= bits - 1, ++count) {
-            const int k = __builtin_ctz(bits);
+        for (int k = 0; k < 9; ++k) {
+            if (!((vertexMask >> k) & 1))
+                continue;
             const int gx = nx + (kTerrainPattern[k][0] << shift);
             const int gz = nz + (kTerrainPattern[k][1] << shift);
             const int h = e->m_awHeight[k];
@@ -193,6 +194,7 @@ uint16_t cTerrain::WalkNode(Sink& sink, int entry, int x0, int z0, int v, int x,
             px[count] = float(gx);
             py[count] = float(h);
             pz[count] = float(gz);
+            ++count;
         }
         px[count] = px[1];
         py[count] = py[1];
