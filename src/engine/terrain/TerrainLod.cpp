@@ -397,14 +397,22 @@ uint16_t cTerrain::BuildCacheNode(int block, int v, int x, int z)
     uint16_t mask = 0;
     if (refined != 0xF * TNODE_CHILD0) {
         const int n = m_nBlockVerts, h = 1 << (m_nLevels - v - 1);
-        const uint16_t* heights = m_Blocks[size_t(block)].m_pHeights;
         mask = TerrainVertexMask(flags);
-        for (int k = 0; k < 9; ++k) {
-            if (!((mask >> k) & 1))
-                continue;
-            const int lx = x * 2 * h + kTerrainPattern[k][0] * h, lz = z * 2 * h + kTerrainPattern[k][1] * h;
-            entry.m_awHeight[k] = heights[lz * n + lx];
-        }
+        // All nine pattern heights, drawn or not, in three rows without a branch: the slots
+        // of vertices not drawn are read by nothing.
+        const uint16_t* top = m_Blocks[size_t(block)].m_pHeights + size_t(z * 2 * h) * size_t(n) + size_t(x * 2 * h);
+        const uint16_t* middle = top + size_t(h) * size_t(n);
+        const uint16_t* bottom = middle + size_t(h) * size_t(n);
+        uint16_t* out = entry.m_awHeight;
+        out[0] = middle[h];
+        out[1] = top[0];
+        out[2] = top[h];
+        out[3] = top[2 * h];
+        out[4] = middle[2 * h];
+        out[5] = bottom[2 * h];
+        out[6] = bottom[h];
+        out[7] = bottom[0];
+        out[8] = middle[0];
     }
     entry.m_wMask = uint16_t(mask << 7);
     if (!refined)
