@@ -38,14 +38,16 @@ class cBlendSink : public cBatchSink<cBlendTerrain>
 {
 public:
     using cBatchSink::cBatchSink;
-    void Vertex(int slot, int gx, int h, int gz, int, int)
+    // The blended ground takes its texture coordinates from its shaders.
+    static float Texel(int) { return 0.0f; }
+    void Vertex(int slot, float x, float h, float z, float, float)
     {
         if (!Ready())
             return;
         float* v = m_R.m_pLockedVerts + 3 * slot;
-        v[0] = float(gx);
-        v[1] = float(h);
-        v[2] = float(gz);
+        v[0] = x;
+        v[1] = h;
+        v[2] = z;
     }
     void Indices(int first, const uint16_t* list, int count, int base)
     {

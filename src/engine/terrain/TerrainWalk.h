@@ -1,8 +1,9 @@
 #pragma once
 // The node pattern and the node-drawing walk the terrain's renderers share.
 // - A renderer's sink offers VertCount, IndexCount, Fit (draws the batch when a
-//   node might not fit: more than 4086 vertices or 8167 indices), Vertex (slot,
-//   grid x, height, grid z, block-local x, z), Indices (first slot, the node's
+//   node might not fit: more than 4086 vertices or 8167 indices), Texel (the
+//   texture coordinate of a block-local grid position), Vertex (slot, grid x,
+//   height, grid z, texture coordinates, all floats), Indices (first slot, the node's
 //   triangle list, its length, the node's first vertex) and Advance (vertices, indices).
 // - Frustum culling and the covered bed are for the frame; the back-face test and the
 //   pruning of children that draw nothing last as long as the cache.
@@ -183,17 +184,21 @@ uint16_t cTerrain::WalkNode(Sink& sink, int entry, int x0, int z0, int v, int x,
         // The drawn vertices in their order, the centre first, the first border vertex again
         // after the last; the lanes past them stay zero.
         alignas(16) float px[12] = {}, py[12] = {}, pz[12] = {};
+        // The pattern's three columns and rows, in grid units and as the sink's texels.
+        const int step = 1 << shift;
+        const float cx[3] = { float(nx), float(nx + step), float(nx + 2 * step) };
+        const float cz[3] = { float(nz), float(nz + step), float(nz + 2 * step) };
+        const float tx[3] = { sink.Texel(nx - x0), sink.Texel(nx + step - x0), sink.Texel(nx + 2 * step - x0) };
+        const float tz[3] = { sink.Texel(nz - z0), sink.Texel(nz + step - z0), sink.Texel(nz + 2 * step - z0) };
         int count = 0;
         for (int k = 0; k < 9; ++k) {
             if (!((vertexMask >> k) & 1))
                 continue;
-            const int gx = nx + (kTerrainPattern[k][0] << shift);
-            const int gz = nz + (kTerrainPattern[k][1] << shift);
-            const int h = e->m_awHeight[k];
-            sink.Vertex(base + count, gx, h, gz, gx - x0, gz - z0);
-            px[count] = float(gx);
-            py[count] = float(h);
-            pz[count] = float(gz);
+            const int column = kTerrainPattern[k][0], row = kTerrainPattern[k][1];
+            px[count] = cx[column];
+            py[count] = float(e->m_awHeight[k]);
+            pz[count] = cz[row];
+            sink.Vertex(base + count, px[count], py[count], pz[count], tx[column], tz[row]);
             ++count;
         }
         px[count] = px[1];
