@@ -63,6 +63,11 @@ inline bool TerrainFanFaces(const float* px, const float* py, const float* pz, u
         const tI4 negative = (tI4)n >> 31;
         return (tF4)(((tI4)(tF4{} + lo) & negative) | ((tI4)(tF4{} + hi) & ~negative));
     };
+    // Four lanes' bits as all-ones lanes.
+    static constexpr tI4 kLanes[16] = { { 0, 0, 0, 0 },    { -1, 0, 0, 0 },    { 0, -1, 0, 0 },    { -1, -1, 0, 0 },
+                                        { 0, 0, -1, 0 },   { -1, 0, -1, 0 },   { 0, -1, -1, 0 },   { -1, -1, -1, 0 },
+                                        { 0, 0, 0, -1 },   { -1, 0, 0, -1 },   { 0, -1, 0, -1 },   { -1, -1, 0, -1 },
+                                        { 0, 0, -1, -1 },  { -1, 0, -1, -1 },  { 0, -1, -1, -1 },  { -1, -1, -1, -1 } };
     const tF4 a0 = tF4{} + px[0], a1 = tF4{} + py[0], a2 = tF4{} + pz[0];
     for (int first = 0; first < 8 && (lanes >> first); first += 4) {
         const tF4 b0 = load(px + 2 + first), b1 = load(py + 2 + first), b2 = load(pz + 2 + first);
@@ -73,9 +78,9 @@ inline bool TerrainFanFaces(const float* px, const float* py, const float* pz, u
         const tF4 far = ((tF4{} + m0 * pick(m0, cam[0], cam[3])) + m1 * pick(m1, cam[1], cam[4]))
                         + m2 * pick(m2, cam[2], cam[5]);
         const tI4 facing = (m0 * a0 + m1 * a1) + m2 * a2 < far;
-        for (int j = 0; j < 4; ++j)
-            if (facing[j] && ((lanes >> (first + j)) & 1))
-                return true;
+        const tI4 hit = facing & kLanes[(lanes >> first) & 15];
+        if ((hit[0] | hit[1]) | (hit[2] | hit[3]))
+            return true;
     }
     return false;
 }
