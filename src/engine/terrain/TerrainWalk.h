@@ -47,8 +47,8 @@ inline uint16_t TerrainVertexMask(uint16_t flags)
 // Whether a node's fan faces the camera box (six values, minimum then maximum): some
 // triangle's plane has part of the box strictly in front of it. Triangle i of the lanes runs
 // from the centre (vertex 0) over border vertices i + 2 and i + 1; p holds the drawn vertices
-// with the first border vertex again after the last, zero to 10 values. Four triangles at a
-// time, each with the same float operations in the same order as one by one.
+// with the first border vertex again after the last and zeros after that, 12 values in all.
+// Four triangles at a time, each with the same float operations in the same order as one by one.
 inline bool TerrainFanFaces(const float* px, const float* py, const float* pz, unsigned lanes, const float* cam)
 {
     using tF4 = float __attribute__((vector_size(16)));
