@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <stdexcept>
@@ -81,6 +83,61 @@ struct tGround
             p = { tVect3(0.0f, 0.0f, 0.0f), 1.0f, { 0, 1, 2 }, { 3, 4, 5 } };
     }
 };
+
+// The frame's batches folded into one hash, with their counts.
+class cBatchHash : public cRenderNULL
+{
+public:
+    using cRenderNULL::DrawMesh;
+    void DrawMesh(const void* vertices, int vertexCount, const uint16_t* indices, int indexCount, int primCount,
+                  const float* world, int shader, int vertexType, int primType) override
+    {
+        Fold(vertices, size_t(vertexCount) * sizeof(tRenderVertexColor));
+        Fold(indices, size_t(indexCount) * 2);
+        Fold(world, 64);
+        Fold(&shader, sizeof shader);
+        ++m_nBatches;
+        m_nVertices += vertexCount;
+        m_nIndices += indexCount;
+    }
+    void Fold(const void* data, size_t bytes)
+    {
+        const auto* p = static_cast<const uint8_t*>(data);
+        for (size_t i = 0; i < bytes; ++i)
+            m_nHash = (m_nHash ^ p[i]) * 1099511628211ull;
+    }
+    void Reset()
+    {
+        m_nHash = 14695981039346656037ull;
+        m_nBatches = 0;
+        m_nVertices = m_nIndices = 0;
+    }
+    uint64_t m_nHash = 14695981039346656037ull;
+    int m_nBatches = 0;
+    int64_t m_nVertices = 0, m_nIndices = 0;
+};
+
+// Planes about the camera in grid units, a wedge of 90 degrees with a far side, so that the
+// walk culls: inside is n . p < d.
+void WedgePlanes(const cTerrain& t, const tPose& pose, tTerrainPlane* planes)
+{
+    const float gx = (pose.m_vAt.x - t.m_vOrigin.x) * t.m_vInvCellSize.x;
+    const float gz = (pose.m_vAt.z - t.m_vOrigin.z) * t.m_vInvCellSize.z;
+    const float fx = pose.m_vForward.x, fz = pose.m_vForward.z;
+    const float normals[5][2] = { { -fx, -fz }, { -fx - fz, fx - fz }, { -fx + fz, -fx - fz }, { fx, fz }, { 0.0f, 0.0f } };
+    const float reach[5] = { 4.0f, 0.0f, 0.0f, 60.0f, 1.0f };
+    for (int i = 0; i < 6; ++i) {
+        tTerrainPlane& p = planes[i];
+        const int k = i < 5 ? i : 4;
+        p.m_vNormal = tVect3(normals[k][0], i == 4 ? -0.001f : 0.0f, normals[k][1]);
+        p.m_fDist = normals[k][0] * gx + normals[k][1] * gz + reach[k];
+        const float g[3] = { p.m_vNormal.x, p.m_vNormal.y, p.m_vNormal.z };
+        for (int a = 0; a < 3; ++a) {
+            p.m_aNear[a] = std::signbit(g[a]) ? a + 3 : a;
+            p.m_aFar[a] = std::signbit(g[a]) ? a : a + 3;
+        }
+    }
+}
 
 // The peer: the same blocks as flat arrays of nodes, level by level, each with its
 // centre, half size, height range and the distance below which it splits, refined
@@ -230,9 +287,51 @@ void CheckSameNodes()
         throw std::runtime_error("the level of detail and its peer refine different nodes");
 }
 
+// With TOLVAR_TERRAINLOD_DUMP=file, every frame of the path as the walk draws it, to compare
+// the level of detail before and after a change: the refined nodes' flags, the cache, and
+// the batches drawn through the benchmark's planes and through a culling wedge.
+void Dump()
+{
+    const char* name = std::getenv("TOLVAR_TERRAINLOD_DUMP");
+    if (!name)
+        return;
+    FILE* out = std::fopen(name, "w");
+    if (!out)
+        return;
+    tGround& g = Ground();
+    cBatchHash hash;
+    tRenderConfig config = {};
+    config.m_nWidth = config.m_nHeight = 64;
+    config.m_bWindowed = 1;
+    hash.Init(nullptr, &config);
+    const bench::cScopedGlobal<cRender> render(g_pRender, &hash);
+    cTerrain& t = *g.m_pTerrain;
+    for (int pass = 0; pass < 3; ++pass)
+        for (const tPose& p : Path()) {
+            tTerrainPlane wedge[6];
+            WedgePlanes(t, p, wedge);
+            t.UpdateLod(p.m_vAt, p.m_vForward, 90.0f, 300.0f);
+            hash.Reset();
+            for (const tTerrainNode& n : t.m_Nodes)
+                hash.Fold(&n.m_wFlags, 2);
+            const uint64_t nodes = hash.m_nHash;
+            // The second pass draws the same cache twice, the third through the wedge.
+            hash.Reset();
+            t.RenderBlocks(pass == 2 ? wedge : g.m_aPlanes);
+            if (pass == 1)
+                t.RenderBlocks(g.m_aPlanes);
+            std::fprintf(out, "%d %d %016llx | %d %lld %lld %016llx\n", t.m_nCacheNodes, int(t.m_nDrawBlocks),
+                         (unsigned long long)nodes, hash.m_nBatches, (long long)hash.m_nVertices,
+                         (long long)hash.m_nIndices, (unsigned long long)hash.m_nHash);
+        }
+    std::fclose(out);
+}
+
 void Lod_Ours(benchmark::State& state)
 {
     CheckSameNodes();
+    static const bool dumped = (Dump(), true);
+    benchmark::DoNotOptimize(dumped);
     tGround& g = Ground();
     const bench::cScopedGlobal<cRender> render(g_pRender, &g.m_Render);
     const std::vector<tPose> path = Path();

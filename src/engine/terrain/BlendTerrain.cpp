@@ -38,19 +38,24 @@ class cBlendSink : public cBatchSink<cBlendTerrain>
 {
 public:
     using cBatchSink::cBatchSink;
-    void Vertex(int slot, int gx, int h, int gz, int, int)
+    // The blended ground takes its texture coordinates from its shaders.
+    static float Texel(int) { return 0.0f; }
+    void Vertex(int slot, float x, float h, float z, float, float)
     {
         if (!Ready())
             return;
         float* v = m_R.m_pLockedVerts + 3 * slot;
-        v[0] = float(gx);
-        v[1] = float(h);
-        v[2] = float(gz);
+        v[0] = x;
+        v[1] = h;
+        v[2] = z;
     }
-    void Index(int slot, uint16_t value)
+    void Indices(int first, const uint16_t* list, int count, int base)
     {
-        if (Ready())
-            m_R.m_pLockedIndices[slot] = value;
+        if (!Ready())
+            return;
+        uint16_t* __restrict out = m_R.m_pLockedIndices + first;
+        for (int i = 0; i < count; ++i)
+            out[i] = uint16_t(list[i] + base);
     }
     void Advance(int vertices, int indices)
     {

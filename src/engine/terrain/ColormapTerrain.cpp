@@ -18,16 +18,22 @@ public:
         : cBatchSink(r), m_pVerts(r.m_pVerts.data()), m_pIndices(r.m_pIndices.data()), m_fInv(r.m_fInvBlockCells)
     {
     }
-    void Vertex(int slot, int gx, int h, int gz, int lx, int lz)
+    float Texel(int local) const { return float(local) * m_fInv; }
+    void Vertex(int slot, float x, float h, float z, float u, float v)
     {
-        tRenderVertexColor& v = m_pVerts[slot];
-        v.m_afPos[0] = float(gx);
-        v.m_afPos[1] = float(h);
-        v.m_afPos[2] = float(gz);
-        v.m_afUV[0] = float(lx) * m_fInv;
-        v.m_afUV[1] = float(lz) * m_fInv;
+        tRenderVertexColor& out = m_pVerts[slot];
+        out.m_afPos[0] = x;
+        out.m_afPos[1] = h;
+        out.m_afPos[2] = z;
+        out.m_afUV[0] = u;
+        out.m_afUV[1] = v;
     }
-    void Index(int slot, uint16_t value) { m_pIndices[slot] = value; }
+    void Indices(int first, const uint16_t* list, int count, int base)
+    {
+        uint16_t* __restrict out = m_pIndices + first;
+        for (int i = 0; i < count; ++i)
+            out[i] = uint16_t(list[i] + base);
+    }
     void Advance(int vertices, int indices) { Count(vertices, indices); }
 
 private:

@@ -409,6 +409,7 @@ void cTerrain::MakeIndexTable()
         tIndexRange& range = m_aIndexTable[size_t(cfg)];
         range.m_nFirst = uint32_t(m_IndexPool.size());
         range.m_nTriangles = 0;
+        m_aFanLanes[size_t(cfg)] = 0;
         if (!ValidConfig(cfg))
             continue;
         int list[8], m = 0;
@@ -423,6 +424,7 @@ void cTerrain::MakeIndexTable()
             m_IndexPool.push_back(uint16_t(next + 1));
             m_IndexPool.push_back(uint16_t(i + 1));
             ++range.m_nTriangles;
+            m_aFanLanes[size_t(cfg)] = uint8_t(m_aFanLanes[size_t(cfg)] | (1u << i));
         }
     }
 }

@@ -361,6 +361,9 @@ public:
     };
     std::vector<uint16_t> m_IndexPool;
     std::array<tIndexRange, 256> m_aIndexTable{};
+    // Per border configuration, bit i when the fan holds the triangle from the centre over
+    // border vertices i and i + 1 (the last to the first), as the index table lists them.
+    std::array<uint8_t, 256> m_aFanLanes{};
     std::vector<tTerrainNode> m_Nodes;
     int32_t m_nNodesPerBlock;
     std::array<int32_t, 16> m_aLevelOffset{};

@@ -16,6 +16,8 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr int64_t kFar2Max = 0x7FFFFFFF;
 constexpr int kHistory = 16;
+// Below it two factors make a product of at most 52 bits.
+constexpr int64_t kExactFactor = int64_t(1) << 26;
 
 // One set for the program: it belongs to the terrain being drawn.
 struct tLodState
@@ -256,12 +258,23 @@ void cTerrain::RefineNode(int block, uint32_t levelAndFlag, int x, int z, int64_
     const int64_t sum = int64_t(node.m_nMinCode) + node.m_nMaxCode, half = int64_t(node.m_nMaxCode) - node.m_nMinCode;
     const int64_t dy = std::abs(sum - s_Lod.m_nCy) - s_Lod.m_nHy - half;
     if (dy > 0) {
-        // Weighed in doubles first: a level's extreme cell sizes take the product past 64 bits,
-        // and a node that far is refused before the integers are formed.
-        const double fy = std::floor(double(s_Lod.m_nFy) * double(dy) / 256.0);
-        if (fy * fy > double(limit))
-            return;
-        dist2 += Square((s_Lod.m_nFy * dy) >> 8);
+        const int64_t fy = s_Lod.m_nFy;
+        int64_t q;
+        if (fy > -kExactFactor && fy < kExactFactor && dy < kExactFactor) {
+            // The product is exact in a double, so its floor is the shift, and a quotient
+            // past 16 bits squares beyond every limit.
+            q = (fy * dy) >> 8;
+            if (q > 0xFFFF || q < -0xFFFF || q * q > limit)
+                return;
+        } else {
+            // Weighed in doubles first: a level's extreme cell sizes take the product past 64
+            // bits, and a node that far is refused before the integers are formed.
+            const double f = std::floor(double(fy) * double(dy) / 256.0);
+            if (f * f > double(limit))
+                return;
+            q = (fy * dy) >> 8;
+        }
+        dist2 += Square(q);
     }
     if (dist2 > limit)
         return;
@@ -384,14 +397,22 @@ uint16_t cTerrain::BuildCacheNode(int block, int v, int x, int z)
     uint16_t mask = 0;
     if (refined != 0xF * TNODE_CHILD0) {
         const int n = m_nBlockVerts, h = 1 << (m_nLevels - v - 1);
-        const uint16_t* heights = m_Blocks[size_t(block)].m_pHeights;
         mask = TerrainVertexMask(flags);
-        for (int k = 0; k < 9; ++k) {
-            if (!((mask >> k) & 1))
-                continue;
-            const int lx = x * 2 * h + kTerrainPattern[k][0] * h, lz = z * 2 * h + kTerrainPattern[k][1] * h;
-            entry.m_awHeight[k] = heights[lz * n + lx];
-        }
+        // All nine pattern heights, drawn or not, in three rows without a branch: the slots
+        // of vertices not drawn are read by nothing.
+        const uint16_t* top = m_Blocks[size_t(block)].m_pHeights + size_t(z * 2 * h) * size_t(n) + size_t(x * 2 * h);
+        const uint16_t* middle = top + size_t(h) * size_t(n);
+        const uint16_t* bottom = middle + size_t(h) * size_t(n);
+        uint16_t* out = entry.m_awHeight;
+        out[0] = middle[h];
+        out[1] = top[0];
+        out[2] = top[h];
+        out[3] = top[2 * h];
+        out[4] = middle[2 * h];
+        out[5] = bottom[2 * h];
+        out[6] = bottom[h];
+        out[7] = bottom[0];
+        out[8] = middle[0];
     }
     entry.m_wMask = uint16_t(mask << 7);
     if (!refined)

@@ -1,15 +1,17 @@
 #pragma once
 // The node pattern and the node-drawing walk the terrain's renderers share.
 // - A renderer's sink offers VertCount, IndexCount, Fit (draws the batch when a
-//   node might not fit: more than 4086 vertices or 8167 indices), Vertex (slot,
-//   grid x, height, grid z, block-local x, z), Index (slot, value) and
-//   Advance (vertices, indices).
+//   node might not fit: more than 4086 vertices or 8167 indices), Texel (the
+//   texture coordinate of a block-local grid position), Vertex (slot, grid x,
+//   height, grid z, texture coordinates, all floats), Indices (first slot, the node's
+//   triangle list, its length, the node's first vertex) and Advance (vertices, indices).
 // - Frustum culling and the covered bed are for the frame; the back-face test and the
 //   pruning of children that draw nothing last as long as the cache.
 // Internal to the terrain.
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -40,6 +42,47 @@ inline constexpr auto kTerrainVertexMasks = [] {
 inline uint16_t TerrainVertexMask(uint16_t flags)
 {
     return kTerrainVertexMasks.m_aMask[flags & 0x1FF];
+}
+
+// Whether a node's fan faces the camera box (six values, minimum then maximum): some
+// triangle's plane has part of the box strictly in front of it. Triangle i of the lanes runs
+// from the centre (vertex 0) over border vertices i + 2 and i + 1; p holds the drawn vertices
+// with the first border vertex again after the last and zeros after that, 12 values in all.
+// Four triangles at a time, each with the same float operations in the same order as one by one.
+inline bool TerrainFanFaces(const float* px, const float* py, const float* pz, unsigned lanes, const float* cam)
+{
+    using tF4 = float __attribute__((vector_size(16)));
+    using tI4 = int32_t __attribute__((vector_size(16)));
+    const auto load = [](const float* p) {
+        tF4 v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    };
+    // The box's value on the axis the normal's sign picks: the minimum for a negative one.
+    const auto pick = [](tF4 n, float lo, float hi) {
+        const tI4 negative = (tI4)n >> 31;
+        return (tF4)(((tI4)(tF4{} + lo) & negative) | ((tI4)(tF4{} + hi) & ~negative));
+    };
+    // Four lanes' bits as all-ones lanes.
+    static constexpr tI4 kLanes[16] = { { 0, 0, 0, 0 },    { -1, 0, 0, 0 },    { 0, -1, 0, 0 },    { -1, -1, 0, 0 },
+                                        { 0, 0, -1, 0 },   { -1, 0, -1, 0 },   { 0, -1, -1, 0 },   { -1, -1, -1, 0 },
+                                        { 0, 0, 0, -1 },   { -1, 0, 0, -1 },   { 0, -1, 0, -1 },   { -1, -1, 0, -1 },
+                                        { 0, 0, -1, -1 },  { -1, 0, -1, -1 },  { 0, -1, -1, -1 },  { -1, -1, -1, -1 } };
+    const tF4 a0 = tF4{} + px[0], a1 = tF4{} + py[0], a2 = tF4{} + pz[0];
+    for (int first = 0; first < 8 && (lanes >> first); first += 4) {
+        const tF4 b0 = load(px + 2 + first), b1 = load(py + 2 + first), b2 = load(pz + 2 + first);
+        const tF4 c0 = load(px + 1 + first), c1 = load(py + 1 + first), c2 = load(pz + 1 + first);
+        const tF4 u0 = a0 - b0, u1 = a1 - b1, u2 = a2 - b2;
+        const tF4 w0 = b0 - c0, w1 = b1 - c1, w2 = b2 - c2;
+        const tF4 m0 = u1 * w2 - u2 * w1, m1 = u2 * w0 - u0 * w2, m2 = u0 * w1 - u1 * w0;
+        const tF4 far = ((tF4{} + m0 * pick(m0, cam[0], cam[3])) + m1 * pick(m1, cam[1], cam[4]))
+                        + m2 * pick(m2, cam[2], cam[5]);
+        const tI4 facing = (m0 * a0 + m1 * a1) + m2 * a2 < far;
+        const tI4 hit = facing & kLanes[(lanes >> first) & 15];
+        if ((hit[0] | hit[1]) | (hit[2] | hit[3]))
+            return true;
+    }
+    return false;
 }
 
 // The world matrix of the renderers' batches: grid units to world units.
@@ -137,50 +180,43 @@ uint16_t cTerrain::WalkNode(Sink& sink, int entry, int x0, int z0, int v, int x,
     }
     const uint16_t vertexMask = uint16_t(e->m_wMask >> 7);
     if (vertexMask && (e->m_wFlags & 0x8000)) {
-        const tIndexRange& range = m_aIndexTable[size_t(e->m_wMask >> 8)];
+        const unsigned config = unsigned(e->m_wMask >> 8);
+        const tIndexRange& range = m_aIndexTable[config];
         sink.Fit();
         const int base = sink.VertCount();
         const int L = m_nLevels, shift = L - v - 1;
         const int nx = x0 + (x << (L - v)), nz = z0 + (z << (L - v));
-        float p[9][3];
+        // The drawn vertices in their order, the centre first, the first border vertex again
+        // after the last; the lanes past them stay zero.
+        alignas(16) float px[12] = {}, py[12] = {}, pz[12] = {};
+        // The pattern's three columns and rows, in grid units and as the sink's texels.
+        const int step = 1 << shift;
+        const float cx[3] = { float(nx), float(nx + step), float(nx + 2 * step) };
+        const float cz[3] = { float(nz), float(nz + step), float(nz + 2 * step) };
+        const float tx[3] = { sink.Texel(nx - x0), sink.Texel(nx + step - x0), sink.Texel(nx + 2 * step - x0) };
+        const float tz[3] = { sink.Texel(nz - z0), sink.Texel(nz + step - z0), sink.Texel(nz + 2 * step - z0) };
         int count = 0;
         for (int k = 0; k < 9; ++k) {
             if (!((vertexMask >> k) & 1))
                 continue;
-            const int gx = nx + (kTerrainPattern[k][0] << shift);
-            const int gz = nz + (kTerrainPattern[k][1] << shift);
-            const int h = e->m_awHeight[k];
-            sink.Vertex(base + count, gx, h, gz, gx - x0, gz - z0);
-            p[count][0] = float(gx);
-            p[count][1] = float(h);
-            p[count][2] = float(gz);
+            const int column = kTerrainPattern[k][0], row = kTerrainPattern[k][1];
+            px[count] = cx[column];
+            py[count] = float(e->m_awHeight[k]);
+            pz[count] = cz[row];
+            sink.Vertex(base + count, px[count], py[count], pz[count], tx[column], tz[row]);
             ++count;
         }
-        const uint16_t* tris = &m_IndexPool[range.m_nFirst];
+        px[count] = px[1];
+        py[count] = py[1];
+        pz[count] = pz[1];
         if (!(e->m_wFlags & 0x4000)) {
             e->m_wFlags = uint16_t((e->m_wFlags | 0x4000) & ~0x8000);
-            const float* cam = GetLodCamBox();
-            for (uint32_t t = 0; t < range.m_nTriangles; ++t) {
-                const float* a = p[tris[3 * t]];
-                const float* b = p[tris[3 * t + 1]];
-                const float* c = p[tris[3 * t + 2]];
-                const float u[3] = { a[0] - b[0], a[1] - b[1], a[2] - b[2] };
-                const float w[3] = { b[0] - c[0], b[1] - c[1], b[2] - c[2] };
-                const float m[3] = { u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0] };
-                float far = 0.0f;
-                for (int axis = 0; axis < 3; ++axis)
-                    far += m[axis] * cam[std::signbit(m[axis]) ? axis : axis + 3];
-                if (m[0] * a[0] + m[1] * a[1] + m[2] * a[2] < far) {
-                    e->m_wFlags |= 0x8000;
-                    break;
-                }
-            }
+            if (TerrainFanFaces(px, py, pz, m_aFanLanes[config], GetLodCamBox()))
+                e->m_wFlags |= 0x8000;
         }
         if (e->m_wFlags & 0x8000) {
-            const int first = sink.IndexCount();
             const int indices = int(3 * range.m_nTriangles);
-            for (int i = 0; i < indices; ++i)
-                sink.Index(first + i, uint16_t(tris[i] + base));
+            sink.Indices(sink.IndexCount(), &m_IndexPool[range.m_nFirst], indices, base);
             sink.Advance(count, indices);
         }
     }

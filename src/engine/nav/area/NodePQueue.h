@@ -95,13 +95,16 @@ private:
         --m_nCount;
     }
     // The hole for the key sifted up from the position.
-    int Up(int hole, float key)
+    int Up(int position, float key)
     {
-        while (Key(hole / 2) > key) {
-            Move(hole, hole / 2);
-            hole /= 2;
+        // Positions are never negative: halving them needs no sign correction.
+        unsigned hole = unsigned(position);
+        tEntry* const e = m_pEntries;
+        for (unsigned parent = hole >> 1; e[parent].m_fKey > key; parent = hole >> 1) {
+            e[hole] = e[parent];
+            hole = parent;
         }
-        return hole;
+        return int(hole);
     }
 
     // The hole for the element of the key sifted down from the position; the last slot (count) still holds it.
@@ -152,9 +155,9 @@ private:
             hole = child;
             child = hole * 2;
         }
-        while (hole > top && key < Key(hole / 2)) {
-            Move(hole, hole / 2);
-            hole /= 2;
+        while (hole > top && key < Key(int(unsigned(hole) >> 1))) {
+            Move(hole, int(unsigned(hole) >> 1));
+            hole = int(unsigned(hole) >> 1);
         }
         return hole;
     }
