@@ -1086,6 +1086,10 @@ sr1life)
     for text in "the walker sets out" "the heron takes wing"; do
         [ "$(grep -c -F "$text" debug.log)" = 1 ] || fail "the load started a script afresh: $text"
     done
+    # Each landing stands the heron on its place over the post's top.
+    grep -F "the heron stands" debug.log | sed -E 's/.*post by ([-0-9.]+).*/\1/' | awk '
+        { n++; if ($1 > 0.15) bad = bad " " $1 } END { exit !(n >= 2 && bad == "") }' ||
+        fail "the heron did not stand on its post: $(grep -F -e 'the heron stands' -e 'the heron missed' debug.log)"
     # The heron's wing beats and down ride its model, the rings lie at its post: each loads.
     grep -F -e "couldn't load FX" -e "FX: the preload list" debug.log && fail "an effect of the river did not load"
     ;;

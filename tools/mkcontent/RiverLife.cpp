@@ -54,11 +54,13 @@ constexpr float kDeckEast = 650.0f;
 // slope, where a riser stops it.
 constexpr float kRampRun = 512.0f;
 constexpr float kRampThickness = 20.0f;
-// The heron's post on the west bank, 1.2 m high.
+// The heron's post on the west bank, 1.2 m high. The heron lands on the mark "post" over
+// its top, where the bird's body, 10 cm to its middle, stands on the wood.
 constexpr float kPostX = -2500.0f;
 constexpr float kPostZ = -1200.0f;
 constexpr float kPostHalf = 8.0f;
 constexpr float kPostHeight = 120.0f;
+constexpr float kPerchOverTop = 10.0f;
 // Where the walker turns on either bank.
 constexpr float kNearEndX = -3050.0f;
 constexpr float kFarEndX = 1250.0f;
@@ -127,8 +129,20 @@ tVect3 Metres(const tVect3& v)
 tPart Post(const tLandPlan& land)
 {
     const float ground = BasinHeight(land.m_Basin, kPostX, kPostZ);
-    return { "post", tVect3(kPostX, ground + kPostHeight / 2, kPostZ), tVect3(kPostHalf, kPostHeight / 2, kPostHalf),
-             false };
+    return { "postbox", tVect3(kPostX, ground + kPostHeight / 2, kPostZ),
+             tVect3(kPostHalf, kPostHeight / 2, kPostHalf), false };
+}
+
+// The line of the entity text that marks where the heron stands on its post.
+std::string PerchEntity(const tLandPlan& land)
+{
+    const tPart post = Post(land);
+    char line[200];
+    snprintf(line, sizeof line,
+             "entity(\"obj_scripted_entity\") property(\"position\",\"%g %g %g\") property(\"target_name\",\"post\") "
+             "property(\"script class name\",\"cScrEntity\")",
+             double(post.m_vOrigin.x), double(post.Top(post.m_vOrigin.x) + kPerchOverTop), double(post.m_vOrigin.z));
+    return line;
 }
 
 // The drawn bridge: one model of wooden boxes over the bodies' boxes, with posts and rails
@@ -412,6 +426,8 @@ void ReadLifeLevel(cVerify& verify, const std::string& path)
             verify.Fault(path, "its entity text does not place the bridge's part: " + PartEntity(part));
     if (text.find(BridgeEntity()) == std::string::npos)
         verify.Fault(path, "its entity text does not draw the bridge: " + BridgeEntity());
+    if (text.find(PerchEntity(LifeLand())) == std::string::npos)
+        verify.Fault(path, "its entity text does not mark the heron's place on its post: " + PerchEntity(LifeLand()));
     // Turned as the game turns an entity, each ramp's top meets the bank at its foot and the deck at its head.
     for (const tPart& part : parts) {
         if (part.m_fSlope == 0.0f)

@@ -108,7 +108,7 @@ const tPartAnims kPartAnims[] = {
     { "flag", 0, { "flag" } },
     { "guiderod", 0, { "greel" } },
     { "walker", 0, { "idle", "walk", "run" } },
-    { "bird", 0, { "fly" } },
+    { "bird", 0, { "fly", "perch" } },
     { "sunfish", 0, { "swim" } },
     { "arcadearrow", 0, { "arrow" } },
     { "menucam", 0, { "cam_anim", "human1", "human2", "human3", "human4", "human5" } },

@@ -315,11 +315,13 @@ const std::vector<tModelSpec>& Specs()
         { "guiderod",
           { { "rod", "Bone", -1, { 0, 0, 0 }, 0.02f }, { "rod_line", "Bone", 0, { 1.5f, 0, 0 }, 0 } },
           { { "rod", "rod", nullptr, { { "greel", 1.0f, 1, { 0, 0, 0 }, 10.0f } } } } },
-        // The AI level's flyer: one boxed bone, a camera tag behind and above it, and
-        // its flapping "fly".
+        // The flyer of the AI level and the river's heron: one boxed bone, a camera tag behind
+        // and above it, its flapping "fly" and the slow sway of "perch". Its body flies it
+        // forward at 3 m/s when a task commands it.
         { "bird",
           { { "bird", "Bone", -1, { 0, 0, 0 }, 0.1f }, { "Camera", "Bone", 0, { 0, 0.3f, -1.0f }, 0 } },
-          { { "bird", "bird", nullptr, { { "fly", 0.5f, 1, { 0, 0, 0 }, 25.0f } } } } },
+          { { "bird", "bird", nullptr, { { "fly", 0.5f, 1, { 0, 0, 0 }, 25.0f }, { "perch", 2.0f, 1, { 0, 0, 0 }, 4.0f } },
+              "Flyer", { { "fly_speed", "3" } } } } },
         // The small fish of the ambient schools: a body and a tail, part 0 playing "swim".
         { "sunfish",
           { { "sunfish", "Bone", -1, { 0, 0, 0 }, 0.05f }, { "tail", "Bone", 0, { 0, 0, -0.08f }, 0.03f } },

@@ -150,6 +150,19 @@ void BuildCrateSkin(cModelDef& def, cModelSkin& skin)
 void BuildBuoyModel(cModelDef& def)
 {
     BuildOneBoneModel(def, kBuoyModel, kBuoyBound);
+    auto* skeleton = static_cast<cBoneSkeleton*>(def.m_pSkeleton);
+    // Turned so that the effect's z, the axis of its spray, points up.
+    const tVect3 water(0.0f, 0.0f, 0.0f), up(-90.0f, 0.0f, 0.0f);
+    cBoneStatic* wash = skeleton->InsertBone(cBoneSkeleton::INSERT_CHILD, "root", "BoneFx", kBuoyWashBone, &water,
+                                             &up, nullptr);
+    wash->SetParam("fxname", kBuoyWashFx);
+    wash->SetParam("fxcolider", kBuoyHullBone);
+    const tVect3 middle((kBuoyHull.min.x + kBuoyHull.max.x) / 2, (kBuoyHull.min.y + kBuoyHull.max.y) / 2,
+                        (kBuoyHull.min.z + kBuoyHull.max.z) / 2);
+    const tVect3 size(kBuoyHull.max.x - kBuoyHull.min.x, kBuoyHull.max.y - kBuoyHull.min.y,
+                      kBuoyHull.max.z - kBuoyHull.min.z);
+    skeleton->InsertBone(cBoneSkeleton::INSERT_CHILD, "root", "Bone", kBuoyHullBone, &middle, nullptr, &size);
+    skeleton->Rebuild();
 }
 
 void BuildBuoySkin(cModelDef& def, cModelSkin& skin)

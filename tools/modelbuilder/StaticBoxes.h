@@ -90,6 +90,13 @@ inline constexpr const char* kBuoyModel = "buoy.model";
 inline constexpr const char* kBuoyShaders[2] = { "buoy/float", "buoy/top" };
 inline constexpr tAABB kBuoyBound = tAABB(-0.22f, -0.35f, -0.22f, 0.22f, 0.7f, 0.22f);
 inline constexpr float kBuoyRing = 0.2f;
+// Its wash: the effect "F1002" on the bone "wash" at the water, whose drops bounce off
+// the bone "hull", a box over the float and the top's foot (the bone's scale is the box's
+// size), just clear of where the drops are born.
+inline constexpr const char* kBuoyWashBone = "wash";
+inline constexpr const char* kBuoyWashFx = "F1002";
+inline constexpr const char* kBuoyHullBone = "hull";
+inline constexpr tAABB kBuoyHull = tAABB(-0.2f, 0.06f, -0.2f, 0.2f, 0.45f, 0.2f);
 
 void BuildBuoyModel(cModelDef& def);
 void BuildBuoySkin(cModelDef& def, cModelSkin& skin);

@@ -1,4 +1,4 @@
-// The lake's effect scripts as the game runs them: the walkers' dock steps.
+// The lake's effect scripts as the game runs them: the walkers' dock steps and the buoys' wash.
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,11 @@
 #include "engine/core/system/Random.h"
 #include "engine/fx/FXBase.h"
 #include "engine/fx/FXManager.h"
+#include "engine/anim/bones/BoneFx.h"
 #include "engine/fx/classes/FXPS.h"
+#include "engine/model/BoneSkeleton.h"
+#include "engine/model/ModelDef.h"
+#include "tools/modelbuilder/StaticBoxes.h"
 
 namespace {
 
@@ -71,4 +75,46 @@ TEST_F(LakeEffectsTest, TheDockStepsPuffWhileTheWalkerWalks)
     EXPECT_LT(still, walking * 0.2f);
     EXPECT_GT(again, 0.1f);
     m_Fx.DestroyFX(&fx);
+}
+
+// The buoy carries its wash on its bone "wash", and the drops bounce off its bone "hull":
+// stepped a minute at rest, none is ever inside the buoy. Without the carrier the collider
+// has no bones to meet and drops fly through it.
+TEST_F(LakeEffectsTest, TheBuoysWashBouncesOffTheBuoy)
+{
+    cModelDef def;
+    tools::BuildBuoyModel(def);
+    auto* skeleton = static_cast<cBoneSkeleton*>(def.m_pSkeleton);
+    auto* wash = dynamic_cast<cBoneFx*>(skeleton->GetBone(tools::kBuoyWashBone));
+    ASSERT_NE(wash, nullptr);
+    ASSERT_NE(skeleton->GetBone(tools::kBuoyHullBone), nullptr);
+    EXPECT_STREQ(wash->m_pszFxName, tools::kBuoyWashFx);
+    ASSERT_EQ(wash->m_aColliders.GetCount(), 1);
+    EXPECT_STREQ(wash->m_aColliders[0], tools::kBuoyHullBone);
+    ASSERT_TRUE(m_Fx.LoadFX(tools::kBuoyWashFx));
+    const tAABB& hull = tools::kBuoyHull;
+    int inside[2] = { 0, 0 };
+    for (int carried = 0; carried < 2; ++carried) {
+        SetRandomSeed(3);
+        cFXBase* fx = m_Fx.CreateFX(tools::kBuoyWashFx);
+        ASSERT_NE(fx, nullptr);
+        auto* ps = dynamic_cast<cFXPS*>(fx);
+        ASSERT_NE(ps, nullptr);
+        // Placed as the bone places its effect.
+        ps->carrier = carried ? wash : nullptr;
+        wash->GetPos(&ps->pos);
+        wash->GetRotAngles(&ps->rot);
+        ps->Init();
+        for (int step = 0; step < 3000; ++step) {
+            ps->Update(0.02f);
+            for (int32_t k = 0; k < ps->count; ++k) {
+                const tVect3& p = ps->particles[k].pos;
+                inside[carried] += p.x > hull.min.x && p.x < hull.max.x && p.y > hull.min.y && p.y < hull.max.y &&
+                                   p.z > hull.min.z && p.z < hull.max.z;
+            }
+        }
+        m_Fx.DestroyFX(&fx);
+    }
+    EXPECT_GT(inside[0], 0) << "uncarried, the drops pass through the buoy";
+    EXPECT_EQ(inside[1], 0);
 }

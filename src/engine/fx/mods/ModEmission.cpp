@@ -104,8 +104,13 @@ int32_t cModSpeeder::Do()
     speed = ps->lastDt == 0.0f ? 0.0f : VecLength(&moved) / ps->lastDt;
     const int32_t i = particleIndex;
     ps->GenerateOneParticle(i, params[0]);
-    if (speed < speedMin)
+    // Slower than the minimum emits at the minimum's rate: a system that stopped at once
+    // would otherwise keep the rate of its last fast step for good.
+    if (speed < speedMin) {
+        if (ps->debit.count >= 1)
+            ps->debit.values[0] = debitMin;
         return 0;
+    }
     const float t = speed > speedMax ? 1.0f : (speed - speedMin) / (speedMax - speedMin);
     tParticle& p = ps->particles[i];
     p.life += t * lifeFactor;

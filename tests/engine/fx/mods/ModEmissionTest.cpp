@@ -84,6 +84,32 @@ TEST(ModEmissionTest, SpeederFollowsTheEffectsSpeed)
     EXPECT_LE(s.ps.count, before + 1);
 }
 
+TEST(ModEmissionTest, ASpeederBroughtBelowItsMinimumEmitsAtTheMinimumsRate)
+{
+    auto* speeder = new cModSpeeder;
+    speeder->speedMin = 1.0f;
+    speeder->speedMax = 2.0f;
+    speeder->debitMin = 2.0f;
+    speeder->debitMax = 40.0f;
+    tSystem s(speeder, 0);
+    const float rate = 40.0f;
+    s.ps.debit.Init(1);
+    s.ps.debit.Add(0.0f, &rate);
+    // Slow enough that no step since an emission reaches the jump that restarts the stream.
+    for (int f = 0; f < 20; ++f) {
+        s.ps.pos.x += 0.15f;
+        s.ps.Update(0.05f);
+    }
+    EXPECT_FLOAT_EQ(s.ps.debit.values[0], 40.0f) << "3 units a second, over the maximum";
+    // Stopped at once: the first particle due measures the rest and the rate drops.
+    const int32_t before = s.ps.count;
+    for (int f = 0; f < 20; ++f)
+        s.ps.Update(0.05f);
+    EXPECT_EQ(speeder->speed, 0.0f);
+    EXPECT_FLOAT_EQ(s.ps.debit.values[0], 2.0f);
+    EXPECT_LE(s.ps.count - before, 4) << "a second at rest emits about 2, not 40";
+}
+
 TEST(ModEmissionTest, InconsistentSpeedersDeclineEveryParticle)
 {
     const struct { float speedMin, speedMax, debitMin, debitMax; } cases[] = {
