@@ -270,15 +270,20 @@ void Fish(cCanvas& canvas, const tBox& box, tColour base, int activity)
              std::max(1.5f, ry * (0.12f + 0.04f * float(b))), FromArgb(0x60FFFFFFu), FromArgb(0xE0E0F4FFu), 1.0f);
 }
 
-// The gauge of line tension: green to yellow to red along the bar, a tick every tenth.
-void TensionSegment(cCanvas& canvas, const tBox& box)
+// A third of the gauge of line tension, the three laid end to end on the screen: green to
+// yellow to red along the whole bar, rounded at its two ends only, a tick every tenth of it.
+void TensionSegment(cCanvas& canvas, const tBox& box, int third)
 {
     const tColour green = FromArgb(0xFF38B048u), yellow = FromArgb(0xFFE8D040u), red = FromArgb(0xFFE03828u);
-    const tBox bar = { box.x0 + 1.0f, box.y0 + box.H() * 0.2f, box.x1 - 1.0f, box.y1 - box.H() * 0.2f };
+    const tBox bar = { box.x0, box.y0 + box.H() * 0.2f, box.x1, box.y1 - box.H() * 0.2f };
     const float r = bar.H() * 0.5f;
+    // The inner ends run on past the box, so that no rim parts the thirds.
+    const tBox whole = { third == 0 ? bar.x0 + 1.0f : bar.x0 - 2.0f * r, bar.y0,
+                         third == 2 ? bar.x1 - 1.0f : bar.x1 + 2.0f * r, bar.y1 };
+    const auto along = [&](float x) { return (float(third) + Clamp01((x - bar.x0) / bar.W())) / 3.0f; };
     canvas.Paint([&](float x, float y) {
-        const float d = BoxDistance(x, y, bar.Cx(), bar.Cy(), bar.W() * 0.5f, bar.H() * 0.5f, r);
-        const float t = Clamp01((x - bar.x0) / bar.W());
+        const float d = BoxDistance(x, y, whole.Cx(), whole.Cy(), whole.W() * 0.5f, whole.H() * 0.5f, r);
+        const float t = along(x);
         tColour c = t < 0.5f ? Mix(green, yellow, t * 2.0f) : Mix(yellow, red, t * 2.0f - 1.0f);
         const float v = (y - bar.y0) / bar.H();
         c = Shade(c, 1.25f - 0.5f * v + 0.04f * Grain(x, y));
@@ -287,7 +292,9 @@ void TensionSegment(cCanvas& canvas, const tBox& box)
         return WithAlpha(c, Clamp01(0.5f - d));
     });
     for (int k = 1; k < 10; ++k) {
-        const float x = bar.x0 + bar.W() * float(k) / 10.0f;
+        const float x = bar.x0 + bar.W() * (float(k) * 0.3f - float(third));
+        if (x <= bar.x0 || x >= bar.x1)
+            continue;
         const float length = k == 5 ? bar.H() * 0.7f : bar.H() * 0.4f;
         Stroke(canvas, x, bar.y1 - length, x, bar.y1 - 1.0f, 1.5f, WithAlpha(FromArgb(0xFF182028u), 0.8f));
     }
@@ -441,9 +448,10 @@ void PaintRect(cCanvas& canvas, const tHudAtlasRect& rect, const tBox& box)
     canvas.Fill({ 0.0f, 0.0f, 0.0f, 0.0f });
     if (name == "tension frame") {
         Plate(canvas, box, base, box.H() * 0.3f, 3.0f);
-        Label(canvas, "TENSION", box.x0 + box.W() * 0.2f, box.Cy(), box.H() * 0.32f, kLabel);
+        // Centred on the plate's part left of the gauge, which covers its last fifth.
+        Label(canvas, "TENSION", box.x0 + box.W() * 0.4f, box.Cy(), box.H() * 0.32f, kLabel);
     } else if (starts("tension segment")) {
-        TensionSegment(canvas, box);
+        TensionSegment(canvas, box, name.back() - '1');
     } else if (name == "line scale left") {
         Plate(canvas, box, base, box.H() * 0.3f, 3.0f);
         Label(canvas, "DRAG", box.Cx() + 1.0f, box.Cy(), box.H() * 0.3f, kLabel);

@@ -239,7 +239,9 @@ const std::vector<tModelSpec>& Specs()
           { { "boat", "Bone", -1, { 0, 0, 0 }, 1.0f },
             { "driver", "Bone", 0, { 0, 0.5f, -1.5f }, 0 },
             { "fisher", "Bone", 0, { 0, 0.5f, 1.0f }, 0 },
-            { "sit", "Bone", 0, { 0, 0.4f, 0 }, 0 },
+            // The guide's place, on the stern deck to starboard: beside the helm, and behind and
+            // below the fishing camera, which sees the angler past no one.
+            { "sit", "Bone", 0, { 0.7f, 0.5f, -1.5f }, 0 },
             { "helix", "Bone", 0, { 0, -0.3f, -2.0f }, 0.2f },
             { "Camera", "Bone", 0, { 0, 2.0f, -4.0f }, 0 },
             // The wake's cross-section at the stern: the side strip's two points, then

@@ -221,6 +221,30 @@ TEST_F(HudPixels1280, EachFishingWidgetIsPaintedAndLabelledAtTheWideSize)
         FishingWidgets();
 }
 
+// The tension gauge's three pieces make one bar: along it, clear of the marker at no
+// tension and above the ticks, the colour runs from green to red without starting over.
+TEST_F(HudPixels640, TheTensionGaugeRunsGreenToRedAlongTheWholeBar)
+{
+    if (!Opened())
+        return;
+    cTensionBar tension;
+    tension.m_fTension = 0.0f;
+    tension.ShowAtOnce();
+    tension.UpdateOpacity(0.0f);
+    const std::vector<uint32_t> frame = Frame(tension);
+    int last = -1000;
+    // The pieces meet at 288 and 382.
+    for (const float x : { 210.0f, 250.0f, 284.0f, 292.0f, 330.0f, 378.0f, 386.0f, 420.0f, 468.0f }) {
+        const uint32_t c = At(frame, x, 64.5f);
+        const int red = int((c >> 16) & 0xFF), green = int((c >> 8) & 0xFF);
+        ASSERT_GT(red + green, 120) << x << ": the bar is drawn there, " << std::hex << c;
+        EXPECT_GT(red - green, last) << x << ": " << std::hex << c;
+        last = red - green;
+    }
+    EXPECT_LT(int((At(frame, 210.0f, 64.5f) >> 16) & 0xFF), int((At(frame, 210.0f, 64.5f) >> 8) & 0xFF)) << "green at the left";
+    EXPECT_GT(last, 60) << "red at the right";
+}
+
 TEST_F(HudPixels1280, AHudTextBoxScalesWithEachAxis)
 {
     if (Opened())

@@ -548,7 +548,9 @@ void cObjPlayer::PutTackleAway()
     Reset(0);
     m_byHandMoveActive = 0;
     if (m_pRod) {
+        // Put away, the rod is carried hidden again.
         m_pRod->DetachFromTag();
+        m_pRod->SetVisible(0);
         m_pRod->Activate(0);
         m_pRod->SetLure(nullptr);
         m_pRod = nullptr;
@@ -976,13 +978,16 @@ void cObjPlayer::RemoveBait()
 }
 
 // The rod taken out goes to the hand's rod tag, so that its skeleton grows from the hand
-// and follows the swing. The angler does it: the rod's script object is the bare exported
-// class, with no code of its own to call "AttachToParent", and the machines running on the
-// angler have no way to reach it.
+// and follows the swing, and shows: a picked item is hidden while carried. The angler does
+// it: the rod's script object is the bare exported class, with no code of its own to call
+// "AttachToParent" or "SetVisible", and the machines running on the angler have no way to
+// reach it.
 void cObjPlayer::HoldRod(cObjFishingRod* rod)
 {
-    if (rod)
-        rod->AttachAtTag(kRodHandTag);
+    if (!rod)
+        return;
+    rod->AttachAtTag(kRodHandTag);
+    rod->SetVisible(1);
 }
 
 bool cObjPlayer::UseRod(int item, int keepState)

@@ -499,9 +499,13 @@ TEST_F(Angler, TakingTheFishingPlaceTakesOutTheTackleAndAsksForFish)
     spawns.m_SpawnPoints.Insert(near);
     cObjPlayer* angler = test::cAnglerKit::Angler();
     cObjFishingRod* rod = Equip(tVect3(0.0f, 0.0f, 5.0f));
+    // Carried, the rod is hidden; taken out at the fishing place it shows in the hand.
+    const auto hidden = [rod] { return (rod->m_wRenderFlags & cObjScriptedEntity::FLAG_HIDDEN) != 0; };
+    rod->SetVisible(0);
     angler->m_vPos = tVect3(4.0f, 0.5f, -2.0f);
     angler->m_byHandMoveActive = 1;
     angler->GoFishing();
+    EXPECT_FALSE(hidden()) << "the rod taken out shows";
     EXPECT_EQ(angler->m_dwPrevActions, 0x30100u);
     EXPECT_EQ(angler->m_byHandMoveActive, 0);
     EXPECT_EQ(angler->m_pRod, rod);
@@ -523,6 +527,7 @@ TEST_F(Angler, TakingTheFishingPlaceTakesOutTheTackleAndAsksForFish)
     EXPECT_EQ(angler->m_byLureLaunched, 0);
     EXPECT_EQ(angler->m_pRod, nullptr);
     EXPECT_EQ(rod->m_pLure, nullptr);
+    EXPECT_TRUE(hidden()) << "the rod put away is carried hidden";
     EXPECT_EQ(angler->m_dwPrevActions, 0u);
     EXPECT_EQ(angler->m_byFishingState, cObjPlayer::AS_DRIVING);
 }
