@@ -9,6 +9,7 @@
 #include "engine/script/classes/ScrNative.h"
 #include "engine/script/classes/ClassManager.h"
 #include "engine/script/vm/ScrArena.h"
+#include "engine/script/vm/ScrVersion.h"
 #include "engine/script/vm/StrHash.h"
 
 #include <cstring>
@@ -263,6 +264,7 @@ void cBaseClass::s_ExportStaticFunction(const tNativeSig& native, cExportKey* re
     std::vector<cExportKey*>& list = cExportLists::GetStaticFncs();
     record->m_iIndex = static_cast<int32_t>(list.size());
     list.push_back(record);
+    ScrVersion::Move();
 }
 
 void cBaseClass::s_AddReference(tScrObjLink* field, int32_t savedId)

@@ -10,6 +10,7 @@
 #include "engine/script/classes/ClassReplicator.h"
 #include "engine/script/classes/ExportInf.h"
 #include "engine/script/classes/ExportKey.h"
+#include "engine/script/vm/ScrVersion.h"
 #include "engine/script/vm/StrHash.h"
 
 #include <cstring>
@@ -90,6 +91,7 @@ void BuildExports()
             root->m_pExport->Destroy();
         root->m_pExport = object->ScrExport();
         delete object;
+        ScrVersion::Move();
     }
     if (!cClassManager::s_pReplicatorHash)
         cClassManager::s_pReplicatorHash = new cStrHash(kNameHashBuckets);
@@ -105,6 +107,7 @@ void BuildExports()
         if (!object)
             continue;
         record->m_pExport = object->ScrExport();
+        ScrVersion::Move();
         if (record->m_pExport && ParentIsNone(record->m_pExport))
             record->m_pExport->m_iImportTag |= kParentIsNone;
         object->DestroyClass();

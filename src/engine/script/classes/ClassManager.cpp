@@ -13,6 +13,7 @@
 #include "engine/script/classes/ScrNative.h"
 #include "engine/script/vm/FncHandle.h"
 #include "engine/script/vm/ImportMaps.h"
+#include "engine/script/vm/ScrVersion.h"
 #include "engine/script/vm/State.h"
 #include "engine/script/vm/StrHash.h"
 #include "engine/script/vm/VMStack.h"
@@ -47,9 +48,11 @@ int32_t cClassManager::AddReplicator(cClassReplicator* record)
     InitLists();
     int32_t slot = -1;
     if (s_pFreeReplicators && s_pFreeReplicators->DeQ(slot)) {
+        ScrVersion::Move();
         (*s_pReplicators)[static_cast<size_t>(slot)] = record;
         return slot;
     }
+    ScrVersion::Move();
     const platform::UncountedScope processTable;
     s_pReplicators->push_back(record);
     return static_cast<int32_t>(s_pReplicators->size()) - 1;
@@ -66,6 +69,7 @@ void cClassManager::RemoveModuleReplicators(int32_t module)
         cClassReplicator* record = (*s_pReplicators)[i];
         if (!record || record->m_nModule != module)
             continue;
+        ScrVersion::Move();
         if (record->m_pExport)
             record->m_pExport->Destroy();
         record->m_pExport = nullptr;
@@ -121,6 +125,7 @@ cBaseClass* cClassManager::CreateClass(int32_t index)
 void cClassManager::FinalRelease()
 {
     guard(cClassManager::FinalRelease);
+    ScrVersion::Move();
     cExportLists::Release();
     cClassReplicator* root = cBaseClass::GetBaseReplicator();
     if (root->m_pExport)

@@ -8,6 +8,7 @@
 #include "engine/script/classes/ClassReplicator.h"
 #include "engine/script/classes/ObjRecord.h"
 #include "engine/script/vm/Opcodes.h"
+#include "engine/script/vm/ScrVersion.h"
 #include "engine/script/vm/State.h"
 #include "engine/script/vm/StrHash.h"
 #include "engine/script/vm/VMStack.h"
@@ -155,6 +156,8 @@ int cClassManager::Save(cStream* stream)
 int cClassManager::Load(cStream* stream)
 {
     guard(cClassManager::Load);
+    // The saved objects' tables and the projects loaded with them may answer a call site otherwise.
+    ScrVersion::Move();
     cBaseClass::s_ClearReferences();
     if (!LoadProjects(stream))
         return 0;

@@ -2,6 +2,7 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/script/classes/ExportKey.h"
+#include "engine/script/vm/ScrVersion.h"
 
 #include <cstring>
 
@@ -81,6 +82,7 @@ void* cExportInf::AllocMem(size_t bytes)
 
 void cExportLists::Release()
 {
+    ScrVersion::Move();
     DestroyAll(GetStaticVars());
     DestroyAll(GetStaticFncs());
     // The lists' blocks too, so that they do not outlive the script system.

@@ -65,7 +65,7 @@ public:
     int32_t m_nRestTop = -1;         // the data-stack top of the object at rest (SetRestTop)
 
     // The update's slot record the class manager found for this class and
-    // state, kept while the machine's GetClassChanges is m_uClasses.
+    // state, kept while the machine's version word (GetClassChanges) is m_uClasses.
     struct tUpdateSeen
     {
         const cScrClass* m_pClass = nullptr;

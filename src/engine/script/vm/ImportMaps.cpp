@@ -1,5 +1,7 @@
 #include "engine/script/vm/ImportMaps.h"
 
+#include "engine/script/vm/ScrVersion.h"
+
 #include <cstddef>
 
 tImportMap* cImportMaps::s_pClassMap = nullptr;
@@ -8,6 +10,7 @@ tImportMap* cImportMaps::s_pStaticVarMap = nullptr;
 
 void cImportMaps::Replace(tImportMap*& map, int32_t count)
 {
+    ScrVersion::Move();
     delete map;
     map = new tImportMap;
     map->m_Entries.assign(static_cast<size_t>(count > 0 ? count : 0), -1);
@@ -15,6 +18,7 @@ void cImportMaps::Replace(tImportMap*& map, int32_t count)
 
 void cImportMaps::Release()
 {
+    ScrVersion::Move();
     delete s_pClassMap;
     delete s_pStaticFncMap;
     delete s_pStaticVarMap;

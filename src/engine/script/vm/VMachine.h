@@ -11,6 +11,7 @@
 #include "engine/core/containers/List.h"
 #include "engine/script/vm/Instruction.h"
 #include "engine/script/vm/ScrArgs.h"
+#include "engine/script/vm/ScrVersion.h"
 #include "engine/script/vm/State.h"
 #include "engine/script/vm/VMStack.h"
 #include "engine/script/vm/prj/PrjFormat.h"
@@ -182,9 +183,9 @@ public:
 
     // The program image.
     int32_t GetClassCount() const { return static_cast<int32_t>(m_Classes.size()); }
-    // Moves whenever classes are loaded or the machine's caches released:
-    // what was found in the classes under one count holds while it stays.
-    uint64_t GetClassChanges() const { return m_uClassChanges; }
+    // The machine-wide version word (ScrVersion.h): what was found in the
+    // classes under one value holds while it stays.
+    uint64_t GetClassChanges() const { return ScrVersion::Get(); }
     cScrClass* GetClass(int32_t index) const;
     int32_t GetGlobalCount() const { return static_cast<int32_t>(m_Globals.size()); }
     cFncClass* GetGlobal(int32_t index) const;
@@ -242,6 +243,28 @@ protected:
     // the code array or its operands change.
     std::vector<tFastOp> m_Fast;
     bool m_bFastStale = true;
+    // What a call site found last, by instruction beside m_Fast, valid while
+    // the version word is the one it was found under: a static call its
+    // record; a native call on the current object its record, by the
+    // class-map number it was called for; a virtual call the slot records of
+    // the last two tables it went through, by the object's table word (the
+    // objects of a base class's two kinds taking turns).
+    struct tCallSite
+    {
+        uint64_t m_uVersion = 0;
+        uint32_t m_uKey = 0;
+        uint32_t m_uOtherKey = 0;
+        union
+        {
+            const cExportKey* m_pExport = nullptr;   // the native and static calls'
+            const tSlotRec* m_pSlot;                  // the virtual calls'
+        };
+        const tSlotRec* m_pOtherSlot = nullptr;
+    };
+    std::vector<tCallSite> m_Sites;
+    const cExportKey* SiteStatic(tCallSite& site, int32_t number) const;
+    const tSlotRec* SiteSlot(tCallSite& site, tScrAddr table, int32_t slot);
+    [[gnu::noinline]] const tSlotRec* SiteSlotMissed(tCallSite& site, tScrAddr table, int32_t slot);
     const tFastOp* FastCode();
     void BuildFastCode();
     // Runs the current state from pc until the run ends: 1 when a latent
@@ -376,7 +399,7 @@ protected:
     // The decoded loop's native call on the current object, its arguments on
     // the stack of the current state and the instruction in m_Instr: false,
     // with nothing changed, where the instruction's handler is to make it.
-    bool NativeThis(int32_t function);
+    bool NativeThis(int32_t function, tCallSite& site);
     void PushResult(int32_t type, uint32_t result);
     // Puts a state whose run failed back where it stood before the call record.
     void UnwindCall(cState* state, int32_t callTop);
@@ -479,7 +502,6 @@ protected:
     };
     std::array<tSlotSeen, 4> m_aSlotSeen{};
     uint32_t m_uSlotSeenNext = 0;
-    uint64_t m_uClassChanges = 1;   // GetClassChanges; never 0, the count of a record nothing was found for
 
 
     // Runs in progress (nested runs count up) and the one FailRun ended.

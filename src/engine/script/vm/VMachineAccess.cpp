@@ -151,6 +151,7 @@ const tSlotRec* cVMachine::FindTableSlot(tScrAddr table, int32_t slot)
         m_iSlotCountsFor = GetClassCount();
         m_aLastTables = {};
         m_aSlotSeen = {};
+        ScrVersion::Move();
     }
     // Calls in a loop go through one table or two again and again.
     if (table != m_aLastTables[0].m_uTable || !table) {
@@ -218,7 +219,7 @@ void cVMachine::ReleaseRunCaches()
     m_iSlotCountsFor = -1;
     m_aLastTables = {};
     m_aSlotSeen = {};
-    m_uClassChanges++;
+    ScrVersion::Move();
     m_pLatentRecord = nullptr;
     m_pNativeObject = nullptr;
 }

@@ -239,7 +239,7 @@ int cVMachine::LoadCls(cPrjReader& chunk)
         m_pClassHash = new cStrHash(39);
     m_Classes.reserve(m_Classes.size() + static_cast<size_t>(count));
     m_aSlotSeen = {};   // the decoded calls' records hold only while the classes stay
-    m_uClassChanges++;
+    ScrVersion::Move();
     for (int32_t i = 0; i < count; i++) {
         cScrClass* cls = nullptr;
         if (!ImportCls(chunk, &cls))

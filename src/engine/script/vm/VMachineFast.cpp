@@ -616,7 +616,23 @@ void cVMachine::BuildFastCode()
     }
     for (size_t i = 0; i < m_Fast.size(); i++)
         m_Fast[i].m_bReturnSite = IsReturnSite(static_cast<int32_t>(i));
+    m_Sites.assign(m_Fast.size(), tCallSite());
     m_bFastStale = false;
+}
+
+// A site's operand is its instruction's own, so only the version word can
+// change its answer.
+inline const cExportKey* cVMachine::SiteStatic(tCallSite& site, int32_t number) const
+{
+    const uint64_t version = ScrVersion::Get();
+    if (site.m_uVersion == version) [[likely]]
+        return site.m_pExport;
+    const cExportKey* record = StaticRecord(number);
+    if (record) {
+        site.m_uVersion = version;
+        site.m_pExport = record;
+    }
+    return record;
 }
 
 // Only records FindTableSlot found are kept; they are forgotten whenever its
@@ -633,6 +649,36 @@ inline const tSlotRec* cVMachine::SeenTableSlot(tScrAddr table, int32_t slot)
         m_aSlotSeen[m_uSlotSeenNext] = { table, slot, record };
         m_uSlotSeenNext = (m_uSlotSeenNext + 1) % m_aSlotSeen.size();
     }
+    return record;
+}
+
+// Only a record whose frame size and code the loop can take is kept: code
+// only grows until the sites are made anew with the decoded copy, and a
+// record's words change only with a link, which moves the version word.
+inline const tSlotRec* cVMachine::SiteSlot(tCallSite& site, tScrAddr table, int32_t slot)
+{
+    if (site.m_uVersion == ScrVersion::Get()) [[likely]] {
+        if (site.m_uKey == table) [[likely]]
+            return site.m_pSlot;
+        if (site.m_uOtherKey == table && site.m_pOtherSlot)
+            return site.m_pOtherSlot;
+    }
+    return SiteSlotMissed(site, table, slot);
+}
+
+// Out of the loop's code: its placement moves every row's time.
+const tSlotRec* cVMachine::SiteSlotMissed(tCallSite& site, tScrAddr table, int32_t slot)
+{
+    const uint64_t version = ScrVersion::Get();
+    const tSlotRec* record = SeenTableSlot(table, slot);
+    if (!record || record->m_iFrameSize < 0 || static_cast<uint32_t>(record->m_iCode) >= m_Code.size())
+        return nullptr;
+    const bool other = site.m_uVersion == version;
+    site.m_uOtherKey = other ? site.m_uKey : 0;
+    site.m_pOtherSlot = other ? site.m_pSlot : nullptr;
+    site.m_uVersion = version;
+    site.m_uKey = table;
+    site.m_pSlot = record;
     return record;
 }
 
@@ -899,11 +945,9 @@ reload:
         cVMStack* calls = r.Calls(1, 1);
         if (!calls || tableWord < 4 || !arena.Contains(tableWord, 4))
             goto handler;
-        const tSlotRec* target = SeenTableSlot(arena.Load32(tableWord), op->m_iA);
+        const tSlotRec* target = SiteSlot(m_Sites[static_cast<size_t>(pc)], arena.Load32(tableWord), op->m_iA);
         const int32_t b = tRegs::Below(*calls, 0);
-        if (!target || b < r.m_pState->m_iRestTop || b < -1 || target->m_iFrameSize < 0 ||
-            int64_t(b) + target->m_iFrameSize >= r.m_iCapacity ||
-            static_cast<uint32_t>(target->m_iCode) >= count)
+        if (!target || b < r.m_pState->m_iRestTop || b < -1 || int64_t(b) + target->m_iFrameSize >= r.m_iCapacity)
             goto handler;
         r.SetFrameAt(b + 1);
         top = b + target->m_iFrameSize;
@@ -1010,7 +1054,7 @@ reload:
     }
     KIND_STATIC_CALL: {
         // The arguments move straight from the stack to the buffer.
-        staticRecord = StaticRecord(op->m_iA);
+        staticRecord = SiteStatic(m_Sites[static_cast<size_t>(pc)], op->m_iA);
         const int32_t words = staticRecord ? staticRecord->GetCallWords() : -1;
         if (words < 0 || words > top + 1 || words > kMaxNativeArgs)
             goto handler;
@@ -1025,7 +1069,7 @@ reload:
         // top where the call's pops leave them, each read after the one before
         // it is written; anything amiss runs the first instruction alone.
         const int32_t args = op->m_eSub & 3;
-        staticRecord = StaticRecord(op->m_iC);
+        staticRecord = SiteStatic(m_Sites[static_cast<size_t>(pc)], op->m_iC);
         if (!staticRecord || staticRecord->GetCallWords() != args || !r.Room(args))
             goto static_single;
         staticBuffer = op->m_eSub & 16 ? m_aFloatArgs : m_aIntArgs;
@@ -1043,14 +1087,21 @@ reload:
         pc += args;
         goto static_call;
     }
-    static_call:
-        // The function may run script code, so everything is read anew after it.
+    static_call: {
+        // As CallStatic, in the loop. The function may run script code, so
+        // everything is read anew after it, and it may release the record: its
+        // type is read first.
         r.Store();
-        m_pCurrent->m_iPC = pc;
+        cState* const state = m_pCurrent;
+        const int32_t type = staticRecord->m_iType;
+        state->m_iPC = pc;
         m_Instr = m_Code[pc];
-        CallStatic(staticRecord, staticBuffer);
+        const uint32_t result = staticRecord->m_pfnCall(nullptr, reinterpret_cast<const uint32_t*>(staticBuffer));
+        state->m_iPC = pc;
+        PushResult(type, result);
         pc = ++m_pCurrent->m_iPC;
         goto resume;
+    }
     static_single:
         if (op->m_eSub & 4)
             goto KIND_PUSH;
@@ -1191,10 +1242,9 @@ reload:
         if (tableIndex > top && tableIndex <= top + args)
             goto KIND_PUSH_THIS_ENTER;
         const tScrAddr table = static_cast<tScrAddr>(w[tableIndex]);
-        const tSlotRec* target = SeenTableSlot(table, op->m_iA);
+        const tSlotRec* target = SiteSlot(m_Sites[static_cast<size_t>(pc)], table, op->m_iA);
         const int32_t b = top;
-        if (!target || b < r.m_pState->m_iRestTop || target->m_iFrameSize < 0 ||
-            int64_t(b) + target->m_iFrameSize >= r.m_iCapacity || static_cast<uint32_t>(target->m_iCode) >= count)
+        if (!target || b < r.m_pState->m_iRestTop || int64_t(b) + target->m_iFrameSize >= r.m_iCapacity)
             goto KIND_PUSH_THIS_ENTER;
         // The top is set before the words go in: a store to a word could be
         // the stack's own count as far as the compiler knows, read again.
@@ -1271,7 +1321,7 @@ reload:
         r.Store();
         m_pCurrent->m_iPC = pc;
         m_Instr = m_Code[pc];
-        if (!NativeThis(op->m_iA))
+        if (!NativeThis(op->m_iA, m_Sites[static_cast<size_t>(pc)]))
             goto handler;
         pc = ++m_pCurrent->m_iPC;
         goto resume;

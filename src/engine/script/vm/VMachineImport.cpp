@@ -152,6 +152,7 @@ int cVMachine::ImportClass(cPrjReader& chunk)
     int32_t& entry = map->m_Entries[map->m_iFill++];
     if (m_bBindExports) {
         entry = value;
+        ScrVersion::Move();
     } else if (entry != value) {
         Printf(CH_SCRIPT, "Loading Error: %s is bound otherwise by the projects loaded before!\n", name);
         return 0;

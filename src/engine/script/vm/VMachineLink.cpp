@@ -10,6 +10,7 @@
 #include "engine/script/classes/ExportKey.h"
 #include "engine/script/compiler/ExternLink.h"
 #include "engine/script/vm/Opcodes.h"
+#include "engine/script/vm/ScrVersion.h"
 #include "engine/script/vm/StrHash.h"
 #include "engine/script/vm/tables/FncClass.h"
 #include "engine/script/vm/tables/ScrClass.h"
@@ -129,6 +130,7 @@ void cVMachine::Relink(int32_t firstClass)
 {
     guard(cVMachine::Relink);
     m_bFastStale = true;
+    ScrVersion::Move();
     if (!m_pLinks || !m_pPending)
         return;
     if (firstClass < 0)

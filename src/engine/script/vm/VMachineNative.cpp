@@ -91,7 +91,7 @@ bool cVMachine::NativeTakes(const cExportKey* record, const cBaseClass* object)
     return record && object && record->m_pfnCall && (!record->m_pfnAccepts || record->m_pfnAccepts(object));
 }
 
-bool cVMachine::NativeThis(int32_t function)
+bool cVMachine::NativeThis(int32_t function, tCallSite& site)
 {
     cState* state = m_pCurrent;
     cVMStack* data = state->m_pData;
@@ -100,7 +100,20 @@ bool cVMachine::NativeThis(int32_t function)
     const int32_t* w = data->GetData();
     int32_t top = data->GetTop();
     const cScrArena& arena = cScrArena::Get();
-    const cExportKey* record = top >= 0 ? ExportFunction(w[top], function) : nullptr;
+    // The record by the site's class-map number, found anew when the number
+    // or the version word is another.
+    const cExportKey* record = nullptr;
+    if (top >= 0) {
+        const uint64_t version = ScrVersion::Get();
+        const uint32_t number = static_cast<uint32_t>(w[top]);
+        if (site.m_uVersion == version && site.m_uKey == number) {
+            record = site.m_pExport;
+        } else if ((record = ExportFunction(w[top], function))) {
+            site.m_uVersion = version;
+            site.m_uKey = number;
+            site.m_pExport = record;
+        }
+    }
     const tScrAddr objectWord = state->m_pThis;
     if (!record || IsFailing() || !arena.Contains(objectWord, 4))
         return false;

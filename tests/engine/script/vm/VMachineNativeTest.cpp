@@ -1,8 +1,12 @@
 #include "support/script/ScriptFixture.h"
 
+#include "engine/script/vm/ImportMaps.h"
+#include "engine/script/vm/ScrVersion.h"
 #include "engine/script/vm/VMStack.h"
+#include "support/script/ScrStream.h"
 
 #include <bit>
+#include <functional>
 
 namespace {
 
@@ -25,6 +29,18 @@ class cSpoolReel : public cReel
 cBaseClass* CreateReel()
 {
     return new cReel;
+}
+
+// The same class as another build of its module registers it.
+class cFlyReel : public cBaseClass
+{
+public:
+    int32_t Count(int32_t tens, int32_t ones) { return tens * 100 + ones; }
+};
+
+cBaseClass* CreateFlyReel()
+{
+    return new cFlyReel;
 }
 
 class cLine : public cBaseClass
@@ -78,6 +94,20 @@ protected:
             f.key->Bind(f.native);
             reel->m_pExport->m_Functions.push_back(f.key);
         }
+        return reel;
+    }
+    // cReel as cFlyReel's build registers it: Count is its function 1 too.
+    cClassReplicator* FlyReelClass()
+    {
+        cClassReplicator* reel = Replicator("cReel", cBaseClass::GetBaseReplicator(), true, &CreateFlyReel);
+        using namespace ScrType;
+        cExportKey* keep = cExportKey::ExportFnc("Keep", 0, tVoid, -1, -1);
+        cExportKey* count = cExportKey::ExportFnc("Count", 0, tInt, -1, tInt, tInt, -1);
+        count->Bind(ScrNative<&cFlyReel::Count>());
+        reel->m_pExport->m_Functions.push_back(keep);
+        reel->m_pExport->m_Functions.push_back(count);
+        // Bound to the class map as the project's export chunk bound the first.
+        reel->m_pExport->m_iImportTag |= 1;
         return reel;
     }
     tPrjExport ReelExports()
@@ -264,5 +294,68 @@ TEST_F(VMachineNative, NestedRunsLeaveTheCallerWhereItWas)
         EXPECT_EQ(Data(Own()), (std::vector<int32_t>{ reel, 6 })) << c.what;
         EXPECT_EQ(Own()->m_pCalls->GetTop(), -1) << c.what;
         m_pManager->RemoveObject(id);
+    }
+}
+
+// The module's classes go and come again between two runs of the same decoded
+// code, as when the module is built anew: the call site reaches the function
+// the new registration exports, not the record the first run found.
+TEST_F(VMachineNative, AMemberCallSiteReachesTheFunctionOfItsClassRegisteredAnew)
+{
+    const int32_t index = ReelClass()->m_nIndex;
+    NoteProbe();
+    Prepare({ "SYS_PUSH 1; SYS_PUSH 2; SYS_PUSH 1; SYS_NCALL_THIS 1" }, {}, ReelExports());
+    std::vector<int32_t> counts;
+    for (int round = 0; round < 2; round++) {
+        if (round == 1) {
+            cClassManager::RemoveModuleReplicators(kTestModule);
+            ASSERT_EQ(FlyReelClass()->m_nIndex, index);
+        }
+        const int32_t id = m_pManager->CreateInstance(index, 0, 1);
+        ASSERT_GE(id, 0) << "round " << round << ": " << m_Log.Get();
+        Own()->m_pData->SetTop(-1);
+        Own()->m_pData->Push(static_cast<int32_t>(ScrAddr(Record(id)->GetObject())));
+        ASSERT_EQ(Start(), 1);
+        EXPECT_EQ(m_pVm->GetRunFailed(), 0) << m_Log.Get();
+        ASSERT_EQ(Own()->m_pData->GetTop(), 1);
+        counts.push_back(Own()->m_pData->Word(1));
+        m_pManager->RemoveObject(id);
+    }
+    EXPECT_EQ(counts, (std::vector<int32_t>{ 12, 102 }));
+}
+
+// Every change that can alter what a call site found moves the machine-wide
+// version word its records are kept under.
+TEST_F(VMachineNative, EveryChangeACallSiteDependsOnMovesTheVersionWord)
+{
+    ReelClass();
+    NoteProbe();
+    const std::function<void()> load = [&] { Prepare({ "SYS_PUSH 1; SYS_NCALL_THIS 0" }, {}, ReelExports()); };
+    const struct { const char* what; std::function<void()> change; } changes[] = {
+        { "a project loaded", load },
+        { "its classes linked again", [&] { m_pVm->Relink(0); } },
+        { "a saved game loaded", [&] {
+              test::cMemScrStream saved;
+              ASSERT_EQ(m_pManager->Save(&saved), 1);
+              test::cMemScrStream stream(saved.Bytes());
+              ASSERT_EQ(m_pManager->Load(&stream), 1);
+          } },
+        { "the projects unloaded", [&] { m_pVm->UnloadAll(); } },
+        { "the class map made anew", [&] { cImportMaps::Replace(cImportMaps::s_pClassMap, 4); } },
+        { "the maps released", [&] { cImportMaps::Release(); } },
+        { "a native class registered", [&] { Replicator("cLine", cBaseClass::GetBaseReplicator(), true, &CreateLine); } },
+        { "a static function exported", [&] {
+              cExportKey* key = cExportKey::ExportFnc("Twice", 0, ScrType::tInt, -1, ScrType::tInt, -1);
+              cBaseClass::s_ExportStaticFunction(ScrNative<&Twice>(), key, 0);
+              cExportLists::GetStaticFncs().pop_back();
+              key->Destroy();
+          } },
+        { "the module's classes removed", [&] { cClassManager::RemoveModuleReplicators(kTestModule); } },
+    };
+    for (const auto& c : changes) {
+        const uint64_t before = ScrVersion::Get();
+        c.change();
+        EXPECT_NE(ScrVersion::Get(), before) << c.what;
+        EXPECT_EQ(m_pVm->GetClassChanges(), ScrVersion::Get()) << c.what;
     }
 }
