@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "FuzzSupport.h"
+#include "FuzzTarget.h"
 #include "engine/model/BoneSkeleton.h"
 #include "engine/model/BoneStatic.h"
 #include "engine/model/ModelFile.h"
@@ -32,35 +32,26 @@ float Touch(cBoneSkeleton& skeleton)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+void fuzz::LoadOne(const uint8_t* data, size_t size)
 {
-    fuzz::Init();
-    return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
-    fuzz::Load([&] {
-        cModelFileLoadMem file(data, static_cast<uint32_t>(size));
-        tSkeleton skeleton(CreateInstanceFromFile<cBoneSkeleton>(&file));
-        if (!skeleton)
-            return;
-        skeleton->Load(&file);
-        skeleton->PostLoad();
-        float sum = Touch(*skeleton);
-        cModelMesh model;
-        {
-            tSkeleton clone(skeleton->Clone(&model));
-            sum += Touch(*clone);
-            clone->SaveState();
-            const tVect3 scale(2.0f, 0.5f, 1.0f);
-            clone->SetScale(&scale);
-            clone->RestoreState();
-            sum += Touch(*clone);
-        }
-        cModelFileSaveMem out;
-        skeleton->Save(&out);
-        fuzz::Keep(sum + float(out.GetSize()));
-    });
-    return 0;
+    cModelFileLoadMem file(data, static_cast<uint32_t>(size));
+    tSkeleton skeleton(CreateInstanceFromFile<cBoneSkeleton>(&file));
+    if (!skeleton)
+        return;
+    skeleton->Load(&file);
+    skeleton->PostLoad();
+    float sum = Touch(*skeleton);
+    cModelMesh model;
+    {
+        tSkeleton clone(skeleton->Clone(&model));
+        sum += Touch(*clone);
+        clone->SaveState();
+        const tVect3 scale(2.0f, 0.5f, 1.0f);
+        clone->SetScale(&scale);
+        clone->RestoreState();
+        sum += Touch(*clone);
+    }
+    cModelFileSaveMem out;
+    skeleton->Save(&out);
+    fuzz::Keep(sum + float(out.GetSize()));
 }

@@ -45,6 +45,11 @@ void Init()
         abort();
 }
 
+// Weak, so that a target's own set-up (FuzzTarget.h) takes its place at link time.
+[[gnu::weak]] void SetUp()
+{
+}
+
 const std::string& ScratchDir()
 {
     // Never destroyed: the exit handler that removes the directory still needs its name.

@@ -17,6 +17,8 @@ namespace fuzz {
 
 // Once per process: every channel silent, the log file and standard output discarded.
 void Init();
+// A target's own set-up, once after Init (FuzzTarget.h); by default nothing.
+void SetUp();
 
 // Runs one load. An error raised through the error scheme is the loader's clear
 // refusal and ends only this input; anything else escapes and is a fault.

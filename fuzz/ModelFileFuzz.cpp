@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "FuzzSupport.h"
+#include "FuzzTarget.h"
 #include "engine/model/ModelDataPool.h"
 #include "engine/model/ModelDef.h"
 #include "engine/model/ModelFile.h"
@@ -63,25 +63,16 @@ uint32_t Walk(cModelFileLoad& file, cModelDef& def, int depth)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+void fuzz::LoadOne(const uint8_t* data, size_t size)
 {
-    fuzz::Init();
-    return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
-    fuzz::Load([&] {
-        cModelFileLoadMem file(data, static_cast<uint32_t>(size));
-        if (!file.CheckHeader(ModelSignature("QVMF"), 0x310, "./fuzz.model", "model"))
-            return;
-        cModelDef def;
-        const uint32_t sum = Walk(file, def, 0);
-        cModelFileSaveMem out;
-        out.BeginChunk(MCT_DATAPOOL);
-        WriteDataPool(&out, &def.m_DataPool.m_Pool);
-        out.EndChunk();
-        fuzz::Keep(sum + out.GetSize());
-    });
-    return 0;
+    cModelFileLoadMem file(data, static_cast<uint32_t>(size));
+    if (!file.CheckHeader(ModelSignature("QVMF"), 0x310, "./fuzz.model", "model"))
+        return;
+    cModelDef def;
+    const uint32_t sum = Walk(file, def, 0);
+    cModelFileSaveMem out;
+    out.BeginChunk(MCT_DATAPOOL);
+    WriteDataPool(&out, &def.m_DataPool.m_Pool);
+    out.EndChunk();
+    fuzz::Keep(sum + out.GetSize());
 }

@@ -1,34 +1,29 @@
 // The point-mass manager's record: loaded as a saved game hands it over, then
 // saved, loaded again (it must come back byte for byte) and stepped.
 
-#include "FuzzSupport.h"
+#include "FuzzTarget.h"
 #include "Records.h"
 #include "engine/physics/WorldConstants.h"
 #include "engine/physics/pointmass/PhysMan.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+void fuzz::SetUp()
 {
-    fuzz::Init();
     PhysWorldInit();
-    return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+void fuzz::LoadOne(const uint8_t* data, size_t size)
 {
-    fuzz::Load([&] {
-        cPhysMan man, reloaded;
-        fuzz::Fill<fuzz::MemSaveLoad>(man, data, size);
-        fuzz::ReloadSame<fuzz::MemSaveLoad>(man, reloaded);
+    cPhysMan man, reloaded;
+    fuzz::Fill<fuzz::MemSaveLoad>(man, data, size);
+    fuzz::ReloadSame<fuzz::MemSaveLoad>(man, reloaded);
 
-        for (int step = 0; step < 3; step++) {
-            reloaded.CountActors();
-            reloaded.ComputeForces();
-            reloaded.ComputeConstraints();
-            reloaded.Integrate(0.02f);
-            reloaded.ApplyConstraints();
-            reloaded.SolveCollisions();
-        }
-        fuzz::Keep(fuzz::Saved<fuzz::MemSaveLoad>(reloaded).size());
-    });
-    return 0;
+    for (int step = 0; step < 3; step++) {
+        reloaded.CountActors();
+        reloaded.ComputeForces();
+        reloaded.ComputeConstraints();
+        reloaded.Integrate(0.02f);
+        reloaded.ApplyConstraints();
+        reloaded.SolveCollisions();
+    }
+    fuzz::Keep(fuzz::Saved<fuzz::MemSaveLoad>(reloaded).size());
 }

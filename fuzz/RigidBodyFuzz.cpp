@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "FuzzSupport.h"
+#include "FuzzTarget.h"
 #include "Records.h"
 #include "RigidRecords.h"
 #include "engine/dynamics/joints/PhysJointAngMot.h"
@@ -25,7 +25,7 @@ void RoundTrip(T& record, T& again, const uint8_t* data, size_t size)
     fuzz::ReloadSame(record, again);
 }
 
-void Exercise(cPhysObject& body)
+void ExerciseBody(cPhysObject& body)
 {
     body.SetMass(body.m_Mass);
     for (int step = 0; step < 3; step++) {
@@ -80,48 +80,39 @@ void ExerciseJoint(const uint8_t* data, size_t size)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    fuzz::Init();
-    return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+void fuzz::LoadOne(const uint8_t* data, size_t size)
 {
     if (size < 1)
-        return 0;
+        return;
     const uint8_t kind = data[0] % fuzz::RIGID_KINDS;
     data++;
     size--;
-    fuzz::Load([&] {
-        switch (kind) {
-        case fuzz::RIGID_MASS: {
-            cPhysMass mass, again;
-            RoundTrip(mass, again, data, size);
-            fuzz::Keep(again.IsValid());
-            break;
-        }
-        case fuzz::RIGID_BODY: {
-            cPhysObject body, again;
-            RoundTrip(body, again, data, size);
-            Exercise(again);
-            break;
-        }
-        case fuzz::RIGID_BONE: {
-            cPhysObjectBone bone, again;
-            RoundTrip(bone, again, data, size);
-            Exercise(again);
-            break;
-        }
-        case fuzz::RIGID_JOINT: ExerciseJoint<fuzz::cRigidJoint>(data, size); break;
-        case fuzz::RIGID_CONTACT: ExerciseJoint<cPhysJointContact>(data, size); break;
-        case fuzz::RIGID_BS: ExerciseJoint<cPhysJointBS>(data, size); break;
-        case fuzz::RIGID_HINGE: ExerciseJoint<cPhysJointHinge>(data, size); break;
-        case fuzz::RIGID_UNIVERSAL: ExerciseJoint<cPhysJointUniversal>(data, size); break;
-        case fuzz::RIGID_LINEAR: ExerciseJoint<cPhysJointLinear>(data, size); break;
-        case fuzz::RIGID_ANGMOT: ExerciseJoint<cPhysJointAngMot>(data, size); break;
-        default: ExerciseJoint<cPhysJointCarWheel>(data, size); break;
-        }
-    });
-    return 0;
+    switch (kind) {
+    case fuzz::RIGID_MASS: {
+        cPhysMass mass, again;
+        RoundTrip(mass, again, data, size);
+        fuzz::Keep(again.IsValid());
+        break;
+    }
+    case fuzz::RIGID_BODY: {
+        cPhysObject body, again;
+        RoundTrip(body, again, data, size);
+        ExerciseBody(again);
+        break;
+    }
+    case fuzz::RIGID_BONE: {
+        cPhysObjectBone bone, again;
+        RoundTrip(bone, again, data, size);
+        ExerciseBody(again);
+        break;
+    }
+    case fuzz::RIGID_JOINT: ExerciseJoint<fuzz::cRigidJoint>(data, size); break;
+    case fuzz::RIGID_CONTACT: ExerciseJoint<cPhysJointContact>(data, size); break;
+    case fuzz::RIGID_BS: ExerciseJoint<cPhysJointBS>(data, size); break;
+    case fuzz::RIGID_HINGE: ExerciseJoint<cPhysJointHinge>(data, size); break;
+    case fuzz::RIGID_UNIVERSAL: ExerciseJoint<cPhysJointUniversal>(data, size); break;
+    case fuzz::RIGID_LINEAR: ExerciseJoint<cPhysJointLinear>(data, size); break;
+    case fuzz::RIGID_ANGMOT: ExerciseJoint<cPhysJointAngMot>(data, size); break;
+    default: ExerciseJoint<cPhysJointCarWheel>(data, size); break;
+    }
 }

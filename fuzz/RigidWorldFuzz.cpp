@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "FuzzSupport.h"
+#include "FuzzTarget.h"
 #include "Records.h"
 #include "engine/dynamics/collide/geoms/CollGeom.h"
 #include "engine/dynamics/world/PhysWorld.h"
@@ -58,23 +58,14 @@ void Geom(int kind, const uint8_t* data, size_t size)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    fuzz::Init();
-    return 0;
-}
-
 // Byte 0 picks the world, 1 to 5 a geometry kind (plane, box, sphere, cylinder, wrapper).
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+void fuzz::LoadOne(const uint8_t* data, size_t size)
 {
     if (size < 1)
-        return 0;
+        return;
     const int kind = data[0] % 6;
-    fuzz::Load([&] {
-        if (kind == 0)
-            World(data + 1, size - 1);
-        else
-            Geom(kind, data + 1, size - 1);
-    });
-    return 0;
+    if (kind == 0)
+        World(data + 1, size - 1);
+    else
+        Geom(kind, data + 1, size - 1);
 }

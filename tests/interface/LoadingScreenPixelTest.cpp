@@ -14,23 +14,20 @@
 #include "game/base/module/MapName.h"
 #include "interface/LoadingScreen.h"
 #include "support/LogCapture.h"
-#include "support/RenderDXPixels.h"
+#include "support/SampleShaderPixels.h"
 #include "support/SampleLake.h"
 
 namespace {
 
-class LoadingScreenPixels : public test::cRenderDXPixels
+class LoadingScreenPixels : public test::cSampleShaderPixels
 {
 protected:
-    LoadingScreenPixels() : cRenderDXPixels(640, 480) {}
+    LoadingScreenPixels() : cSampleShaderPixels(640, 480) {}
     void SetUp() override
     {
-        cRenderDXPixels::SetUp();
+        cSampleShaderPixels::SetUp();
         if (!Opened())
             return;
-        std::string game;
-        m_pManagers = test::SampleShaders(game);
-        ASSERT_TRUE(m_pManagers);
         ZeroGameSettings();
         SetMapName("sl");
     }
@@ -39,12 +36,9 @@ protected:
         MOD_LoadingScreen(0, nullptr);
         SetMapName(nullptr);
         ZeroGameSettings();
-        m_pManagers.reset();
-        cRenderDXPixels::TearDown();
+        cSampleShaderPixels::TearDown();
     }
 
-    test::cLogCapture m_Log;
-    std::unique_ptr<test::cShaderManagers> m_pManagers;
 };
 
 } // namespace

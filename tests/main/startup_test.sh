@@ -670,36 +670,8 @@ characterexport)
     [ "$(grep "^function cScrHuman " lines.txt | awk '{ print $3 }' | tr '\n' ' ')" = "SetHumanSize IsCrouched SetCrouched " ] ||
         fail "the human's functions: $(grep "^function cScrHuman " lines.txt)"
     [ -x "$xscc" ] || fail "no script compiler given"
-    cat > "$work/Tolvar/Scripts/man.scr" <<'SCR'
-class cMan extends cScrHuman
-{
-    void Update(float dt)
-    {
-        SetHumanSize(1.8, 1.0, 0.6);
-        SetCrouched(!IsCrouched());
-        SetLOD(true);
-        Activate(1, -1, 10);
-        Deactivate();
-        StartTask("TaskWalk");
-        StopTask("TaskWalk");
-        if (IsTaskCompleted("TaskWalk")) { SetTaskParam("k", "v"); }
-        WaitForTask("TaskWalk");
-        SetTeam(3);
-        if (SetBrain("AIBrain") && SetBrainParam("k", "v") && SetBrainParamI("k", 1)) { EnablePathFinding(false); }
-        EnablePathFindingBlocker(false);
-        ForceBrainActivate(1.0);
-        ItemPick(-1);
-        ItemDrop(-1);
-        ItemGive(-1);
-        ItemActivate(-1);
-        LockInput(false);
-        SetStaticBound(-1.0, -1.0, -1.0, 1.0, 1.0, 1.0);
-        SetCharacterFlags(5);
-        ResetCharacterFlags(1);
-        if (TestCharacterFlags(4)) { BrainFreeze(false); }
-    }
-}
-SCR
+    # The character test's human class, calling every character native.
+    cp "$(dirname "$0")/../common/objects/data/CharacterNatives.scr" "$work/Tolvar/Scripts/man.scr" || fail "no script to copy"
     printf 'Scripts/man.scr\n' > "$work/Tolvar/Scripts/man.spj"
     "$xscc" -d "$work/Tolvar" -e Scripts/scripter.exp Scripts/man.spj > xscc.txt 2>&1 || fail "xscc: exit code $?: $(cat xscc.txt)"
     grep -q -F "xscc: Scripts/man.spj compiled" xscc.txt || fail "no success line: $(cat xscc.txt)"

@@ -72,6 +72,18 @@ inline void WriteF32(cModelFileSave& out, float f)
     out.WriteU32(bits);
 }
 
+// A record's groups, each its type and count, then its indices.
+inline void WriteGroupsAndIndices(cModelFileSave& out, const std::vector<tPrimGroup>& groups,
+                                  const std::vector<uint16_t>& indices)
+{
+    for (const tPrimGroup& g : groups) {
+        out.WriteU16(g.m_wType);
+        out.WriteU16(g.m_wCount);
+    }
+    for (uint16_t i : indices)
+        out.WriteU16(i);
+}
+
 inline std::vector<uint8_t> MeshRecordBytes(const tMeshRecord& r)
 {
     cModelFileSaveMem out;
@@ -85,12 +97,7 @@ inline std::vector<uint8_t> MeshRecordBytes(const tMeshRecord& r)
     out.WriteU16(uint16_t(r.groups.size()));
     out.WriteU16(uint16_t(r.indices.size()));
     out.Write(r.vertices.data(), uint32_t(r.vertices.size()));
-    for (const tPrimGroup& g : r.groups) {
-        out.WriteU16(g.m_wType);
-        out.WriteU16(g.m_wCount);
-    }
-    for (uint16_t i : r.indices)
-        out.WriteU16(i);
+    WriteGroupsAndIndices(out, r.groups, r.indices);
     for (size_t b = 0; b < r.bones.size(); b++)
         for (float f : r.box)
             WriteF32(out, f);

@@ -27,8 +27,7 @@ protected:
         cRenderDXPixels::SetUp();
         if (!Opened())
             return;
-        std::string game;
-        m_pManagers = SampleShaders(game);
+        m_pManagers = SampleShaders(m_Game);
         ASSERT_TRUE(m_pManagers);
         if (m_eModels == OWN_MODELS) {
             m_pModels = g_pModelManager;
@@ -46,6 +45,7 @@ protected:
     cLogCapture m_Log;
     cModelManager m_Models;
     std::unique_ptr<cShaderManagers> m_pManagers;
+    std::string m_Game;  // the sample content's directory
 
 private:
     const eModels m_eModels;

@@ -93,9 +93,9 @@ public:
             ps->gForce = kGravity;
             kPSFriction.Set(ps->flags, 1);
             ps->friction = kFriction;
-            ps->shapeBox = tVect3(2.0f, 2.0f, 2.0f);
-            ps->velBoxCenter = tVect3(0.0f, 6.0f, 0.0f);
-            ps->velBoxSpread = tVect3(3.0f, 2.0f, 3.0f);
+            ps->emitShape.shapeBox = tVect3(2.0f, 2.0f, 2.0f);
+            ps->emitShape.velBoxCenter = tVect3(0.0f, 6.0f, 0.0f);
+            ps->emitShape.velBoxSpread = tVect3(3.0f, 2.0f, 3.0f);
             ps->flags |= PSFLAG_ROTATION;
             ps->rotMax = 360.0f;
             ps->sizeKeys.Init(3);

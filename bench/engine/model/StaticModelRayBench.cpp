@@ -18,6 +18,7 @@
 
 #include "EmbreeScene.h"
 #include "Peers.h"
+#include "RaySets.h"
 #include "engine/core/math/Matrix.h"
 #include "engine/core/math/RayHit.h"
 #include "engine/model/BoneSkeleton.h"
@@ -180,18 +181,9 @@ tModelRays& Rays(int triangles)
 void MeasureModel(benchmark::State& state, int triangles)
 {
     tModelRays& rays = Rays(triangles);
-    if (!rays.m_bOk) {
-        state.SkipWithError(rays.m_Why.c_str());
-        return;
-    }
-    for (auto _ : state)
-        for (const tSegment& seg : rays.m_Segments) {
-            tRayHit hit;
-            benchmark::DoNotOptimize(rays.m_Model.RayHit(seg.m_Start, seg.m_End, &hit));
-            benchmark::DoNotOptimize(hit.m_vPoint);
-        }
-    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(rays.m_Segments.size()));
-    state.counters["triangles"] = double(rays.Triangles());
+    const auto cast = [&](const tSegment& seg, tRayHit* hit) { return rays.m_Model.RayHit(seg.m_Start, seg.m_End, hit); };
+    if (bench::MeasureRays(state, rays, cast))
+        state.counters["triangles"] = double(rays.Triangles());
 }
 
 #ifdef TOLVAR_BENCH_EMBREE

@@ -17,6 +17,7 @@
 #include "BspTriangles.h"
 #include "EmbreeScene.h"
 #include "Peers.h"
+#include "RaySets.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/math/RayHit.h"
 #include "engine/world/BspTree.h"
@@ -84,18 +85,11 @@ tLevelRays& Rays()
 void MeasureLevel(benchmark::State& state)
 {
     tLevelRays& rays = Rays();
-    if (!rays.m_bOk) {
-        state.SkipWithError(rays.m_Why.c_str());
-        return;
-    }
-    for (auto _ : state)
-        for (const tSegment& seg : rays.m_Segments) {
-            tRayHit hit;
-            benchmark::DoNotOptimize(rays.m_Level.RayHit(seg.m_Start, seg.m_Dir, seg.m_fLength, &hit, RAYMASK_BRUSHES));
-            benchmark::DoNotOptimize(hit.m_vPoint);
-        }
-    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(rays.m_Segments.size()));
-    state.counters["brushes"] = double(rays.m_Level.m_Brushes.size());
+    const auto cast = [&](const tSegment& seg, tRayHit* hit) {
+        return rays.m_Level.RayHit(seg.m_Start, seg.m_Dir, seg.m_fLength, hit, RAYMASK_BRUSHES);
+    };
+    if (bench::MeasureRays(state, rays, cast))
+        state.counters["brushes"] = double(rays.m_Level.m_Brushes.size());
 }
 
 // The probes of a camera or a body: around each of the first starts, the six axis rays of

@@ -22,6 +22,7 @@
 #include "engine/script/ScriptSystem.h"
 #include "engine/script/classes/ExportKey.h"
 #include "engine/script/vm/VMachine.h"
+#include "support/Files.h"
 #include "support/LogFile.h"
 #include "support/Raises.h"
 #include "support/script/ClassExport.h"
@@ -29,44 +30,6 @@
 #include "support/script/ScriptFixture.h"
 
 namespace {
-
-const char* kSource = R"(class cTestMan extends cScrHuman
-{
-    void Update(float dt)
-    {
-        SetHumanSize(1.8, 1.0, 0.6);
-        SetCrouched(true);
-        SetCharacterFlags(5);
-        if (TestCharacterFlags(4) && !TestCharacterFlags(6) && IsCrouched())
-        {
-            SetTargetName("flags");
-        }
-        StartTask("Task_Strafe");
-        WaitForTask("Task_Strafe");
-        SetTargetName("resumed");
-    }
-    void Everything()
-    {
-        SetLOD(true);
-        Activate(1, -1, 10);
-        Deactivate();
-        StopTask("a");
-        if (IsTaskCompleted("a")) { SetTaskParam("k", "v"); }
-        SetTeam(3);
-        if (SetBrain("AIBrain") && SetBrainParam("k", "v") && SetBrainParamI("k", 1)) { EnablePathFinding(false); }
-        EnablePathFindingBlocker(false);
-        ForceBrainActivate(1.0);
-        ItemPick(-1);
-        ItemDrop(-1);
-        ItemGive(-1);
-        ItemActivate(-1);
-        LockInput(false);
-        SetStaticBound(-1.0, -1.0, -1.0, 1.0, 1.0, 1.0);
-        ResetCharacterFlags(1);
-        BrainFreeze(false);
-    }
-}
-)";
 
 class cCharacterClasses : public test::cScriptClassesAside
 {
@@ -91,7 +54,10 @@ class ScrCharacter : public cCharacterClasses, public test::cScriptTest
 protected:
     void SetUp() override
     {
-        test::WriteFile(m_Home / "man.scr", kSource);
+        // A human class calling every character native; the start-up case compiles it too.
+        const std::string source = test::ReadFile(TOLVAR_SOURCE_DIR "/tests/common/objects/data/CharacterNatives.scr");
+        ASSERT_FALSE(source.empty());
+        test::WriteFile(m_Home / "man.scr", source);
         test::WriteFile(m_Home / "man.spj", "man.scr\n");
         g_pFileManager = new cFileManager(".zip", 2);
         g_pFileManager->AddHomeDirectory(m_Home.Path().c_str(), 0);

@@ -19,6 +19,7 @@
 #include "engine/model/ModelLOD.h"
 #include "engine/model/ModelSkin.h"
 #include "support/LogCapture.h"
+#include "support/MeshRecords.h"
 #include "support/Raises.h"
 
 namespace {
@@ -132,18 +133,9 @@ std::vector<uint8_t> Record(const tRecord& r)
     out.WriteU16(uint16_t(r.positions.size()));
     out.WriteU16(uint16_t(r.groups.size()));
     out.WriteU16(uint16_t(r.indexCount >= 0 ? r.indexCount : int(r.indices.size())));
-    for (const tVect3& p : r.positions) {
-        uint8_t vertex[32] = {};
-        const float fields[8] = { p.x, p.y, p.z, 0, 0, 1, 0.5f, 0.25f };
-        memcpy(vertex, fields, sizeof fields);
-        out.Write(vertex, sizeof vertex);
-    }
-    for (const tPrimGroup& g : r.groups) {
-        out.WriteU16(g.m_wType);
-        out.WriteU16(g.m_wCount);
-    }
-    for (uint16_t i : r.indices)
-        out.WriteU16(i);
+    const std::vector<uint8_t> vertices = test::MeshVertices(r.positions);
+    out.Write(vertices.data(), uint32_t(vertices.size()));
+    test::WriteGroupsAndIndices(out, r.groups, r.indices);
     for (size_t b = 0; b < r.bones.size(); b++)
         for (int k = 0; k < 6; k++)
             out.WriteU32(0x3F800000u);  // boxes of 1.0: regenerated before a save

@@ -18,7 +18,7 @@
 #include "engine/world/BspChunk.h"
 #include "engine/world/BspTree.h"
 #include "support/LogCapture.h"
-#include "support/RenderDXPixels.h"
+#include "support/SampleShaderPixels.h"
 #include "support/SampleLake.h"
 
 namespace {
@@ -40,18 +40,16 @@ bool Skyish(uint32_t pixel)
     return b >= 0xE0 && g >= 0x90 && r >= 0x50 && r < g;
 }
 
-class TerrainPixels : public test::cRenderDXPixels
+class TerrainPixels : public test::cSampleShaderPixels
 {
 protected:
-    TerrainPixels() : cRenderDXPixels(kSide, kSide) {}
+    TerrainPixels() : cSampleShaderPixels(kSide, kSide) {}
     void SetUp() override
     {
-        cRenderDXPixels::SetUp();
+        cSampleShaderPixels::SetUp();
         if (!Opened())
             return;
-        std::string game;
-        m_pManagers = test::SampleShaders(game);
-        ASSERT_TRUE(m_pManagers && test::LoadSampleLake(m_Level, game, m_Bytes));
+        ASSERT_TRUE(test::LoadSampleLake(m_Level, m_Game, m_Bytes));
         ASSERT_NE(m_Level.m_pTerrain, nullptr);
         m_Level.m_pTerrain->m_dwDrawFlags = 1;
     }
@@ -59,8 +57,7 @@ protected:
     {
         if (m_Level.m_pTerrain)
             m_Level.m_pTerrain->FreeShaders();
-        m_pManagers.reset();
-        cRenderDXPixels::TearDown();
+        cSampleShaderPixels::TearDown();
     }
 
     // The frame the terrain draws with the camera at the position, pitched (degrees, down positive);
@@ -91,10 +88,8 @@ protected:
         return pixels;
     }
 
-    test::cLogCapture m_Log;
     cBspTree m_Level;
     std::string m_Bytes;
-    std::unique_ptr<test::cShaderManagers> m_pManagers;
 };
 
 TEST_F(TerrainPixels, TheBasinsBlocksTakeTheirShadersAndTheSkyNone)

@@ -45,6 +45,13 @@ bool Load(cBspTree& level, const std::string& bytes)
     return true;
 }
 
+void ExpectNear(const tVect3& v, const tVect3& w, float tolerance, const char* what)
+{
+    EXPECT_NEAR(v.x, w.x, tolerance) << what;
+    EXPECT_NEAR(v.y, w.y, tolerance) << what;
+    EXPECT_NEAR(v.z, w.z, tolerance) << what;
+}
+
 class BspRayTest : public ::testing::Test
 {
 protected:
@@ -73,6 +80,20 @@ protected:
         const float length = VecLength(&d);
         VecScale(&d, 1.0f / length);
         return m_Level.RayHit(a, d, length, hit, mask);
+    }
+    // The case's ray from a to b under its mask answers as the case; a hit has the
+    // case's kind, point and brush. True when it hit as the case asks.
+    template <class tCase>
+    bool HitsAsCase(const tCase& c, tRayHit& hit)
+    {
+        const int result = Ray(c.a, c.b, c.mask, &hit);
+        EXPECT_EQ(result, c.result) << c.what;
+        if (result != 1 || c.result != 1)
+            return false;
+        EXPECT_EQ(hit.m_nKind, c.kind) << c.what;
+        ExpectNear(hit.m_vPoint, c.point, 2e-3f, c.what);
+        EXPECT_EQ(hit.m_nBrush, c.brush) << c.what;
+        return true;
     }
     // RayHit2 from a to b.
     int Ray2(const tVect3& a, const tVect3& b, uint32_t mask, tRayHit* entry, tRayHit* exit)
@@ -113,13 +134,6 @@ int SolidPart(const tAABB& box, const tVect3& s, const tVect3& e, tVect3* exit)
         return 0;
     *exit = tVect3(s.x + (e.x - s.x) * first, s.y + (e.y - s.y) * first, s.z + (e.z - s.z) * first);
     return 1;
-}
-
-void ExpectNear(const tVect3& v, const tVect3& w, float tolerance, const char* what)
-{
-    EXPECT_NEAR(v.x, w.x, tolerance) << what;
-    EXPECT_NEAR(v.y, w.y, tolerance) << what;
-    EXPECT_NEAR(v.z, w.z, tolerance) << what;
 }
 
 // A random segment's answers from the walk and from every brush tested in turn.
@@ -285,12 +299,7 @@ TEST_F(BspRayTest, EachKindOfHitAndTheMasksThatLetItThrough)
     };
     for (const auto& c : cases) {
         tRayHit hit{};
-        ASSERT_EQ(Ray(c.a, c.b, c.mask, &hit), c.result) << c.what;
-        if (c.result != 1)
-            continue;
-        EXPECT_EQ(hit.m_nKind, c.kind) << c.what;
-        ExpectNear(hit.m_vPoint, c.point, 2e-3f, c.what);
-        EXPECT_EQ(hit.m_nBrush, c.brush) << c.what;
+        HitsAsCase(c, hit);
     }
 
     tRayHit hit{};
@@ -582,13 +591,7 @@ TEST_F(BspRayTest, TheTroughIsHitFromItsFrontOnlyAndBlocksEitherWay)
     };
     for (const auto& c : cases) {
         tRayHit hit{};
-        ASSERT_EQ(Ray(c.a, c.b, c.mask, &hit), c.result) << c.what;
-        if (c.result != 1)
-            continue;
-        EXPECT_EQ(hit.m_nKind, c.kind) << c.what;
-        ExpectNear(hit.m_vPoint, c.point, 2e-3f, c.what);
-        EXPECT_EQ(hit.m_nBrush, c.brush) << c.what;
-        if (c.kind == 256) {
+        if (HitsAsCase(c, hit) && c.kind == 256) {
             EXPECT_EQ(hit.m_nPatch, 0) << c.what;
             EXPECT_EQ(hit.m_nSurf, c.surf) << c.what;
             ExpectNear(hit.m_vNormal, c.normal, 1e-5f, c.what);

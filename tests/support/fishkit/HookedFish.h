@@ -15,6 +15,7 @@
 #include "support/RandomDraws.h"
 #include "support/angler/ClientMessages.h"
 #include "support/fishkit/FishKit.h"
+#include "support/fishkit/LureLookup.h"
 #include "support/server/GameWorld.h"
 
 namespace test {
@@ -37,14 +38,10 @@ protected:
     cHookedFishTest()
     {
         g_pSpawnManager = &m_Spawn;
-        s_pLure = &m_Lure;
         m_Lure.m_State.m_nSlot = LURE_ID;
         m_Lure.m_nLureState = LURESTATE_WATER;
         m_Lure.SetParent(cFishKit::Angler());
-        s_PreviousGet = g_EngineTable.EngSvGet;
-        g_EngineTable.EngSvGet = [](int id) {
-            return id == LURE_ID ? s_pLure : id == FISH_ID ? s_pFish : s_PreviousGet(id);
-        };
+        tLureLookup::Install(&m_Lure, LURE_ID, FISH_ID);
         g_pAiManager->m_Lures.Insert({ LURE_ID, FISH_ID, 0, LURE_ITEM, LURE_LENGTH });
         cFishKit::LikeLure(cFishKit::LBASS, uint8_t(LURE_ITEM));
         Angler()->UseRod(7, 0);
@@ -56,10 +53,7 @@ protected:
         g_pAiManager->RemoveFishParams();
         m_Lure.SetParent(nullptr);
         m_Lure.m_State.m_nSlot = -1;
-        if (s_pFish)
-            static_cast<cObjBaseFish*>(s_pFish)->m_State.m_nSlot = -1;
-        g_EngineTable.EngSvGet = s_PreviousGet;
-        s_pLure = s_pFish = nullptr;
+        tLureLookup::Remove();
         g_pSpawnManager = nullptr;
     }
 
@@ -71,7 +65,7 @@ protected:
         fish.m_State.m_nSlot = FISH_ID;
         fish.m_fMass = 2.0f;
         fish.m_fScale = fish.m_fEnergy = 1.0f;
-        s_pFish = &fish;
+        tLureLookup::fish = &fish;
         m_Spawn.m_LiveFish.Add(FISH_ID);
         m_Kit.Tick(0.0f);
         Brain()->SetBiteLure(LURE_ID, false);
@@ -112,9 +106,6 @@ protected:
     tKitFish* m_pFish = nullptr;
 
 private:
-    static inline cObjEntity* s_pLure = nullptr;
-    static inline cObjEntity* s_pFish = nullptr;
-    static inline cObjEntity* (*s_PreviousGet)(int) = nullptr;
 };
 
 } // namespace test

@@ -263,9 +263,7 @@ void cFXGS::GenerateOneParticle(int32_t i, float frac)
     float m[16];
     FXRotationMatrix(angles, g_vZero, m);
     tVect3 p, v;
-    const tFXEmitShape shape = { shapeBox,     sphereRadius, sphereThickness, velBoxCenter, velBoxSpread,
-                                 coneAngle,    coneSpeedMin, coneSpeedMax,    coneOffset };
-    FXEmitStart(shape, uint32_t(shapeType), uint32_t(velType), base, m, g_vZero, false, &p, &v);
+    FXEmitStart(emitShape, uint32_t(shapeType), uint32_t(velType), base, m, g_vZero, false, &p, &v);
 
     const float t = life != 0.0f ? age / life : 0.0f;
     float mul = 1.0f;

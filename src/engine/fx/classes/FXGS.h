@@ -113,16 +113,8 @@ public:
     cKeyArrayEx debit{ 1 };
     cKeyArrayEx lifeRange{ 2 };
     int32_t shapeType = 0;
-    tVect3 shapeBox = g_vZero;
-    float sphereRadius = 0.0f;
-    float sphereThickness = 0.0f;
     int32_t velType = 0;
-    tVect3 velBoxCenter = g_vZero;
-    tVect3 velBoxSpread = g_vZero;
-    float coneAngle = 0.0f;
-    float coneSpeedMin = 0.0f;
-    float coneSpeedMax = 0.0f;
-    float coneOffset = 0.0f;
+    tFXEmitShape emitShape;
     cKeyArrayEx velMul{ 1 };
     float velInherit = 0.0f;
     float spinRandom = 0.0f;

@@ -197,12 +197,12 @@ const tGSCommand kGSCommands[] = {
     FX_GS_COMMAND(GSDebit, Keys<&cFXGS::debit>),
     FX_GS_COMMAND(GSLife, Keys<&cFXGS::lifeRange>),
     FX_GS_INT(GSShapeType, gs->shapeType = v),
-    FX_GS_FLOATS(GSShapeBox, 3, gs->shapeBox = Vec(a, 1)),
-    FX_GS_FLOATS(GSShapeSphere, 2, gs->sphereRadius = a.Float(1); gs->sphereThickness = a.Float(2)),
+    FX_GS_FLOATS(GSShapeBox, 3, gs->emitShape.shapeBox = Vec(a, 1)),
+    FX_GS_FLOATS(GSShapeSphere, 2, gs->emitShape.sphereRadius = a.Float(1); gs->emitShape.sphereThickness = a.Float(2)),
     FX_GS_INT(GSVelType, gs->velType = v),
-    FX_GS_FLOATS(GSVelBox, 6, gs->velBoxCenter = Vec(a, 1); gs->velBoxSpread = Vec(a, 4)),
-    FX_GS_FLOATS(GSVelCone, 4, gs->coneAngle = a.Float(1); gs->coneSpeedMin = a.Float(2);
-                 gs->coneSpeedMax = a.Float(3); gs->coneOffset = a.Float(4)),
+    FX_GS_FLOATS(GSVelBox, 6, gs->emitShape.velBoxCenter = Vec(a, 1); gs->emitShape.velBoxSpread = Vec(a, 4)),
+    FX_GS_FLOATS(GSVelCone, 4, gs->emitShape.coneAngle = a.Float(1); gs->emitShape.coneSpeedMin = a.Float(2);
+                 gs->emitShape.coneSpeedMax = a.Float(3); gs->emitShape.coneOffset = a.Float(4)),
     FX_GS_COMMAND(GSVelMul, Keys<&cFXGS::velMul>),
     FX_GS_FLOATS(GSVelInherit, 1, gs->velInherit = a.Float(1)),
     FX_GS_FLOATS(GSAVel, 3, gs->spinRandom = a.Float(1); gs->spinFollow = a.Float(2); gs->spinDamping = a.Float(3)),

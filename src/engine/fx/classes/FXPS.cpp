@@ -267,9 +267,7 @@ void cFXPS::GenerateOneParticle(int32_t i, float frac)
     FXRotationMatrix(angles, g_vZero, m);
 
     tVect3 p, v;
-    const tFXEmitShape shape = { shapeBox,     sphereRadius, sphereThickness, velBoxCenter, velBoxSpread,
-                                 coneAngle,    coneSpeedMin, coneSpeedMax,    coneOffset };
-    FXEmitStart(shape, kPSShapeType.Get(flags), kPSVelType.Get(flags), base, m, local ? g_vZero : pos, true, &p, &v);
+    FXEmitStart(emitShape, kPSShapeType.Get(flags), kPSVelType.Get(flags), base, m, local ? g_vZero : pos, true, &p, &v);
     const float t = life > 0.0f ? age / life : 0.0f;
     float mul = 1.0f;
     if (velMul.Get(t, &mul))

@@ -90,14 +90,6 @@ int32_t FXMoveHit(const tVect3& from, const tVect3& to, tRayHit* hit, uint32_t m
 // A draw between the two values a range's keys give at t; both are `fallback` where the keys give none.
 float FXDrawRange(const cKeyArrayEx& range, float t, float fallback);
 
-// What both particle systems share of their particles' start and motion.
-struct tFXEmitShape
-{
-    tVect3 shapeBox;
-    float sphereRadius, sphereThickness;
-    tVect3 velBoxCenter, velBoxSpread;
-    float coneAngle, coneSpeedMin, coneSpeedMax, coneOffset;
-};
 // The start point and velocity of a particle by shape and velocity type, the
 // draws in their fixed order; extended adds the ring shape and the radial
 // velocity away from the centre.
@@ -168,15 +160,7 @@ public:
     float burstSpan = 0.0f;
     cKeyArrayEx debit{ 1 };
     cKeyArrayEx lifeRange{ 2 };
-    tVect3 shapeBox = g_vZero;
-    float sphereRadius = 0.0f;
-    float sphereThickness = 0.0f;
-    tVect3 velBoxCenter = g_vZero;
-    tVect3 velBoxSpread = g_vZero;
-    float coneAngle = 0.0f;
-    float coneSpeedMin = 0.0f;
-    float coneSpeedMax = 0.0f;
-    float coneOffset = 0.0f;
+    tFXEmitShape emitShape;
     cKeyArrayEx velMul{ 1 };
     float velInherit = 0.0f;
     cKeyArrayEx scaleRange{ 2 };

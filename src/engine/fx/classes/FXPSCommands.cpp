@@ -235,7 +235,7 @@ int s_PSShapeBox(lua_State* L, const char* name)
 {
     const cFXArgs args(L);
     if (cFXPS* ps = Building(args))
-        ps->shapeBox = Vec(args, 1);
+        ps->emitShape.shapeBox = Vec(args, 1);
     else if (Editing(args))
         FXEditFloats(args, name, 3);
     return 0;
@@ -245,8 +245,8 @@ int s_PSShapeSphere(lua_State* L, const char* name)
 {
     const cFXArgs args(L);
     if (cFXPS* ps = Building(args)) {
-        ps->sphereRadius = args.Float(1);
-        ps->sphereThickness = args.Float(2);
+        ps->emitShape.sphereRadius = args.Float(1);
+        ps->emitShape.sphereThickness = args.Float(2);
     } else if (Editing(args))
         FXEditFloats(args, name, 2);
     return 0;
@@ -256,8 +256,8 @@ int s_PSVelBox(lua_State* L, const char* name)
 {
     const cFXArgs args(L);
     if (cFXPS* ps = Building(args)) {
-        ps->velBoxCenter = Vec(args, 1);
-        ps->velBoxSpread = Vec(args, 4);
+        ps->emitShape.velBoxCenter = Vec(args, 1);
+        ps->emitShape.velBoxSpread = Vec(args, 4);
     } else if (Editing(args))
         FXEditFloats(args, name, 6);
     return 0;
@@ -267,10 +267,10 @@ int s_PSVelCone(lua_State* L, const char* name)
 {
     const cFXArgs args(L);
     if (cFXPS* ps = Building(args)) {
-        ps->coneAngle = args.Float(1);
-        ps->coneSpeedMin = args.Float(2);
-        ps->coneSpeedMax = args.Float(3);
-        ps->coneOffset = args.Float(4);
+        ps->emitShape.coneAngle = args.Float(1);
+        ps->emitShape.coneSpeedMin = args.Float(2);
+        ps->emitShape.coneSpeedMax = args.Float(3);
+        ps->emitShape.coneOffset = args.Float(4);
     } else if (Editing(args))
         FXEditFloats(args, name, 4);
     return 0;

@@ -1,11 +1,21 @@
 #pragma once
 // The particle accessors both particle systems answer alike, over the members
 // they name alike (particles with pos, oldPos, vel, age, life, scale and color;
-// count, maxParticles, bounce and scatter). The members stay in the system.
+// count, maxParticles, bounce and scatter). The members stay in the system; the
+// emitter's shape is one record in each.
 
 #include <cstdint>
 
 #include "engine/fx/FXBase.h"
+
+// What both particle systems share of their particles' start and motion.
+struct tFXEmitShape
+{
+    tVect3 shapeBox = g_vZero;
+    float sphereRadius = 0.0f, sphereThickness = 0.0f;
+    tVect3 velBoxCenter = g_vZero, velBoxSpread = g_vZero;
+    float coneAngle = 0.0f, coneSpeedMin = 0.0f, coneSpeedMax = 0.0f, coneOffset = 0.0f;
+};
 
 template <typename tSystem>
 class cFXParticleAccess : public cFXBase

@@ -207,6 +207,15 @@ void cVMachine::AddLoadedKey(const char* key)
         m_pLoaded->Add(key, 1);
 }
 
+int cVMachine::AnswerBeforeLoad(const char* name, char* key)
+{
+    key[0] = 0;
+    if (!name)
+        return -1;
+    const int loaded = TestForDuplicates(name, key, nullptr);
+    return loaded == 0 ? -1 : loaded > 0 ? 1 : 0;
+}
+
 int cVMachine::SmartLoadPrj(const char* name, uint32_t flags)
 {
     guard(cVMachine::SmartLoadPrj);
@@ -300,12 +309,9 @@ int cVMachine::DumbLoadPrj(cFile* stream, uint32_t flags, const char* name)
     guard(cVMachine::DumbLoadPrj);
     if (!stream)
         return 0;
-    char key[kKeyBytes] = "";
-    if (name) {
-        const int loaded = TestForDuplicates(name, key, nullptr);
-        if (loaded)
-            return loaded > 0 ? 1 : 0;
-    }
+    char key[kKeyBytes];
+    if (const int answer = AnswerBeforeLoad(name, key); answer >= 0)
+        return answer;
     const int32_t firstClass = GetClassCount();
     if (!ReadChunks(stream, flags))
         error_exit(CH_SCRIPT, "Could not load the project!\n");
@@ -322,9 +328,8 @@ int cVMachine::LoadPrj(const char* name, uint32_t flags)
     if (!name)
         return 0;
     char key[kKeyBytes];
-    const int loaded = TestForDuplicates(name, key, nullptr);
-    if (loaded)
-        return loaded > 0 ? 1 : 0;
+    if (const int answer = AnswerBeforeLoad(name, key); answer >= 0)
+        return answer;
     cFile* stream = OpenProjectFile(name);
     if (!stream)
         return 0;
@@ -343,12 +348,9 @@ int cVMachine::LoadPrj(cFile* stream, uint32_t flags, const char* name)
     guard(cVMachine::LoadPrj);
     if (!stream)
         return 0;
-    char key[kKeyBytes] = "";
-    if (name) {
-        const int loaded = TestForDuplicates(name, key, nullptr);
-        if (loaded)
-            return loaded > 0 ? 1 : 0;
-    }
+    char key[kKeyBytes];
+    if (const int answer = AnswerBeforeLoad(name, key); answer >= 0)
+        return answer;
     if (!ReadChunks(stream, flags))
         return 0;
     // A named load is recorded as its sibling by name is: only once its code checked out.

@@ -537,6 +537,10 @@ private:
     int RunChunkReader(int type, cPrjReader& chunk);
     void AddLoadedKey(const char* key);
     bool IsLoaded(const char* key) const;
+    // Before a load under that name (none: a load without the name's bookkeeping), with
+    // the name's key in key: -1 to read the project, else the load's answer, 1 for a
+    // name loaded already and 0 for one too long for a key.
+    int AnswerBeforeLoad(const char* name, char* key);
     // The class and global-function indices a link name stands for, or -1.
     int32_t FindClassSymbol(const char* name) const;
     int32_t FindGlobalSymbol(const char* name) const;

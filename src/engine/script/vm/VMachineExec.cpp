@@ -58,6 +58,19 @@ private:
     bool m_bFinished = false;
 };
 
+// A run entered from outside on the state: 1 without the state, a state stack or a
+// current state to come back to; else the run's answer, given the caller (the current
+// state) and the caller's and the state's program counters as they were.
+template <class Run>
+int EnterRun(cVMachine& machine, cState* state, Run&& run)
+{
+    cState* const caller = machine.GetCurrentState();
+    if (!state || !machine.GetStateStack() || !caller)
+        return 1;
+    cEntryScope entry(machine);
+    return entry.Finish(run(caller, caller->m_iPC, state->m_iPC));
+}
+
 } // namespace
 
 void cVMachine::PopStatesTo(int32_t depth)
@@ -93,13 +106,7 @@ void cVMachine::UnwindCall(cState* state, int32_t callTop)
 int cVMachine::ExecuteDirect(int32_t code, int32_t frameWords, cState* state, int32_t resume, int32_t unused)
 {
     guard(cVMachine::ExecuteDirect);
-    if (!state || !m_pStateStack || !m_pCurrent)
-        return 1;
-    cEntryScope entry(*this);
-    return entry.Finish([&] {
-        cState* const caller = m_pCurrent;
-        const int32_t callerPC = caller->m_iPC;
-        const int32_t statePC = state->m_iPC;
+    return EnterRun(*this, state, [&](cState* const caller, const int32_t callerPC, const int32_t statePC) {
         const tScrAddr stateThis = state->m_pThis;
         const int32_t callTop = state->m_pCalls ? state->m_pCalls->GetTop() : -1;
         const int32_t depth = m_pStateStack->GetTop() + 1;
@@ -184,20 +191,14 @@ int cVMachine::ExecuteDirect(int32_t code, int32_t frameWords, cState* state, in
         else
             m_bLastRunFailed = 1;
         return 1;
-    }());
+    });
     unguard;
 }
 
 int cVMachine::ConstructClass(int32_t code, cState* state)
 {
     guard(cVMachine::ConstructClass);
-    if (!state || !m_pStateStack || !m_pCurrent)
-        return 1;
-    cEntryScope entry(*this);
-    return entry.Finish([&] {
-        cState* const caller = m_pCurrent;
-        const int32_t callerPC = caller->m_iPC;
-        const int32_t statePC = state->m_iPC;
+    return EnterRun(*this, state, [&](cState* const caller, const int32_t callerPC, const int32_t statePC) {
         const int32_t depth = m_pStateStack->GetTop() + 1;
         m_pStateStack->Push(caller);
         m_pCurrent = state;
@@ -221,7 +222,7 @@ int cVMachine::ConstructClass(int32_t code, cState* state)
             m_bLastRunFailed = 1;
         }
         return 1;
-    }());
+    });
     unguard;
 }
 

@@ -163,7 +163,7 @@ TEST_F(FXGSTest, FacingTheMotionTurnsPlusZAlongIt)
     // Through an update: a particle moving along +X with the facing switch.
     m_GS.burstMin = m_GS.burstMax = 1;
     m_GS.rotMode = GSROT_FACEMOTION;
-    m_GS.velBoxCenter = tVect3(0.0f, 0.0f, 0.0f);
+    m_GS.emitShape.velBoxCenter = tVect3(0.0f, 0.0f, 0.0f);
     m_GS.Init();
     m_GS.Update(0.0f);
     ASSERT_EQ(m_GS.count, 1);
@@ -276,7 +276,7 @@ TEST_F(FXGSCommandsTest, TheCreatePassFillsTheSystem)
     EXPECT_EQ(gs->spinDamping, 3.0f);
     EXPECT_EQ(gs->rotMode, GSROT_FACEMOTION);
     EXPECT_EQ(gs->space, 1);
-    EXPECT_EQ(gs->velBoxSpread.z, 6.0f);
+    EXPECT_EQ(gs->emitShape.velBoxSpread.z, 6.0f);
     EXPECT_EQ(gs->lighting, 2);
 }
 

@@ -57,7 +57,7 @@ TEST_F(FXPSCommandsTest, TheCreatePassFillsTheSystem)
     EXPECT_EQ(ps->rotMax, 10.0f);
     EXPECT_EQ(kPSType.Get(ps->flags), 2u);
     EXPECT_TRUE(ps->IsLocal());
-    EXPECT_EQ(ps->coneOffset, 0.5f);
+    EXPECT_EQ(ps->emitShape.coneOffset, 0.5f);
 }
 
 TEST_F(FXPSCommandsTest, CountsAndBurstRangesAreMadeSound)

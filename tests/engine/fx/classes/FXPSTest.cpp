@@ -219,7 +219,7 @@ TEST_F(FXPSDrawTest, SpritesMatchOneByOneDrawingAndFollowEveryNewRotation)
     const float size = 0.5f;
     ps.sizeKeys.Init(1);
     ps.sizeKeys.Add(0.0f, &size);
-    ps.shapeBox = tVect3(4.0f, 4.0f, 4.0f);
+    ps.emitShape.shapeBox = tVect3(4.0f, 4.0f, 4.0f);
     ps.flags |= PSFLAG_ROTATION;
     ps.rotMax = 360.0f;
     ps.pos = tVect3(0.0f, 0.0f, 10.0f);

@@ -92,7 +92,7 @@ TEST_F(FXTrailTest, ParticleRibbonsLiveWithTheirParticlesAndDrawAt254)
     pst.lifeRange.Init(1);
     const float life[2] = { 0.3f, 0.3f };
     pst.lifeRange.Add(0.0f, life);
-    pst.velBoxCenter = tVect3(1.0f, 0.0f, 0.0f);
+    pst.emitShape.velBoxCenter = tVect3(1.0f, 0.0f, 0.0f);
     pst.Init();
     pst.shader = 3;
     pst.Update(0.0f);

@@ -63,7 +63,7 @@ TEST(ModEmissionTest, SpeederFollowsTheEffectsSpeed)
     const float rate = 5.0f;
     s.ps.debit.Init(1);
     s.ps.debit.Add(0.0f, &rate);
-    s.ps.velBoxCenter = tVect3(0.0f, 1.0f, 0.0f);
+    s.ps.emitShape.velBoxCenter = tVect3(0.0f, 1.0f, 0.0f);
     s.ps.Update(0.1f);
     // Moving at 20 units a second, above the maximum: every factor whole.
     for (int f = 0; f < 4; ++f) {
@@ -161,7 +161,7 @@ TEST(ModEmissionTest, GeneratorOnAMeshWithoutVerticesLeavesTheParticlesAsGenerat
 
     // The same first particle as a system without the modifier: the generator
     // draws its own numbers only after the particle is made.
-    const auto spread = [](cFXPS& ps) { ps.velBoxSpread = tVect3(3.0f, 2.0f, 1.0f); };
+    const auto spread = [](cFXPS& ps) { ps.emitShape.velBoxSpread = tVect3(3.0f, 2.0f, 1.0f); };
     tSystem plain(new cModBase, 5);
     spread(plain.ps);
     plain.ps.Update(0.0f);

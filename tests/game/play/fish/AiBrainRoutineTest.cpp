@@ -21,6 +21,7 @@
 #include "support/RandomDraws.h"
 #include "support/angler/ClientMessages.h"
 #include "support/fishkit/FishKit.h"
+#include "support/fishkit/LureLookup.h"
 #include "support/server/GameWorld.h"
 
 namespace {
@@ -28,11 +29,6 @@ namespace {
 constexpr int kLureId = 950;
 constexpr int kFishId = 901;
 constexpr uint16_t kItem = 7;
-
-// The lure is entity 950, the fish 901, while a test lives.
-cObjFishingBait* s_pLure = nullptr;
-cObjEntity* s_pFish = nullptr;
-cObjEntity* (*s_PreviousGet)(int) = nullptr;
 
 float Distance(const tVect3& a, const tVect3& b)
 {
@@ -47,7 +43,7 @@ public:
     void Update(float) override
     {
         if (m_bArmed)
-            m_pBrain->AddSenseSignal(this, s_pLure, AISIGNAL_SIGHT);
+            m_pBrain->AddSenseSignal(this, test::tLureLookup::lure, AISIGNAL_SIGHT);
     }
     bool m_bArmed = false;
 };
@@ -59,14 +55,11 @@ protected:
     {
         g_pSpawnManager = &m_Spawn;
         test::AttractEverySpecies(m_Spawn);
-        s_pLure = &m_Lure;
         m_Lure.m_State.m_nSlot = kLureId;
         m_Lure.m_vPos = tVect3(0.0f, -2.0f, 14.0f);
         m_Lure.SetParent(test::cFishKit::Angler());
-        s_PreviousGet = g_EngineTable.EngSvGet;
-        g_EngineTable.EngSvGet = [](int id) {
-            return id == kLureId ? s_pLure : id == kFishId ? s_pFish : s_PreviousGet(id);
-        };
+        // The lure is entity 950, the fish 901, while a test lives.
+        test::tLureLookup::Install(&m_Lure, kLureId, kFishId);
         // 15 degrees without temperature keys: lbass keeps all of its attraction.
         float* temperature = g_GameData.m_pFishes->GetAt(test::cFishKit::LBASS)->m_afTemp;
         temperature[0] = 15.0f;
@@ -85,11 +78,7 @@ protected:
         g_fStrike = m_fStrike;
         m_Lure.SetParent(nullptr);
         m_Lure.m_State.m_nSlot = -1;
-        if (s_pFish)
-            static_cast<cObjBaseFish*>(s_pFish)->m_State.m_nSlot = -1;
-        g_EngineTable.EngSvGet = s_PreviousGet;
-        s_pLure = nullptr;
-        s_pFish = nullptr;
+        test::tLureLookup::Remove();
         g_pSpawnManager = nullptr;
     }
     // A fish with the seeing sense in place of its sight, entered into its routine.
@@ -97,7 +86,7 @@ protected:
     {
         test::tKitFish& fish = m_Kit.AddFish(test::cFishKit::LBASS, at);
         fish.m_Fish.m_State.m_nSlot = kFishId;
-        s_pFish = &fish.m_Fish;
+        test::tLureLookup::fish = &fish.m_Fish;
         cAiBrainMod* brain = fish.Brain();
         delete *brain->m_Senses.GetAt(0);
         m_pSense = new cSeeingSense;
@@ -309,10 +298,10 @@ TEST_F(FreeFish, AnAttackWithNothingLeftToDoGoesBackToTheRoutine)
 
     // A lure gone by the wonder's end leaves nothing to decide on.
     test::tKitFish& other = Attacking();
-    s_pLure = nullptr;
+    test::tLureLookup::lure = nullptr;
     EndWonder(other);
     EXPECT_EQ(other.Brain()->m_ActiveTasks.GetCount(), 0);
-    s_pLure = &m_Lure;
+    test::tLureLookup::lure = &m_Lure;
 }
 
 TEST_F(FreeFish, TheBiteHangsTheLureOnTheFishAndTellsTheAngler)

@@ -21,6 +21,7 @@
 #include "support/RandomDraws.h"
 #include "support/angler/ClientMessages.h"
 #include "support/fishkit/FishKit.h"
+#include "support/fishkit/LureLookup.h"
 #include "support/server/GameWorld.h"
 
 namespace {
@@ -31,10 +32,6 @@ constexpr int kFishId = 901;
 constexpr int kOtherFish = 902;
 constexpr uint16_t kItem = 7;
 const tVect3 kLureAt(0.0f, -2.0f, 20.0f);
-
-cObjEntity* s_pLure = nullptr;
-cObjEntity* s_pFish = nullptr;
-cObjEntity* (*s_PreviousGet)(int) = nullptr;
 
 float Distance(const tVect3& a, const tVect3& b)
 {
@@ -49,13 +46,11 @@ protected:
     {
         cDebugSystem::AddChannel(CH_MOD_AI, "MOD_AI");
         g_pSpawnManager = &m_Spawn;
-        s_pLure = &m_Lure;
         m_Lure.m_State.m_nSlot = kLureId;
         m_Lure.m_vPos = kLureAt;
         m_Lure.m_nLureState = LURESTATE_WATER;
         m_Lure.SetParent(test::cFishKit::Angler());
-        s_PreviousGet = g_EngineTable.EngSvGet;
-        g_EngineTable.EngSvGet = [](int id) { return id == kLureId ? s_pLure : id == kFishId ? s_pFish : s_PreviousGet(id); };
+        test::tLureLookup::Install(&m_Lure, kLureId, kFishId);
         g_pAiManager->m_Lures.Insert({ kLureId, -1, 0, kItem, 0.15f });
         g_pAiManager->m_Lures.Insert({ kOtherLure, -1, 0, kItem, 0.15f });
         test::cFishKit::LikeLure(test::cFishKit::LBASS, uint8_t(kItem));
@@ -73,10 +68,7 @@ protected:
         g_GameSettings.m_byDifficulty = m_Saved.difficulty;
         m_Lure.SetParent(nullptr);
         m_Lure.m_State.m_nSlot = -1;
-        if (s_pFish)
-            static_cast<cObjBaseFish*>(s_pFish)->m_State.m_nSlot = -1;
-        g_EngineTable.EngSvGet = s_PreviousGet;
-        s_pLure = s_pFish = nullptr;
+        test::tLureLookup::Remove();
         g_pSpawnManager = nullptr;
     }
     // A resting fish `ahead` units in front of the lure, facing it.
@@ -84,7 +76,7 @@ protected:
     {
         test::tKitFish& fish = m_Kit.AddFish(test::cFishKit::LBASS, VecDiff(kLureAt, tVect3(0.0f, 0.0f, ahead)));
         fish.m_Fish.m_State.m_nSlot = kFishId;
-        s_pFish = &fish.m_Fish;
+        test::tLureLookup::fish = &fish.m_Fish;
         m_Kit.Tick(0.0f);
         fish.Brain()->m_nRoutine = FISH_ROUTINE_RESTING;
         return fish;
@@ -194,9 +186,9 @@ TEST_F(AttackTasks, TheBiteTestComparesTheAppealWithTheDifficultysThreshold)
     m_Lure.m_nLureState = LURESTATE_BITE;
     EXPECT_FALSE(attack->CanBite(false)) << "held by a fish";
     m_Lure.m_nLureState = LURESTATE_WATER;
-    s_pLure = nullptr;
+    test::tLureLookup::lure = nullptr;
     EXPECT_FALSE(attack->CanBite(false)) << "destroyed without leaving the list";
-    s_pLure = &m_Lure;
+    test::tLureLookup::lure = &m_Lure;
     attack->m_nLureId = 952;
     EXPECT_FALSE(attack->CanBite(false)) << "not registered";
 }
@@ -331,11 +323,11 @@ TEST_F(AttackTasks, ALureHighAboveTheBottomIsTakenTurningHalfTheTime)
     attack->Begin();
     attack->m_nPhase = cAiTaskMod_Attack::ATTACKPHASE_SHOULDEND;
     fish.Brain()->m_nClientId = 0;
-    s_pLure = nullptr;
+    test::tLureLookup::lure = nullptr;
     attack->Update(0.1f);
     EXPECT_EQ(attack->m_nPhase, cAiTaskMod_Attack::ATTACKPHASE_INCOMPLETE);
     EXPECT_EQ(fish.Brain()->m_nClientId, -1);
-    s_pLure = &m_Lure;
+    test::tLureLookup::lure = &m_Lure;
 }
 
 TEST_F(AttackTasks, TheRejectTurnsOnceAskingTheTurnAgainAndEndsOneUpdateLater)
