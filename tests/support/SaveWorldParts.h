@@ -127,12 +127,22 @@ public:
         m_List.Insert(static_cast<Target*>(a));
         m_List.Insert(nullptr);
         m_List.Insert(static_cast<Target*>(b));
-        m_Record = { 42, 1.5f, { 1, 2, 3, 4, 5 } };
+        // A record is saved as it sits in memory, padding included: zeroed before it is
+        // filled, it saves the same bytes every time.
         m_pRecord = (tSavedRecord*)cDebugSystem::SafeMalloc(sizeof(tSavedRecord));
-        *m_pRecord = { -7, 2.5f, { 9, 8, 7, 6, 5 } };
+        FillRecord(m_Record, 42, 1.5f, { 1, 2, 3, 4, 5 });
+        FillRecord(*m_pRecord, -7, 2.5f, { 9, 8, 7, 6, 5 });
         m_aShaders[0] = 5;
         m_aScriptNumbers[0] = 102;
         m_pScriptObject = scriptObject;
+    }
+
+    static void FillRecord(tSavedRecord& record, int32_t a, float b, const uint8_t (&c)[5])
+    {
+        std::memset(&record, 0, sizeof record);
+        record.a = a;
+        record.b = b;
+        std::memcpy(record.c, c, sizeof c);
     }
 
     uint8_t m_aBytes[3] = {};
