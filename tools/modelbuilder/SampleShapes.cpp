@@ -672,7 +672,7 @@ void Spot(cModelLOD& lod, uint16_t shader)
                           shader));
 }
 
-void Flyer(cModelLOD& lod, uint16_t shader)
+tMeshPart Flyer()
 {
     tMeshPart bird = Painted(Revolve({ { 0.14f, 0.0f }, { 0.12f, 0.02f }, { 0.06f, 0.045f }, { -0.05f, 0.04f },
                                        { -0.12f, 0.015f }, { -0.16f, 0.0f } },
@@ -686,7 +686,7 @@ void Flyer(cModelLOD& lod, uint16_t shader)
         Move(wing, tVect3(side * 0.03f, 0.02f, 0.0f));
         Append(bird, Painted(wing, POLE));
     }
-    lod.AddMesh(RigidMesh("bird", bird, shader));
+    return bird;
 }
 
 } // namespace marker
@@ -718,7 +718,7 @@ const std::map<std::string, tBuild>& Builders()
         { "fishind", [](const cModelDef&, cModelLOD& l, uint16_t s) { marker::FishMarker(l, s); } },
         { "arcadearrow", [](const cModelDef&, cModelLOD& l, uint16_t s) { marker::Arrow(l, s); } },
         { "flag", [](const cModelDef&, cModelLOD& l, uint16_t s) { marker::Flag(l, s); } },
-        { "bird", [](const cModelDef&, cModelLOD& l, uint16_t s) { marker::Flyer(l, s); } },
+        { "bird", [](const cModelDef&, cModelLOD& l, uint16_t s) { l.AddMesh(FlyerMesh("bird", s)); } },
         { "bulb", [](const cModelDef&, cModelLOD& l, uint16_t s) { marker::Bulb("bulb", l, s, marker::YELLOW); } },
         { "spot", [](const cModelDef&, cModelLOD& l, uint16_t s) { marker::Spot(l, s); } },
         { "sun", [](const cModelDef&, cModelLOD& l, uint16_t s) { marker::Bulb("sun", l, s, marker::YELLOW); } },
@@ -895,6 +895,11 @@ const std::vector<tLook>& Looks()
 }
 
 } // namespace
+
+cMesh* FlyerMesh(const char* bone, uint16_t shaderSlot)
+{
+    return RigidMesh(bone, marker::Flyer(), shaderSlot);
+}
 
 bool BuildSampleShapes(const std::string& sample, const cModelDef& def, cModelLOD& lod, uint16_t shaderSlot)
 {
