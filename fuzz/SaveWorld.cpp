@@ -188,13 +188,19 @@ int SaveWorld(cStream* stream, int variant)
 {
     cWorld world;
     if (variant)
-        Fill(world, variant);
+        Fill(world, variant == kOtherSlot ? 1 : variant);
     // Owned entities and static pointers are listed once filled.
     BuildReferenceList();
-    for (int i = 0; i < world.manager.m_nCount; i++)
-        if (!world.manager.m_ppEntities[i]->Save(stream))
-            return 0;
-    return 1;
+    // The first target's block names the second's slot, as a damaged save did; the
+    // world's own table gets it back before it is cleared.
+    const int16_t slot = world.a->m_State.m_nSlot;
+    if (variant == kOtherSlot)
+        world.a->m_State.m_nSlot = world.b->m_State.m_nSlot;
+    int saved = 1;
+    for (int i = 0; i < world.manager.m_nCount && saved; i++)
+        saved = world.manager.m_ppEntities[i]->Save(stream);
+    world.a->m_State.m_nSlot = slot;
+    return saved ? 1 : 0;
 }
 
 int LoadWorld(cStream* stream)

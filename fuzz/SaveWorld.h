@@ -8,6 +8,9 @@ class cStream;
 
 namespace fuzz {
 
+// The variant whose first target's block names the second target's slot.
+inline constexpr int kOtherSlot = 3;
+
 // Fills a fresh world (variant 0 leaves it empty) and saves every entity in
 // slot order, as a saved game does; 1 on success.
 int SaveWorld(cStream* stream, int variant);

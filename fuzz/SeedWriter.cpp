@@ -932,7 +932,12 @@ int main(int argc, char** argv)
         { "defpool", DefPoolSeeds },
         { "consoleconfig", ConsoleSeeds },
         { "cmdline", CmdLineSeeds },
-        { "savefields", [] { return StreamSeeds(fuzz::SaveWorld); } },
+        { "savefields",
+          [] {
+              tSeeds seeds = StreamSeeds(fuzz::SaveWorld);
+              seeds.push_back(Stream([](cStream* stream) { return fuzz::SaveWorld(stream, fuzz::kOtherSlot); }));
+              return seeds;
+          } },
         { "scrfields", [] { return StreamSeeds(fuzz::SaveScrObject); } },
         { "scrstate", [] { return StreamSeeds(fuzz::SaveScrState); } },
         { "exp", ExpSeeds },

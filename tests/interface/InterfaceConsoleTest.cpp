@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,6 +30,7 @@
 #include "interface/menu/MenuManager.h"
 #include "interface/menu/MenuPage.h"
 #include "interface/menu/widgets/MenuButton.h"
+#include "interface/menu/widgets/MenuCustomList1.h"
 #include "interface/menu/items/MenuBaseItem.h"
 #include "interface/menu/items/MenuItemString.h"
 #include "interface/menu/widgets/MenuList.h"
@@ -517,6 +519,30 @@ TEST_F(MainMenuScripts, SmallTextsStandOnAPanelDrawnBeforeThem)
     }
 }
 
+TEST_F(MainMenuScripts, TheWeathersBesideTheFrameStandOnPanels)
+{
+    // The plain neighbours of the weather's frame are small texts over the water as well.
+    Enter("CA");
+    ASSERT_EQ(Top(), "Career");
+    const auto* weather = dynamic_cast<const cMenuCustomList1*>(Item("WT"));
+    ASSERT_NE(weather, nullptr);
+    const float w = weather->CellWidth();
+    ASSERT_GT(w, 0.0f);
+    const float left = weather->GetRect()[0] + cMenuCustomList1::kSideMargin;
+    const float cells[2][2] = { { left, left + w }, { cMenuCustomList1::kFrame[2], cMenuCustomList1::kFrame[2] + w } };
+    const cMenuPage* page = TopPage();
+    for (const auto& cell : cells) {
+        bool onPanel = false;
+        for (int i = 0; i < page->GetItemCount(); ++i) {
+            const cMenuBaseItem* item = page->GetItem(i);
+            const float* p = item->GetRect();
+            onPanel = onPanel || (item->GetTypeBits() == MENU_BASE_ITEM && p[0] <= cell[0] && p[2] >= cell[1]
+                                  && p[1] <= 380.0f && p[3] >= 400.0f);
+        }
+        EXPECT_TRUE(onPanel) << "the weather at " << cell[0] << ".." << cell[1] << " lies on no panel";
+    }
+}
+
 TEST_F(MainMenuScripts, TheVolumeSelectorStepsTheMasterGainBothWaysWithinItsBounds)
 {
     cGainRecorder sound;
@@ -579,6 +605,51 @@ TEST_F(MainMenuScripts, TheSoundRowsUnderTheVolumeStepTheirGainClassesInTurn)
         EXPECT_EQ(Number(row.gain), 50.0f) << row.id;
     }
     EXPECT_EQ(std::string((*Item("FX")->GetJump())[JUMP_DOWN]), "RS");
+}
+
+TEST_F(MainMenuScripts, TheOptionsPageWalksDownAsItIsLaidOutWithBackLast)
+{
+    Enter("OP");
+    ASSERT_EQ(Top(), "Options");
+    // Down runs the page top to bottom and from Back round to the first row; Up runs it back.
+    const char* order[] = { "VL", "EN", "MU", "FX", "RS", "KC", "BK" };
+    const size_t count = std::size(order);
+    for (size_t i = 0; i < count; ++i) {
+        const cMenuBaseItem* item = Item(order[i]);
+        ASSERT_NE(item, nullptr) << order[i];
+        ASSERT_NE(item->GetJump(), nullptr) << order[i];
+        EXPECT_EQ(std::string((*item->GetJump())[JUMP_DOWN]), order[(i + 1) % count]) << "Down from " << order[i];
+        if (i > 0 && i + 1 < count) {
+            EXPECT_EQ(std::string((*item->GetJump())[JUMP_UP]), order[i - 1]) << "Up from " << order[i];
+        }
+        if (i > 0) {
+            EXPECT_GE(item->GetRect()[1], Item(order[i - 1])->GetRect()[1]) << order[i] << " stands above " << order[i - 1];
+        }
+    }
+    // Controls and Back share the last row, Back on its right.
+    EXPECT_EQ(std::string((*Item("KC")->GetJump())[JUMP_RIGHT]), "BK");
+    EXPECT_EQ(std::string((*Item("BK")->GetJump())[JUMP_LEFT]), "KC");
+    EXPECT_GT(Item("BK")->GetRect()[0], Item("KC")->GetRect()[2]);
+
+    // Every value has its name on its row, ending just before the value's arrows.
+    const cMenuPage* page = TopPage();
+    for (const char* id : { "VL", "EN", "MU", "FX", "RS" }) {
+        const float* value = Item(id)->GetRect();
+        const bool central = std::string(id) == "RS";
+        const float left = central ? cMenuCustomList1::kFrame[0] : value[0];
+        const float top = central ? cMenuCustomList1::kFrame[1] : value[1];
+        const float bottom = central ? cMenuCustomList1::kFrame[3] : value[3];
+        int names = 0;
+        for (int i = 0; i < page->GetItemCount(); ++i) {
+            const auto* name = dynamic_cast<const cMenuItemString*>(page->GetItem(i));
+            if (!name || !name->GetString() || !name->GetString()[0])
+                continue;
+            const float* r = name->GetRect();
+            if (r[1] >= top && r[3] <= bottom && r[2] <= left && r[2] >= left - 12.0f)
+                ++names;
+        }
+        EXPECT_EQ(names, 1) << id << " has no name beside it";
+    }
 }
 
 TEST_F(InterfaceConsole, TheGamesFadeCommandsReachTheHudsFade)

@@ -217,6 +217,8 @@ nointro)
     expect_in_order "Application 'Tolvar Pro Fishing' started" "'GameDll' game version 1.0" \
         "'InterfaceDll' interface version 1.0" "Entering main loop" "Main loop finished" "Application finished"
     grep -q "movie" debug.log && fail "-nointro looked for movies"
+    # A first run has no registry yet: the default root, and no error for it.
+    grep -q "Registry error" debug.log && fail "a first run logged its missing registry: $(grep "Registry error" debug.log)"
     [ -s "$work/Tolvar/Cfg/console.cfg" ] || fail "Cfg/console.cfg not written"
     for var in input_use input_mouse_swapbuttons input_mouse_swapyaxis input_mouse_speed input_mouse_acc \
                input_joy_tresh input_mouse_doubleclick input_kb_wait input_kb_repeat; do

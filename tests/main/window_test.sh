@@ -475,22 +475,23 @@ options)
     press Return 2
     changed=$(window_size)
     stop_game
-    # The volume's row between its arrows, the window's resolution in the selector's middle frame.
-    [ "$(ink options.tga 245 180 395 220)" -gt 8 ] || fail "no volume text between the arrows"
+    # The window's resolution in the selector's middle frame, its name left of it.
     [ "$(ink options.tga 260 360 386 420)" -gt 20 ] || fail "no resolution text in the selector's frame"
-    # Under the volume the surroundings', the music's and the effects' rows: a name, a value.
-    for top in 222 248 274; do
-        [ "$(ink options.tga 60 $top 250 $((top + 24)))" -gt 3 ] || fail "no name in the sound row at $top"
-        [ "$(ink options.tga 270 $top 430 $((top + 24)))" -gt 3 ] || fail "no value in the sound row at $top"
+    [ "$(ink options.tga 140 376 230 404)" -gt 3 ] || fail "no name beside the resolution"
+    # The volume's and under it the surroundings', the music's and the effects' rows: a
+    # name, and its value between the arrows beside it.
+    for top in 150 178 206 234; do
+        [ "$(ink options.tga 145 $top 287 $((top + 24)))" -gt 3 ] || fail "no name in the sound row at $top"
+        [ "$(ink options.tga 330 $top 460 $((top + 24)))" -gt 3 ] || fail "no value in the sound row at $top"
     done
     # The focus shows: the volume's text white while it has it, the lone resolution plain
     # (at most cccccc, 51 from white) until the focus comes to it.
     ! whitened options.tga 260 360 386 420 || fail "the resolution looks focused with the focus on the volume"
-    [ "$(diff_in options.tga quieter.tga 245 180 395 220 40)" -gt 8 ] || fail "Left did not change the volume's text"
+    [ "$(diff_in options.tga quieter.tga 330 150 460 174 40)" -gt 8 ] || fail "Left did not change the volume's text"
     grep -q -F "Sound class -1" debug.log || fail "the volume's step did not run"
     grep -q -F "Sound class 3" debug.log || fail "the surroundings' step did not run"
-    [ "$(ink resolution.tga 245 180 395 220)" -gt 8 ] || fail "the volume's text went with the focus"
-    ! whitened resolution.tga 245 180 395 220 || fail "the volume kept the focus colour"
+    [ "$(ink resolution.tga 330 150 460 174)" -gt 8 ] || fail "the volume's text went with the focus"
+    ! whitened resolution.tga 330 150 460 174 || fail "the volume kept the focus colour"
     whitened resolution.tga 260 360 386 420 || fail "the resolution does not show the focus"
     [ "$changed" != 640x480 ] || fail "Return on the resolution left the window at 640x480"
     ;;
@@ -515,15 +516,16 @@ namepage)
     shoot typed
     press Down
     press Return 1.5
+    shoot saved
     # Back to the main page, whose focus is still on the last item, then the options'
-    # Controls page: its first key item takes the next key pressed.
+    # Controls page, left of Back on the last row: its first key item takes the next key pressed.
     press Up
     press Up
     press Return 1.0
     for _ in 1 2 3 4; do press Down; done
     press Return 1.0
     press Up
-    press Up
+    press Left
     press Return 1.0
     shoot controls
     press Return
@@ -537,6 +539,9 @@ namepage)
     [ "$(near typed.tga 226 150 440 182 ffffff 100)" = 0 ] || fail "more than three glyphs and the caret in the name box"
     [ "$(diff_in cleared.tga typed.tga 0 190 640 480 40)" = 0 ] || fail "typing changed the page below the box"
     [ -f ../Saves/QX_0 ] || fail "Save wrote no ../Saves/QX_0: $(ls ../Saves 2>&1)"
+    # The save tells how it ended beside its button, in a box empty until then.
+    [ "$(ink typed.tga 451 190 629 222)" = 0 ] || fail "a word beside Save before the save"
+    [ "$(ink saved.tga 451 190 629 222)" -gt 50 ] || fail "no word beside Save after the save"
     grep -a -q -F "Nia" ../Saves/QX_0 || fail "the saved career does not hold the typed name: $(grep -a -o -E "Nia|nia|ia|Angler" ../Saves/QX_0 | head -n 1)"
     # Every action's name reads at the menus' text size: a glyph of 7 pixels lights some
     # 20 of them, one at 0.4 of that size four.

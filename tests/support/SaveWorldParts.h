@@ -4,6 +4,7 @@
 // holder of members of every kind and a target of its references, models that keep one number as their saved state, and a physics manager of two
 // shared bodies and four joints.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -71,6 +72,10 @@ protected:
     }
 };
 
+// A body of the world's physics table stays the table's, whatever a loaded block says
+// of it: the table holds its bodies as members, which no entity may delete.
+inline void GiveBackTableBody(cObjEntity* entity);
+
 // Target names its record `s_Record`; it saves nothing of its own.
 template <class Target>
 class cSavedTarget : public cObjEntity
@@ -78,6 +83,7 @@ class cSavedTarget : public cObjEntity
 public:
     static cObjEntity* Create() { return new Target; }
     cEntityReplicator* GetReplicator() override { return &Target::s_Record; }
+    ~cSavedTarget() override { GiveBackTableBody(this); }
 };
 
 // Members of every kind the serialiser knows; Holder names its record `s_Record` and
@@ -118,6 +124,7 @@ public:
         // A shared body belongs to the physics manager's table.
         if (this->m_pPhysObj && this->m_pPhysObj->m_bShared)
             this->m_pPhysObj = nullptr;
+        GiveBackTableBody(this);
     }
 
     // The values every world gives the list (a, a gap, b), the records, a shader
@@ -127,12 +134,22 @@ public:
         m_List.Insert(static_cast<Target*>(a));
         m_List.Insert(nullptr);
         m_List.Insert(static_cast<Target*>(b));
-        m_Record = { 42, 1.5f, { 1, 2, 3, 4, 5 } };
+        // A record is saved as it sits in memory, padding included: zeroed before it is
+        // filled, it saves the same bytes every time.
         m_pRecord = (tSavedRecord*)cDebugSystem::SafeMalloc(sizeof(tSavedRecord));
-        *m_pRecord = { -7, 2.5f, { 9, 8, 7, 6, 5 } };
+        FillRecord(m_Record, 42, 1.5f, { 1, 2, 3, 4, 5 });
+        FillRecord(*m_pRecord, -7, 2.5f, { 9, 8, 7, 6, 5 });
         m_aShaders[0] = 5;
         m_aScriptNumbers[0] = 102;
         m_pScriptObject = scriptObject;
+    }
+
+    static void FillRecord(tSavedRecord& record, int32_t a, float b, const uint8_t (&c)[5])
+    {
+        std::memset(&record, 0, sizeof record);
+        record.a = a;
+        record.b = b;
+        std::memcpy(record.c, c, sizeof c);
     }
 
     uint8_t m_aBytes[3] = {};
@@ -194,6 +211,18 @@ public:
         m_Models.push_back(model);
         return model;
     }
+    // An entity that lets its model go leaves it no longer this manager's to delete.
+    void RemoveModel(cModel** model, int release) override
+    {
+        const auto found = std::find(m_Models.begin(), m_Models.end(), *model);
+        if (found == m_Models.end()) {
+            cModelManager::RemoveModel(model, release);
+            return;
+        }
+        delete *found;
+        m_Models.erase(found);
+        *model = nullptr;
+    }
 };
 
 // Two shared bodies in its table and four joints; the record of another body is its
@@ -235,6 +264,16 @@ public:
     }
     void RestoreObjEntity(int index, cObjEntity* entity) override { m_Restored.push_back({ index, entity }); }
 };
+
+inline void GiveBackTableBody(cObjEntity* entity)
+{
+    auto* physics = entity->m_pObjManager ? dynamic_cast<cSavedPhysics*>(entity->m_pObjManager->m_pPhysManager) : nullptr;
+    if (!physics)
+        return;
+    for (cPhysicsObject& body : physics->m_aBodies)
+        if (entity->m_pPhysObj == &body)
+            entity->m_pPhysObj = nullptr;
+}
 
 // A holder in slot 0 and two targets in slots 1 and 2 of one manager, over a
 // physics manager of shared bodies and joints; Make fills the slots once the

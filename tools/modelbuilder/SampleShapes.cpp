@@ -672,7 +672,7 @@ void Spot(cModelLOD& lod, uint16_t shader)
                           shader));
 }
 
-void Flyer(cModelLOD& lod, uint16_t shader)
+tMeshPart Flyer()
 {
     tMeshPart bird = Painted(Revolve({ { 0.14f, 0.0f }, { 0.12f, 0.02f }, { 0.06f, 0.045f }, { -0.05f, 0.04f },
                                        { -0.12f, 0.015f }, { -0.16f, 0.0f } },
@@ -686,7 +686,7 @@ void Flyer(cModelLOD& lod, uint16_t shader)
         Move(wing, tVect3(side * 0.03f, 0.02f, 0.0f));
         Append(bird, Painted(wing, POLE));
     }
-    lod.AddMesh(RigidMesh("bird", bird, shader));
+    return bird;
 }
 
 } // namespace marker
@@ -718,7 +718,7 @@ const std::map<std::string, tBuild>& Builders()
         { "fishind", [](const cModelDef&, cModelLOD& l, uint16_t s) { marker::FishMarker(l, s); } },
         { "arcadearrow", [](const cModelDef&, cModelLOD& l, uint16_t s) { marker::Arrow(l, s); } },
         { "flag", [](const cModelDef&, cModelLOD& l, uint16_t s) { marker::Flag(l, s); } },
-        { "bird", [](const cModelDef&, cModelLOD& l, uint16_t s) { marker::Flyer(l, s); } },
+        { "bird", [](const cModelDef&, cModelLOD& l, uint16_t s) { l.AddMesh(FlyerMesh("bird", s)); } },
         { "bulb", [](const cModelDef&, cModelLOD& l, uint16_t s) { marker::Bulb("bulb", l, s, marker::YELLOW); } },
         { "spot", [](const cModelDef&, cModelLOD& l, uint16_t s) { marker::Spot(l, s); } },
         { "sun", [](const cModelDef&, cModelLOD& l, uint16_t s) { marker::Bulb("sun", l, s, marker::YELLOW); } },
@@ -775,14 +775,39 @@ std::vector<uint32_t> Palette(const std::vector<uint32_t>& colours, int side, ui
 {
     std::vector<uint32_t> image(size_t(side) * size_t(side));
     const int cell = side / kPaletteCells;
+    const float grainStep = 0.7f * 64.0f / float(side);
     for (int y = 0; y < side; y++)
         for (int x = 0; x < side; x++) {
             const size_t at = size_t(y / cell) * kPaletteCells + size_t(x / cell);
             const uint32_t colour = at < colours.size() ? colours[at] : 0x808080u;
-            const float grain = 0.9f + 0.2f * Noise(float(x) * 0.7f, float(y) * 0.7f, seed);
+            // The grain's size is the same at any side: a larger texture is smoother, not finer.
+            const float grain = 0.9f + 0.2f * Noise(float(x) * grainStep, float(y) * grainStep, seed);
             image[size_t(y) * size_t(side) + size_t(x)] = Shade(colour, grain);
         }
     return image;
+}
+
+// The boat's deck and cockpit sides in their cell: boards running fore and aft, each
+// its own shade of weathered wood with grain along it, dark seams between them and butt
+// joints staggered from board to board. The cell's middle half holds the part's UVs: the
+// cockpit floor is its middle quarter across.
+void DeckBoards(std::vector<uint32_t>& image, int side, int cell)
+{
+    const int size = side / kPaletteCells, x0 = cell % kPaletteCells * size, y0 = cell / kPaletteCells * size;
+    const int board = std::max(size / 32, 2), length = std::max(size / 5, 4);
+    constexpr uint32_t kWood = 0x9A8A70, kSeam = 0x3A342C;
+    for (int y = 0; y < size; y++)
+        for (int x = 0; x < size; x++) {
+            const int plank = x / board;
+            // Each board's joints fall at a place of its own along it.
+            const int offset = int(Hash(plank, 0, 41u) * float(length));
+            const bool seam = x % board == board - 1 || (y + offset) % length == 0;
+            const int piece = (y + offset) / length;
+            const float tone = 0.88f + 0.18f * Hash(plank, piece, 43u);
+            const float grain = 0.92f + 0.1f * Noise(float(x) * 0.9f, float(y) * 0.08f, 47u)
+                                + 0.04f * Noise(float(x) * 2.0f, float(y) * 0.5f, 53u);
+            image[size_t(y0 + y) * size_t(side) + size_t(x0 + x)] = seam ? Shade(kSeam, grain) : Shade(kWood, tone * grain);
+        }
 }
 
 std::vector<uint32_t> Tinted(std::vector<uint32_t> image, uint32_t tint, float amount)
@@ -837,11 +862,14 @@ const std::vector<tLook>& Looks()
 {
     // Cells by the builders' enumerations above.
     static const std::vector<tLook> looks = {
-        { { "Tolvar/textures/models/boat.tga", 64 },
+        // Large enough that the deck's boards read up close from the boat.
+        { { "Tolvar/textures/models/boat.tga", 512 },
           [](int side) {
-              return Palette({ 0x9A2424, 0xE8E8E0, 0x5A5F66, 0xDADAD2, 0x26282A, 0x6A88A8, 0xC8BCA0, 0xFF3020, 0x30E050,
-                               0xFFFFF0, 0x9098A0 },
-                             side, 1u);
+              std::vector<uint32_t> image = Palette({ 0x9A2424, 0xE8E8E0, 0x5A5F66, 0xDADAD2, 0x26282A, 0x6A88A8, 0xC8BCA0,
+                                                      0xFF3020, 0x30E050, 0xFFFFF0, 0x9098A0 },
+                                                    side, 1u);
+              DeckBoards(image, side, boat::CARPET);
+              return image;
           } },
         { { "Tolvar/textures/models/angler.tga", 64 },
           [](int side) { return Palette({ 0xD8A888, 0x3868A8, 0x5A6440, 0x4A3424, 0xA82828 }, side, 2u); } },
@@ -867,6 +895,11 @@ const std::vector<tLook>& Looks()
 }
 
 } // namespace
+
+cMesh* FlyerMesh(const char* bone, uint16_t shaderSlot)
+{
+    return RigidMesh(bone, marker::Flyer(), shaderSlot);
+}
 
 bool BuildSampleShapes(const std::string& sample, const cModelDef& def, cModelLOD& lod, uint16_t shaderSlot)
 {

@@ -15,10 +15,15 @@
 #include <string>
 #include <vector>
 
+class cMesh;
 class cModelDef;
 class cModelLOD;
 
 namespace tools {
+
+// A small bird on the bone: its body along z, its wings spread across x, painted in the
+// marker texture's white and grey. The sample "bird" and the lake's flyers show it.
+cMesh* FlyerMesh(const char* bone, uint16_t shaderSlot);
 
 // Adds the named sample's meshes to the level of detail; false when it has no shape of its own.
 bool BuildSampleShapes(const std::string& sample, const cModelDef& def, cModelLOD& lod, uint16_t shaderSlot);

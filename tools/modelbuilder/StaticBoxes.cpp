@@ -12,6 +12,7 @@
 #include "engine/model/ModelMakeup.h"
 #include "engine/model/ModelSkin.h"
 #include "tools/modelbuilder/MeshKit.h"
+#include "tools/modelbuilder/SampleShapes.h"
 #include "tools/modelbuilder/SampleSkins.h"
 
 namespace tools {
@@ -134,7 +135,7 @@ void OneMeshSkin(cModelDef& def, cModelSkin& skin, const char* shader, cMesh* me
 
 void BuildBirdSkin(cModelDef& def, cModelSkin& skin)
 {
-    BoxesSkin(def, skin, { kBirdShader }, { { kBirdBody, 0 } });
+    OneMeshSkin(def, skin, kBirdShader, FlyerMesh("root", 0));
 }
 
 void BuildCrateModel(cModelDef& def)

@@ -64,11 +64,11 @@ void BuildTreeSkin(cModelDef& def, cModelSkin& skin);
 void BuildBushModel(cModelDef& def);
 void BuildBushSkin(cModelDef& def, cModelSkin& skin);
 
-// The lake's bird for the flyers: a definition of one bone "root" and a skin of one
-// flat box (its wings) under make-up "Default".
+// The lake's bird for the flyers: a definition of one bone "root" and a skin of the
+// sample bird's body and spread wings under make-up "Default"; the box bounds them.
 inline constexpr const char* kBirdModel = "bird.model";
 inline constexpr const char* kBirdShader = "bird/feathers";
-inline constexpr tAABB kBirdBody = tAABB(-0.4f, -0.05f, -0.15f, 0.4f, 0.05f, 0.15f);
+inline constexpr tAABB kBirdBody = tAABB(-0.42f, -0.05f, -0.17f, 0.42f, 0.06f, 0.15f);
 
 void BuildBirdModel(cModelDef& def);
 void BuildBirdSkin(cModelDef& def, cModelSkin& skin);

@@ -49,48 +49,54 @@ function Selector(id, left, top, right, bottom, up, down, selection, circular)
     SetColorString(4291611852)
 end
 
--- A gain class's volume on the options page: its name left of its sideways list.
+-- A volume on the options page: its name right-aligned against its sideways list, so
+-- that each name stands beside its value. Class -1 is the master volume.
 function SoundVolume(id, name, top, up, down, class, link)
     CreateItem(MENU_STRING)
-    SetItemPosition(60, top, 250, top + 24)
+    SetItemPosition(145, top, 287, top + 24)
     SetString(name)
     SetScale(0.8)
-    SetStringAlign(TEXT_ALIGN_CENTER_Y_LEFT)
+    SetStringAlign(TEXT_ALIGN_CENTER_Y_RIGHT)
     SetColorString(4291611852)
-    Selector(id, 260, top, 440, top + 24, up, down, NORMAL_SEL, CIRCULAR)
+    Selector(id, 295, top, 495, top + 24, up, down, NORMAL_SEL, CIRCULAR)
     SetSizeMax(1)
     Link(link)
     SetCommand(ITEM_COMMAND_LEFT, "UpdateSoundVar " .. class .. " -1")
     SetCommand(ITEM_COMMAND_RIGHT, "UpdateSoundVar " .. class .. " 1")
 end
 
--- The options page: the master volume in a sideways list, the volumes of the
--- surroundings, the music and the effects under it, the screen resolution in
--- the central selector and the way to the key bindings.
+-- The options page, top to bottom as Down walks it: the master volume and the volumes of
+-- the surroundings, the music and the effects, the screen resolution in the central
+-- selector, then the way to the key bindings with Back last beside it.
 -- Each shows its one current value: Left and Right step it (a list of one row moves
 -- only when circular), and the page's links then show the new value.
 function OptionsPage()
     CreateMenu("Options")
     SetFlag(MENU_PAGE_FULLSCREEN)
     Title("Options")
-    Panel(50, 176, 450, 300)
-    Selector("VL", 200, 180, 440, 220, "BK", "EN", NORMAL_SEL, CIRCULAR)
-    SetSizeMax(1)
-    Link(LINK_SND_VOLUME)
-    SetCommand(ITEM_COMMAND_LEFT, "UpdateSoundVar -1 -1")
-    SetCommand(ITEM_COMMAND_RIGHT, "UpdateSoundVar -1 1")
-    -- The volumes of the sounds' gain classes: the surroundings, the music, the effects.
-    SoundVolume("EN", "Surroundings", 222, "VL", "MU", 3, LINK_SND_ENVIRONMENT)
-    SoundVolume("MU", "Music", 248, "EN", "FX", 2, LINK_SND_MUSIC)
-    SoundVolume("FX", "Effects", 274, "MU", "RS", 1, LINK_SND_EFFECTS)
-    TextItem("BK", "Back", 300, "KC", "VL", "backmenu")
+    Panel(135, 146, 505, 262)
+    SoundVolume("VL", "Volume", 150, "BK", "EN", -1, LINK_SND_VOLUME)
+    SoundVolume("EN", "Surroundings", 178, "VL", "MU", 3, LINK_SND_ENVIRONMENT)
+    SoundVolume("MU", "Music", 206, "EN", "FX", 2, LINK_SND_MUSIC)
+    SoundVolume("FX", "Effects", 234, "MU", "RS", 1, LINK_SND_EFFECTS)
     -- The resolution steps through the ones the hardware offers; Return changes the window.
+    -- Its frame has a fixed place low in the middle: its name stands left of it.
+    Panel(135, 376, 236, 404)
+    CreateItem(MENU_STRING)
+    SetItemPosition(140, 376, 230, 404)
+    SetString("Resolution")
+    SetScale(0.8)
+    SetStringAlign(TEXT_ALIGN_CENTER_Y_RIGHT)
+    SetColorString(4291611852)
     Selector("RS", 0, 360, 646, 420, "FX", "KC", CENTRAL_SEL, CIRCULAR)
     SetSizeMax(1)
     Link(LINK_VIDEO_RES)
     SetCommand(ITEM_COMMAND_LEFT, "SelectVideoOpt 0 -1")
     SetCommand(ITEM_COMMAND_RIGHT, "SelectVideoOpt 0 1")
-    TextItem("KC", "Controls", 430, "RS", "BK", "mainmenu Controls")
+    TextItemAt("KC", "Controls", 135, 310, 430, "RS", "BK", "mainmenu Controls")
+    SetJumpTable("UNUSED", "BK", "RS", "BK")
+    TextItemAt("BK", "Back", 330, 505, 430, "RS", "VL", "backmenu")
+    SetJumpTable("KC", "UNUSED", "RS", "VL")
 end
 
 -- The key bindings of the driving and fishing actions, kept in the key file at exit.
@@ -110,10 +116,12 @@ function ControlsPage()
 end
 
 -- A new career: the angler's profile, then the name, typed or picked from the
--- character table, and the save into the first slot.
+-- character table, and the save into the first slot, which tells how it ended beside
+-- Save. The page opens without the word of an earlier step.
 function NewCareerPage()
     CreateMenu("NewCareer")
     SetFlag(MENU_PAGE_FULLSCREEN)
+    SetMenuCommand(MENU_COMMAND_ON_OPEN, "scr ClearSaveMessage")
     Title("New career")
     Panel(200, 150, 440, 182)
 
@@ -127,7 +135,8 @@ function NewCareerPage()
     -- Leaving the box keeps the name as typed: Save writes it without a Return first.
     SetCommand(ITEM_COMMAND_LOST_FOCUS, "SetPlayerName %s")
 
-    TextItem("SV", "Save", 190, "NM", "PF", "SetSaveSlot 0; local SaveGame")
+    TextItem("SV", "Save", 190, "NM", "PF", "SetSaveSlot 0; scr SaveSlot")
+    SaveMessage(446, 190, 634, 222, 1.1)
 
     Panel(236, 232, 404, 268)
     Selector("PF", 200, 230, 440, 270, "SV", "CT", NORMAL_SEL, CIRCULAR)
@@ -183,6 +192,10 @@ function CareerPage()
     SetCommand(ITEM_COMMAND_PRIM, "SelectSubRegion %s; scr FreeFishing")
     Link(LINK_GAME_SUBREGS)
 
+    -- The weathers either side of the frame are small and plain: each on a panel of its
+    -- own, to read over the bright water.
+    Panel(35, 372, 240, 410)
+    Panel(406, 372, 611, 410)
     Selector("WT", 0, 360, 646, 420, "RG", "BK", CENTRAL_SEL, CIRCULAR)
     AddListItem("Clear")
     AddListItem("Cloudy")

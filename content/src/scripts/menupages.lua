@@ -54,11 +54,14 @@ function Title(text)
     SetColorString(4294958848)
 end
 
--- The text of the last save, load or delete step, as the slot commands set it.
-function SaveMessage()
+-- The text of the last save, load or delete step, as the slot commands set it: large
+-- enough to read at a glance, on a panel of its own over the bright scene.
+function SaveMessage(left, top, right, bottom, scale)
+    Panel(left, top, right, bottom)
     CreateItem(MENU_STRING)
-    SetItemPosition(120, 150, 520, 190)
+    SetItemPosition(left + 5, top, right - 5, bottom)
     Link(LINK_MENU_MESSAGE)
+    SetScale(scale)
     SetStringAlign(TEXT_ALIGN_CENTER_Y_CENTER_X)
     SetColorString(4294967295)
 end
@@ -68,7 +71,7 @@ function SlotStep(name, title, text, command)
     CreateMenu(name)
     SetFlag(MENU_PAGE_FULLSCREEN)
     Title(title)
-    SaveMessage()
+    SaveMessage(100, 150, 540, 194, 1.3)
     TextItem("GO", text, 260, "BK", "BK", command)
     TextItem("BK", "Back", 300, "GO", "GO", "backmenu")
 end

@@ -53,8 +53,14 @@ bool IsPlainDirectoryName(const char* name)
 void DoneSystem() {}
 
 // The installation root from the registry; false leaves the caller's default.
+// A first run has no key yet: that is expected, and reads as the default unlogged.
 bool ReadRoot(const char* key, const char* value, char* root, uint32_t size)
 {
+    platform::tRegKey opened = 0;
+    if (platform::OpenRegKey(platform::HKEY_LOCAL_MACHINE, key, platform::KEY_QUERY_VALUE, &opened)
+        != platform::ERROR_SUCCESS)
+        return false;
+    platform::CloseRegKey(opened);
     uint32_t bytes = size - 1;
     if (!GetRegVal(key, value, root, &bytes))
         return false;

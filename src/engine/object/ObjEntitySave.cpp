@@ -65,7 +65,14 @@ int cObjEntity::Save(cStream* stream)
 int cObjEntity::Load(cStream* stream)
 {
     guard(cObjEntity::Load);
+    // The slot is the table's, given when the entity was placed: a block naming another
+    // would have the table release the entity of that slot in place of this one.
+    const int16_t placed = m_State.m_nSlot;
     const int loaded = LoadFields(stream, "cObjEntity", this, s_aEntityFields, ENTITY_FIELD_COUNT);
+    if (m_State.m_nSlot != placed) {
+        Printf(CH_RUNTIME, "saved entity %d names slot %d: it keeps its own\n", placed, m_State.m_nSlot);
+        m_State.m_nSlot = placed;
+    }
     // Every detach takes one off the count for a slot it clears: a count other
     // than the slots in use, also of a half-loaded block, would run past its range.
     int children = 0;

@@ -23,18 +23,19 @@ struct tMemorySource
 {
     jpeg_source_mgr m_Manager;
     bool m_bEnded;  // the end was supplied once already
+    const char* m_pName;  // the file, for the log
 };
 
 void InitSource(j_decompress_ptr) {}
 void TermSource(j_decompress_ptr) {}
 
 // The data ran out: an end-of-image marker lets the decompressor finish what it has.
-// The decoder may ask again for every block left; the file is named short once.
+// The decoder may ask again for every block left; the shortfall is logged once.
 boolean FillInput(j_decompress_ptr info)
 {
     tMemorySource* source = reinterpret_cast<tMemorySource*>(info->src);
     if (!source->m_bEnded)
-        Printf(CH_SYSTEM, "JPG - Premature end of file\n");
+        Printf(CH_SYSTEM, "JPG - Premature end of file '%s'\n", source->m_pName);
     source->m_bEnded = true;
     info->src->next_input_byte = kEndOfImage;
     info->src->bytes_in_buffer = 2;
@@ -88,7 +89,7 @@ enum eJpegResult
 
 // Decodes into 32-bit pixels (alpha 0) from the counted allocator. Nothing here
 // may need a destructor: a fatal error jumps back over this frame.
-eJpegResult Decode(const uint8_t* data, size_t size, int maxWidth, int maxHeight, tJpegError* error,
+eJpegResult Decode(const char* name, const uint8_t* data, size_t size, int maxWidth, int maxHeight, tJpegError* error,
                    uint32_t** pixels, int* width, int* height)
 {
     jpeg_decompress_struct info;
@@ -114,6 +115,7 @@ eJpegResult Decode(const uint8_t* data, size_t size, int maxWidth, int maxHeight
     source->m_Manager.next_input_byte = data;
     source->m_Manager.bytes_in_buffer = size;
     source->m_bEnded = false;
+    source->m_pName = name;
     info.src = &source->m_Manager;
 
     jpeg_read_header(&info, TRUE);
@@ -171,7 +173,7 @@ uint32_t* cTextureDX::JPGLoadTexture(const char* name, int* width, int* height, 
     tJpegError error;
     uint32_t* pixels = nullptr;
     int w = 0, h = 0;
-    switch (reason.empty() ? Decode(data.data(), data.size(), maxWidth, maxHeight, &error, &pixels, &w, &h)
+    switch (reason.empty() ? Decode(name, data.data(), data.size(), maxWidth, maxHeight, &error, &pixels, &w, &h)
                            : JPEG_FAILED) {
     case JPEG_OK:
         *width = w;

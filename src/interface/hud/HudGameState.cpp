@@ -75,6 +75,10 @@ int LoadClockSound(const char* name)
     return sound;
 }
 
+// The clock's box: the HUD texts' navy at their opacity (0xC5 of 0xFF).
+constexpr uint32_t kBoxColour = 0x202060u;
+constexpr float kBoxShare = 197.0f / 255.0f;
+
 // A share as an alpha byte, truncated and kept in range.
 uint32_t AlphaByte(float value)
 {
@@ -284,6 +288,10 @@ void cCountdownTimer::Draw()
         const float share = m_dwFlags & BLINK_ON ? 1.0f - 2.0f * m_fAnimTimer : 2.0f * m_fAnimTimer;
         alpha = AlphaByte(float(alpha) * share);
     }
+    // White digits alone are lost over bright water: they stand on a navy box as the HUD's
+    // texts do, at the item's fade, steady while the digits blink.
+    const float box[4] = { m_fX, m_fY, m_fX + m_fWidth, m_fY + m_fHeight };
+    DrawSpriteMod(box, AlphaByte(float(Alpha()) * kBoxShare) << 24 | kBoxColour);
     char text[32];
     FormatTime(m_fTimeLeft, text, sizeof text);
     PrintString(m_fX, m_fY, m_fX + m_fWidth, m_fY + m_fHeight, g_pFontMod, text, scale, (alpha << 24) | 0xFFFFFFu,

@@ -137,6 +137,31 @@ TEST_F(ObjEntitySaveTest, TheLastByteCountsTheLightIds)
     }
 }
 
+// A damaged save whose block names another slot: the entity keeps the one it sits in,
+// so that clearing the table releases every entity once. Taking the saved slot left
+// the second entity held by the table for ever and cleared the first slot twice.
+TEST_F(ObjEntitySaveTest, TheEntityKeepsItsTablesSlotWhateverTheBlockSays)
+{
+    cObjEntity* first = NewCounted();
+    m_Source.AddEntity(first);
+    cByteStream stream;
+    ASSERT_EQ(first->Save(&stream), 1);
+    ASSERT_EQ(first->GetSlot(), 0);
+
+    cObjEntity* stays = NewCounted();
+    cObjEntity* loaded = NewCounted();
+    m_Target.Set(0, stays);
+    m_Target.Set(1, loaded);
+    stream.Rewind();
+    ASSERT_EQ(loaded->Load(&stream), 1);
+    EXPECT_EQ(loaded->GetSlot(), 1);
+    EXPECT_EQ(stays->GetSlot(), 0);
+
+    const int destroyed = test::cCountedEntity::s_nDestroyed;
+    m_Target.DeleteAllObjects();
+    EXPECT_EQ(test::cCountedEntity::s_nDestroyed - destroyed, 2) << "an entity of the table outlived it";
+}
+
 TEST_F(ObjEntitySaveTest, ATruncatedBlockFailsToLoad)
 {
     cObjEntity* saved = NewCounted();

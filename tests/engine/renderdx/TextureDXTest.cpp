@@ -572,7 +572,7 @@ TEST_F(TextureDXRecorded, JpegFilesDecodeThroughLibjpeg)
     pixels = cTextureDX::JPGLoadTexture("cut.jpg", &width, &height);
     ASSERT_NE(pixels, nullptr);
     EXPECT_EQ(width, kW);
-    EXPECT_EQ(m_Log.Count("JPG - Premature end of file\n"), 1);
+    EXPECT_EQ(m_Log.Count("JPG - Premature end of file 'cut.jpg'\n"), 1) << "the short file is named";
     for (int c = 0; c < 3; ++c)
         EXPECT_NEAR(int(pixels[1] >> (8 * c) & 0xFF), int(busy[1] >> (8 * c) & 0xFF), 24) << "the first rows are there";
     cDebugSystem::SafeFree(pixels);

@@ -146,6 +146,22 @@ protected:
             }
         EXPECT_GT(white, 0) << "the digits inside the clock's box";
         EXPECT_EQ(outside, 0);
+
+        // The digits stand on a navy box filling the clock's rectangle, nothing around it;
+        // the box is a bar of the renderer's triangle shader, as the framework sets it.
+        const int triangle = g_pShaderManager->LoadShader("TriangleShader");
+        ASSERT_GE(triangle, 0);
+        cRender::SetTriangleShader(triangle);
+        const std::vector<uint32_t> boxed = Frame(clock);
+        cRender::SetTriangleShader(-1);
+        const auto shade = [](uint32_t c) { return uint32_t(float(c) * 197.0f / 255.0f * 128.0f / 255.0f + 0.5f); };
+        const uint32_t navy = 0xFF000000u | shade(0x20) << 16 | shade(0x20) << 8 | shade(0x60);
+        for (const auto& [x, y] : { std::pair{ 503.0f, 153.0f }, std::pair{ 597.0f, 153.0f }, std::pair{ 503.0f, 197.0f },
+                                    std::pair{ 597.0f, 197.0f } })
+            EXPECT_TRUE(NearColour(At(boxed, x, y), navy)) << x << ", " << y << ": " << std::hex << At(boxed, x, y);
+        for (const auto& [x, y] : { std::pair{ 495.0f, 175.0f }, std::pair{ 605.0f, 175.0f }, std::pair{ 550.0f, 145.0f },
+                                    std::pair{ 550.0f, 205.0f } })
+            EXPECT_EQ(At(boxed, x, y) & 0xFFFFFF, 0u) << x << ", " << y << " outside the box";
     }
 
     // A navy text box of the first place slides in from the left: half out after half the

@@ -207,6 +207,8 @@ TEST_F(GameScripts, TheMainMenusSlotStepsSaveLoadAndDeleteTheCurrentSlot)
         { "LoadSlot", "Load successful!", true },
         { "DeleteSlot", "Delete successful!", false },
         { "LoadSlot", "Load failed!", false },
+        // The new-career page opens without the word of the step before.
+        { "ClearSaveMessage", "", false },
     };
     for (const auto& s : steps) {
         EXPECT_EQ(ScrExecute(menu, s.step), 1) << s.step;

@@ -336,6 +336,34 @@ TEST(SampleShapes, SkinTexturesArePaintedAndSpeciesDiffer)
     EXPECT_GE(changes, 6) << "the sunfish's bars cross its flank";
 }
 
+TEST(SampleShapes, TheBoatsDeckIsBoardsSmoothAlongTheirGrain)
+{
+    const auto luma = [](uint32_t p) { return 0.299f * float(p >> 16 & 0xFF) + 0.587f * float(p >> 8 & 0xFF) + 0.114f * float(p & 0xFF); };
+    const std::vector<uint32_t> boat = tools::SampleSkinTexture("Tolvar/textures/models/boat.tga");
+    const int side = int(std::lround(std::sqrt(double(boat.size()))));
+    ASSERT_GE(side, 256) << "the deck's cell must hold boards that read up close";
+    // The deck's cell is the third of the first row; the cockpit floor lies in its middle.
+    const int cell = side / 4, x0 = 2 * cell, y0 = 0;
+    const auto at = [&](int x, int y) { return luma(boat[size_t(y0 + y) * size_t(side) + size_t(x0 + x)]); };
+    // Across the boards: a dark seam every few texels, as many as the floor has boards.
+    int seams = 0;
+    for (int x = 1; x < cell - 1; x++)
+        seams += at(x, cell / 2) < at(x - 1, cell / 2) - 20.0f && at(x, cell / 2) < at(x + 1, cell / 2) - 20.0f;
+    EXPECT_GE(seams, 16) << "no boards across the deck";
+    // Along a board, between its joints, the grain changes smoothly: no texel stands out.
+    const int inside = 1;
+    int rough = 0, steps = 0;
+    for (int y = 1; y < cell; y++) {
+        const float step = std::fabs(at(inside, y) - at(inside, y - 1));
+        if (step > 30.0f)
+            continue;  // a butt joint
+        ++steps;
+        rough += step > 6.0f;
+    }
+    EXPECT_GT(steps, cell / 2);
+    EXPECT_EQ(rough, 0) << "the board's grain is noise per texel";
+}
+
 TEST(SampleShapes, EveryMeshNamesBonesOfItsSkeleton)
 {
     for (const std::string& name : tools::SampleModelNames()) {

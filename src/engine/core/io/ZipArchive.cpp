@@ -97,7 +97,7 @@ int64_t cZipArchive::CentralDirectoryEnd()
     const int64_t size = m_pFile->GetSize();
     const int64_t back = size < int64_t{MAX_BACK} ? size : int64_t{MAX_BACK};
     if (back < END_RECORD_SIZE) {
-        Printf(CH_PAK, "zip signature not found!\n");
+        Printf(CH_PAK, "zip signature not found! '%s'\n", m_szHome);
         return 0;
     }
     tBlock buffer;
@@ -115,7 +115,7 @@ int64_t cZipArchive::CentralDirectoryEnd()
         if (p[0] == 'P' && p[1] == 'K' && p[2] == 5 && p[3] == 6)
             return (size - back) + pos;
     }
-    Printf(CH_PAK, "zip signature not found!\n");
+    Printf(CH_PAK, "zip signature not found! '%s'\n", m_szHome);
     return 0;
     unguard;
 }

@@ -91,8 +91,9 @@ TEST_F(ZipArchive, EndRecordIsTheLastSignatureInTheFinalBytes)
 
     test::cLogCapture log;
     cZipArchive none;
-    EXPECT_EQ(none.SetHome(Write(std::string(5000, 'z')).c_str()), 0);
-    EXPECT_TRUE(log.Has("zip signature not found!"));
+    const std::string noRecord = Write(std::string(5000, 'z'));
+    EXPECT_EQ(none.SetHome(noRecord.c_str()), 0);
+    EXPECT_TRUE(log.Has("zip signature not found! '" + noRecord + "'\n")) << "the refused archive is named";
     cZipArchive empty;
     EXPECT_EQ(empty.SetHome(Write(tools::cZipWriter().Build()).c_str()), 0);
 }

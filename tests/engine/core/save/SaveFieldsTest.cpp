@@ -206,6 +206,19 @@ TEST_F(SaveFieldsTest, ObjectsSaveLoadAndRelink)
     EXPECT_STREQ(h.m_pszText, "a saved text");
     EXPECT_EQ(h.m_Record.a, 42);
     EXPECT_EQ(memcmp(h.m_Record.c, before.holder->m_Record.c, 5), 0);
+    // The records go out as they sit in memory: their padding is saved as zeros, so that
+    // the same world saves the same bytes.
+    for (const tSaveField& field : { tSaveField FIELD(SAVE_RECORD, m_Record, 1),
+                                     tSaveField{ SAVE_RECORD_PTR, (intptr_t)offsetof(cHolder, m_pRecord), 1,
+                                                 SaveFieldSize(sizeof(test::tSavedRecord)) } }) {
+        cByteStream record(64);
+        ASSERT_EQ(SaveFields(&record, "record", before.holder, &field, 1), 1);
+        ASSERT_GE(record.GetSize(), int(sizeof(test::tSavedRecord)));
+        const uint8_t* end = record.GetBuffer() + record.GetSize();
+        for (const uint8_t* padding = end - (sizeof(test::tSavedRecord) - offsetof(test::tSavedRecord, c) - 5);
+             padding < end; ++padding)
+            EXPECT_EQ(*padding, 0) << "type " << field.m_nType << " byte " << (padding - record.GetBuffer());
+    }
     ASSERT_NE(h.m_pRecord, nullptr);
     EXPECT_EQ(h.m_pRecord->a, -7);
     EXPECT_EQ(h.m_pRecord->c[4], 5);
