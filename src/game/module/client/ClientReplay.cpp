@@ -227,6 +227,23 @@ bool ReplayRunning()
 
 namespace {
 
+// A line's press or release of one key or action: a release due in the tick of its press
+// waits for the next tick. True when the release is to be made now.
+template <size_t N>
+bool Pressed(std::bitset<N>& held, std::bitset<N>& later, std::bitset<N>& pressedNow, size_t index, bool down)
+{
+    if (down) {
+        held.set(index);
+        pressedNow.set(index);
+        return false;
+    }
+    if (pressedNow[index]) {
+        later.set(index);
+        return false;
+    }
+    return true;
+}
+
 void ReleaseKey(int code)
 {
     s_Replay.m_Keys.reset(size_t(code));
@@ -261,23 +278,9 @@ void ReplayTick(float dt)
         const tReplayLine& line = s_Replay.m_Lines[s_Replay.m_nNext++];
         if (line.m_nAction >= 0) {
             const size_t action = size_t(line.m_nAction);
-            if (line.m_bDown) {
-                s_Replay.m_Actions.set(action);
-                actionsDown.set(action);
-            } else if (actionsDown[action]) {
-                s_Replay.m_ActionsUp.set(action);
-            } else {
+            if (Pressed(s_Replay.m_Actions, s_Replay.m_ActionsUp, actionsDown, action, line.m_bDown))
                 s_Replay.m_Actions.reset(action);
-            }
-            continue;
-        }
-        const size_t key = size_t(line.m_nKey);
-        if (line.m_bDown) {
-            s_Replay.m_Keys.set(key);
-            keysDown.set(key);
-        } else if (keysDown[key]) {
-            s_Replay.m_KeysUp.set(key);
-        } else {
+        } else if (Pressed(s_Replay.m_Keys, s_Replay.m_KeysUp, keysDown, size_t(line.m_nKey), line.m_bDown)) {
             ReleaseKey(line.m_nKey);
         }
     }
