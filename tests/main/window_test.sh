@@ -251,6 +251,10 @@ lighter() {
 # A mean colour rrggbb of the menus' orange focus bar: strong red, little blue.
 orange() { [ $((16#${1:0:2})) -gt 160 ] && [ $((16#${1:4:2})) -lt 96 ]; }
 diff_in() { "$probe" diff "$@"; }
+# The menus' yellow page title in its place: a page shows 150 to 350 such pixels, the lake
+# under no page a few of its own (an edge of the guide's orange shirt).
+title() { near "$1.tga" 250 95 390 125 e0d000 60; }
+untitled() { [ "$(title "$1")" -lt 20 ]; }
 
 case "$case_name" in
 firstwindow)
@@ -1377,11 +1381,10 @@ pause)
     shoot again
     stop_game
     # The pause page's yellow title over the lake, gone after Return and after the click.
-    title() { near "$1.tga" 250 95 390 125 e0d000 90; }
     [ "$(title paused)" -gt 100 ] || fail "no pause page on Escape"
-    [ "$(title resumed)" = 0 ] || fail "the pause page stayed after Return on Resume"
+    untitled resumed || fail "the pause page stayed after Return on Resume"
     [ "$(title pointed)" -gt 100 ] || fail "no pause page on the second Escape"
-    [ "$(title clicked)" = 0 ] || fail "the pause page stayed after the click on Resume"
+    untitled clicked || fail "the pause page stayed after the click on Resume"
     # The white arrow of the menus' cursor at the pointer: in the corner, then on Resume.
     arrow() { near "$1.tga" "$2" "$3" $(($2 + 15)) $(($3 + 15)) ffffff 30; }
     # Resume's focused text is white under the pointer too: the arrow adds to it.
@@ -1391,7 +1394,7 @@ pause)
     # The main page: its title, and its lower items where the pause page has none.
     [ "$(title front)" -gt 100 ] || fail "no main page after Quit"
     [ "$(ink front.tga 200 370 440 430)" -gt 10 ] || fail "the page after Quit is not the main page"
-    [ "$(title again)" = 0 ] || fail "a page over the lake started again"
+    untitled again || fail "a page over the lake started again"
     ;;
 forcemenu)
     # From the lake the console's way back to the menus, its disconnect and the menu map as
@@ -1409,7 +1412,7 @@ forcemenu)
         console_key
         sleep 2
         settled "$shot" 0 0 640 480
-        [ "$(near "$shot.tga" 250 95 390 125 e0d000 90)" -gt 100 ] || fail "$line: no page title"
+        [ "$(title "$shot")" -gt 100 ] || fail "$line: no page title"
         [ "$(ink "$shot.tga" 200 370 440 430)" -gt 10 ] || fail "$line: the page is not the main page"
         [ "$(near "$shot.tga" 0 0 640 100 8cbef6 40)" -gt 30000 ] || fail "$line: no menu scene's sky"
         # Fishing, the main page's first item, goes back to the lake.
