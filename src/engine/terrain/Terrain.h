@@ -210,6 +210,8 @@ public:
     // The quadtree.
     void AllocBlockMaps();
     void MakeBlockMaps();
+    // The block's node height ranges from its heights, the bounds the ray queries prune by.
+    void MakeHeightCodes(int block);
     void ComputeMaxError(int block, int level, int x, int z, float* maxSq) const;
     float GetMaxError() const;
     uint8_t ComputeNodeErrors(int block, int level, int x, int z);

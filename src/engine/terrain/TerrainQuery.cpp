@@ -352,8 +352,12 @@ void cTerrain::SetVertexHeight(int gx, int gz, int height)
     }
     for (int r = 0; r < nr; ++r)
         for (int c = 0; c < nc; ++c)
-            if (const tTerrainBlock* block = BlockAt(columns[c], rows[r]))
+            if (const tTerrainBlock* block = BlockAt(columns[c], rows[r])) {
                 block->m_pHeights[localz[r] * m_nBlockVerts + locals[c]] = uint16_t(height);
+                // Stale ranges would let the rays pass through ground raised above them.
+                if (!m_Nodes.empty())
+                    MakeHeightCodes(int(block - m_Blocks.data()));
+            }
 }
 
 int cTerrain::ClipSegment2D(tVect3& p, tVect3& q, float w, float h)

@@ -53,27 +53,30 @@ void cTerrain::AllocBlockMaps()
     m_Nodes.assign(size_t(m_nNodesPerBlock) * size_t(m_nBlocks), tTerrainNode{});
 }
 
+void cTerrain::MakeHeightCodes(int b)
+{
+    ForEachFinestNode(b, [&](tTerrainNode& node, uint16_t lo, uint16_t hi) {
+        node.m_nMinCode = HeightCode(lo);
+        node.m_nMaxCode = uint8_t(HeightCode(hi) + 1);
+    });
+    for (int v = m_nLevels - 2; v >= 0; --v)
+        for (int z = 0; z < (1 << v); ++z)
+            for (int x = 0; x < (1 << v); ++x) {
+                tTerrainNode& node = Node(b, v, x, z);
+                node.m_nMinCode = 255;
+                node.m_nMaxCode = 0;
+                for (int ci = 0; ci < 4; ++ci) {
+                    const tTerrainNode& child = Node(b, v + 1, 2 * x + (ci & 1), 2 * z + (ci >> 1));
+                    node.m_nMinCode = std::min(node.m_nMinCode, child.m_nMinCode);
+                    node.m_nMaxCode = std::max(node.m_nMaxCode, child.m_nMaxCode);
+                }
+            }
+}
+
 void cTerrain::MakeBlockMaps()
 {
-    const int L = m_nLevels;
-    for (int b = 0; b < m_nBlocks; ++b) {
-        ForEachFinestNode(b, [&](tTerrainNode& node, uint16_t lo, uint16_t hi) {
-            node.m_nMinCode = HeightCode(lo);
-            node.m_nMaxCode = uint8_t(HeightCode(hi) + 1);
-        });
-        for (int v = L - 2; v >= 0; --v)
-            for (int z = 0; z < (1 << v); ++z)
-                for (int x = 0; x < (1 << v); ++x) {
-                    tTerrainNode& node = Node(b, v, x, z);
-                    node.m_nMinCode = 255;
-                    node.m_nMaxCode = 0;
-                    for (int ci = 0; ci < 4; ++ci) {
-                        const tTerrainNode& child = Node(b, v + 1, 2 * x + (ci & 1), 2 * z + (ci >> 1));
-                        node.m_nMinCode = std::min(node.m_nMinCode, child.m_nMinCode);
-                        node.m_nMaxCode = std::max(node.m_nMaxCode, child.m_nMaxCode);
-                    }
-                }
-    }
+    for (int b = 0; b < m_nBlocks; ++b)
+        MakeHeightCodes(b);
     const float e = GetMaxError();
     for (int i = 0; i < 256; ++i) {
         const float t = float(i) / 255.0f;

@@ -193,6 +193,21 @@ TEST_F(TerrainQueryTest, VertexWritesReachEveryBlockThatStoresTheVertex)
     EXPECT_EQ(m_pTerrain->GetVertexHeight(24, 3), 555);
 }
 
+TEST_F(TerrainQueryTest, GroundRaisedByAVertexWriteStopsRaysAndSegments)
+{
+    // A spike of some 400 m at vertex (5, 5), inside block (0, 0), over ground below 70 m.
+    m_pTerrain->SetVertexHeight(5, 5, 40000);
+    const tVect3 p = World(4.2f, 20000.0f, 5.0f), q = World(5.8f, 20000.0f, 5.0f);
+    EXPECT_EQ(m_pTerrain->Point2Point(&p, &q), 0);
+    tRayHit hit{};
+    const tVect3 high = World(4.0f, 30000.0f, 5.0f), low = World(5.0f, 10000.0f, 5.0f);
+    ASSERT_EQ(m_pTerrain->RayHit(&high, &low, &hit), 1);
+    EXPECT_GT(hit.m_vPoint.y, World(0.0f, 10000.0f, 0.0f).y);
+    // Lowered again, the same segment is clear.
+    m_pTerrain->SetVertexHeight(5, 5, Bumps(5, 5) & ~1);
+    EXPECT_EQ(m_pTerrain->Point2Point(&p, &q), 1);
+}
+
 TEST_F(TerrainQueryTest, RaysMeetTheGroundFromAbove)
 {
     const tVect3 over = World(5.3f, 0.0f, 6.6f);
