@@ -795,6 +795,39 @@ freecam)
     # The water's waves change pixels of a held view too: the flight changes many more.
     [ "$moved" -gt $((held + 40000)) ] || fail "the view did not move: $moved pixels changed, $held while held"
     ;;
+dock)
+    # From the boat the view turned round past the people aboard to the dock, held there by
+    # the free camera: the walker resting on the dock's end stands in his projected box, where
+    # the deck shows once he is back at the car park. His rest is short: the box's line is
+    # typed beforehand and sent as he arrives, and the shot follows.
+    start_game -nointro -spmap sl
+    wait_for "loading time : " 600 || fail "the lake did not load"
+    console_key
+    typed "cam_angle 160"
+    typed "cam_free 1"
+    line="cl_entitybox walker"
+    for ((i = 0; i < ${#line}; i++)); do
+        xdotool type --delay 0 "${line:i:1}"
+        sleep 0.02
+    done
+    wait_for "the walker reached dock" 1200 || fail "the walker did not reach the dock: $(grep -F 'the walker' debug.log)"
+    tap Return 0
+    wait_for "cl_entitybox: " 100 || fail "the console did not give the walker's box"
+    console_key
+    shoot ondock
+    wait_for "the walker reached car park" 1200 || fail "the walker did not come back: $(grep -F 'the walker' debug.log)"
+    shoot gone
+    stop_game
+    grep -q "command 'cam_free' failed" debug.log && fail "cam_free was refused"
+    expect_in_order "the walker reached dock" "cl_entitybox: " "Snap shoot" "the walker leaves the dock"
+    set -- $(grep -m 1 -F "cl_entitybox: " debug.log | cut -d: -f2)
+    [ $# = 4 ] || fail "no box of the walker: $(grep -m 1 -F "cl_entitybox" debug.log)"
+    [ "$1" -ge 0 ] && [ "$2" -ge 0 ] && [ "$3" -le 640 ] && [ "$4" -le 480 ] && [ $((($3 - $1) * ($4 - $2))) -ge 12 ] ||
+        fail "the walker's box $* does not lie in the window"
+    changed=$(diff_in ondock.tga gone.tga "$@" 24)
+    echo "the walker's box $*: $changed of $((($3 - $1) * ($4 - $2))) pixels differ from the deck"
+    [ "$changed" -ge 8 ] && [ $((changed * 8)) -ge $((($3 - $1) * ($4 - $2))) ] || fail "the walker's box $* shows the deck: $changed pixels differ"
+    ;;
 wake)
     # Driving forward lays the boat's wake behind it: lighter than the water between the
     # chase camera and the boat.

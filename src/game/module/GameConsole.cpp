@@ -13,6 +13,7 @@
 #include "game/module/client/ClientCamera.h"
 #include "game/module/client/ClientReplay.h"
 #include "game/module/client/GameClient.h"
+#include "game/base/core/EntFuncs.h"
 #include "game/base/core/ModChannels.h"
 #include "game/base/data/BaitItem.h"
 #include "game/base/data/GameDataManager.h"
@@ -176,6 +177,20 @@ void TargetBox()
     unguard;
 }
 
+// Where the model of the entity of that target name lies in the view last drawn: the
+// window tests look for a character of the map there.
+void EntityBox(const char* name)
+{
+    guard(EntityBox);
+    cObjEntity* entity = GetSvEntity(FindSvEntity(name));
+    if (!entity || !entity->m_pModel) {
+        Printf(CH_MOD_GAME, "cl_entitybox: no entity \"%s\" with a model\n", name ? name : "");
+        return;
+    }
+    LogScreenRect("cl_entitybox", *entity->m_pModel, name);
+    unguard;
+}
+
 void AddVar(const tGameVar& var, const char* minText = nullptr, const char* maxText = nullptr)
 {
     g_pConsole->AddVar(0, var.m_pszName, var.m_nType, nullptr, var.m_pLink, minText, maxText);
@@ -251,7 +266,7 @@ const char* const* GameConsoleNames()
         "hud_fadeIn", "hud_fadeOut", "hud_fadeTime", "hud_fadeWaitTime", "ter_mipmapkbias", "LineMass",
         "UnlockScript", "LogItems", "TestEnd", "RemoveLwFish", "TestTimeout", "AddLwFish", "UnlockAllTours",
         "UnlockAllItems", "SetCamera", "CutLine", "SetTutorialLevel", "TestTour",
-        "rope_arch", "reel_spd", "cl_replay", "cl_fishbox", "cl_targetbox", nullptr,
+        "rope_arch", "reel_spd", "cl_replay", "cl_fishbox", "cl_targetbox", "cl_entitybox", nullptr,
     };
     return s_aNames;
 }
@@ -314,6 +329,7 @@ void GameAddConsoleCommands()
         console->AddStaticFuncf(0, "cl_replay", ReplayInput, CVAR_STRING);
         console->AddStaticFuncf(0, "cl_fishbox", FishBox);
         console->AddStaticFuncf(0, "cl_targetbox", TargetBox);
+        console->AddStaticFuncf(0, "cl_entitybox", EntityBox, CVAR_STRING);
     }
     CallInterfaceAddConsoleCommands();
     unguard;

@@ -131,11 +131,11 @@ TEST_F(GameConsole, RegistersTheVariablesAndCommandsInOrderWithoutFlagsThenTheIn
         { "UnlockAllItems", nullptr, 0 }, { "SetCamera", nullptr, 2 }, { "CutLine", nullptr, 0 },
         { "SetTutorialLevel", nullptr, 2 }, { "TestTour", nullptr, 0 },
         { "rope_arch", "float", -1 }, { "reel_spd", "float", -1 }, { "cl_replay", nullptr, 1 },
-        { "cl_fishbox", nullptr, 0 }, { "cl_targetbox", nullptr, 0 },
+        { "cl_fishbox", nullptr, 0 }, { "cl_targetbox", nullptr, 0 }, { "cl_entitybox", nullptr, 1 },
     };
     const int before = g_pConsole->GetSlotCount();
     GameAddConsoleCommands();
-    ASSERT_EQ(g_pConsole->GetSlotCount() - before, 67);
+    ASSERT_EQ(g_pConsole->GetSlotCount() - before, 68);
     EXPECT_EQ(s_Calls, std::vector<std::string>{ "interface add" });
     int index = before;
     for (const auto& e : entries) {
