@@ -723,6 +723,12 @@ water)
         fail "switching the refraction off left the water over the lake bed as it was"
     # From under the water the surface is seen from below: drawn, not the water's fog alone.
     [ "$(diff_in above.tga below.tga 0 0 640 400 24)" -gt 100000 ] || fail "the surface from below looks as from above"
+    # and it is the lake's murk, no sky: darker than the view from above, green over blue.
+    up=$("$probe" mean above.tga 0 0 640 400)
+    murk=$("$probe" mean below.tga 0 0 640 400)
+    red=$((16#${murk:0:2})) green=$((16#${murk:2:2})) blue=$((16#${murk:4:2}))
+    [ $green -gt $blue ] && [ $((red + green + blue)) -lt $((16#${up:0:2} + 16#${up:2:2} + 16#${up:4:2})) ] ||
+        fail "the surface from below is not the lake's murk: $murk, from above $up"
     fog=$("$probe" mean below.tga 0 0 640 240)
     [ "$(near below.tga 0 0 640 240 "$fog" 12)" -lt $((640 * 240 * 9 / 10)) ] ||
         fail "no surface above the camera under the water, only an even $fog"
