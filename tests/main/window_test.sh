@@ -701,8 +701,9 @@ land)
     [ "$spread" -ge 6 ] || fail "the sky's lower edge spans $spread rows, a straight line"
     ;;
 water)
-    # The free camera looks down at the water beside the boat, then flies under it and looks up.
-    start_game -nointro -spmap sl
+    # The free camera looks down at the water beside the boat, then flies under it and looks up
+    # (the developer's switch hides the models at the end).
+    start_game -nointro -developper -cheats -spmap sl
     wait_for "loading time : " 600 || fail "the lake did not load"
     sleep 3
     console_line "cam_free 1"
@@ -716,12 +717,14 @@ water)
     xdotool mousemove_relative -- 0 -300
     sleep 0.5
     shoot below
+    console_line "rDrawModelStatic 0"
+    shoot unsurfaced
     stop_game
     grep -q "command 'cam_free' failed" debug.log && fail "cam_free was refused"
     # The refraction shows the lake bed through the water; without it the water's base colour hides it.
     [ "$(diff_in above.tga unrefracted.tga 0 0 640 400 24)" -gt 100000 ] ||
         fail "switching the refraction off left the water over the lake bed as it was"
-    # From under the water the surface is seen from below: drawn, not the water's fog alone.
+    # From under the water the surface is seen from below, not as from above
     [ "$(diff_in above.tga below.tga 0 0 640 400 24)" -gt 100000 ] || fail "the surface from below looks as from above"
     # and it is the lake's murk, no sky: darker than the view from above, green over blue.
     up=$("$probe" mean above.tga 0 0 640 400)
@@ -729,9 +732,10 @@ water)
     red=$((16#${murk:0:2})) green=$((16#${murk:2:2})) blue=$((16#${murk:4:2}))
     [ $green -gt $blue ] && [ $((red + green + blue)) -lt $((16#${up:0:2} + 16#${up:2:2} + 16#${up:4:2})) ] ||
         fail "the surface from below is not the lake's murk: $murk, from above $up"
-    fog=$("$probe" mean below.tga 0 0 640 240)
-    [ "$(near below.tga 0 0 640 240 "$fog" 12)" -lt $((640 * 240 * 9 / 10)) ] ||
-        fail "no surface above the camera under the water, only an even $fog"
+    # The murk is nearly even: that the surface is drawn, not the water's fog alone, shows
+    # when the static models, the water's tiles among them, are switched off.
+    [ "$(diff_in below.tga unsurfaced.tga 0 0 640 400 24)" -gt 100000 ] ||
+        fail "no surface above the camera under the water: without the water's models the view is as it was"
     ;;
 arrow)
     # The arcade cast's aim: at the fishing seat, the cast held and the hand moved back and
