@@ -1202,15 +1202,21 @@ road)
     # Under the water the bass is drawn lit over the green of the water, and its body fills
     # part of its box: pixels there are neither the water's nor near black. The rest of the
     # view is mostly water: weeds, other bass drawn to the lure, a mark of the HUD and the
-    # deep water darkening towards the floor are what differs there.
+    # deep water darkening towards the floor are what differs there. The water's colour is
+    # the one around the box: a bass close to the camera fills most of the view, whose mean
+    # is then its own.
     all=$(near bite.tga 0 0 640 480 000000 24)
     dark=$(near bite.tga "$x0" "$y0" "$x1" "$y1" 000000 24)
     outside=$((640 * 480 - area)) beside=$((all - dark))
-    water=$("$probe" mean bite.tga 0 0 640 480)
-    [ $((beside * 2)) -le "$outside" ] || fail "the view beside the fish is dark: $beside of $outside pixels, the mean $water"
+    water=$("$probe" beside bite.tga "$x0" "$y0" "$x1" "$y1")
+    [ $((beside * 2)) -le "$outside" ] || fail "the view beside the fish is dark: $beside of $outside pixels, the water $water"
     lit=$((area - $(near bite.tga "$x0" "$y0" "$x1" "$y1" "$water" 24) - dark))
-    [ "$lit" -ge 3000 ] || fail "no fish in its box $x0 $y0 $x1 $y1: $lit lit pixels, the mean $water"
-    [ $((dark * 4)) -lt "$lit" ] || fail "the fish is drawn dark: $dark near black pixels in its box, $lit lit"
+    [ "$lit" -ge 3000 ] || fail "no fish in its box $x0 $y0 $x1 $y1: $lit lit pixels, the water $water"
+    # The lake's murk is as olive as the bass's flanks, a shade or two apart: near black is
+    # weighed against the whole of the fish that stands off the even water, its dark stripe
+    # among it, so a bass drawn black still fails.
+    shape=$((area - $(near bite.tga "$x0" "$y0" "$x1" "$y1" "$water" 8) - dark))
+    [ $((dark * 4)) -lt "$shape" ] || fail "the fish is drawn dark: $dark near black pixels in its box, $shape off the water $water"
     # Landed, the bass is held up in the angler's right hand, and the catch camera looks
     # across it from off that side, a little down, with the light grey water beyond the
     # boat behind it. Lit, the fish covers much of the left half of its box in other colours
