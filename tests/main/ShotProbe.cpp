@@ -4,6 +4,9 @@
 //   shotprobe near <shot> <x0> <y0> <x1> <y1> <rrggbb> <tol>  pixels of that colour
 //   shotprobe diff <a> <b> <x0> <y0> <x1> <y1> <tol>          pixels that differ
 //   shotprobe mean <shot> <x0> <y0> <x1> <y1>                 mean colour as rrggbb
+//   shotprobe beside <shot> <x0> <y0> <x1> <y1>               the colour around the rectangle as
+//                                                             rrggbb: each channel's median over
+//                                                             the pixels outside it
 //   shotprobe red <shot> <x0> <y0> <x1> <y1> <tol>            pixels whose red passes twice their
 //                                                             blue and passes it by more than tol:
 //                                                             painted red and yellow, not skin or water
@@ -24,6 +27,7 @@
 //       luminances, and the pixels 2:1 off the background
 // Rectangles are in pixels from the top left, x1 and y1 excluded, clipped to the shot.
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -98,7 +102,7 @@ tRect Clip(const tShot& shot, char** args)
 
 int Usage()
 {
-    fprintf(stderr, "usage: shotprobe size|near|diff|mean|red|colours|peak|text ... (see the source's head)\n");
+    fprintf(stderr, "usage: shotprobe size|near|diff|mean|beside|red|colours|peak|text ... (see the source's head)\n");
     return 2;
 }
 
@@ -196,6 +200,26 @@ int main(int argc, char** argv)
         if (count == 0)
             return Usage();
         printf("%02x%02x%02x\n", unsigned(sum[0] / count), unsigned(sum[1] / count), unsigned(sum[2] / count));
+        return 0;
+    }
+    if (what == "beside" && argc == 7) {
+        // A median, as a mean would take the colour of whatever else stands beside it.
+        const tRect r = Clip(shot, argv + 3);
+        std::vector<uint8_t> channels[3];
+        for (int y = 0; y < shot.m_nHeight; ++y)
+            for (int x = 0; x < shot.m_nWidth; ++x)
+                if (x < r.m_nX0 || x >= r.m_nX1 || y < r.m_nY0 || y >= r.m_nY1)
+                    for (int c = 0; c < 3; ++c)
+                        channels[c].push_back(uint8_t(shot.At(x, y) >> (16 - 8 * c)));
+        if (channels[0].empty())
+            return Usage();
+        unsigned median[3];
+        for (int c = 0; c < 3; ++c) {
+            auto middle = channels[c].begin() + std::ptrdiff_t(channels[c].size() / 2);
+            std::nth_element(channels[c].begin(), middle, channels[c].end());
+            median[c] = *middle;
+        }
+        printf("%02x%02x%02x\n", median[0], median[1], median[2]);
         return 0;
     }
     if ((what == "darkruns" || what == "skyedge") && argc == 5) {

@@ -705,8 +705,9 @@ land)
     [ "$spread" -ge 6 ] || fail "the sky's lower edge spans $spread rows, a straight line"
     ;;
 water)
-    # The free camera looks down at the water beside the boat, then flies under it and looks up.
-    start_game -nointro -spmap sl
+    # The free camera looks down at the water beside the boat, then flies under it and looks up
+    # (the developer's switch hides the models at the end).
+    start_game -nointro -developper -cheats -spmap sl
     wait_for "loading time : " 600 || fail "the lake did not load"
     sleep 3
     console_line "cam_free 1"
@@ -720,16 +721,25 @@ water)
     xdotool mousemove_relative -- 0 -300
     sleep 0.5
     shoot below
+    console_line "rDrawModelStatic 0"
+    shoot unsurfaced
     stop_game
     grep -q "command 'cam_free' failed" debug.log && fail "cam_free was refused"
     # The refraction shows the lake bed through the water; without it the water's base colour hides it.
     [ "$(diff_in above.tga unrefracted.tga 0 0 640 400 24)" -gt 100000 ] ||
         fail "switching the refraction off left the water over the lake bed as it was"
-    # From under the water the surface is seen from below: drawn, not the water's fog alone.
+    # From under the water the surface is seen from below, not as from above
     [ "$(diff_in above.tga below.tga 0 0 640 400 24)" -gt 100000 ] || fail "the surface from below looks as from above"
-    fog=$("$probe" mean below.tga 0 0 640 240)
-    [ "$(near below.tga 0 0 640 240 "$fog" 12)" -lt $((640 * 240 * 9 / 10)) ] ||
-        fail "no surface above the camera under the water, only an even $fog"
+    # and it is the lake's murk, no sky: darker than the view from above, green over blue.
+    up=$("$probe" mean above.tga 0 0 640 400)
+    murk=$("$probe" mean below.tga 0 0 640 400)
+    red=$((16#${murk:0:2})) green=$((16#${murk:2:2})) blue=$((16#${murk:4:2}))
+    [ $green -gt $blue ] && [ $((red + green + blue)) -lt $((16#${up:0:2} + 16#${up:2:2} + 16#${up:4:2})) ] ||
+        fail "the surface from below is not the lake's murk: $murk, from above $up"
+    # The murk is nearly even: that the surface is drawn, not the water's fog alone, shows
+    # when the static models, the water's tiles among them, are switched off.
+    [ "$(diff_in below.tga unsurfaced.tga 0 0 640 400 24)" -gt 100000 ] ||
+        fail "no surface above the camera under the water: without the water's models the view is as it was"
     ;;
 arrow)
     # The arcade cast's aim: at the fishing seat, the cast held and the hand moved back and
@@ -1229,15 +1239,21 @@ road)
     # Under the water the bass is drawn lit over the green of the water, and its body fills
     # part of its box: pixels there are neither the water's nor near black. The rest of the
     # view is mostly water: weeds, other bass drawn to the lure, a mark of the HUD and the
-    # deep water darkening towards the floor are what differs there.
+    # deep water darkening towards the floor are what differs there. The water's colour is
+    # the one around the box: a bass close to the camera fills most of the view, whose mean
+    # is then its own.
     all=$(near bite.tga 0 0 640 480 000000 24)
     dark=$(near bite.tga "$x0" "$y0" "$x1" "$y1" 000000 24)
     outside=$((640 * 480 - area)) beside=$((all - dark))
-    water=$("$probe" mean bite.tga 0 0 640 480)
-    [ $((beside * 2)) -le "$outside" ] || fail "the view beside the fish is dark: $beside of $outside pixels, the mean $water"
+    water=$("$probe" beside bite.tga "$x0" "$y0" "$x1" "$y1")
+    [ $((beside * 2)) -le "$outside" ] || fail "the view beside the fish is dark: $beside of $outside pixels, the water $water"
     lit=$((area - $(near bite.tga "$x0" "$y0" "$x1" "$y1" "$water" 24) - dark))
-    [ "$lit" -ge 3000 ] || fail "no fish in its box $x0 $y0 $x1 $y1: $lit lit pixels, the mean $water"
-    [ $((dark * 4)) -lt "$lit" ] || fail "the fish is drawn dark: $dark near black pixels in its box, $lit lit"
+    [ "$lit" -ge 3000 ] || fail "no fish in its box $x0 $y0 $x1 $y1: $lit lit pixels, the water $water"
+    # The lake's murk is as olive as the bass's flanks, a shade or two apart: near black is
+    # weighed against the whole of the fish that stands off the even water, its dark stripe
+    # among it, so a bass drawn black still fails.
+    shape=$((area - $(near bite.tga "$x0" "$y0" "$x1" "$y1" "$water" 8) - dark))
+    [ $((dark * 4)) -lt "$shape" ] || fail "the fish is drawn dark: $dark near black pixels in its box, $shape off the water $water"
     # Landed, the bass is held up in the angler's right hand, and the catch camera looks
     # across it from off that side, a little down, with the light grey water beyond the
     # boat behind it. Lit, the fish covers much of the left half of its box in other colours

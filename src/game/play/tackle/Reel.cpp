@@ -285,6 +285,9 @@ int cReel::Launch(const tVect3* v, int bRelease)
     if (m_nLastBone == 0 || !BonePos(m_nLastBone - 1, &prev))
         prev = m_vAnchor;
     tVect3 gap = VecDiff(pos, prev);
+    // Paying out, the first gap measured is the rod-end link's own; later ones run to the
+    // anchor. (A cast lays its bones along the line every step.)
+    bool bridging = bRelease && m_nLastBone > 0;
     const float threshold = bRelease ? kReleaseThreshold : m_fBoneSpacing + kSpacingMargin;
     while (VecLength(&gap) > threshold) {
         if (m_nLastBone == m_nMaxBones - 2) {
@@ -294,7 +297,17 @@ int cReel::Launch(const tVect3* v, int bRelease)
         GetModel(m_nLastBone)->SetMass(boneMass);
         const float length = VecLength(&gap);
         const tVect3 born = length <= kNearZero ? m_vAnchor : VecDiff(pos, VecTimes(gap, m_fBoneSpacing / length));
-        SpawnBone(&g_vZero, &born, boneMass, 1, BONE_SPACING);
+        if (bridging && length > kNearZero) {
+            // The point lies back along the stretched link, between the rod-end bone and the
+            // line: that bone takes it and the new one its place, so that the bones keep the
+            // line's order. Made the other way round the line would double back on itself
+            // there, and the gap left to the anchor would be paid out once more.
+            SpawnBone(&g_vZero, &pos, boneMass, 1, BONE_SPACING);
+            PlaceBone(m_nLastBone - 1, born);
+        } else {
+            SpawnBone(&g_vZero, &born, boneMass, 1, BONE_SPACING);
+        }
+        bridging = false;
         BonePos(m_nLastBone, &pos);
         gap = VecDiff(pos, m_vAnchor);
     }

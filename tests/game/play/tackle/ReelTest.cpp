@@ -310,12 +310,26 @@ TEST_F(Reel, PayingOutAddsBonesWhileTheLastLinkIsStretched)
     EXPECT_EQ(reel.m_nLastBone, 1) << "a 0.1 m link is not stretched";
     reel.GetModel(1)->SetPosition(tVect3(1.0f, 0.5f, 0));
     reel.ReleaseReel(0.0f);
-    // The first new bone 0.3 m back along the stretched link, then bones 0.3 m apart
-    // towards the anchor until the gap left is at most 0.29.
-    ASSERT_EQ(reel.m_nLastBone, 6);
-    test::ExpectNear(Pos(reel, 2), tVect3(1.3f, 0.5f, 0), "against the stretched link", 1e-5f);
-    test::ExpectNear(Pos(reel, 6), tVect3(0.1f, 0.5f, 0), "then towards the anchor", 1e-5f);
-    EXPECT_FLOAT_EQ(RestLen(reel, 5), 0.3f);
+    // The rod-end bone steps 0.3 m back along the stretched link and a new bone takes its
+    // place, then bones 0.3 m apart towards the anchor until the gap left is at most 0.29:
+    // the line runs one way from its end to the anchor, never doubling back.
+    ASSERT_EQ(reel.m_nLastBone, 5);
+    const float xs[] = { 2.0f, 1.3f, 1.0f, 0.7f, 0.4f, 0.1f };
+    for (int i = 0; i <= reel.m_nLastBone; ++i)
+        test::ExpectNear(Pos(reel, i), tVect3(xs[i], 0.5f, 0), ("bone " + std::to_string(i)).c_str(), 1e-5f);
+    EXPECT_FLOAT_EQ(RestLen(reel, 4), 0.3f);
+    for (int i = 1; i <= reel.m_nLastBone; ++i)
+        EXPECT_EQ(reel.GetModel(i)->GetMass(), g_afLineMass[1]) << "bone " << i;
+
+    // A fish pulling the line from a rod end at the anchor: the stretched link takes one
+    // bone, and the rod end stays at the anchor.
+    cReel pulled(&m_Rod);
+    pulled.m_vAnchor = tVect3(0, 0.5f, 0);
+    Lay(pulled, { tVect3(0.35f, 0.5f, 0), pulled.m_vAnchor });
+    pulled.ReleaseReel(0.0f);
+    ASSERT_EQ(pulled.m_nLastBone, 2);
+    test::ExpectNear(Pos(pulled, 1), tVect3(0.3f, 0.5f, 0), "into the stretched link", 1e-5f);
+    test::ExpectNear(Pos(pulled, 2), pulled.m_vAnchor, "the rod end", 1e-5f);
 
     cReel single(&m_Rod);
     single.Launch(&g_vZero, 0);
