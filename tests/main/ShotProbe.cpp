@@ -6,7 +6,8 @@
 //   shotprobe mean <shot> <x0> <y0> <x1> <y1>                 mean colour as rrggbb
 //   shotprobe beside <shot> <x0> <y0> <x1> <y1>               the colour around the rectangle as
 //                                                             rrggbb: each channel's median over
-//                                                             the pixels outside it
+//                                                             the pixels outside it (all of
+//                                                             them when none lies outside)
 //   shotprobe red <shot> <x0> <y0> <x1> <y1> <tol>            pixels whose red passes twice their
 //                                                             blue and passes it by more than tol:
 //                                                             painted red and yellow, not skin or water
@@ -211,8 +212,12 @@ int main(int argc, char** argv)
                 if (x < r.m_nX0 || x >= r.m_nX1 || y < r.m_nY0 || y >= r.m_nY1)
                     for (int c = 0; c < 3; ++c)
                         channels[c].push_back(uint8_t(shot.At(x, y) >> (16 - 8 * c)));
+        // A rectangle over the whole shot leaves nothing beside it: the shot's own median then.
         if (channels[0].empty())
-            return Usage();
+            for (int y = 0; y < shot.m_nHeight; ++y)
+                for (int x = 0; x < shot.m_nWidth; ++x)
+                    for (int c = 0; c < 3; ++c)
+                        channels[c].push_back(uint8_t(shot.At(x, y) >> (16 - 8 * c)));
         unsigned median[3];
         for (int c = 0; c < 3; ++c) {
             auto middle = channels[c].begin() + std::ptrdiff_t(channels[c].size() / 2);
