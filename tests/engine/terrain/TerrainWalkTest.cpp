@@ -15,13 +15,9 @@
 #include "engine/core/math/RayHit.h"
 #include "support/TerrainFixture.h"
 
-// The reference rounds as the terrain area does: no fused multiply-add, in its own
-// steps and in the walk's pieces it shares.
-#if defined(__clang__)
-#pragma clang fp contract(off)
-#elif defined(__GNUC__)
-#pragma GCC optimize("fp-contract=off")
-#endif
+// The reference rounds as the terrain area does, in its own steps and in the
+// walk's pieces it shares.
+#include "support/NoFusedMultiplyAdd.h"
 
 #include "engine/terrain/TerrainCells.h"
 
