@@ -820,34 +820,23 @@ reload:
         w[at] = w[top + 2];
         pc++;
         NEXT();
+// The two top words make the one the value of an operator gives; each entry keeps its own copy.
+#define BINARY(value)          \
+    if (top < 1)               \
+        goto handler;          \
+    w[top - 1] = (value);      \
+    top--;                     \
+    pc++;                      \
+    NEXT()
     KIND_ARITH_I:
-        if (top < 1)
-            goto handler;
-        w[top - 1] = IntOp(*this, op->m_eSub, w[top - 1], w[top]);
-        top--;
-        pc++;
-        NEXT();
+        BINARY(IntOp(*this, op->m_eSub, w[top - 1], w[top]));
     KIND_ARITH_F:
-        if (top < 1)
-            goto handler;
-        w[top - 1] = FloatOp(op->m_eSub, w[top - 1], w[top]);
-        top--;
-        pc++;
-        NEXT();
+        BINARY(FloatOp(op->m_eSub, w[top - 1], w[top]));
     KIND_CMP_I:
-        if (top < 1)
-            goto handler;
-        w[top - 1] = Holds(op->m_eSub, w[top - 1], w[top]);
-        top--;
-        pc++;
-        NEXT();
+        BINARY(Holds(op->m_eSub, w[top - 1], w[top]));
     KIND_CMP_F:
-        if (top < 1)
-            goto handler;
-        w[top - 1] = Holds(op->m_eSub, AsFloat(w[top - 1]), AsFloat(w[top]));
-        top--;
-        pc++;
-        NEXT();
+        BINARY(Holds(op->m_eSub, AsFloat(w[top - 1]), AsFloat(w[top])));
+#undef BINARY
     KIND_JUMP:
         pc = op->m_iA;
         NEXT();
