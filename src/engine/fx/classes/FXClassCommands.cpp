@@ -22,11 +22,6 @@
 
 namespace {
 
-bool Editing(const cFXArgs& args)
-{
-    return FXCommandManager(args)->pass == FXPASS_EDIT;
-}
-
 const char* TextOr(const cFXArgs& args, int32_t i)
 {
     return args.Text(i) ? args.Text(i) : "";
@@ -91,7 +86,7 @@ struct tCommand
             [[maybe_unused]] static constexpr const char* name = PROP;                                                 \
             if (T* x = FIND<T>(a)) {                                                                                   \
                 BUILD;                                                                                                 \
-            } else if (Editing(a)) {                                                                                   \
+            } else if (FXEditing(a)) {                                                                                 \
                 EDIT;                                                                                                  \
             } else {                                                                                                   \
                 OtherPass(a, SHADER);                                                                                  \
