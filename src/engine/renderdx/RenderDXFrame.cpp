@@ -113,14 +113,8 @@ void cRenderDX::TakeScreenShot(cRenderScreenShot* image, int flag)
 {
     guard(cRenderDX::TakeScreenShot);
     const cRenderLock lock;
-    if (!s_pfnScreenShotCallback) {
-        Printf(CH_SYSTEM, "ScreenShot call back was not set\n");
+    if (ScreenShotRefused())
         return;
-    }
-    if (m_bInFrame) {
-        Printf(CH_SYSTEM, "ScreenShot can not be take inside BeginFrame() EndFrame()\n");
-        return;
-    }
     s_pfnScreenShotCallback();
     if (!image || !g_pDXDevice)
         return;

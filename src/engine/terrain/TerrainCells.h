@@ -2,11 +2,12 @@
 // The pieces a terrain walk is built of: vector steps rounded as the terrain area
 // rounds them (no fused multiply-add), a cell's two triangles, the children's order
 // for a ray, the height codes' step, the clip of a segment to one side of a box, the
-// crossing test against a triangle, and the walk over the block slots a 2D segment
-// crosses. The terrain's queries use them, and so does the plain reference walk its
+// crossing test against a triangle, a cell's corners and its crossing by a ray or a
+// segment, and the walk over the block slots a 2D segment crosses. The terrain's queries use them, and so does the plain reference walk its
 // tests hold them to.
 
 #include <cmath>
+#include <cstdint>
 
 #include "engine/core/math/Vector.h"
 
@@ -75,6 +76,56 @@ inline bool InsideTriangle(const tVect3& ta, const tVect3& tb, const tVect3& tc,
     const float e1 = (tb.z - tc.z) * (tb.x - h.x) - (tb.x - tc.x) * (tb.z - h.z);
     const float e2 = (tc.z - ta.z) * (tc.x - h.x) - (tc.x - ta.x) * (tc.z - h.z);
     return e0 >= -1e-5f && e1 >= -1e-5f && e2 >= -1e-5f;
+}
+
+// A cell's corners k at (x + (k & 1), z + (k >> 1)), in grid units and height steps, from the
+// block's heights of verts a row.
+inline void CellCorners(const uint16_t* heights, int verts, int x, int z, tVect3 corners[4])
+{
+    for (int k = 0; k < 4; ++k) {
+        const int cx = x + (k & 1), cz = z + (k >> 1);
+        corners[k] = tVect3(float(cx), float(heights[cz * verts + cx]), float(cz));
+    }
+}
+
+// The cell's two triangles for parity (x + z) & 1, in table order: each with its corners, its
+// unscaled normal m and the distances of p and q from its plane (scaled by m); true at the first
+// the crossing rule takes.
+template <class Rule>
+bool CellCrossing(const tVect3 corners[4], int parity, const tVect3& p, const tVect3& q, Rule crosses)
+{
+    for (int t = 2 * parity; t < 2 * parity + 2; ++t) {
+        const tVect3& ta = corners[kTriangles[t][0]];
+        const tVect3& tb = corners[kTriangles[t][1]];
+        const tVect3& tc = corners[kTriangles[t][2]];
+        const tVect3 m = Cross(Sub(ta, tb), Sub(tb, tc));
+        const float dist = Dot(m, ta);
+        if (crosses(ta, tb, tc, m, Dot(m, p) - dist, Dot(m, q) - dist))
+            return true;
+    }
+    return false;
+}
+
+// The ray's rule: p above the plane (f0 > 0), q on or below it, the crossing point inside the
+// triangle; that point goes to *h.
+inline bool CrossesFromAbove(const tVect3& ta, const tVect3& tb, const tVect3& tc, const tVect3& p, const tVect3& q,
+                             float f0, float f1, tVect3* h)
+{
+    if (!(f0 > 0.0f && f1 <= 0.0f))
+        return false;
+    const tVect3 point = Lerp(p, q, f0 / (f0 - f1));
+    if (!InsideTriangle(ta, tb, tc, point))
+        return false;
+    *h = point;
+    return true;
+}
+
+// The segment's rule: either direction blocks, touching included; a segment lying in the plane
+// has no crossing point.
+inline bool CrossesEitherWay(const tVect3& ta, const tVect3& tb, const tVect3& tc, const tVect3& p, const tVect3& q,
+                             float f0, float f1)
+{
+    return f0 * f1 <= 0.0f && f0 != f1 && InsideTriangle(ta, tb, tc, Lerp(p, q, f0 / (f0 - f1)));
 }
 
 // Walks the block slots that the 2D segment sb..eb (x and z components) crosses; calls

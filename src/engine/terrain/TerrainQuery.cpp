@@ -60,14 +60,7 @@ struct tBlockView
         const uint32_t bit = (uint32_t(z) << m_nLevels) + uint32_t(x);
         return m_pHoleBits && ((m_pHoleBits[bit >> 3] >> (bit & 7)) & 1);
     }
-    // The cell's corners k at (x + (k & 1), z + (k >> 1)), in grid units and height steps.
-    void Corners(int x, int z, tVect3 corners[4]) const
-    {
-        for (int k = 0; k < 4; ++k) {
-            const int cx = x + (k & 1), cz = z + (k >> 1);
-            corners[k] = tVect3(float(cx), float(m_pHeights[cz * m_nVerts + cx]), float(cz));
-        }
-    }
+    void Corners(int x, int z, tVect3 corners[4]) const { CellCorners(m_pHeights, m_nVerts, x, z, corners); }
 };
 
 tBlockView ViewOf(const cTerrain& terrain, int block)
@@ -219,25 +212,13 @@ bool AddCellTriangles(const tVect3 corners[4], int parity, const tAABB& bound, c
     return true;
 }
 
-// The cell's two triangles, front to back, for the ray and the segment walk: each with its
-// corners, its unscaled normal m and the ends' distances from its plane (scaled by m);
-// true at the first the crossing rule takes.
+// The crossing of the block's cell (x, z) by cp..cq under the rule.
 template <class Rule>
 bool CellCrossing(const tBlockView& b, const tVect3& cp, const tVect3& cq, int x, int z, Rule crosses)
 {
     tVect3 corners[4];
     b.Corners(x, z, corners);
-    const int parity = (x + z) & 1;
-    for (int t = 2 * parity; t < 2 * parity + 2; ++t) {
-        const tVect3& ta = corners[kTriangles[t][0]];
-        const tVect3& tb = corners[kTriangles[t][1]];
-        const tVect3& tc = corners[kTriangles[t][2]];
-        const tVect3 m = Cross(Sub(ta, tb), Sub(tb, tc));
-        const float dist = Dot(m, ta);
-        if (crosses(ta, tb, tc, m, Dot(m, cp) - dist, Dot(m, cq) - dist))
-            return true;
-    }
-    return false;
+    return terraincells::CellCrossing(corners, (x + z) & 1, cp, cq, crosses);
 }
 
 } // namespace
@@ -398,12 +379,8 @@ int cTerrain::RayHitBlock(int column, int row, const tVect3& s, const tVect3& e,
     auto cell = [&](const tVect3& cp, const tVect3& cq, int x, int z) {
         return CellCrossing(b, cp, cq, x, z, [&](const tVect3& ta, const tVect3& tb, const tVect3& tc, const tVect3& m,
                                                  float f0, float f1) {
-            if (!(f0 > 0.0f && f1 <= 0.0f))
+            if (!CrossesFromAbove(ta, tb, tc, cp, cq, f0, f1, &hit->m_vPoint))
                 return false;
-            const tVect3 h = Lerp(cp, cq, f0 / (f0 - f1));
-            if (!InsideTriangle(ta, tb, tc, h))
-                return false;
-            hit->m_vPoint = h;
             hit->m_vNormal = m;
             return true;
         });
@@ -460,10 +437,7 @@ int cTerrain::Point2PointBlock(int column, int row, const tVect3& s, const tVect
     const tBlockView b = ViewOf(*this, int(block - m_Blocks.data()));
     auto cell = [&](const tVect3& cp, const tVect3& cq, int x, int z) {
         return CellCrossing(b, cp, cq, x, z, [&](const tVect3& ta, const tVect3& tb, const tVect3& tc, const tVect3&,
-                                                 float f0, float f1) {
-            // Either direction blocks, touching included; a segment lying in the plane has no crossing point.
-            return f0 * f1 <= 0.0f && f0 != f1 && InsideTriangle(ta, tb, tc, Lerp(cp, cq, f0 / (f0 - f1)));
-        });
+                                                 float f0, float f1) { return CrossesEitherWay(ta, tb, tc, cp, cq, f0, f1); });
     };
     return WalkBlock(b, tVect3(s.x - ox, s.y, s.z - oz), tVect3(e.x - ox, e.y, e.z - oz), kChildOrder[0], cell) ? 0 : 1;
 }

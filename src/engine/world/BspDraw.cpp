@@ -797,9 +797,8 @@ void cBspTree::NewDrawCount()
     ++m_dwDrawCount;
 }
 
-void cBspTree::ResetDrawCount()
+void cBspTree::ClearDrawMarks()
 {
-    guard(cBspTree::ResetDrawCount);
     for (tBspLeaf& leaf : m_Leafs)
         leaf.m_dwDrawMark = 0;
     for (tBspStaticModel& model : m_StaticModels)
@@ -818,6 +817,12 @@ void cBspTree::ResetDrawCount()
         zone.m_dwDrawMark = 0;
     for (tBspZonePortal& portal : m_ZonePortals)
         portal.m_dwDrawMark = 0;
+}
+
+void cBspTree::ResetDrawCount()
+{
+    guard(cBspTree::ResetDrawCount);
+    ClearDrawMarks();
     for (tBspSkyFace& face : m_Sky)
         for (tBspSkyCell& cell : face.m_aCells)
             cell.m_dwDrawMark = 0;

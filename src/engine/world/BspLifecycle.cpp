@@ -620,24 +620,8 @@ void cBspTree::Reset()
     for (tBspSurf& surf : m_Surfs) {
         surf.m_wFirstDecal = 0xFFFF;
         surf.m_dwFlags &= ~BSP_SURF_DECAL_RELIGHT;
-        surf.m_dwDrawMark = 0;
     }
-    for (tBspLeaf& leaf : m_Leafs)
-        leaf.m_dwDrawMark = 0;
-    for (tBspBrush& brush : m_Brushes)
-        brush.m_dwDrawMark = 0;
-    for (tBspBrushGroup& group : m_BrushGroups)
-        group.m_dwDrawMark = 0;
-    for (tBspBezier& patch : m_Beziers)
-        patch.m_dwDrawMark = 0;
-    for (tBspStaticModel& model : m_StaticModels)
-        model.m_dwDrawMark = 0;
-    for (tBspZone& zone : m_Zones)
-        zone.m_dwDrawMark = 0;
-    for (tBspZonePortal& portal : m_ZonePortals)
-        portal.m_dwDrawMark = 0;
-    for (tBspDrawZone& zone : m_DrawZones)
-        zone.m_dwDrawMark = 0;
+    ClearDrawMarks();
     ResetCheckCount();
     unguard;
 }

@@ -379,6 +379,9 @@ public:
     // The next draw count; past the largest every draw mark is cleared and counting restarts at 0.
     void NewDrawCount();
     void ResetDrawCount();
+    // The draw marks of the records a view marks (leafs, surfaces, brushes and their groups,
+    // patches, static models, zones, portals and draw zones); the count stays.
+    void ClearDrawMarks();
     // Draws the lists of a marked view in the fixed order (BspFlush.cpp): sky, terrain,
     // opaque surfaces, entities, static models, lights, translucent surfaces, water
     // models, depth-sorted entities, rain and grass, then the debug pass.

@@ -337,18 +337,6 @@ void WritePixel(eGfxFormat format, uint32_t word, uint8_t* at)
     }
 }
 
-// Bytes of a row (a row of blocks for DXT) and the number of rows.
-void Layout(eGfxFormat format, uint32_t width, uint32_t height, uint32_t* rowBytes, uint32_t* rows)
-{
-    if (IsDxtFormat(format)) {
-        *rowBytes = std::max(1u, (width + 3) / 4) * DxtBlockBytes(format);
-        *rows = std::max(1u, (height + 3) / 4);
-    } else {
-        *rowBytes = width * PixelBytes(format);
-        *rows = height;
-    }
-}
-
 // The taps of one axis of a tent resampling: for each destination pixel the first
 // source pixel and the normalised weights from it.
 struct tTaps
@@ -392,6 +380,18 @@ bool IsDxtFormat(eGfxFormat format)
 uint32_t DxtBlockBytes(eGfxFormat format)
 {
     return format == D3DFMT_DXT1 ? 8 : 16;
+}
+
+void LevelLayout(eGfxFormat format, uint32_t width, uint32_t height, uint32_t pixelBytes, uint32_t* rowBytes,
+                 uint32_t* rows)
+{
+    if (IsDxtFormat(format)) {
+        *rowBytes = std::max(1u, (width + 3) / 4) * DxtBlockBytes(format);
+        *rows = std::max(1u, (height + 3) / 4);
+    } else {
+        *rowBytes = width * pixelBytes;
+        *rows = height;
+    }
 }
 
 void DecodeDxtBlock(eGfxFormat format, const uint8_t* block, uint32_t out[16])
@@ -544,7 +544,7 @@ int32_t LoadSurfaceFromSurface(Surface* dest, Surface* source, uint32_t filter)
     }
     if (copy) {
         uint32_t rowBytes = 0, rows = 0;
-        Layout(from.Format, from.Width, from.Height, &rowBytes, &rows);
+        LevelLayout(from.Format, from.Width, from.Height, PixelBytes(from.Format), &rowBytes, &rows);
         for (uint32_t row = 0; row < rows; ++row)
             memcpy(static_cast<uint8_t*>(out.pBits) + size_t(row) * size_t(out.Pitch),
                    static_cast<const uint8_t*>(in.pBits) + size_t(row) * size_t(in.Pitch), rowBytes);

@@ -28,6 +28,11 @@ bool IsDxtFormat(eGfxFormat format);
 // Bytes of one 4 x 4 block: 8 for DXT1, 16 for the others.
 uint32_t DxtBlockBytes(eGfxFormat format);
 
+// Bytes of a row of a level (a row of 4 x 4 blocks for DXT, else width pixels of
+// pixelBytes) and its number of rows.
+void LevelLayout(eGfxFormat format, uint32_t width, uint32_t height, uint32_t pixelBytes, uint32_t* rowBytes,
+                 uint32_t* rows);
+
 // One block into 16 words, row by row.
 void DecodeDxtBlock(eGfxFormat format, const uint8_t* block, uint32_t out[16]);
 // 16 words, row by row, into one block. DXT1 keeps a pixel of alpha below 128

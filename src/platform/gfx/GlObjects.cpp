@@ -6,17 +6,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/gfx/GfxImage.h"
 #include "platform/system/Thread.h"
 
 namespace platform::gfx::gl {
 
 namespace {
-
-bool IsCompressed(eGfxFormat format)
-{
-    return format == D3DFMT_DXT1 || format == D3DFMT_DXT2 || format == D3DFMT_DXT3 || format == D3DFMT_DXT4
-           || format == D3DFMT_DXT5;
-}
 
 bool Is32BitColour(eGfxFormat format)
 {
@@ -137,13 +132,7 @@ void LevelLayout(eGfxFormat format, uint32_t width, uint32_t height, uint32_t* p
 {
     tGlFormat gl = {};
     FormatOf(format, &gl);
-    if (IsCompressed(format)) {
-        *pitch = std::max(1u, (width + 3) / 4) * gl.m_dwBlockBytes;
-        *rows = std::max(1u, (height + 3) / 4);
-    } else {
-        *pitch = width * (gl.m_dwBytes ? gl.m_dwBytes : 4);
-        *rows = height;
-    }
+    gfx::LevelLayout(format, width, height, gl.m_dwBytes ? gl.m_dwBytes : 4, pitch, rows);
 }
 
 // ---------------------------------------------------------------------------
@@ -425,7 +414,7 @@ bool GlTexture::Create()
     if (!FormatOf(m_eFormat, &gl) || IsDepthFormat(m_eFormat))
         return false;
     // Render targets are drawn into, which compressed and signed formats cannot be.
-    if ((m_dwUsage & D3DUSAGE_RENDERTARGET) && (IsCompressed(m_eFormat) || gl.m_eType == GL_BYTE || gl.m_eType == GL_SHORT))
+    if ((m_dwUsage & D3DUSAGE_RENDERTARGET) && (IsDxtFormat(m_eFormat) || gl.m_eType == GL_BYTE || gl.m_eType == GL_SHORT))
         return false;
     if (m_ePool == D3DPOOL_SCRATCH) {
         // Memory the device never draws from: any format it knows, compressed ones too.
@@ -452,7 +441,7 @@ bool GlTexture::Create()
         for (uint32_t level = 0; level < m_dwLevels; ++level) {
             const GLsizei w = GLsizei(std::max(1u, m_dwWidth >> level));
             const GLsizei h = GLsizei(std::max(1u, m_dwHeight >> level));
-            if (IsCompressed(m_eFormat)) {
+            if (IsDxtFormat(m_eFormat)) {
                 uint32_t pitch = 0, rows = 0;
                 LevelLayout(m_eFormat, uint32_t(w), uint32_t(h), &pitch, &rows);
                 std::vector<uint8_t> zero(size_t(pitch) * rows, 0);
@@ -499,7 +488,7 @@ int32_t GlTexture::Lock(uint32_t face, uint32_t level, tGfxLockedRect* locked, c
     FormatOf(m_eFormat, &gl);
     size_t offset = 0;
     if (rect)
-        offset = IsCompressed(m_eFormat) ? size_t(rect->top / 4) * pitch + size_t(rect->left / 4) * gl.m_dwBlockBytes
+        offset = IsDxtFormat(m_eFormat) ? size_t(rect->top / 4) * pitch + size_t(rect->left / 4) * gl.m_dwBlockBytes
                                          : size_t(rect->top) * pitch + size_t(rect->left) * gl.m_dwBytes;
     lock.m_bHeld = true;
     lock.m_bReadOnly = (flags & D3DLOCK_READONLY) != 0;
@@ -547,7 +536,7 @@ void GlTexture::Upload(uint32_t face, uint32_t level, const uint8_t* bits)
         return;
     }
     MoveLevel(level, [&](const tGlFormat& gl, uint32_t w, uint32_t h, uint32_t pitch, uint32_t rows) {
-        if (IsCompressed(m_eFormat)) {
+        if (IsDxtFormat(m_eFormat)) {
             PixelStore(0, 0);
             glCompressedTexSubImage2D(FaceTarget(face), GLint(level), 0, 0, GLsizei(w), GLsizei(h), gl.m_eInternal,
                                       GLsizei(pitch * rows), bits);
@@ -572,7 +561,7 @@ void GlTexture::Download(uint32_t face, uint32_t level, uint8_t* bits)
         return;
     }
     MoveLevel(level, [&](const tGlFormat& gl, uint32_t w, uint32_t h, uint32_t pitch, uint32_t) {
-        if (IsCompressed(m_eFormat)) {
+        if (IsDxtFormat(m_eFormat)) {
             PixelStore(0, 0);
             glGetCompressedTexImage(FaceTarget(face), GLint(level), bits);
         } else if (m_eFormat == D3DFMT_X8L8V8U8) {

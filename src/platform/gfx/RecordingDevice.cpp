@@ -1,5 +1,6 @@
 #include "platform/gfx/RecordingDevice.h"
 
+#include "platform/gfx/GfxImage.h"
 #include "platform/gfx/GfxProgram.h"
 
 #include <algorithm>
@@ -10,12 +11,6 @@
 namespace platform::gfx {
 
 namespace {
-
-bool IsCompressed(eGfxFormat format)
-{
-    return format == D3DFMT_DXT1 || format == D3DFMT_DXT2 || format == D3DFMT_DXT3 || format == D3DFMT_DXT4
-           || format == D3DFMT_DXT5;
-}
 
 uint32_t BytesPerPixel(eGfxFormat format)
 {
@@ -41,18 +36,6 @@ uint32_t BytesPerPixel(eGfxFormat format)
     }
 }
 
-// Bytes of one row of the surface and the number of rows; compressed formats count rows of 4x4 blocks.
-void Layout(eGfxFormat format, uint32_t width, uint32_t height, uint32_t* pitch, uint32_t* rows)
-{
-    if (IsCompressed(format)) {
-        *pitch = std::max(1u, (width + 3) / 4) * (format == D3DFMT_DXT1 ? 8 : 16);
-        *rows = std::max(1u, (height + 3) / 4);
-    } else {
-        *pitch = width * BytesPerPixel(format);
-        *rows = height;
-    }
-}
-
 class RecSurface : public Surface
 {
 public:
@@ -60,7 +43,7 @@ public:
                eGfxMultiSample samples = D3DMULTISAMPLE_NONE)
         : m_Desc{ format, D3DRTYPE_SURFACE, usage, pool, 0, samples, width, height }
     {
-        Layout(format, width, height, &m_dwPitch, &m_dwRows);
+        LevelLayout(format, width, height, BytesPerPixel(format), &m_dwPitch, &m_dwRows);
         m_Bits.assign(size_t(m_dwPitch) * m_dwRows, 0);
         m_Desc.Size = uint32_t(m_Bits.size());
     }
@@ -81,8 +64,8 @@ public:
             return D3DERR_INVALIDCALL;
         m_bLocked = true;
         // Compressed formats lock whole 4x4 blocks.
-        const size_t offset = IsCompressed(m_Desc.Format)
-                                  ? size_t(top / 4) * m_dwPitch + size_t(left / 4) * (m_Desc.Format == D3DFMT_DXT1 ? 8 : 16)
+        const size_t offset = IsDxtFormat(m_Desc.Format)
+                                  ? size_t(top / 4) * m_dwPitch + size_t(left / 4) * DxtBlockBytes(m_Desc.Format)
                                   : size_t(top) * m_dwPitch + size_t(left) * BytesPerPixel(m_Desc.Format);
         locked->Pitch = int32_t(m_dwPitch);
         locked->pBits = m_Bits.data() + offset;

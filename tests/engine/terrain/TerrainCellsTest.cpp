@@ -1,12 +1,14 @@
 // The terrain walk's pieces against their formulas worked in double precision: the
-// clip of a segment to one side of a node's box, and the edge test of a crossing
-// point against each triangle of the cell table, on edges and corners too.
+// clip of a segment to one side of a node's box, the edge test of a crossing point
+// against each triangle of the cell table, on edges and corners too, and a cell's
+// crossing by a ray and by a segment.
 
 #include "engine/terrain/TerrainCells.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -112,6 +114,51 @@ TEST(TerrainCells, EveryTriangleOfTheTableFacesUp)
             c[i] = tVect3(float(k & 1), heights[k], float(k >> 1));
         }
         EXPECT_GT(Cross(Sub(c[0], c[1]), Sub(c[1], c[2])).y, 0.0f) << t;
+    }
+}
+
+TEST(TerrainCells, ARayCrossesACellFromAboveAndASegmentEitherWay)
+{
+    // The cell (3, 5) of a level block at height 2, 5 vertices a row.
+    const std::vector<uint16_t> heights(5 * 7, 2);
+    tVect3 corners[4];
+    CellCorners(heights.data(), 5, 3, 5, corners);
+    const struct
+    {
+        const char* what;
+        tVect3 p, q;
+        bool ray, segment;
+    } cases[] = {
+        { "down through", { 3.25f, 4.0f, 5.75f }, { 3.25f, 0.0f, 5.75f }, true, true },
+        { "up through", { 3.25f, 0.0f, 5.75f }, { 3.25f, 4.0f, 5.75f }, false, true },
+        { "down onto the surface", { 3.75f, 4.0f, 5.25f }, { 3.75f, 2.0f, 5.25f }, true, true },
+        { "down from the surface", { 3.75f, 2.0f, 5.25f }, { 3.75f, 0.0f, 5.25f }, false, true },
+        { "along the surface", { 3.1f, 2.0f, 5.1f }, { 3.9f, 2.0f, 5.9f }, false, false },
+        { "over it", { 3.1f, 4.0f, 5.1f }, { 3.9f, 3.0f, 5.9f }, false, false },
+        { "beside the cell", { 4.5f, 4.0f, 5.5f }, { 4.5f, 0.0f, 5.5f }, false, false },
+        { "slanting across the diagonal", { 3.1f, 3.0f, 5.9f }, { 3.9f, 1.0f, 5.1f }, true, true },
+    };
+    for (const auto& c : cases) {
+        tVect3 h(-1.0f, -1.0f, -1.0f), normal(0.0f, 0.0f, 0.0f);
+        const bool ray = CellCrossing(corners, 0, c.p, c.q,
+                                      [&](const tVect3& ta, const tVect3& tb, const tVect3& tc, const tVect3& m, float f0,
+                                          float f1) {
+                                          normal = m;
+                                          return CrossesFromAbove(ta, tb, tc, c.p, c.q, f0, f1, &h);
+                                      });
+        const bool segment = CellCrossing(corners, 0, c.p, c.q,
+                                          [&](const tVect3& ta, const tVect3& tb, const tVect3& tc, const tVect3&,
+                                              float f0, float f1) { return CrossesEitherWay(ta, tb, tc, c.p, c.q, f0, f1); });
+        EXPECT_EQ(ray, c.ray) << c.what;
+        EXPECT_EQ(segment, c.segment) << c.what;
+        EXPECT_TRUE(normal.x == 0.0f && normal.y > 0.0f && normal.z == 0.0f) << c.what;
+        if (!ray)
+            continue;
+        const tPoint a = Of(c.p), b = Of(c.q);
+        const double t = (a.y - 2.0) / (a.y - b.y);
+        EXPECT_NEAR(h.x, a.x + (b.x - a.x) * t, 1e-6) << c.what;
+        EXPECT_NEAR(h.y, 2.0, 1e-6) << c.what;
+        EXPECT_NEAR(h.z, a.z + (b.z - a.z) * t, 1e-6) << c.what;
     }
 }
 

@@ -10,12 +10,8 @@
 #include "engine/terrain/Terrain.h"
 #include "engine/terrain/TerrainWalk.h"
 
-// The one-by-one test rounds as the terrain area does: no fused multiply-add.
-#if defined(__clang__)
-#pragma clang fp contract(off)
-#elif defined(__GNUC__)
-#pragma GCC optimize("fp-contract=off")
-#endif
+// The one-by-one test rounds as the terrain area does.
+#include "support/NoFusedMultiplyAdd.h"
 
 namespace {
 

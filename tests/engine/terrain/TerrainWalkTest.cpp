@@ -15,13 +15,9 @@
 #include "engine/core/math/RayHit.h"
 #include "support/TerrainFixture.h"
 
-// The reference rounds as the terrain area does: no fused multiply-add, in its own
-// steps and in the walk's pieces it shares.
-#if defined(__clang__)
-#pragma clang fp contract(off)
-#elif defined(__GNUC__)
-#pragma GCC optimize("fp-contract=off")
-#endif
+// The reference rounds as the terrain area does, in its own steps and in the
+// walk's pieces it shares.
+#include "support/NoFusedMultiplyAdd.h"
 
 #include "engine/terrain/TerrainCells.h"
 
@@ -141,35 +137,17 @@ private:
     // entering from above, with its point and unscaled normal.
     bool Cell(int block, const tVect3& p, const tVect3& q, int x, int z, bool downward, tRayHit* hit) const
     {
-        const int n = m_T.m_nBlockVerts;
-        const uint16_t* heights = m_T.m_Blocks[size_t(block)].m_pHeights;
         tVect3 corners[4];
-        for (int k = 0; k < 4; ++k) {
-            const int cx = x + (k & 1), cz = z + (k >> 1);
-            corners[k] = tVect3(float(cx), float(heights[cz * n + cx]), float(cz));
-        }
-        const int parity = (x + z) & 1;
-        for (int t = 2 * parity; t < 2 * parity + 2; ++t) {
-            const tVect3& ta = corners[kTriangles[t][0]];
-            const tVect3& tb = corners[kTriangles[t][1]];
-            const tVect3& tc = corners[kTriangles[t][2]];
-            const tVect3 m = Cross(Sub(ta, tb), Sub(tb, tc));
-            const float dist = Dot(m, ta);
-            const float f0 = Dot(m, p) - dist, f1 = Dot(m, q) - dist;
-            if (downward) {
-                if (f0 > 0.0f && f1 <= 0.0f) {
-                    const tVect3 h = Lerp(p, q, f0 / (f0 - f1));
-                    if (InsideTriangle(ta, tb, tc, h)) {
-                        hit->m_vPoint = h;
-                        hit->m_vNormal = m;
-                        return true;
-                    }
-                }
-            } else if (f0 * f1 <= 0.0f && f0 != f1 && InsideTriangle(ta, tb, tc, Lerp(p, q, f0 / (f0 - f1)))) {
-                return true;
-            }
-        }
-        return false;
+        CellCorners(m_T.m_Blocks[size_t(block)].m_pHeights, m_T.m_nBlockVerts, x, z, corners);
+        return CellCrossing(corners, (x + z) & 1, p, q,
+                            [&](const tVect3& ta, const tVect3& tb, const tVect3& tc, const tVect3& m, float f0, float f1) {
+                                if (!downward)
+                                    return CrossesEitherWay(ta, tb, tc, p, q, f0, f1);
+                                if (!CrossesFromAbove(ta, tb, tc, p, q, f0, f1, &hit->m_vPoint))
+                                    return false;
+                                hit->m_vNormal = m;
+                                return true;
+                            });
     }
 
     bool Node(int block, tVect3 p, tVect3 q, int x, int z, int v, const int* order, bool downward, tRayHit* hit) const

@@ -22,11 +22,6 @@
 
 namespace {
 
-bool Editing(const cFXArgs& args)
-{
-    return FXCommandManager(args)->pass == FXPASS_EDIT;
-}
-
 const char* TextOr(const cFXArgs& args, int32_t i)
 {
     return args.Text(i) ? args.Text(i) : "";
@@ -47,6 +42,23 @@ void EditKeys(const cFXArgs& args, const char* name, uint8_t dim)
 int32_t ShaderIndex(const char* name)
 {
     return g_pShaderManager && name && *name ? g_pShaderManager->GetShaderIndex(name) : -1;
+}
+
+// What the trail effect's and the trail modifier's commands set on their ribbons.
+void RibbonInit(tTrailRibbon* x, const cFXArgs& a)
+{
+    x->segmentLife = a.Float(1);
+    x->interval = a.Float(2);
+    x->maxSegments = FXClampSegments(a.Int(3), kTrailMaxSegments);
+}
+
+void RibbonDraw(tTrailRibbon* x, const cFXArgs& a)
+{
+    x->width = a.Float(1);
+    for (int k = 0; k < 3; ++k)
+        x->color[k] = a.Float(k + 2);
+    x->color[3] = 1.0f;
+    x->shader = ShaderIndex(a.Text(5));
 }
 
 // The shader argument's load and unload, in the passes that are neither build nor edit.
@@ -74,7 +86,7 @@ struct tCommand
             [[maybe_unused]] static constexpr const char* name = PROP;                                                 \
             if (T* x = FIND<T>(a)) {                                                                                   \
                 BUILD;                                                                                                 \
-            } else if (Editing(a)) {                                                                                   \
+            } else if (FXEditing(a)) {                                                                                 \
                 EDIT;                                                                                                  \
             } else {                                                                                                   \
                 OtherPass(a, SHADER);                                                                                  \
@@ -89,6 +101,12 @@ struct tCommand
 #define FX_INT(NAME, T, BUILD) FX_FX(NAME, T, BUILD, FXSetCmdValuesf(FXCommandManager(a), name, "%i", a.Int(1)))
 #define FX_KEYS(NAME, T, KEYS) FX_FX(NAME, T, FXFillKeys(a, name, &x->KEYS), EditKeys(a, name, T().KEYS.dim))
 #define EDITF(...) FXSetCmdValuesf(FXCommandManager(a), name, __VA_ARGS__)
+// A ribbon's two commands, on the effect or the modifier FIND builds.
+#define FX_RIBBON_INIT(NAME, FIND, T) \
+    FX_COMMAND(#NAME, #NAME, FIND, T, 0, RibbonInit(x, a), EDITF("%f, %f, %i", a.Number(1), a.Number(2), a.Int(3)))
+#define FX_RIBBON_DRAW(NAME, FIND, T)                                                                                  \
+    FX_COMMAND(#NAME, #NAME, FIND, T, 5, RibbonDraw(x, a),                                                             \
+               EDITF("%f, %f, %f, %f, \"%s\"", a.Number(1), a.Number(2), a.Number(3), a.Number(4), TextOr(a, 5)))
 
 const tCommand kCommands[] = {
     // Single model.
@@ -143,14 +161,8 @@ const tCommand kCommands[] = {
     FX_COMMAND("POOLShader", "POOLShader", FXBuildingEffect, cFXPool, 1,
                FXCopyName(x->shaderName, a.Text(1), sizeof(x->shaderName)), EDITF("\"%s\"", TextOr(a, 1))),
     // Trails.
-    FX_FX(FXTRAILInit, cFXTrail,
-          x->segmentLife = a.Float(1); x->interval = a.Float(2);
-          x->maxSegments = FXClampSegments(a.Int(3), kTrailMaxSegments),
-          EDITF("%f, %f, %i", a.Number(1), a.Number(2), a.Int(3))),
-    FX_COMMAND("FXTRAILDraw", "FXTRAILDraw", FXBuildingEffect, cFXTrail, 5,
-               x->width = a.Float(1); x->color[0] = a.Float(2); x->color[1] = a.Float(3); x->color[2] = a.Float(4);
-               x->color[3] = 1.0f; x->shader = ShaderIndex(a.Text(5)),
-               EDITF("%f, %f, %f, %f, \"%s\"", a.Number(1), a.Number(2), a.Number(3), a.Number(4), TextOr(a, 5))),
+    FX_RIBBON_INIT(FXTRAILInit, FXBuildingEffect, cFXTrail),
+    FX_RIBBON_DRAW(FXTRAILDraw, FXBuildingEffect, cFXTrail),
     FX_FX(PSTTrailInit, cFXPST,
           x->segmentLife = a.Float(1); x->interval = a.Float(2);
           x->maxSegments = FXClampSegments(a.Int(3), kPSTMaxSegments),
@@ -176,14 +188,8 @@ const tCommand kCommands[] = {
     FX_COMMAND("MODSPARKShader", "MODSPARKShader", FXBuildingMod, cModSpark, 1, x->shader = ShaderIndex(a.Text(1)),
                EDITF("\"%s\"", TextOr(a, 1))),
     FX_MOD_FLOATS(MODSPARKMapping, cModSpark, 4, for (int k = 0; k < 4; ++k) x->mapping[k] = a.Float(k + 1)),
-    FX_MOD(MODTRAILInit, cModTrail,
-           x->segmentLife = a.Float(1); x->interval = a.Float(2);
-          x->maxSegments = FXClampSegments(a.Int(3), kTrailMaxSegments),
-           EDITF("%f, %f, %i", a.Number(1), a.Number(2), a.Int(3))),
-    FX_COMMAND("MODTRAILDraw", "MODTRAILDraw", FXBuildingMod, cModTrail, 5,
-               x->width = a.Float(1); x->color[0] = a.Float(2); x->color[1] = a.Float(3); x->color[2] = a.Float(4);
-               x->color[3] = 1.0f; x->shader = ShaderIndex(a.Text(5)),
-               EDITF("%f, %f, %f, %f, \"%s\"", a.Number(1), a.Number(2), a.Number(3), a.Number(4), TextOr(a, 5))),
+    FX_RIBBON_INIT(MODTRAILInit, FXBuildingMod, cModTrail),
+    FX_RIBBON_DRAW(MODTRAILDraw, FXBuildingMod, cModTrail),
 };
 
 #undef FX_COMMAND
@@ -194,6 +200,8 @@ const tCommand kCommands[] = {
 #undef FX_INT
 #undef FX_KEYS
 #undef EDITF
+#undef FX_RIBBON_INIT
+#undef FX_RIBBON_DRAW
 
 } // namespace
 

@@ -7,8 +7,8 @@
 
 #include "engine/fx/FXManager.h"
 #include "engine/fx/core/FXCommands.h"
+#include "engine/fx/core/FXScript.h"
 
-class cFXArgs;
 class cKeyArrayEx;
 
 // Makes the particle classes known to the manager's registries; more calls
@@ -34,6 +34,29 @@ T* FXBuildingMod(const cFXArgs& args)
 {
     cFXManager* fx = FXCommandManager(args);
     return fx->pass == FXPASS_CREATE ? dynamic_cast<T*>(fx->currentMod) : nullptr;
+}
+
+inline bool FXEditing(const cFXArgs& args)
+{
+    return FXCommandManager(args)->pass == FXPASS_EDIT;
+}
+
+// A particle system's burst command: its least and most particles and the span they spread
+// over, set on the system building gives (null: none is built), or in the edit pass its text.
+template <typename T>
+int FXBurst(lua_State* L, const char* name, T* (*building)(const cFXArgs&))
+{
+    const cFXArgs args(L);
+    const float span = float(FXToInt(args.Number(3)));
+    if (T* fx = building(args)) {
+        fx->burstMin = args.Int(1);
+        // A maximum below the minimum would make an empty draw range.
+        fx->burstMax = args.Int(2) < args.Int(1) ? args.Int(1) : args.Int(2);
+        fx->burstSpan = span;
+    } else if (FXEditing(args)) {
+        FXSetCmdValuesf(FXCommandManager(args), name, "%i, %i, %f", args.Int(1), args.Int(2), double(span));
+    }
+    return 0;
 }
 
 // The n numbers of the arguments from first on as "%f" each, joined by ", ".

@@ -20,11 +20,6 @@ cFXGS* Building(const cFXArgs& args)
     return FXBuildingEffect<cFXGS>(args);
 }
 
-bool Editing(const cFXArgs& args)
-{
-    return FXCommandManager(args)->pass == FXPASS_EDIT;
-}
-
 tVect3 Vec(const cFXArgs& args, int32_t first)
 {
     return tVect3(args.Float(first), args.Float(first + 1), args.Float(first + 2));
@@ -38,7 +33,7 @@ int Floats(lua_State* L, const char* name, void (*fill)(cFXGS*, const cFXArgs&))
     const cFXArgs args(L);
     if (cFXGS* gs = Building(args))
         fill(gs, args);
-    else if (Editing(args))
+    else if (FXEditing(args))
         FXEditFloats(args, name, N);
     return 0;
 }
@@ -49,7 +44,7 @@ int Integer(lua_State* L, const char* name, void (*fill)(cFXGS*, int32_t))
     const cFXArgs args(L);
     if (cFXGS* gs = Building(args))
         fill(gs, args.Int(1));
-    else if (Editing(args))
+    else if (FXEditing(args))
         FXSetCmdValuesf(FXCommandManager(args), name, "%i", args.Int(1));
     return 0;
 }
@@ -60,7 +55,7 @@ int Keys(lua_State* L, const char* name)
     const cFXArgs args(L);
     if (cFXGS* gs = Building(args))
         FXFillKeys(args, name, &(gs->*kKeys));
-    else if (Editing(args)) {
+    else if (FXEditing(args)) {
         cKeyArrayEx scratch((cFXGS().*kKeys).dim);
         FXFillKeys(args, name, &scratch);
     }
@@ -85,7 +80,7 @@ int s_Models(lua_State* L, const char* name)
         names.push_back(args.Text(i));
     if (cFXGS* gs = Building(args)) {
         gs->SetModels(names.data(), int32_t(names.size()));
-    } else if (Editing(args)) {
+    } else if (FXEditing(args)) {
         std::string text;
         for (size_t i = 0; i < names.size(); ++i)
             text += std::string(i ? ", \"" : "\"") + (names[i] ? names[i] : "") + "\"";
@@ -103,7 +98,7 @@ int s_Animation(lua_State* L, const char* name)
     const cFXArgs args(L);
     if (cFXGS* gs = Building(args))
         gs->SetAnimation(args.Text(1));
-    else if (Editing(args))
+    else if (FXEditing(args))
         FXSetCmdValuesf(FXCommandManager(args), name, "\"%s\"", args.Text(1) ? args.Text(1) : "");
     return 0;
 }
@@ -114,9 +109,9 @@ int IntFloatFloat(lua_State* L, const char* name, int32_t floats, void (*fill)(c
     const cFXArgs args(L);
     if (cFXGS* gs = Building(args))
         fill(gs, args);
-    else if (Editing(args) && floats == 1)
+    else if (FXEditing(args) && floats == 1)
         FXSetCmdValuesf(FXCommandManager(args), name, "%i, %f", args.Int(1), args.Number(2));
-    else if (Editing(args))
+    else if (FXEditing(args))
         FXSetCmdValuesf(FXCommandManager(args), name, "%i, %f, %f", args.Int(1), args.Number(2), args.Number(3));
     return 0;
 }
@@ -150,22 +145,14 @@ int s_Generator(lua_State* L, const char* name)
     if (cFXGS* gs = Building(args)) {
         gs->fullPolicy = args.Int(1);
         SetFlag(gs, GSFLAG_NOMODELS, args.Int(2));
-    } else if (Editing(args))
+    } else if (FXEditing(args))
         FXSetCmdValuesf(FXCommandManager(args), name, "%i, %i", args.Int(1), args.Int(2));
     return 0;
 }
 
 int s_Burst(lua_State* L, const char* name)
 {
-    const cFXArgs args(L);
-    const float span = float(FXToInt(args.Number(3)));
-    if (cFXGS* gs = Building(args)) {
-        gs->burstMin = args.Int(1);
-        gs->burstMax = args.Int(2) < args.Int(1) ? args.Int(1) : args.Int(2);
-        gs->burstSpan = span;
-    } else if (Editing(args))
-        FXSetCmdValuesf(FXCommandManager(args), name, "%i, %i, %f", args.Int(1), args.Int(2), double(span));
-    return 0;
+    return FXBurst(L, name, Building);
 }
 
 struct tGSCommand

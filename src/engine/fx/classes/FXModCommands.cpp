@@ -19,7 +19,7 @@ int SetFloats(lua_State* L, const char* name, float* (*field)(T*))
         float* out = field(mod);
         for (int32_t k = 0; k < N; ++k)
             out[k] = args.Float(k + 1);
-    } else if (FXCommandManager(args)->pass == FXPASS_EDIT) {
+    } else if (FXEditing(args)) {
         FXEditFloats(args, name, N);
     }
     return 0;
@@ -30,7 +30,7 @@ int s_UseTris(lua_State* L, const char* name)
     const cFXArgs args(L);
     if (auto* mod = FXBuildingMod<cModGenerator>(args))
         mod->useTris = args.Int(1);
-    else if (FXCommandManager(args)->pass == FXPASS_EDIT)
+    else if (FXEditing(args))
         FXSetCmdValuesf(FXCommandManager(args), name, "%i", args.Int(1));
     return 0;
 }
@@ -44,7 +44,7 @@ int s_InputFlags(lua_State* L, const char* name)
             t |= (uint32_t(args.Int(k + 1)) & 1u) << k;
         t |= (uint32_t(args.Int(5)) & 3u) << 4;
         mod->targets = t;
-    } else if (FXCommandManager(args)->pass == FXPASS_EDIT) {
+    } else if (FXEditing(args)) {
         FXSetCmdValuesf(FXCommandManager(args), name, "%f, %f, %f, %f, %f", args.Number(1), args.Number(2), args.Number(3),
                         args.Number(4), args.Number(5));
     }
@@ -58,7 +58,7 @@ int s_InputCustom(lua_State* L, const char* name)
         mod->value = args.Float(1);
         // One above, so that the next update carries even an unchanged value.
         mod->previous = mod->value + 1.0f;
-    } else if (FXCommandManager(args)->pass == FXPASS_EDIT) {
+    } else if (FXEditing(args)) {
         FXSetCmdValuesf(FXCommandManager(args), name, "%f", args.Number(1));
     }
     return 0;

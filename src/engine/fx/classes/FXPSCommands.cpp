@@ -21,11 +21,6 @@ cFXPS* Building(const cFXArgs& args)
     return FXBuildingEffect<cFXPS>(args);
 }
 
-bool Editing(const cFXArgs& args)
-{
-    return FXCommandManager(args)->pass == FXPASS_EDIT;
-}
-
 uint32_t Bit(const cFXArgs& args, int32_t i)
 {
     return uint32_t(args.Int(i)) & 1u;
@@ -43,7 +38,7 @@ int s_Field(lua_State* L, const char* name)
     const cFXArgs args(L);
     if (cFXPS* ps = Building(args))
         kField.Set(ps->flags, uint32_t(args.Int(1)));
-    else if (Editing(args))
+    else if (FXEditing(args))
         FXSetCmdValuesf(FXCommandManager(args), name, "%i", args.Int(1));
     return 0;
 }
@@ -55,7 +50,7 @@ int s_Switch(lua_State* L, const char* name)
     const cFXArgs args(L);
     if (cFXPS* ps = Building(args))
         SetFlag(ps, kMask, Bit(args, 1));
-    else if (Editing(args))
+    else if (FXEditing(args))
         FXSetCmdValuesf(FXCommandManager(args), name, "%i", args.Int(1));
     return 0;
 }
@@ -88,7 +83,7 @@ void FXFillKeys(const cFXArgs& args, const char* name, cKeyArrayEx* keys)
 {
     const int32_t group = keys->dim + 1;
     const int32_t n = args.Count() / group;
-    if (FXCommandManager(args)->pass == FXPASS_EDIT) {
+    if (FXEditing(args)) {
         std::string text;
         for (int32_t g = 0; g < n; ++g)
             text += (g ? ",  " : "") + FXFloatsText(args, 1 + g * group, group);
@@ -133,7 +128,7 @@ int s_Keys(lua_State* L, const char* name)
     const cFXArgs args(L);
     if (cFXPS* ps = Building(args))
         FXFillKeys(args, name, &(ps->*kKeys));
-    else if (Editing(args)) {
+    else if (FXEditing(args)) {
         cKeyArrayEx scratch((cFXPS().*kKeys).dim);
         FXFillKeys(args, name, &scratch);
     }
@@ -145,7 +140,7 @@ int s_PSParticles(lua_State* L, const char* name)
     const cFXArgs args(L);
     if (cFXPS* ps = Building(args))
         ps->maxParticles = FXClampParticles(args.Int(1));
-    else if (Editing(args))
+    else if (FXEditing(args))
         FXSetCmdValuesf(FXCommandManager(args), name, "%i", args.Int(1));
     return 0;
 }
@@ -156,7 +151,7 @@ int s_PSFriction(lua_State* L, const char* name)
     if (cFXPS* ps = Building(args)) {
         kPSFriction.Set(ps->flags, uint32_t(args.Int(1)));
         ps->friction = args.Float(2);
-    } else if (Editing(args))
+    } else if (FXEditing(args))
         FXSetCmdValuesf(FXCommandManager(args), name, "%i, %f", args.Int(1), args.Number(2));
     return 0;
 }
@@ -166,7 +161,7 @@ int s_PSGForce(lua_State* L, const char* name)
     const cFXArgs args(L);
     if (cFXPS* ps = Building(args))
         ps->gForce = Vec(args, 1);
-    else if (Editing(args))
+    else if (FXEditing(args))
         FXEditFloats(args, name, 3);
     return 0;
 }
@@ -176,7 +171,7 @@ int s_PSWindScale(lua_State* L, const char* name)
     const cFXArgs args(L);
     if (cFXPS* ps = Building(args))
         ps->windScale = args.Float(1);
-    else if (Editing(args))
+    else if (FXEditing(args))
         FXEditFloats(args, name, 1);
     return 0;
 }
@@ -188,7 +183,7 @@ int s_PSColision(lua_State* L, const char* name)
         kPSCollision.Set(ps->flags, uint32_t(args.Int(1)));
         ps->bounce = args.Float(2);
         ps->scatter = args.Float(3);
-    } else if (Editing(args))
+    } else if (FXEditing(args))
         FXSetCmdValuesf(FXCommandManager(args), name, "%i, %f, %f", args.Int(1), args.Number(2), args.Number(3));
     return 0;
 }
@@ -200,7 +195,7 @@ int s_PSColorUse(lua_State* L, const char* name)
         ps->colorUse = 0;
         for (int32_t k = 0; k < 6; ++k)
             ps->colorUse |= Bit(args, k + 1) << k;
-    } else if (Editing(args))
+    } else if (FXEditing(args))
         FXSetCmdValuesf(FXCommandManager(args), name, "%i, %i, %i, %i, %i, %i", args.Int(1), args.Int(2), args.Int(3),
                         args.Int(4), args.Int(5), args.Int(6));
     return 0;
@@ -212,23 +207,14 @@ int s_PSBaseColor(lua_State* L, const char* name)
     if (cFXPS* ps = Building(args)) {
         for (int32_t k = 0; k < 4; ++k)
             ps->baseColor[k] = args.Float(k + 1);
-    } else if (Editing(args))
+    } else if (FXEditing(args))
         FXEditFloats(args, name, 4);
     return 0;
 }
 
 int s_PSBurst(lua_State* L, const char* name)
 {
-    const cFXArgs args(L);
-    const float span = float(FXToInt(args.Number(3)));
-    if (cFXPS* ps = Building(args)) {
-        ps->burstMin = args.Int(1);
-        // A maximum below the minimum would make an empty draw range.
-        ps->burstMax = args.Int(2) < args.Int(1) ? args.Int(1) : args.Int(2);
-        ps->burstSpan = span;
-    } else if (Editing(args))
-        FXSetCmdValuesf(FXCommandManager(args), name, "%i, %i, %f", args.Int(1), args.Int(2), double(span));
-    return 0;
+    return FXBurst(L, name, Building);
 }
 
 int s_PSShapeBox(lua_State* L, const char* name)
@@ -236,7 +222,7 @@ int s_PSShapeBox(lua_State* L, const char* name)
     const cFXArgs args(L);
     if (cFXPS* ps = Building(args))
         ps->emitShape.shapeBox = Vec(args, 1);
-    else if (Editing(args))
+    else if (FXEditing(args))
         FXEditFloats(args, name, 3);
     return 0;
 }
@@ -247,7 +233,7 @@ int s_PSShapeSphere(lua_State* L, const char* name)
     if (cFXPS* ps = Building(args)) {
         ps->emitShape.sphereRadius = args.Float(1);
         ps->emitShape.sphereThickness = args.Float(2);
-    } else if (Editing(args))
+    } else if (FXEditing(args))
         FXEditFloats(args, name, 2);
     return 0;
 }
@@ -258,7 +244,7 @@ int s_PSVelBox(lua_State* L, const char* name)
     if (cFXPS* ps = Building(args)) {
         ps->emitShape.velBoxCenter = Vec(args, 1);
         ps->emitShape.velBoxSpread = Vec(args, 4);
-    } else if (Editing(args))
+    } else if (FXEditing(args))
         FXEditFloats(args, name, 6);
     return 0;
 }
@@ -271,7 +257,7 @@ int s_PSVelCone(lua_State* L, const char* name)
         ps->emitShape.coneSpeedMin = args.Float(2);
         ps->emitShape.coneSpeedMax = args.Float(3);
         ps->emitShape.coneOffset = args.Float(4);
-    } else if (Editing(args))
+    } else if (FXEditing(args))
         FXEditFloats(args, name, 4);
     return 0;
 }
@@ -281,7 +267,7 @@ int s_PSVelInherit(lua_State* L, const char* name)
     const cFXArgs args(L);
     if (cFXPS* ps = Building(args))
         ps->velInherit = args.Float(1);
-    else if (Editing(args))
+    else if (FXEditing(args))
         FXEditFloats(args, name, 1);
     return 0;
 }
@@ -293,7 +279,7 @@ int s_PSRotation(lua_State* L, const char* name)
         SetFlag(ps, PSFLAG_ROTATION, Bit(args, 1));
         ps->rotMin = args.Float(2);
         ps->rotMax = args.Float(3);
-    } else if (Editing(args))
+    } else if (FXEditing(args))
         FXSetCmdValuesf(FXCommandManager(args), name, "%i, %f, %f", args.Int(1), args.Number(2), args.Number(3));
     return 0;
 }
@@ -305,7 +291,7 @@ int s_PSShader(lua_State* L, const char* name)
     const char* shader = args.Text(1);
     if (cFXPS* ps = Building(args))
         FXCopyName(ps->shaderName, shader, sizeof(ps->shaderName));
-    else if (Editing(args))
+    else if (FXEditing(args))
         FXSetCmdValuesf(fx, name, "\"%s\"", shader ? shader : "");
     else
         FXShaderPass(fx, shader);
@@ -318,7 +304,7 @@ int s_PSAnimation(lua_State* L, const char* name)
     if (cFXPS* ps = Building(args)) {
         SetFlag(ps, PSFLAG_ANIMLOOP, Bit(args, 1));
         SetFlag(ps, PSFLAG_ANIMSECONDS, Bit(args, 2));
-    } else if (Editing(args))
+    } else if (FXEditing(args))
         FXSetCmdValuesf(FXCommandManager(args), name, "%i, %i", args.Int(1), args.Int(2));
     return 0;
 }

@@ -101,6 +101,33 @@ void FXRibbonBox(const tTrailSegment* segments, int32_t count, tVect3& lo, tVect
     }
 }
 
+void tTrailRibbon::StartRibbon()
+{
+    maxSegments = FXClampSegments(maxSegments, kTrailMaxSegments);
+    delete[] segments;
+    segments = new tTrailSegment[size_t(maxSegments)]();
+    count = 0;
+    timer = 0.0f;
+}
+
+void tTrailRibbon::FreeRibbon()
+{
+    delete[] segments;
+    segments = nullptr;
+    count = 0;
+}
+
+void tTrailRibbon::StepRibbon(float dt, const float* m, tVect3& lo, tVect3& hi)
+{
+    FXRibbonUpdate(segments, count, timer, dt, m, { segmentLife, interval, width, maxSegments });
+    FXRibbonBox(segments, count, lo, hi);
+}
+
+int32_t tTrailRibbon::DrawRibbon() const
+{
+    return FXRibbonDraw(segments, segments ? count : 0, shader, color, segmentLife);
+}
+
 cFXTrail::~cFXTrail()
 {
     cFXTrail::Destroy();
@@ -108,20 +135,14 @@ cFXTrail::~cFXTrail()
 
 int32_t cFXTrail::Init()
 {
-    maxSegments = FXClampSegments(maxSegments, kTrailMaxSegments);
-    delete[] segments;
-    segments = new tTrailSegment[size_t(maxSegments)]();
-    count = 0;
-    timer = 0.0f;
+    StartRibbon();
     SendCmd(FXCMD_PLAY);
     return 0;
 }
 
 void cFXTrail::Destroy()
 {
-    delete[] segments;
-    segments = nullptr;
-    count = 0;
+    FreeRibbon();
     cFXBase::Destroy();
 }
 
@@ -145,14 +166,13 @@ int32_t cFXTrail::Update(float dt)
     boxMax = Add(pos, margin);
     float m[16];
     FXPlacementMatrix(this, m);
-    FXRibbonUpdate(segments, count, timer, dt, m, { segmentLife, interval, width, maxSegments });
-    FXRibbonBox(segments, count, boxMin, boxMax);
+    StepRibbon(dt, m, boxMin, boxMax);
     return 0;
 }
 
 int32_t cFXTrail::Draw()
 {
-    return FXRibbonDraw(segments, segments ? count : 0, shader, color, segmentLife);
+    return DrawRibbon();
 }
 
 cFXPST::~cFXPST()

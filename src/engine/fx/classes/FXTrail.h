@@ -11,13 +11,7 @@
 
 #include "engine/fx/FXBase.h"
 #include "engine/fx/classes/FXPS.h"
-
-struct tTrailSegment
-{
-    tVect3 left;
-    tVect3 right;
-    float age;
-};
+#include "engine/fx/classes/FXRibbon.h"
 
 // What a ribbon's owner keeps for it.
 struct tRibbonParams
@@ -44,7 +38,7 @@ int32_t FXRibbonDraw(const tTrailSegment* segments, int32_t count, int32_t shade
 // Grows the box by both points of every segment.
 void FXRibbonBox(const tTrailSegment* segments, int32_t count, tVect3& lo, tVect3& hi);
 
-class cFXTrail : public cFXBase
+class cFXTrail : public cFXBase, public tTrailRibbon
 {
 public:
     cFXTrail()
@@ -59,16 +53,6 @@ public:
     int32_t Update(float dt) override;
     int32_t Draw() override;
     void SendCmd(int32_t command) override;
-
-    int32_t count = 0;
-    tTrailSegment* segments = nullptr;
-    float timer = 0.0f;
-    float segmentLife = 0.5f;
-    float interval = 0.02f;
-    float width = 0.2f;
-    int32_t maxSegments = 10;
-    float color[4] = { 1.0f, 1.0f, 1.0f, 1.0f };
-    int32_t shader = -1;
 };
 
 class cPSTOther

@@ -49,19 +49,13 @@ cModTrail::~cModTrail()
 
 int32_t cModTrail::Init()
 {
-    maxSegments = FXClampSegments(maxSegments, kTrailMaxSegments);
-    delete[] segments;
-    segments = new tTrailSegment[size_t(maxSegments)]();
-    count = 0;
-    timer = 0.0f;
+    StartRibbon();
     return 0;
 }
 
 void cModTrail::Destroy()
 {
-    delete[] segments;
-    segments = nullptr;
-    count = 0;
+    FreeRibbon();
 }
 
 int32_t cModTrail::Update(float dt)
@@ -70,8 +64,7 @@ int32_t cModTrail::Update(float dt)
         return -1;
     float m[16];
     FXPlacementMatrix(owner, m);
-    FXRibbonUpdate(segments, count, timer, dt, m, { segmentLife, interval, width, maxSegments });
-    FXRibbonBox(segments, count, owner->boxMin, owner->boxMax);
+    StepRibbon(dt, m, owner->boxMin, owner->boxMax);
     return 0;
 }
 
@@ -79,7 +72,7 @@ int32_t cModTrail::Draw()
 {
     if (!segments || count == 0)
         return 0;
-    const int32_t drawn = FXRibbonDraw(segments, count, shader, color, segmentLife);
+    const int32_t drawn = DrawRibbon();
     if (drawn == 0 && g_pRender)
         g_pRender->Flush();
     return drawn;

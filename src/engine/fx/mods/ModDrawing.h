@@ -4,9 +4,8 @@
 
 #include <cstdint>
 
+#include "engine/fx/classes/FXRibbon.h"
 #include "engine/fx/mods/ModBase.h"
-
-struct tTrailSegment;
 
 class cModSpark : public cModBase
 {
@@ -27,7 +26,7 @@ public:
 };
 
 // Works on a single-model effect only: any other owner gets no ribbon.
-class cModTrail : public cModBase
+class cModTrail : public cModBase, public tTrailRibbon
 {
 public:
     cModTrail()
@@ -40,16 +39,6 @@ public:
     void Destroy() override;
     int32_t Update(float dt) override;
     int32_t Draw() override;
-
-    int32_t count = 0;
-    tTrailSegment* segments = nullptr;
-    float timer = 0.0f;
-    float segmentLife = 0.5f;
-    float interval = 0.02f;
-    float width = 0.2f;
-    int32_t maxSegments = 10;
-    float color[4] = { 1.0f, 1.0f, 1.0f, 1.0f };
-    int32_t shader = -1;
 };
 
 void FXRegisterDrawingModifiers();

@@ -426,17 +426,24 @@ void cRender::SetBrightnessI(int setting)
     SetBrightness(brightness, brightness, brightness);
 }
 
-void cRender::TakeScreenShot()
+bool cRender::ScreenShotRefused() const
 {
-    guard(cRender::TakeScreenShot);
     if (!s_pfnScreenShotCallback) {
         Printf(CH_SYSTEM, "ScreenShot call back was not set\n");
-        return;
+        return true;
     }
     if (m_bInFrame) {
         Printf(CH_SYSTEM, "ScreenShot can not be take inside BeginFrame() EndFrame()\n");
-        return;
+        return true;
     }
+    return false;
+}
+
+void cRender::TakeScreenShot()
+{
+    guard(cRender::TakeScreenShot);
+    if (ScreenShotRefused())
+        return;
     cRenderScreenShot shot;
     TakeScreenShot(&shot, 0);
     char name[32];

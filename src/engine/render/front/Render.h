@@ -404,6 +404,8 @@ public:
     int32_t m_nInterfaceMode = 0;
 
 protected:
+    // A screenshot is refused without a callback or inside a frame; says which on the system channel.
+    bool ScreenShotRefused() const;
     // The slot of a list the back ends fill, the list grown to hold it; null for a
     // missing list, a negative slot or one that still holds its object.
     template <class T>

@@ -820,34 +820,33 @@ reload:
         w[at] = w[top + 2];
         pc++;
         NEXT();
+// The two top words make the one the value of an operator gives; each entry keeps its own copy.
+#define BINARY(value)          \
+    if (top < 1)               \
+        goto handler;          \
+    w[top - 1] = (value);      \
+    top--;                     \
+    pc++;                      \
+    NEXT()
     KIND_ARITH_I:
-        if (top < 1)
-            goto handler;
-        w[top - 1] = IntOp(*this, op->m_eSub, w[top - 1], w[top]);
-        top--;
-        pc++;
-        NEXT();
+        BINARY(IntOp(*this, op->m_eSub, w[top - 1], w[top]));
     KIND_ARITH_F:
-        if (top < 1)
-            goto handler;
-        w[top - 1] = FloatOp(op->m_eSub, w[top - 1], w[top]);
-        top--;
-        pc++;
-        NEXT();
+        BINARY(FloatOp(op->m_eSub, w[top - 1], w[top]));
     KIND_CMP_I:
-        if (top < 1)
-            goto handler;
-        w[top - 1] = Holds(op->m_eSub, w[top - 1], w[top]);
-        top--;
-        pc++;
-        NEXT();
+        BINARY(Holds(op->m_eSub, w[top - 1], w[top]));
     KIND_CMP_F:
-        if (top < 1)
-            goto handler;
-        w[top - 1] = Holds(op->m_eSub, AsFloat(w[top - 1]), AsFloat(w[top]));
-        top--;
-        pc++;
-        NEXT();
+        BINARY(Holds(op->m_eSub, AsFloat(w[top - 1]), AsFloat(w[top])));
+#undef BINARY
+// Mostly a returned value is stored next: the store is done at once. Each return path keeps
+// its own copy; one tail for both placed the loop's code worse.
+#define STORE_NEXT()                                                                                                   \
+    do {                                                                                                               \
+        if (ops[pc].m_eKind == KIND_STORE && top >= 1 && r.Word(w[top - 1], at)) {                                     \
+            top -= 2;                                                                                                  \
+            w[at] = w[top + 2];                                                                                        \
+            pc++;                                                                                                      \
+        }                                                                                                              \
+    } while (0)
     KIND_JUMP:
         pc = op->m_iA;
         NEXT();
@@ -983,12 +982,7 @@ reload:
             r.SetFrameAt(word[2]);
             r.m_pState->m_pThis = r.m_uBase + static_cast<uint32_t>(word[1]) * 4u;
             pc += 2;
-            // The store as below: one tail for both paths placed the loop's code worse.
-            if (ops[pc].m_eKind == KIND_STORE && top >= 1 && r.Word(w[top - 1], at)) {
-                top -= 2;
-                w[at] = w[top + 2];
-                pc++;
-            }
+            STORE_NEXT();
             NEXT();
         }
         cVMStack* calls = r.Calls(0, int64_t(op->m_iA) + 4);
@@ -1021,12 +1015,7 @@ reload:
                 r.SetFrameAt(frame);
                 r.m_pState->m_pThis = r.m_uBase + static_cast<uint32_t>(object) * 4u;
                 pc += 2;
-                // Mostly the value is stored next.
-                if (ops[pc].m_eKind == KIND_STORE && top >= 1 && r.Word(w[top - 1], at)) {
-                    top -= 2;
-                    w[at] = w[top + 2];
-                    pc++;
-                }
+                STORE_NEXT();
                 NEXT();
             }
         }
@@ -1376,6 +1365,7 @@ resume:
     NEXT();
 
 end:
+#undef STORE_NEXT
 #undef NEXT
     r.Store();
     if (m_pCurrent)
