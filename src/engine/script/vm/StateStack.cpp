@@ -40,7 +40,3 @@ void cStateStack::PushGrowing(cState* state)
     unguard;
 }
 
-cState* cStateStack::Pop()
-{
-    return m_iTop < 0 ? nullptr : m_ppItems[m_iTop--];
-}
