@@ -79,11 +79,18 @@ int cClassManager::CallEnsured(cObjRecord* record, int32_t code, int32_t frameWo
         Printf(CH_SCRIPT, "Script handler of object %d does not fit the stacks of its state\n", record->m_nID);
         return 1;
     }
-    calls->Push(state->PositionOf(state->m_pFrame));
-    calls->Push(static_cast<int32_t>(state->GetManaged().size()));
-    calls->Push(data->GetTop());
+    // Room for both was checked above: each stack's words go in, then its top
+    // once, rather than a push at a time through the top in memory.
+    const int32_t callTop = calls->GetTop(), height = data->GetTop();
+    int32_t* callWords = calls->GetData() + callTop;
+    callWords[1] = state->PositionOf(state->m_pFrame);
+    callWords[2] = static_cast<int32_t>(state->GetManaged().size());
+    callWords[3] = height;
+    calls->SetTop(callTop + 3);
+    int32_t* words = data->GetData() + height;
     for (int32_t i = 0; i < count; i++)
-        data->Push(args[i]);
+        words[i + 1] = args[i];
+    data->SetTop(height + (count > 0 ? count : 0));
     return m_pVM->ExecuteDirect(code, frameWords, state, 0, 0);
     unguard;
 }
