@@ -39,4 +39,3 @@ void cStateStack::PushGrowing(cState* state)
     m_ppItems[++m_iTop] = state;
     unguard;
 }
-
