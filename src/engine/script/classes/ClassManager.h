@@ -176,6 +176,8 @@ protected:
     inline bool EnsureObject(cObjRecord* record);
     bool TakeObject(cObjRecord* record);
     bool UpdateRecord(cObjRecord* record, float seconds);
+    // A latent wait's part of an update: true when it took the update's place.
+    bool UpdateLatent(cObjRecord* record, cBaseClass* object);
     bool DrawRecord(cObjRecord* record);
     void SwitchState(cObjRecord* record, int32_t state);
     // Takes a record out of the table; destroyed now, or when the run ends.

@@ -79,11 +79,18 @@ int cClassManager::CallEnsured(cObjRecord* record, int32_t code, int32_t frameWo
         Printf(CH_SCRIPT, "Script handler of object %d does not fit the stacks of its state\n", record->m_nID);
         return 1;
     }
-    calls->Push(state->PositionOf(state->m_pFrame));
-    calls->Push(static_cast<int32_t>(state->GetManaged().size()));
-    calls->Push(data->GetTop());
+    // Room for both was checked above: each stack's words go in, then its top
+    // once, rather than a push at a time through the top in memory.
+    const int32_t callTop = calls->GetTop(), height = data->GetTop();
+    int32_t* callWords = calls->GetData() + callTop;
+    callWords[1] = state->PositionOf(state->m_pFrame);
+    callWords[2] = static_cast<int32_t>(state->GetManaged().size());
+    callWords[3] = height;
+    calls->SetTop(callTop + 3);
+    int32_t* words = data->GetData() + height;
     for (int32_t i = 0; i < count; i++)
-        data->Push(args[i]);
+        words[i + 1] = args[i];
+    data->SetTop(height + (count > 0 ? count : 0));
     return m_pVM->ExecuteDirect(code, frameWords, state, 0, 0);
     unguard;
 }
@@ -232,37 +239,44 @@ void cClassManager::ExecuteByClass(const cFncHandle* handle, int32_t id, const c
     unguard;
 }
 
+// Out of the update's own code: most updates wait on nothing, and the resume's
+// registers would be kept across every one of them.
+__attribute__((noinline)) bool cClassManager::UpdateLatent(cObjRecord* record, cBaseClass* object)
+{
+    if (!object->LatentCare())
+        return true;
+    cState* state = record->m_pState;
+    state->m_pThis = state->m_pSavedThis;
+    state->m_pFrame = state->m_pSavedFrame;
+    state->m_iPC = state->m_iSavedPC;
+    if (state->m_iPC <= 0)
+        return false;
+    if (state->m_iPC < m_pVM->GetInstructionCount()) {
+        m_pVM->ExecuteDirect(state->m_iPC, 0, state, 1, 0);
+        // A call-stack word that named no place came from a damaged
+        // saved game: as after a load that cannot resume, the object
+        // goes back to idle in its default state.
+        if (m_pVM->GetRunFailed() && GetRecord(record->m_nID) == record) {
+            if (state->m_bLostPlace)
+                record->ForceReturn();
+            else
+                record->SwitchToBack();
+        }
+    } else {
+        record->SwitchToBack();
+    }
+    return true;
+}
+
 bool cClassManager::UpdateRecord(cObjRecord* record, float seconds)
 {
     if (!EnsureObject(record))
         return false;
     cBaseClass* object = record->GetObject();
-    if (object)
+    if (object) {
         object->AddLifeTime(seconds);
-    if (object && object->m_bLatent) {
-        if (!object->LatentCare())
+        if (object->m_bLatent && UpdateLatent(record, object))
             return true;
-        cState* state = record->m_pState;
-        state->m_pThis = state->m_pSavedThis;
-        state->m_pFrame = state->m_pSavedFrame;
-        state->m_iPC = state->m_iSavedPC;
-        if (state->m_iPC > 0) {
-            if (state->m_iPC < m_pVM->GetInstructionCount()) {
-                m_pVM->ExecuteDirect(state->m_iPC, 0, state, 1, 0);
-                // A call-stack word that named no place came from a damaged
-                // saved game: as after a load that cannot resume, the object
-                // goes back to idle in its default state.
-                if (m_pVM->GetRunFailed() && GetRecord(record->m_nID) == record) {
-                    if (state->m_bLostPlace)
-                        record->ForceReturn();
-                    else
-                        record->SwitchToBack();
-                }
-            } else {
-                record->SwitchToBack();
-            }
-            return true;
-        }
     }
     const tSlotRec* slot = UpdateSlot(record);
     if (slot && slot->m_iCode >= 0) {

@@ -39,8 +39,3 @@ void cStateStack::PushGrowing(cState* state)
     m_ppItems[++m_iTop] = state;
     unguard;
 }
-
-cState* cStateStack::Pop()
-{
-    return m_iTop < 0 ? nullptr : m_ppItems[m_iTop--];
-}

@@ -23,8 +23,8 @@ public:
         else
             PushGrowing(state);
     }
-    // The newest state, removed; null when the stack is empty.
-    cState* Pop();
+    // The newest state, removed; null when the stack is empty. Every run's end pops one.
+    cState* Pop() { return m_iTop < 0 ? nullptr : m_ppItems[m_iTop--]; }
 
     int32_t GetTop() const { return m_iTop; }
     int32_t GetCapacity() const { return m_iCapacity; }

@@ -174,6 +174,26 @@ int cVMachine::ExecuteDirect(int32_t code, int32_t frameWords, cState* state, in
         // release and the frame word's look-up are made only where needed.
         int32_t top, from, word;
         cVMStack* data = state->m_pData;
+        if (!resume && data) {
+            // A fresh call's three words are on top, as the checks at its start
+            // and just above found: when all of them fit and the scope released
+            // nothing, they are taken at once, as the pops below would take them.
+            cVMStack* calls = state->m_pCalls;
+            const int32_t* record = calls->GetData() + callTop;
+            top = record[0];
+            from = record[-1];
+            word = record[-2];
+            tScrAddr frame;
+            if (top >= -1 && top < data->GetCapacity() && top >= state->m_iRestTop &&
+                static_cast<size_t>(from < 0 ? 0 : from) >= state->GetManaged().size() &&
+                static_cast<uint32_t>(word) <= static_cast<uint32_t>(data->GetCapacity()) &&
+                state->PointerAt(word, frame)) {
+                calls->SetTop(callTop - 3);
+                data->SetTop(top);
+                state->m_pFrame = frame;
+                return 1;
+            }
+        }
         bool fits = PopCall(state, top);
         if (fits && data && top >= -1 && top < data->GetCapacity() && top >= state->m_iRestTop)
             data->SetTop(top);
