@@ -251,6 +251,17 @@ lighter() {
 # A mean colour rrggbb of the menus' orange focus bar: strong red, little blue.
 orange() { [ $((16#${1:0:2})) -gt 160 ] && [ $((16#${1:4:2})) -lt 96 ]; }
 diff_in() { "$probe" diff "$@"; }
+# Down from the main page's first item to Fishing, its third: each shot tells where the
+# focus stands (the focused item's text is white), so a press a slow frame missed is
+# pressed again.
+to_fishing_item() {
+    for _ in 1 2 3 4 5; do
+        shoot walk
+        whitened walk.tga 200 260 440 292 && return 0
+        press Down
+    done
+    fail "Down did not take the focus to Fishing"
+}
 
 case "$case_name" in
 firstwindow)
@@ -361,8 +372,7 @@ sound)
     started=$(date +%s%N)
     ALSOFT_DRIVERS=wave ALSOFT_CONF="$work/bin/card.conf" start_game -nointro
     shown=$(since)
-    press Down
-    press Down
+    to_fishing_item
     sleep 10
     menu_from=$((shown + 1)) menu_to=$(($(since) - shown))
     press Return 1
@@ -1368,8 +1378,7 @@ pause)
     wait_for "map 'menu' loaded succesfully" 600 || fail "the main menu's map did not load"
     sleep 2
     settled front 0 0 640 480
-    press Down
-    press Down
+    to_fishing_item
     press Return 1
     logged 3 "loading time : " || fail "Fishing did not start the lake again"
     sleep 3
