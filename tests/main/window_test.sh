@@ -1420,7 +1420,8 @@ forcemenu)
         [ "$(near "$shot.tga" 250 95 390 125 e0d000 90)" -gt 100 ] || fail "$line: no page title"
         [ "$(ink "$shot.tga" 200 370 440 430)" -gt 10 ] || fail "$line: the page is not the main page"
         [ "$(near "$shot.tga" 0 0 640 100 8cbef6 40)" -gt 30000 ] || fail "$line: no menu scene's sky"
-        # Fishing, the main page's first item, goes back to the lake.
+        # Fishing, the main page's third item, goes back to the lake.
+        to_fishing_item
         press Return 1
         logged $((loaded + 1)) "loading time : " || fail "$line: Fishing did not start the lake"
         # The menu map's own load is one of them.
