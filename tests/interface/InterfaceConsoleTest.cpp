@@ -464,6 +464,36 @@ TEST_F(MainMenuScripts, TheMainMenuLeadsToTheSaveSlotsAndTheirChecksOpenTheirPag
     EXPECT_STREQ(slots->GetRow(1)->m_pszText, " Empty");
 }
 
+// The front page reads in a player's order: Down from the first item, which takes the
+// focus, walks the left column down to Quit and round to the top again; each of the
+// first three rows reaches its outing in the right column sideways and comes back.
+TEST_F(MainMenuScripts, DownWalksTheMainPageInAPlayersOrderWithQuitLast)
+{
+    ASSERT_EQ(Top(), "main");
+    auto* page = const_cast<cMenuPage*>(TopPage());
+    const auto focused = [&] {
+        const cMenuBaseItem* item = page->GetFocusedItem();
+        return std::string(item ? item->GetId() : "");
+    };
+    std::vector<std::string> walk;
+    for (int i = 0; i < 7; ++i) {
+        walk.push_back(focused());
+        page->SendMessage(MENU_MESSAGE_DOWN, nullptr, nullptr);
+    }
+    EXPECT_EQ(walk, (std::vector<std::string>{ "NC", "CA", "FF", "SL", "OP", "CR", "QT" }));
+    EXPECT_EQ(focused(), "NC") << "Down from Quit";
+    page->SendMessage(MENU_MESSAGE_UP, nullptr, nullptr);
+    EXPECT_EQ(focused(), "QT") << "Up from the top";
+    const struct { const char* left; const char* right; } rows[] = { { "NC", "TO" }, { "CA", "GD" }, { "FF", "TU" } };
+    for (const auto& row : rows) {
+        page->FocusItem(row.left, 0);
+        page->SendMessage(MENU_MESSAGE_RIGHT, nullptr, nullptr);
+        EXPECT_EQ(focused(), row.right) << row.left;
+        page->SendMessage(MENU_MESSAGE_LEFT, nullptr, nullptr);
+        EXPECT_EQ(focused(), row.left) << row.right;
+    }
+}
+
 TEST_F(MainMenuScripts, TextItemsShowTheirFocusByTheirButtonNotByTheirText)
 {
     // Focused or not, a button keeps its text whole: the atlas's lit button, the focus

@@ -255,6 +255,17 @@ diff_in() { "$probe" diff "$@"; }
 # under no page a few of its own (an edge of the guide's orange shirt).
 title() { near "$1.tga" 250 95 390 125 e0d000 60; }
 untitled() { [ "$(title "$1")" -lt 20 ]; }
+# Down from the main page's first item to Fishing, its third: each shot tells where the
+# focus stands (the focused item's text is white), so a press a slow frame missed is
+# pressed again.
+to_fishing_item() {
+    for _ in 1 2 3 4 5; do
+        shoot walk
+        whitened walk.tga 200 260 440 292 && return 0
+        press Down
+    done
+    fail "Down did not take the focus to Fishing"
+}
 
 case "$case_name" in
 firstwindow)
@@ -365,8 +376,7 @@ sound)
     started=$(date +%s%N)
     ALSOFT_DRIVERS=wave ALSOFT_CONF="$work/bin/card.conf" start_game -nointro
     shown=$(since)
-    press Down
-    press Up
+    to_fishing_item
     sleep 10
     menu_from=$((shown + 1)) menu_to=$(($(since) - shown))
     press Return 1
@@ -452,11 +462,9 @@ career)
     grep -q -F "scripts/Load_des/Loading_sr2.txt" opened.txt || fail "the loading screen did not read Loading_sr2.txt"
     ;;
 options)
-    # The options page from the main page's fourth item: the resolution and the volume as the links give them.
+    # The options page from the main page's fifth item: the resolution and the volume as the links give them.
     start_game -nointro
-    press Down
-    press Down
-    press Down
+    for _ in 1 2 3 4; do press Down; done
     # The page and its items animate in over half a second of game time, slower on a loaded machine.
     press Return 3
     settled options 0 150 640 420
@@ -500,10 +508,9 @@ options)
     [ "$changed" != 640x480 ] || fail "Return on the resolution left the window at 640x480"
     ;;
 namepage)
-    # The main page's last item opens the new-career page with the name box focused:
+    # The main page's first item opens the new-career page with the name box focused:
     # a typed name shows with its caret, Return takes it and Save writes the career.
     start_game -nointro
-    press Up
     press Return 1.0
     shoot opened
     # The box opens with the current player's name: cleared first. The box takes one key a
@@ -521,7 +528,7 @@ namepage)
     press Down
     press Return 1.5
     shoot saved
-    # Back to the main page, whose focus is still on the last item, then the options'
+    # Back to the main page, whose focus is still on the first item, then the options'
     # Controls page, left of Back on the last row: its first key item takes the next key pressed.
     press Up
     press Up
@@ -907,7 +914,7 @@ results)
     [ "$(diff_in results.tga back.tga 80 150 560 400 40)" = 0 ] || fail "the board changed with the focus"
     ;;
 tournament)
-    # The main page's Tournaments, right of Fishing: the cup open, the second
+    # The main page's Tournaments, right of New career: the cup open, the second
     # tournament locked. Return starts the cup; a 30-inch bass in the livewell and a short
     # clock bring the warnings' countdown, then the timeout's end at place 1; back on the
     # front end the results, Back to the award of the second tournament, and the
@@ -1323,13 +1330,12 @@ for name in sys.argv[1:]:
     done
     [ "$titled" -ge 2 ] || fail "$titled of $grabs grabs show the movie's title"
     [ "$(near front.tga 60 110 580 180 ffffff 30)" -lt 1500 ] || fail "the main page shows the movie's title"
-    # The main page: the buttons of Career and Saves under the focused Fishing.
+    # The main page: the buttons of Career and Fishing under the focused New career.
     [ "$(near front.tga 200 220 440 292 18202a 10)" -gt 4000 ] || fail "no main page after the movie"
     ;;
 mainquit)
     # The main page's Quit, chosen with the keys, ends the program at once and well.
     start_game -nointro
-    press Up
     press Up 0.3
     hold Return 0.2
     for _ in $(seq 50); do
@@ -1396,7 +1402,8 @@ unfocusedterm)
     ;;
 pause)
     # On the lake Escape pauses the game under its menu and Return on Resume goes back to
-    # the water; the menu's Quit brings the main page back, whose Fishing starts the lake again.
+    # the water; the menu's Quit brings the main page back, whose Fishing, its third item,
+    # starts the lake again.
     cp "$TOLVAR_CONTENT/Tolvar/Bsp/menu.bsp" "$work/Tolvar/Bsp/"
     start_game -nointro -spmap sl
     wait_for "loading time : " 600 || fail "the lake did not load"
@@ -1424,6 +1431,7 @@ pause)
     wait_for "map 'menu' loaded succesfully" 600 || fail "the main menu's map did not load"
     sleep 2
     settled front 0 0 640 480
+    to_fishing_item
     press Return 1
     logged 3 "loading time : " || fail "Fishing did not start the lake again"
     sleep 3
@@ -1464,7 +1472,8 @@ forcemenu)
         [ "$(title "$shot")" -gt 100 ] || fail "$line: no page title"
         [ "$(ink "$shot.tga" 200 370 440 430)" -gt 10 ] || fail "$line: the page is not the main page"
         [ "$(near "$shot.tga" 0 0 640 100 8cbef6 40)" -gt 30000 ] || fail "$line: no menu scene's sky"
-        # Fishing, the main page's first item, goes back to the lake.
+        # Fishing, the main page's third item, goes back to the lake.
+        to_fishing_item
         press Return 1
         logged $((loaded + 1)) "loading time : " || fail "$line: Fishing did not start the lake"
         # The menu map's own load is one of them.

@@ -13,6 +13,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/mkcontent/HudAtlas.h"
@@ -96,6 +97,18 @@ inline bool NearColour(uint32_t a, uint32_t b)
             return false;
     }
     return true;
+}
+
+// The compass dial (520, 365)-(605, 450) on the 640 x 480 layout is a round face in a
+// clear square: points on the face clear of its needle, and the square's corners, where
+// whatever lies under the HUD shows.
+inline std::vector<std::pair<float, float>> DialFacePoints()
+{
+    return { { 539.5f, 430.5f }, { 562.5f, 446.0f }, { 600.0f, 407.5f }, { 585.5f, 384.5f } };
+}
+inline std::vector<std::pair<float, float>> DialCornerPoints()
+{
+    return { { 521.5f, 366.5f }, { 603.5f, 366.5f }, { 521.5f, 448.5f }, { 603.5f, 448.5f } };
 }
 
 } // namespace test

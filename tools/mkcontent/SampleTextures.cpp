@@ -511,6 +511,52 @@ std::vector<uint32_t> LightGlows(int side)
     return image;
 }
 
+// A colour between two, by t from 0 (a) to 1 (b), opaque.
+uint32_t Mix(uint32_t a, uint32_t b, float t)
+{
+    uint32_t out = kOpaque;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const float from = float((a >> shift) & 0xFF), to = float((b >> shift) & 0xFF);
+        out |= uint32_t(std::clamp(from + (to - from) * t, 0.0f, 255.0f) + 0.5f) << shift;
+    }
+    return out;
+}
+
+// A picture of the colour at each texel's middle, (u, v) from 0 to 1, v from the first row.
+template <typename tColour>
+std::vector<uint32_t> Painted(int side, const tColour& colour)
+{
+    std::vector<uint32_t> image(size_t(side) * size_t(side));
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            image[size_t(y) * size_t(side) + size_t(x)] = colour((float(x) + 0.5f) / float(side), (float(y) + 0.5f) / float(side));
+    return image;
+}
+
+// The trees' and bushes' leaves: clusters of leaves in greens with dark gaps between
+// them, lit towards the crown's top and shaded at its foot; u wraps round the crown, v
+// runs up it from the first row.
+std::vector<uint32_t> Leaves(int side)
+{
+    return Painted(side, [](float u, float v) {
+        const float clusters = FoamNoise(u, v, 8, 6, 83u), leaves = WrappedNoise(u, v, 32, 24, 89u);
+        const float leaf = std::clamp(1.8f * clusters - 0.45f + 0.5f * (leaves - 0.5f), 0.0f, 1.0f);
+        const float light = (0.45f + 0.55f * v) * (0.35f + 0.65f * leaf);
+        return Mix(Mix(0x16301Au, 0x5E9234u, light), 0x9CB850u, std::max(0.0f, light - 0.8f) * 2.0f);
+    });
+}
+
+// The reeds' blades: olive at the foot, green up the blade, drying to straw at the tip,
+// with fine streaks along it; u runs across the blade, v up it from the first row.
+std::vector<uint32_t> ReedBlade(int side)
+{
+    return Painted(side, [](float u, float v) {
+        const float streak = 0.85f + 0.3f * (WrappedNoise(u, v, 16, 2, 97u) - 0.5f);
+        const uint32_t green = Mix(0x3C4A22u, 0x5F8A34u, std::min(1.0f, v * 2.0f));
+        return Mix(0u, Mix(green, 0xA89060u, std::clamp((v - 0.72f) / 0.28f, 0.0f, 1.0f)), streak);
+    });
+}
+
 const std::vector<tSampleTexture> kTextures = {
     { "Tolvar/textures/grey.tga", 8, [](int side) { return Flat(side, kOpaque | 0x808080); } },
     { "Tolvar/textures/white.tga", 8, [](int side) { return Flat(side, kOpaque | 0xFFFFFF); } },
@@ -528,6 +574,8 @@ const std::vector<tSampleTexture> kTextures = {
     { "Tolvar/textures/caustics.tga", 64, Caustics },
     { "Tolvar/textures/sand_detail.tga", 64, SandDetail },
     { "Tolvar/textures/crate.tga", 64, CratePlanks },
+    { "Tolvar/textures/leaves.tga", 64, Leaves },
+    { "Tolvar/textures/reed.tga", 32, ReedBlade },
     { kLakeDockTexture, 256, DockPlanks },
     { "Tolvar/textures/shed_boards.tga", 128, ShedBoards },
     { "Tolvar/textures/shed_roof.tga", 128, ShedShingles },

@@ -1,6 +1,9 @@
 #include "tools/modelbuilder/StaticBoxes.h"
 
+#include <cmath>
+#include <cstdint>
 #include <initializer_list>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -90,27 +93,99 @@ void BoxesSkin(cModelDef& def, cModelSkin& skin, std::initializer_list<const cha
 
 } // namespace
 
+namespace {
+
+constexpr float kTwoPi = 6.28318530718f;
+
+// 0..1 from the integers, the same every run: the plants' lumps and leans.
+float Jitter(uint32_t a, uint32_t b, uint32_t seed)
+{
+    uint32_t h = a * 374761393u + b * 668265263u + seed * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return float((h ^ (h >> 16)) & 0xFFFF) / 65535.0f;
+}
+
+// A level ring about the vertical through the centre, counter-clockwise seen from above
+// so that a loft upwards faces out, its first point repeated; each point's radius is
+// scaled by lump(point), the ring turned by `turn` radians.
+template <typename tLump>
+tRing LevelRing(const tVect3& centre, float radiusX, float radiusZ, int points, float turn, const tLump& lump)
+{
+    tRing ring;
+    for (int k = 0; k <= points; ++k) {
+        const float a = turn + kTwoPi * float(k % points) / float(points), r = lump(k % points);
+        ring.push_back(tVect3(centre.x + radiusX * r * std::cos(a), centre.y, centre.z - radiusZ * r * std::sin(a)));
+    }
+    return ring;
+}
+
+// A mass of leaves about the vertical from `bottom` to `top`: rings at the profile's
+// (fraction of the height, fraction of the radius), open at the ends, which the profile
+// closes to points or the ground hides; each ring's points pushed in and out and the rings
+// turned against each other, so that the outline is lumpy clusters of leaves, never wider
+// than the radius.
+template <size_t N>
+tMeshPart Crown(float bottom, float top, float radius, const tPoint2 (&profile)[N], uint32_t seed)
+{
+    std::vector<tRing> rings;
+    for (size_t r = 0; r < N; ++r) {
+        const auto lump = [r, seed](int k) { return 0.72f + 0.36f * Jitter(uint32_t(r), uint32_t(k), seed); };
+        const float across = radius * profile[r].y;
+        rings.push_back(LevelRing(tVect3(0.0f, bottom + (top - bottom) * profile[r].x, 0.0f), across, across,
+                                  kTreeCrownPoints, 0.6f * float(r), lump));
+    }
+    return Loft(rings, false);
+}
+
+} // namespace
+
 void BuildReedSkin(cModelDef& def, cModelSkin& skin)
 {
-    // Each blade's foot (x, z) and height; the tallest reaches the clump's top.
-    constexpr float kBlades[kReedBlades][3] = {
-        { 0.0f, 0.0f, 1.6f }, { 0.07f, 0.03f, 1.3f }, { -0.06f, 0.05f, 1.45f }, { 0.03f, -0.07f, 1.15f }, { -0.05f, -0.04f, 1.0f }
-    };
-    constexpr float kFoot = 0.02f;   // half-width at the foot; half as deep, a flat blade
-    std::vector<std::pair<tAABB, uint16_t>> boxes;
-    for (const auto& [x, z, height] : kBlades)
-        for (int step = 0; step < kReedBladeSteps; ++step) {
-            const float w = kFoot * (1.0f - 0.3f * float(step)), d = 0.5f * w;
-            const float y0 = height * float(step) / kReedBladeSteps, y1 = height * float(step + 1) / kReedBladeSteps;
-            boxes.emplace_back(tAABB(x - w, y0, z - d, x + w, y1, z + d), 0);
+    // A tuft: the tallest blade stands upright in the middle, reaching the clump's top;
+    // each other rises beside it, leans out the way it faces and bows further out as it
+    // narrows to its tip.
+    constexpr float kFoot = 0.03f;   // half-width at the foot
+    const float reach = kReedStalk.max.x - 0.03f - kFoot;   // past the foot's offset, inside the bound
+    tMeshPart tuft;
+    for (int blade = 0; blade < kReedBlades; ++blade) {
+        const float facing = kTwoPi * (float(blade) + 0.6f * Jitter(uint32_t(blade), 0u, 7u)) / float(kReedBlades);
+        const float height = kReedStalk.max.y * (blade == 0 ? 1.0f : 0.7f + 0.28f * Jitter(uint32_t(blade), 1u, 7u));
+        // The two beside the middle one nearly upright too, the outer ones leaning far.
+        const float lean = blade == 0 ? 0.0f
+                                      : reach * (blade < 3 ? 0.25f + 0.2f * Jitter(uint32_t(blade), 2u, 7u)
+                                                           : 0.6f + 0.4f * Jitter(uint32_t(blade), 2u, 7u));
+        const float dx = std::cos(facing), dz = -std::sin(facing);
+        const float start = blade == 0 ? 0.0f : 0.03f;
+        const tVect3 foot(start * dx, 0.0f, start * dz);
+        std::vector<tRing> rings;
+        for (int step = 0; step <= kReedBladeSteps; ++step) {
+            const float t = float(step) / float(kReedBladeSteps), out = lean * t * t;
+            // The middle one, the flowering stem, stouter.
+            const float w = kFoot * (blade == 0 ? 1.4f : 1.0f) * (1.0f - 0.65f * t);
+            // A flat diamond across, its broad side facing out from the tuft.
+            rings.push_back(LevelRing(tVect3(foot.x + out * dx, height * t, foot.z + out * dz), w, w, 4, facing + 1.5708f,
+                                      [](int k) { return k % 2 == 0 ? 1.0f : 0.3f; }));
         }
-    BoxesSkin(def, skin, { kReedShader }, boxes);
+        Append(tuft, Loft(rings, false));
+    }
+    DefaultSkinLOD(def, skin, { kReedShader })->AddMesh(RigidMesh("root", tuft, 0));
 }
 
 void BuildTreeSkin(cModelDef& def, cModelSkin& skin)
 {
-    BoxesSkin(def, skin, { kTreeShaders[0], kTreeShaders[1] },
-              { { kTreeTrunk, 0 }, { kTreeCrown[0], 1 }, { kTreeCrown[1], 1 } });
+    cModelLOD* lod = DefaultSkinLOD(def, skin, { kTreeShaders[0], kTreeShaders[1] });
+    // The trunk narrows from its foot into the crown, four-sided, open at both ends (the
+    // ground and the leaves hide them).
+    const float foot = kTreeTrunk.max.x, top = 0.45f * foot;
+    const auto round = [](int) { return 1.0f; };
+    lod->AddMesh(RigidMesh("root", Loft({ LevelRing(tVect3(0, 0, 0), foot, foot, 4, 0.0f, round),
+                                          LevelRing(tVect3(0.03f, kTreeTrunk.max.y, 0.0f), top, top, 4, 0.0f, round) },
+                                        false),
+                           0));
+    // The crown: a full rounded mass from the lower tier's foot to the upper tier's top,
+    // widest a third of the way up, closing to points at both ends.
+    constexpr tPoint2 kProfile[] = { { 0.0f, 0.02f }, { 0.2f, 0.85f }, { 0.45f, 0.92f }, { 0.75f, 0.64f }, { 1.0f, 0.02f } };
+    lod->AddMesh(RigidMesh("root", Crown(kTreeCrown[0].min.y, kTreeCrown[1].max.y, kTreeCrown[0].max.x, kProfile, 11u), 1));
 }
 
 void BuildBushModel(cModelDef& def)
@@ -120,7 +195,10 @@ void BuildBushModel(cModelDef& def)
 
 void BuildBushSkin(cModelDef& def, cModelSkin& skin)
 {
-    BoxesSkin(def, skin, { kTreeShaders[1] }, { { kBushCrown, 0 } });
+    // A low dome of leaves sitting on the ground.
+    constexpr tPoint2 kProfile[] = { { 0.0f, 0.85f }, { 0.45f, 0.85f }, { 1.0f, 0.02f } };
+    DefaultSkinLOD(def, skin, { kTreeShaders[1] })
+        ->AddMesh(RigidMesh("root", Crown(kBushCrown.min.y, kBushCrown.max.y, kBushCrown.max.x, kProfile, 13u), 0));
 }
 
 void BuildBirdModel(cModelDef& def)

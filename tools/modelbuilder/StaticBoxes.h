@@ -36,27 +36,31 @@ void BuildBoxPairModel(cModelDef& def);
 // Fills an empty skin of the definition.
 void BuildBoxPairSkin(cModelDef& def, cModelSkin& skin);
 
-// The lake's reed: a definition of one bone "root" and a skin of a clump of thin blades
-// rising from about the model's origin, each narrowing upwards in steps, under make-up
-// "Default" with one shader. kReedStalk bounds the clump.
+// The lake's reed: a definition of one bone "root" and a skin of a tuft of thin flat
+// blades rising from about the model's origin, each leaning out and narrowing to its tip
+// in steps, under make-up "Default" with one shader, whose texture runs along the blades
+// (v 0 at the foot, 1 at the tip). kReedStalk bounds the tuft.
 inline constexpr const char* kReedModel = "reed_a.model";
 inline constexpr const char* kReedShader = "reed/stalk";
-inline constexpr tAABB kReedStalk = tAABB(-0.1f, 0.0f, -0.1f, 0.1f, 1.6f, 0.1f);
-inline constexpr int kReedBlades = 5;
-inline constexpr int kReedBladeSteps = 3;
+inline constexpr tAABB kReedStalk = tAABB(-0.25f, 0.0f, -0.25f, 0.25f, 1.6f, 0.25f);
+inline constexpr int kReedBlades = 7;
+inline constexpr int kReedBladeSteps = 2;
 
 void BuildReedModel(cModelDef& def);
 void BuildReedSkin(cModelDef& def, cModelSkin& skin);
 
 // The lake's hills' tree and bush: a definition of one bone "root" each; the tree's skin a
-// trunk under the bark's shader (make-up slot 0) and a crown of two tiers under the
-// leaves' (slot 1), the bush's a low crown under the leaves'. Both under make-up "Default".
+// trunk narrowing upwards under the bark's shader (make-up slot 0) and a lumpy rounded
+// crown filling the two tiers' boxes under the leaves' (slot 1), whose texture runs up it
+// (v 0 at its foot, 1 at its top); the bush's a low lumpy dome under the leaves'. Both
+// under make-up "Default".
 inline constexpr const char* kTreeModel = "tree_a.model";
 inline constexpr const char* kBushModel = "bush_a.model";
 inline constexpr const char* kTreeShaders[2] = { "tree/bark", "tree/leaves" };
 inline constexpr tAABB kTreeTrunk = tAABB(-0.2f, 0.0f, -0.2f, 0.2f, 4.0f, 0.2f);
 inline constexpr tAABB kTreeCrown[2] = { tAABB(-2.0f, 2.8f, -2.0f, 2.0f, 6.0f, 2.0f),
                                          tAABB(-1.2f, 6.0f, -1.2f, 1.2f, 8.0f, 1.2f) };
+inline constexpr int kTreeCrownPoints = 6;
 inline constexpr tAABB kBushCrown = tAABB(-1.0f, 0.0f, -1.0f, 1.0f, 1.4f, 1.0f);
 
 void BuildTreeModel(cModelDef& def);

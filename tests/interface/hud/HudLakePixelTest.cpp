@@ -1,9 +1,10 @@
 // The play HUD of the sample lake over the lake itself, on the headless GL device
 // with the generated tree: the HUD hooks make the lake's widget groups as a game
 // does, the frame draws the level and then the HUD's layers, at 640 x 480 and, scaled
-// per axis, at 1280 x 720. The compass dial and the clock of a timed tournament
-// cover their rectangles in their atlas colours, the console's game menu commands
-// take the HUD away and give it back, and a guide text slides in over the water.
+// per axis, at 1280 x 720. The compass's round dial, the lake showing round it, and
+// the clock of a timed tournament cover their rectangles in their atlas colours, the
+// console's game menu commands take the HUD away and give it back, and a guide text
+// slides in over the water.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -134,11 +135,6 @@ protected:
         const int px = int(x * float(W) / 640.0f), py = int(y * float(H) / 480.0f);
         return frame[size_t(py * W + px)];
     }
-    // Points inside the compass dial (520, 365)-(605, 450), clear of its needle.
-    static std::vector<std::pair<float, float>> DialPoints()
-    {
-        return { { 524.0f, 380.0f }, { 562.5f, 446.0f }, { 600.0f, 407.5f }, { 524.0f, 446.0f } };
-    }
     // Pixels of the clock's white digits inside its box (500, 150)-(600, 200): every
     // channel at least 0xE0, which neither the sky nor the ground reaches, while the
     // digits' edges blend with what lies under them.
@@ -163,9 +159,13 @@ protected:
         const int lakeWhite = ClockWhite(lake);
 
         const std::vector<uint32_t> shown = Frame();
-        for (const auto& [x, y] : DialPoints())
+        for (const auto& [x, y] : test::DialFacePoints())
             EXPECT_TRUE(OfAtlasRect(At(shown, x, y), "compass dial") && !NearColour(At(shown, x, y), At(lake, x, y)))
                 << x << ", " << y << ": " << std::hex << At(shown, x, y) << " over " << At(lake, x, y);
+        // The dial is round: its square's corners show the lake.
+        for (const auto& [x, y] : test::DialCornerPoints())
+            EXPECT_TRUE(NearColour(At(shown, x, y), At(lake, x, y))) << x << ", " << y << ": " << std::hex << At(shown, x, y)
+                                                                       << " over " << At(lake, x, y);
         EXPECT_EQ(lakeWhite, 0);
         EXPECT_GT(ClockWhite(shown), 40) << "the clock's digits";
 
@@ -173,13 +173,13 @@ protected:
         EXPECT_EQ(g_pConsole->RealExec("gamemenu main"), 1);
         Updates(1, 0.5f);
         const std::vector<uint32_t> hidden = Frame();
-        for (const auto& [x, y] : DialPoints())
+        for (const auto& [x, y] : test::DialFacePoints())
             EXPECT_TRUE(NearColour(At(hidden, x, y), At(lake, x, y))) << x << ", " << y << ": " << std::hex << At(hidden, x, y);
         EXPECT_EQ(ClockWhite(hidden), lakeWhite);
         EXPECT_EQ(g_pConsole->RealExec("closegamemenu"), 1);
         Updates(1, 0.5f);
         const std::vector<uint32_t> back = Frame();
-        for (const auto& [x, y] : DialPoints())
+        for (const auto& [x, y] : test::DialFacePoints())
             EXPECT_TRUE(OfAtlasRect(At(back, x, y), "compass dial")) << x << ", " << y << ": " << std::hex << At(back, x, y);
     }
 

@@ -1,10 +1,11 @@
 // The compass and the tournament clock drawn on the headless GL device with the
 // generated tree's shaders, atlases and menu font, at 640 x 480 and, scaled per
-// axis, at 1280 x 720: the dial and the release bar cover their screen rectangles
-// in their atlas colours, the clock's digits show white inside its box; the menu font
+// axis, at 1280 x 720: the compass's round dial, clear in its square's corners, and
+// the release bar cover their screen rectangles in their atlas colours, the clock's digits show white inside its box; the menu font
 // scaled up leaves the space after every letter black.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <set>
@@ -60,7 +61,10 @@ protected:
     }
 
     // Each fishing widget alone: painted (12 colours or more in its rectangle) and its
-    // label, painted or printed, in the labels' cream (20 pixels within 40 or more).
+    // label in the labels' cream: a painted label by 20 pixels within 40 of it or more;
+    // the distance scale's ticks, thin lines whose edges blend with the plate, by their
+    // ink clear of the lure icon: pixels redder than any of the plate's art and warm. (Its
+    // number is printed by the menus' font, which this fixture has not.)
     void FishingWidgets()
     {
         cTensionBar tension;
@@ -79,23 +83,29 @@ protected:
             const char* m_pszName;
             cHudItem* m_pItem;
             float m_afRect[4];   // the 640 x 480 layout
+            float m_afThin[4] = {};   // where a label of thin lines lies, else none
         } widgets[] = {
             { "tension", &tension, { 110.0f, 45.0f, 560.0f, 80.0f } },
             { "drag", &line, { 45.0f, 392.0f, 172.0f, 421.0f } },
             { "depth", &line, { 45.0f, 423.0f, 170.0f, 448.0f } },
-            { "distance", &distance, { 175.0f, 418.0f, 501.0f, 451.0f } },
+            { "distance", &distance, { 175.0f, 418.0f, 501.0f, 451.0f }, { 330.0f, 434.0f, 438.0f, 443.0f } },
             { "compass", &compass, { 517.0f, 354.0f, 605.0f, 450.0f } },
             { "hook-set", &hook, { 275.0f, 75.0f, 385.0f, 135.0f } },
             { "release", &release, { 182.0f, 395.0f, 500.0f, 410.0f } },
         };
+        // The lightest red of the plates under the ticks.
+        int plateRed = 0;
+        for (const char* name : { "distance left cap", "distance middle", "distance right cap" })
+            plateRed = std::max(plateRed, test::HudAtlasSpan(name).m_High[0]);
         for (const auto& widget : widgets) {
             widget.m_pItem->ShowAtOnce();
             widget.m_pItem->UpdateOpacity(0.0f);
             const std::vector<uint32_t> frame = Frame(*widget.m_pItem);
             std::set<uint32_t> colours;
-            int label = 0;
+            int label = 0, ink = 0;
             const int x0 = int(widget.m_afRect[0] * float(W) / 640.0f), x1 = int(widget.m_afRect[2] * float(W) / 640.0f);
             const int y0 = int(widget.m_afRect[1] * float(H) / 480.0f), y1 = int(widget.m_afRect[3] * float(H) / 480.0f);
+            const float* thin = widget.m_afThin;
             for (int y = y0; y < y1; ++y)
                 for (int x = x0; x < x1; ++x) {
                     const uint32_t c = frame[size_t(y * W + x)];
@@ -103,10 +113,17 @@ protected:
                     bool near = true;
                     for (int shift = 0; shift < 24; shift += 8)
                         near = near && std::abs(int((c >> shift) & 0xFF) - int((mkcontent::kHudLabelColour >> shift) & 0xFF)) <= 40;
+                    // Cream ink: redder than any plate texel and warmer than the plate's blue-grey.
+                    const bool inked = int((c >> 16) & 0xFF) > plateRed + 8 && int((c >> 16) & 0xFF) > int(c & 0xFF) + 8;
+                    const float vx = float(x) * 640.0f / float(W), vy = float(y) * 480.0f / float(H);
                     label += near;
+                    ink += inked && vx >= thin[0] && vx < thin[2] && vy >= thin[1] && vy < thin[3];
                 }
             EXPECT_GE(colours.size(), 12u) << widget.m_pszName;
-            EXPECT_GE(label, 20) << widget.m_pszName << "'s label";
+            if (thin[2] > thin[0])
+                EXPECT_GE(ink, 60 * W / 640) << widget.m_pszName << "'s ticks";
+            else
+                EXPECT_GE(label, 20) << widget.m_pszName << "'s label";
         }
     }
 
@@ -116,10 +133,12 @@ protected:
         compass.ShowAtOnce();
         compass.UpdateOpacity(0.0f);
         const std::vector<uint32_t> frame = Frame(compass);
-        // Inside the dial (520, 365)-(605, 450), clear of the needle at its top.
-        for (const float x : { 524.0f, 562.5f, 600.0f })
-            for (const float y : { 380.0f, 407.5f, 446.0f })
-                EXPECT_TRUE(OfAtlasRect(At(frame, x, y), "compass dial")) << x << ", " << y << ": " << std::hex << At(frame, x, y);
+        // The round face lit in its atlas colours, the square's corners left black.
+        for (const auto& [x, y] : test::DialFacePoints())
+            EXPECT_TRUE(OfAtlasRect(At(frame, x, y), "compass dial") && (At(frame, x, y) & 0xFFFFFF) != 0)
+                << x << ", " << y << ": " << std::hex << At(frame, x, y);
+        for (const auto& [x, y] : test::DialCornerPoints())
+            EXPECT_EQ(At(frame, x, y) & 0xFFFFFF, 0u) << x << ", " << y << ": a corner of the dial's square";
         EXPECT_EQ(At(frame, 515.0f, 407.5f) & 0xFFFFFF, 0u) << "left of the dial";
         EXPECT_EQ(At(frame, 610.0f, 407.5f) & 0xFFFFFF, 0u) << "right of the dial";
 
