@@ -2,8 +2,8 @@
 # Damaged files in copies of the tree: verify names each and exits 1 (never an
 # abort or a hang), and the dedicated server started on the lake with one of them
 # ends in order, naming what it refused, with no sanitizer report. A verify of the
-# whole tree takes most of a minute under the sanitizers, so damages of files that
-# no check reads together share one copy and one verify, each named on its own line.
+# whole tree takes most of a minute under the sanitizers, so damages that do not
+# hide one another share one copy and one verify, each named on its own line.
 # Usage: damaged_test.sh <mkcontent> <tolvar> <content folder of the sources>
 # TOLVAR_CONTENT names the tree the test fixture made; it is only read.
 set -u
