@@ -205,11 +205,26 @@ pace() {
     key_pause=$(awk -v f="${frame:-100}" 'BEGIN { p = 2.5 * f / 1000; printf "%.3f\n", p > 0.02 ? p : 0.02 }')
 }
 marks=0
+# A mark typed into the console is answered within the seconds given.
+marked() {
+    marks=$((marks + 1))
+    typed "soak$marks"
+    beyond "symbol 'soak$marks' not found" 0 "$1"
+}
 taken() {
     for _ in 1 2 3; do
-        marks=$((marks + 1))
-        typed "soak$marks"
-        beyond "symbol 'soak$marks' not found" 0 60 && return 0
+        marked 60 && return 0
+        kill -0 $game 2>/dev/null || return 1
+    done
+    return 1
+}
+# Opens the console: a mark typed into it is answered. A frame that took the key's press
+# and release together (the first frames after the load take seconds) leaves it shut, and
+# every later toggle out of step: the key is pressed again until a mark is answered.
+opened() {
+    for _ in 1 2 3 4; do
+        console_key
+        marked 30 && return 0
         kill -0 $game 2>/dev/null || return 1
     done
     return 1
@@ -224,7 +239,7 @@ console() {
     shift
     before=$(count "$answer")
     pace
-    console_key
+    opened || fail "the console answered no mark"
     for _ in 1 2 3; do
         for ((i = 1; i < last; i++)); do
             tap Down "$key_pause"

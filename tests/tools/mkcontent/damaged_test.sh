@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# One damaged file at a time in a copy of the tree: verify names it and exits 1
-# (never an abort or a hang), and the dedicated server started on the lake
-# ends in order, naming what it refused, with no sanitizer report.
+# Damaged files in copies of the tree: verify names each and exits 1 (never an
+# abort or a hang), and the dedicated server started on the lake with one of them
+# ends in order, naming what it refused, with no sanitizer report. A verify of the
+# whole tree takes most of a minute under the sanitizers, so damages that do not
+# hide one another share one copy and one verify, each named on its own line.
 # Usage: damaged_test.sh <mkcontent> <tolvar> <content folder of the sources>
 # TOLVAR_CONTENT names the tree the test fixture made; it is only read.
 set -u
@@ -22,13 +24,20 @@ damaged() {
     (cd "$work/T/Tolvar" && eval "$1")
 }
 
-# verify of the damaged tree: exit 1 and the line given.
-verify_names() {
-    timeout 60 "$mkcontent" verify --out "$work/T" > "$work/out" 2>&1
+# One more damage in the copy made last.
+also() { (cd "$work/T/Tolvar" && eval "$1"); }
+
+# verify of the damaged tree: exit 1 and no sanitizer report; its output stays in $work/verified.
+verify_tree() {
+    timeout 120 "$mkcontent" verify --out "$work/T" > "$work/out" 2>&1
     status=$?
+    cp "$work/out" "$work/verified"
     [ $status -eq 1 ] || fail "$1: verify exit code $status"
-    grep -q -F -- "$2" "$work/out" || fail "$1: verify does not say '$2'"
     grep -q "Sanitizer" "$work/out" && fail "$1: a sanitizer report in verify"
+}
+# The last verify_tree's output names the damage: the line given.
+says() {
+    grep -q -F -- "$2" "$work/verified" || { cp "$work/verified" "$work/out"; fail "$1: verify does not say '$2'"; }
 }
 
 # The dedicated server on the lake, Exit on its input: exit 0, the line given in its log.
@@ -46,14 +55,31 @@ game_names() {
 # The line a damage appends to a source: the one after its last.
 next_line() { echo $(( $(wc -l < "$content/src/$1") + 1 )); }
 
+# Damages each copy holds, named for the cases below.
 # A pattern that backtracks for hours ends with the run's budget.
-damaged 'echo '\''s = string.rep("a", 100000) s:gsub("a*a*a*a*b", "")'\'' >> scripts/items.lua'
-verify_names "backtracking data script" "scripts/items.lua:$(next_line scripts/items.lua): the run passed its budget of"
-game_names "backtracking data script" "script 'scripts/items.lua' failed: scripts/items.lua:$(next_line scripts/items.lua): the run passed its budget of"
+backtrack='echo '\''s = string.rep("a", 100000) s:gsub("a*a*a*a*b", "")'\'' >> scripts/items.lua'
+# Levels without what no level can be played without.
+cut_level() { head -c "$1" "$tree/Tolvar/Bsp/sl.bsp" > Bsp/sl.bsp; }
+# A shader pack whose script part is damaged: its directory (two scripts now) takes the
+# damage, and its names come out unreadable.
+shader_pack="python3 -c \"import sys; d = bytearray(open('shaders.mtp', 'rb').read()); d[40::7] = bytes(b ^ 0x5A for b in d[40::7]); open('shaders.mtp', 'wb').write(d)\""
+empty_scripts=": > scripts/maps.lua; : > scripts/misc.lua; : > scripts/Materials.lua"
+lbass=Objects/Fish/lbass
+# The part count of the model's parts chunk, after its 12-byte header, set to 60000.
+many_parts() {
+    python3 -c "import struct; p = '$lbass/lbass.model'; d = bytearray(open(p, 'rb').read()); at = 12
+while struct.unpack_from('<H', d, at)[0] != 0xEFE4: at += 6 + struct.unpack_from('<I', d, at + 2)[0]
+struct.pack_into('<H', d, at + 6, 60000); open(p, 'wb').write(d)"
+}
+cut_skin="head -c $(( $(wc -c < "$tree/Tolvar/$lbass/lbass.skin") / 3 )) '$tree/Tolvar/$lbass/lbass.skin' > $lbass/lbass.skin"
+next_items=$(next_line scripts/items.lua)
 
-# The same in a sound script, and a loop of pcall(error) in the lake's entity text: the time budget ends them.
+# In the game, one at a time: the backtracking data script, the same in a sound script.
+damaged "$backtrack"
+game_names "backtracking data script" "script 'scripts/items.lua' failed: scripts/items.lua:$next_items: the run passed its budget of"
 damaged 'echo '\''s = string.rep("a", 100000) s:gsub("a*a*a*a*b", "")'\'' >> sound/tolvar.snd'
 game_names "backtracking sound script" "SOUND/TOLVAR.SND:$(next_line sound/tolvar.snd): the run passed its budget of"
+# A loop of pcall(error) in the lake's entity text: the time budget ends it.
 damaged true
 cp -r "$content/src" "$work/src"
 echo 'while true do pcall(error) end' >> "$work/src/Bsp/sl.ents"
@@ -75,83 +101,105 @@ for tail in 'while true do end' 't = {} for i = 1, 1e9 do t[i] = i end'; do
     grep -q "Sanitizer" "$work/out" && fail "t1 with '$tail': a sanitizer report"
 done
 
-# Levels without what no level can be played without are refused and do not start.
+# The lake cut short is refused by the game and does not start.
 for cut in 0 168; do
-    damaged "head -c $cut '$tree/Tolvar/Bsp/sl.bsp' > Bsp/sl.bsp"
-    verify_names "sl.bsp of $cut bytes" "verify: Tolvar/Bsp/sl.bsp: logged: level 'Bsp\\sl.bsp' refused: it has no chunk 0 (CHUNK_PLANES)"
+    damaged "cut_level $cut"
     game_names "sl.bsp of $cut bytes" "level 'Bsp\\sl.bsp' refused: it has no chunk 0 (CHUNK_PLANES)"
     grep -q "loaded succesfully" "$work/T/bin/debug.log" && fail "sl.bsp of $cut bytes: the map was loaded"
 done
+# Data scripts that register nothing: each is blamed by name in the game.
+damaged "$empty_scripts"
+game_names "empty maps.lua" "scripts/maps.lua registered no region"
+for line in "scripts/misc.lua registered no angler profile" "MaterialManager: 'scripts/Materials.lua' defines no material"; do
+    grep -q -F -- "$line" "$work/T/bin/debug.log" || fail "empty data scripts: the game does not say '$line'"
+done
+# The lake without its grass mask starts with no grass.
+damaged "rm Bsp/sl_grass.msk"
+game_names "missing grass mask" "Terrain grass mask file Bsp/sl_grass.msk couldn't be loaded"
 
-# A shader pack whose script part is damaged: named, not an abort.
-damaged "python3 -c \"import sys; d = bytearray(open('shaders.mtp', 'rb').read()); d[40::7] = bytes(b ^ 0x5A for b in d[40::7]); open('shaders.mtp', 'wb').write(d)\""
-# The pack's directory (two scripts now) takes the damage: its names come out unreadable.
-verify_names "damaged shader pack" "verify: Tolvar/shaders.mtp: logged: unknown format for multi file"
+# verify of the whole tree, the damages in four copies.
+# The backtracking data script, the lake cut to nothing and the damaged shader pack.
+damaged "$backtrack"
+also "cut_level 0"
+also "$shader_pack"
+verify_tree "backtracking script, empty lake, shader pack"
+says "backtracking data script" "scripts/items.lua:$next_items: the run passed its budget of"
+says "sl.bsp of 0 bytes" "verify: Tolvar/Bsp/sl.bsp: logged: level 'Bsp\\sl.bsp' refused: it has no chunk 0 (CHUNK_PLANES)"
+says "damaged shader pack" "verify: Tolvar/shaders.mtp: logged: unknown format for multi file"
 
+# The lake cut to its header, and data scripts that register nothing.
+damaged "cut_level 168"
+also "$empty_scripts"
+verify_tree "lake of 168 bytes, empty data scripts"
+says "sl.bsp of 168 bytes" "verify: Tolvar/Bsp/sl.bsp: logged: level 'Bsp\\sl.bsp' refused: it has no chunk 0 (CHUNK_PLANES)"
+for line in "verify: Tolvar/scripts/maps.lua: the data scripts registered no region" \
+            "verify: Tolvar/scripts/misc.lua: the data scripts registered no profile" \
+            "verify: Tolvar/scripts/Materials.lua: the script defined fewer than two materials"; do
+    says "empty data scripts" "$line"
+done
+
+# A menu source that compiles to another project, and the bass's skin cut to a third, which the
+# effects' start-up reaches.
+damaged "sed -i 's/cMainMenu/cMainMenx/' scripts/MainMenu.scr"
+also "$cut_skin"
+verify_tree "changed menu source, cut skin"
+says "changed menu source" "verify: Tolvar/scripts/MenuScr.spj: its sources compile to another project than"
+says "cut skin" "verify: Tolvar/$lbass/lbass.skin: the game's start-up load of its sound, effects and models raised an error"
+
+# The rest, one file each.
 # A pack missing its last byte is refused by the pack reader.
 damaged 'truncate -s -1 Packs/base.mtp'
-verify_names "cut pack" "verify: Tolvar/Packs/base.mtp: LoadMultiFile does not take it for a pack"
-
 # The framing of a wave file the readers pass over.
-damaged "printf '\\071\\060\\000\\000' | dd of=sound/blip.wav bs=1 seek=4 conv=notrunc 2>/dev/null"
-verify_names "wave RIFF size" "verify: Tolvar/sound/blip.wav: its RIFF header counts 12345 bytes"
-# A menu source that no longer compiles, and one that compiles to another project.
-damaged "echo 'class broken {' >> scripts/MainMenu.scr"
-verify_names "broken menu source" "verify: Tolvar/scripts/MenuScr.spj: the menu project does not compile"
-damaged "sed -i 's/cMainMenu/cMainMenx/' scripts/MainMenu.scr"
-verify_names "changed menu source" "verify: Tolvar/scripts/MenuScr.spj: its sources compile to another project than"
-# The main menu's credits read their text when the menus load.
-damaged "rm scripts/Credits.txt"
-verify_names "missing credits text" \
-    "verify: Tolvar/scripts/mainmenu.lua: has no scrolling credits with lines on its page \"Credits\""
-# The main page leads to the save slots and their steps.
-damaged "sed -i 's/mainmenu SlotMenu/mainmenu Options/' scripts/mainmenu.lua"
-verify_names "slots out of reach" \
-    "verify: Tolvar/scripts/mainmenu.lua: offers no way from \"main\" to the save slots"
-damaged "sed -i 's/^function action2/function action9/' sound/tolvar.snd"
-verify_names "missing music track" \
-    "verify: Tolvar/scripts/mainmenu.lua: plays the music track \"action2\" that no sound defines"
+also "printf '\\071\\060\\000\\000' | dd of=sound/blip.wav bs=1 seek=4 conv=notrunc 2>/dev/null"
+# A menu source that no longer compiles.
+also "echo 'class broken {' >> scripts/MainMenu.scr"
+# The main menu's credits read their text when the menus load; the main page leads to the
+# save slots and their steps; its music is defined by a sound.
+also "rm scripts/Credits.txt"
+also "sed -i 's/mainmenu SlotMenu/mainmenu Options/' scripts/mainmenu.lua"
+also "sed -i 's/^function action2/function action9/' sound/tolvar.snd"
 # The angler's state classes and the lake's world class are checked alike.
-damaged "sed -i 's/state Sit/state Sat/' scripts/models/Angler.scr"
-verify_names "changed body-state source" \
-    "verify: Tolvar/scripts/models/GameScr.spj: its sources compile to another project than Tolvar/scripts/models/GameScr.xsc"
-damaged "echo 'class broken {' >> scripts/levels/sl/WorldSl.scr"
-verify_names "broken world source" "verify: Tolvar/scripts/levels/sl/world.spj: the lake's world project does not compile"
+also "sed -i 's/state Sit/state Sat/' scripts/models/Angler.scr"
+also "echo 'class broken {' >> scripts/levels/sl/WorldSl.scr"
 # What the data scripts name: a region's map, a tournament's map and info text, a tip's
 # file, a species of a map's fish set-up.
-damaged "rm Bsp/sr2.bsp"
-verify_names "river map gone" "verify: maps.lua: region 'sr' sub-region 2 needs map 'sr2', which Bsp/ lacks"
-damaged "sed -i 's/SetTournamentMap(\"sr1\")/SetTournamentMap(\"sr9\")/' scripts/tournaments.lua"
-verify_names "tournament map" "verify: tournaments.lua: tournament 3 needs map 'sr9', which Bsp/ lacks"
-damaged "rm scripts/Load_des/info_4.txt"
-verify_names "tournament text" "verify: tournaments.lua: tournament 4 needs its info text 'info_4.txt', which scripts/Load_des/ lacks"
-damaged "rm scripts/Guide/Fish/lbass.txt"
-verify_names "tip file" "verify: tips.lua: tip 'lbass' names file 'lbass.txt', which scripts/Guide/Fish/ lacks"
-damaged "sed -i 's/TipName(\"walleye\")/TipName(\"pike\")/' scripts/tips.lua"
-verify_names "species without a tip" "verify: tips.lua: species 'walleye' has no species tip: the guide leaves it out"
-damaged "sed -i 's/SpawnFishTable(\"walleye\", 4/SpawnFishTable(\"pike\", 4/' scripts/levels/sr1/SpawnSr1.scr"
-verify_names "unknown species" "verify: scripts/levels/sr1/SpawnSr1.scr: names species 'pike', which gamefishes.lua lacks"
-
+also "rm Bsp/sr2.bsp"
+also "sed -i 's/SetTournamentMap(\"sr1\")/SetTournamentMap(\"sr9\")/' scripts/tournaments.lua"
+also "rm scripts/Load_des/info_4.txt"
+also "rm scripts/Guide/Fish/lbass.txt"
+also "sed -i 's/TipName(\"walleye\")/TipName(\"pike\")/' scripts/tips.lua"
+also "sed -i 's/SpawnFishTable(\"walleye\", 4/SpawnFishTable(\"pike\", 4/' scripts/levels/sr1/SpawnSr1.scr"
 # Textures: a colour-map length the written files do not carry; a file cut to 10 bytes.
-damaged "printf '\\001' | dd of=textures/grey.tga bs=1 seek=5 conv=notrunc 2>/dev/null"
-verify_names "colour-map length" "verify: Tolvar/textures/grey.tga: its header gives a colour map of 1 entries"
-damaged "head -c 10 '$tree/Tolvar/textures/checker.tga' > textures/checker.tga"
-verify_names "cut texture" "checker.tga: cTexture::ReadTga does not load it: invalid format: 10 bytes hold no targa header"
+also "printf '\\001' | dd of=textures/grey.tga bs=1 seek=5 conv=notrunc 2>/dev/null"
+also "head -c 10 '$tree/Tolvar/textures/checker.tga' > textures/checker.tga"
+# The bass's model counting 60000 parts.
+also many_parts
+# Without the water's skin the levels' water models do not instance.
+also "rm Objects/Lake/water/water.skin"
+verify_tree "files damaged one each"
+says "cut pack" "verify: Tolvar/Packs/base.mtp: LoadMultiFile does not take it for a pack"
+says "wave RIFF size" "verify: Tolvar/sound/blip.wav: its RIFF header counts 12345 bytes"
+says "broken menu source" "verify: Tolvar/scripts/MenuScr.spj: the menu project does not compile"
+says "missing credits text" "verify: Tolvar/scripts/mainmenu.lua: has no scrolling credits with lines on its page \"Credits\""
+says "slots out of reach" "verify: Tolvar/scripts/mainmenu.lua: offers no way from \"main\" to the save slots"
+says "missing music track" "verify: Tolvar/scripts/mainmenu.lua: plays the music track \"action2\" that no sound defines"
+says "changed body-state source" \
+    "verify: Tolvar/scripts/models/GameScr.spj: its sources compile to another project than Tolvar/scripts/models/GameScr.xsc"
+says "broken world source" "verify: Tolvar/scripts/levels/sl/world.spj: the lake's world project does not compile"
+says "river map gone" "verify: maps.lua: region 'sr' sub-region 2 needs map 'sr2', which Bsp/ lacks"
+says "tournament map" "verify: tournaments.lua: tournament 3 needs map 'sr9', which Bsp/ lacks"
+says "tournament text" "verify: tournaments.lua: tournament 4 needs its info text 'info_4.txt', which scripts/Load_des/ lacks"
+says "tip file" "verify: tips.lua: tip 'lbass' names file 'lbass.txt', which scripts/Guide/Fish/ lacks"
+says "species without a tip" "verify: tips.lua: species 'walleye' has no species tip: the guide leaves it out"
+says "unknown species" "verify: scripts/levels/sr1/SpawnSr1.scr: names species 'pike', which gamefishes.lua lacks"
+says "colour-map length" "verify: Tolvar/textures/grey.tga: its header gives a colour map of 1 entries"
+says "cut texture" "checker.tga: cTexture::ReadTga does not load it: invalid format: 10 bytes hold no targa header"
+says "60000 model parts" "verify: Tolvar/$lbass/lbass.model: the game's start-up load of its sound, effects and models raised an error"
+says "60000 model parts" "Model part count 60000"
+says "missing water skin" "verify: Tolvar/Bsp/sl.bsp: a water model is not instanced or not marked as water"
+says "missing water skin" "verify: Tolvar/Bsp/menu.bsp: a water model is not instanced or not marked as water"
 
-# The bass's model counting 60000 parts, and its skin cut to a third: the effects'
-# start-up reaches both; verify of the whole tree and of the model names the file.
-lbass=Objects/Fish/lbass
-# The part count of the model's parts chunk, after its 12-byte header, set to 60000.
-many_parts() {
-    python3 -c "import struct; p = '$lbass/lbass.model'; d = bytearray(open(p, 'rb').read()); at = 12
-while struct.unpack_from('<H', d, at)[0] != 0xEFE4: at += 6 + struct.unpack_from('<I', d, at + 2)[0]
-struct.pack_into('<H', d, at + 6, 60000); open(p, 'wb').write(d)"
-}
-damaged many_parts
-verify_names "60000 model parts" "verify: Tolvar/$lbass/lbass.model: the game's start-up load of its sound, effects and models raised an error"
-grep -q "Model part count 60000" "$work/out" || fail "60000 model parts: verify does not say what is wrong"
-damaged "head -c $(( $(wc -c < "$tree/Tolvar/$lbass/lbass.skin") / 3 )) '$tree/Tolvar/$lbass/lbass.skin' > $lbass/lbass.skin"
-verify_names "cut skin" "verify: Tolvar/$lbass/lbass.skin: the game's start-up load of its sound, effects and models raised an error"
+# verify of the model alone names the file, each damage in a copy of its own.
 verify_one() {
     timeout 60 "$mkcontent" verify "Tolvar/$lbass/lbass.model" --out "$work/T" > "$work/out" 2>&1
     status=$?
@@ -159,6 +207,7 @@ verify_one() {
     grep -q -F -- "$2" "$work/out" || fail "$1: verify of the model does not say '$2'"
     grep -q "Sanitizer" "$work/out" && fail "$1: a sanitizer report in verify of the model"
 }
+damaged "$cut_skin"
 verify_one "cut skin" "verify: Tolvar/$lbass/lbass.skin: the game's start-up load"
 damaged many_parts
 verify_one "60000 model parts" "verify: Tolvar/$lbass/lbass.model: the game's start-up load"
@@ -178,23 +227,4 @@ for damage in ": > Fonts/fontmod.fnt" side_bomb; do
     grep -q -F "refused: $why" "$work/out" || fail "fontmod.fnt: $damage: verify does not say why"
 done
 
-# Data scripts that register nothing: each is blamed by name, in verify and in the game.
-damaged ": > scripts/maps.lua; : > scripts/misc.lua; : > scripts/Materials.lua"
-verify_names "empty data scripts" "verify: Tolvar/scripts/maps.lua: the data scripts registered no region"
-for line in "verify: Tolvar/scripts/misc.lua: the data scripts registered no profile" \
-            "verify: Tolvar/scripts/Materials.lua: the script defined fewer than two materials"; do
-    grep -q -F -- "$line" "$work/out" || fail "empty data scripts: verify does not say '$line'"
-done
-game_names "empty maps.lua" "scripts/maps.lua registered no region"
-for line in "scripts/misc.lua registered no angler profile" "MaterialManager: 'scripts/Materials.lua' defines no material"; do
-    grep -q -F -- "$line" "$work/T/bin/debug.log" || fail "empty data scripts: the game does not say '$line'"
-done
-
-# The lake without its grass mask starts with no grass.
-damaged "rm Bsp/sl_grass.msk"
-game_names "missing grass mask" "Terrain grass mask file Bsp/sl_grass.msk couldn't be loaded"
-# Without the water's skin the levels' water models do not instance: verify names both levels.
-damaged "rm Objects/Lake/water/water.skin"
-verify_names "missing water skin" "verify: Tolvar/Bsp/sl.bsp: a water model is not instanced or not marked as water"
-verify_names "missing water skin" "verify: Tolvar/Bsp/menu.bsp: a water model is not instanced or not marked as water"
 echo "damaged ok"

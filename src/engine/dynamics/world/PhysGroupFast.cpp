@@ -662,13 +662,13 @@ void cPhysWorld::ProcessGroupFast(cPhysObject** bodies, int32_t nb, cPhysJoint**
             f.m_pJoint->GetExtInfo(ext);
             SolveJoint(f.m_apBody, f.m_apInvI, &w.m_Info[size_t(f.m_nIndex)], ext, h, f.m_bWholeRows);
         }
-        // A body's next start right after its move: it reads only its own state.
-        const bool next = it + 1 < iterations;
-        for (int32_t i = 0; i < nb; i++) {
+        // Every body moves before any starts again: the moves' square roots and
+        // divisions, independent from body to body, overlap.
+        for (int32_t i = 0; i < nb; i++)
             IntegrateBody(bodies[i], w.m_Flat[size_t(i)], h);
-            if (next)
+        if (it + 1 < iterations)
+            for (int32_t i = 0; i < nb; i++)
                 PrepareBody(bodies[i], w.m_BodyState[size_t(i)], w.m_Flat[size_t(i)], m_vGravity);
-        }
     }
     for (int32_t i = 0; i < nb; i++) {
         std::memset(bodies[i]->m_vForce, 0, sizeof(bodies[i]->m_vForce));
