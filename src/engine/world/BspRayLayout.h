@@ -57,7 +57,15 @@ struct tBspRayLayoutKey
     static constexpr int TABLES = 6;
     const void* m_apBegin[TABLES] = {};
     const void* m_apEnd[TABLES] = {};
-    bool operator==(const tBspRayLayoutKey&) const = default;
+    // Asked on every query: the differences gathered in wide operations, then one branch.
+    bool operator==(const tBspRayLayoutKey& other) const
+    {
+        uintptr_t differ = 0;
+        for (int i = 0; i < TABLES; ++i)
+            differ |= (reinterpret_cast<uintptr_t>(m_apBegin[i]) ^ reinterpret_cast<uintptr_t>(other.m_apBegin[i]))
+                      | (reinterpret_cast<uintptr_t>(m_apEnd[i]) ^ reinterpret_cast<uintptr_t>(other.m_apEnd[i]));
+        return differ == 0;
+    }
 };
 
 struct tBspRayLayout
@@ -224,9 +232,14 @@ struct tBatchBoxFilter
 
     tBatchBoxFilter(const tVect3& s, const tVect3& e)
     {
+        // The nearer and farther end on each axis chosen lane by lane: a random segment's
+        // branch on them goes either way and is mispredicted half the time.
+        const tLanes S{ s.x, s.y, s.z, 0.0f }, E{ e.x, e.y, e.z, 0.0f };
+        const tBspRayLayout::tMaskLanes less = S < E;
+        const tLanes lows = less ? S : E, highs = less ? E : S;
         for (int k = 0; k < 3; ++k) {
             const float slack = 1e-5f * (std::fabs(s[k]) + std::fabs(e[k]));
-            const float low = s[k] < e[k] ? s[k] : e[k], high = s[k] < e[k] ? e[k] : s[k];
+            const float low = lows[k], high = highs[k];
             m_Low[k] = tLanes{ low, low, low, low };
             m_High[k] = tLanes{ high, high, high, high };
             m_Slack[k] = tLanes{ slack, slack, slack, slack };
