@@ -124,8 +124,8 @@ struct tBspRayLayout
     {
         const tLeaf& l = m_Leafs[size_t(leaf)];
         const unsigned char* run = reinterpret_cast<const unsigned char*>(m_Runs.data() + l.m_nRun);
-        // The first four lines, two batches' worth, without a loop's branch; a line past the
-        // run costs a needless fetch, never a fault.
+        // The first four lines, most of a room's two batches, without a loop's branch; a line
+        // past the run costs a needless fetch, never a fault.
         for (uint32_t line = 0; line < 256; line += 64)
             __builtin_prefetch(run + line);
         for (uint32_t line = 256; line < l.m_nBatchBytes; line += 64)

@@ -68,9 +68,9 @@ struct tRayHit
     int32_t m_anReserved[4];
 };
 
-// Clears the record as `*hit = {}` does. The compiler makes that clear of 128 bytes a string
-// store, whose start-up costs more than many a ray's walk; eight wide stores cost a few cycles.
-// The zero is hidden from the compiler, which would turn the stores back into the string store.
+// Clears the record as `*hit = {}` does. The compiler makes that clear a string store, whose
+// start-up costs tens of cycles on every query; eight wide stores cost a few. The zero is
+// hidden from the compiler, which would turn the stores back into the string store.
 inline void ClearRayHit(tRayHit* hit)
 {
 #if defined(__SSE2__)
