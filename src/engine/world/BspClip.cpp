@@ -141,7 +141,7 @@ int ClipToPlanes(int count, tPlaneOf planeOf, const tVect3& start, const tVect3&
                 return 0;
             entering = i;
             s = Along(s, e, d1 / (d1 - d2));
-        } else if (d1 < -EPSILON && d2 >= EPSILON) {
+        } else if ((d1 < -EPSILON) & (d2 >= EPSILON)) {
             e = Along(s, e, d1 / (d1 - d2));
         } else {
             MarkLeaving(leaving, i, d1, d2);

@@ -20,12 +20,14 @@ bool ContentPasses(uint32_t contents, uint32_t mask)
     return (contents & RAYMASK_CONTENT_CLASSES & ~mask) == 0;
 }
 
+// The six tests without a branch each: a body's rays leave its cache's box now and then,
+// and a chain of branches on them is mispredicted.
 bool StrictlyInside(const tVect3& p, const tAABB& box)
 {
+    bool inside = true;
     for (int i = 0; i < 3; ++i)
-        if (!(p[i] > box.min[i] && p[i] < box.max[i]))
-            return false;
-    return true;
+        inside &= (p[i] > box.min[i]) & (p[i] < box.max[i]);
+    return inside;
 }
 
 // Appends while there is room; false when the list was full.
@@ -151,7 +153,7 @@ int cBspTree::HitCache(const tVect3& start, const tVect3& dir, float length, tRa
     if (!cache.m_bValid)
         return RayHit(start, dir, length, hit, cache.m_dwMask);
     const tVect3 end(start.x + dir.x * length, start.y + dir.y * length, start.z + dir.z * length);
-    if (!StrictlyInside(start, cache.m_Box) || !StrictlyInside(end, cache.m_Box))
+    if (!(StrictlyInside(start, cache.m_Box) & StrictlyInside(end, cache.m_Box)))
         return RayHit(start, dir, length, hit, cache.m_dwMask);
 
     enum { NONE, BRUSH, INV_BRUSH, SURF, PATCH } best = NONE;
@@ -210,7 +212,7 @@ int cBspTree::HitCache(const tVect3& start, const tVect3& dir, float length, tRa
     }
 
     auto begin = [&](int32_t kind, const tVect3& point) {
-        *hit = {};
+        ClearRayHit(hit);
         hit->m_nKind = kind;
         hit->m_vPoint = point;
         hit->m_nLeaf = hit->m_nMaterial = hit->m_nSurf = hit->m_nBrush = hit->m_nPatch = -1;

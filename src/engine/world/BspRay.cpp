@@ -90,8 +90,10 @@ int cBspTree::RayHitRec(const tBspRayLayout& layout, const tVect3& from, const t
         const tBspRayLayout::tNode& node = layout.m_Nodes[size_t(n)];
         const tBspPlane& plane = node.m_Plane;
         const float d1 = PlaneDist(plane, s), d2 = PlaneDist(plane, e);
-        if ((d1 > -EPSILON && d2 > -EPSILON) || (d1 < EPSILON && d2 < EPSILON)) {
-            const int child = d1 > -EPSILON && d2 > -EPSILON ? node.m_nFront : node.m_nBack;
+        // One branch on the four tests, not a chain of them that random segments mispredict.
+        const bool front = (d1 > -EPSILON) & (d2 > -EPSILON), back = (d1 < EPSILON) & (d2 < EPSILON);
+        if (front | back) {
+            const int child = front ? node.m_nFront : node.m_nBack;
             if (child == 0) {
                 best.m_vPoint = s;
                 return 1;
@@ -326,7 +328,7 @@ int cBspTree::FillRayHit(const tBspRayLayout& layout, tRayHit* hit, uint32_t mas
     const tRayHit& best = *m_pBestHit;
     // Fields that a kind does not set come back cleared, never left from an earlier query.
     auto start = [&](int32_t kind) {
-        *hit = {};
+        ClearRayHit(hit);
         hit->m_nKind = kind;
         hit->m_vPoint = best.m_vPoint;
         hit->m_nLeaf = best.m_nLeaf;
@@ -437,10 +439,11 @@ int cBspTree::WalkRay(const tVect3& start, const tVect3& dir, float length, uint
 
 int cBspTree::TerrainRayHit(const tVect3& start, const tVect3& to, tRayHit* hit)
 {
-    tRayHit own{};
+    tRayHit own;
+    ClearRayHit(&own);
     const int r = m_pTerrain->RayHit(&start, &to, &own);
     if (r) {
-        *hit = {};
+        ClearRayHit(hit);
         hit->m_nKind = RAYHIT_TERRAIN;
         hit->m_vPoint = own.m_vPoint;
         hit->m_vNormal = own.m_vNormal;

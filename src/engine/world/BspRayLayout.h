@@ -57,7 +57,15 @@ struct tBspRayLayoutKey
     static constexpr int TABLES = 6;
     const void* m_apBegin[TABLES] = {};
     const void* m_apEnd[TABLES] = {};
-    bool operator==(const tBspRayLayoutKey&) const = default;
+    // Asked on every query: the differences gathered in wide operations, then one branch.
+    bool operator==(const tBspRayLayoutKey& other) const
+    {
+        uintptr_t differ = 0;
+        for (int i = 0; i < TABLES; ++i)
+            differ |= (reinterpret_cast<uintptr_t>(m_apBegin[i]) ^ reinterpret_cast<uintptr_t>(other.m_apBegin[i]))
+                      | (reinterpret_cast<uintptr_t>(m_apEnd[i]) ^ reinterpret_cast<uintptr_t>(other.m_apEnd[i]));
+        return differ == 0;
+    }
 };
 
 struct tBspRayLayout
@@ -116,7 +124,11 @@ struct tBspRayLayout
     {
         const tLeaf& l = m_Leafs[size_t(leaf)];
         const unsigned char* run = reinterpret_cast<const unsigned char*>(m_Runs.data() + l.m_nRun);
-        for (uint32_t line = 0; line < l.m_nBatchBytes; line += 64)
+        // The first four lines, most of a room's two batches, without a loop's branch; a line
+        // past the run costs a needless fetch, never a fault.
+        for (uint32_t line = 0; line < 256; line += 64)
+            __builtin_prefetch(run + line);
+        for (uint32_t line = 256; line < l.m_nBatchBytes; line += 64)
             __builtin_prefetch(run + line);
     }
     // Asks for the brushes of the batch's groups in the lanes, and their records in the table.
@@ -224,9 +236,14 @@ struct tBatchBoxFilter
 
     tBatchBoxFilter(const tVect3& s, const tVect3& e)
     {
+        // The nearer and farther end on each axis chosen lane by lane: a random segment's
+        // branch on them goes either way and is mispredicted half the time.
+        const tLanes S{ s.x, s.y, s.z, 0.0f }, E{ e.x, e.y, e.z, 0.0f };
+        const tBspRayLayout::tMaskLanes less = S < E;
+        const tLanes lows = less ? S : E, highs = less ? E : S;
         for (int k = 0; k < 3; ++k) {
             const float slack = 1e-5f * (std::fabs(s[k]) + std::fabs(e[k]));
-            const float low = s[k] < e[k] ? s[k] : e[k], high = s[k] < e[k] ? e[k] : s[k];
+            const float low = lows[k], high = highs[k];
             m_Low[k] = tLanes{ low, low, low, low };
             m_High[k] = tLanes{ high, high, high, high };
             m_Slack[k] = tLanes{ slack, slack, slack, slack };

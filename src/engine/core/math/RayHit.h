@@ -3,6 +3,7 @@
 // terrain's and the static models' own ray tests. Its entity pointer shifts
 // every later field on 64-bit: read the fields by name, never by word.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/core/math/Vector.h"
@@ -66,3 +67,22 @@ struct tRayHit
     int32_t m_nContentAfter;
     int32_t m_anReserved[4];
 };
+
+// Clears the record as `*hit = {}` does. The compiler makes that clear a string store, whose
+// start-up costs tens of cycles on every query; eight wide stores cost a few. The zero is
+// hidden from the compiler, which would turn the stores back into the string store.
+inline void ClearRayHit(tRayHit* hit)
+{
+#if defined(__SSE2__)
+    typedef long long tWide __attribute__((vector_size(16), aligned(1), may_alias));
+    static_assert(sizeof(tRayHit) >= sizeof(tWide));
+    tWide zero{};
+    __asm__("" : "+x"(zero));
+    auto* bytes = reinterpret_cast<char*>(hit);
+    for (size_t at = 0; at + sizeof(tWide) < sizeof(tRayHit); at += sizeof(tWide))
+        *reinterpret_cast<tWide*>(bytes + at) = zero;
+    *reinterpret_cast<tWide*>(bytes + sizeof(tRayHit) - sizeof(tWide)) = zero;
+#else
+    *hit = {};
+#endif
+}
