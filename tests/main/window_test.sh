@@ -1185,7 +1185,12 @@ road)
     angler=$work/Tolvar/scripts/models/Angler.scr
     perl -0pi -e 's/(\nclass cAnglerTorso extends cExtHumanTorso\n\{\n)/$1    int m_nShot;\n/; s/(\n(\s*)HoldInHand\(true\);\n)/$1${2}m_nShot = 0;\n/; s/(\n(\s*)HoldFish\(\);\n)/$1${2}if (m_nShot == 0)\n${2}\{\n${2}    if (GetAnimStatus() >= 0.5)\n${2}    \{\n${2}        m_nShot = 1;\n${2}        ConsoleExec("cl_fishbox");\n${2}        ConsoleExec("cl_replay landed.txt");\n${2}    }\n${2}}\n/' "$angler"
     grep -q 'ConsoleExec("cl_replay landed.txt");' "$angler" || fail "no replay put into the angler's hold"
-    recompile scripts/models/GameScr.xsc scripts/models/FishScr.xsc
+    # The guide's advice after a cast is left out: its box, a translucent black, turns near
+    # black over the lake's murk and would stand in the bass's box at the bite.
+    world=$work/Tolvar/scripts/levels/sl/WorldSl.scr
+    perl -0pi -e 's/(\n(\s*)void AdviseCast\(\)\n\s*\{\n)/$1$2    return;\n/' "$world"
+    grep -q -F -x "        return;" "$world" || fail "no way round the guide's advice"
+    recompile scripts/models/GameScr.xsc scripts/models/FishScr.xsc scripts/levels/sl/world.xsc
     rm -f debug.log
     start_game -nointro -spmap sl
     wait_for "loading time : " 600 || fail "the lake did not load"
