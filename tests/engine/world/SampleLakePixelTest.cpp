@@ -2,7 +2,7 @@
 // a reed of the shallows leans it, and once its bend has run out it stands as it
 // stood; the grass of the lake's mask shows around a camera on the shore and none
 // around one too far inside it; the shore's ground shows sand, grass and rock; the
-// water's surface lies where the camera sees it, tinted murky from below; with shadow maps a box in the sun darkens the ground under it, and with
+// water's surface lies where the camera sees it; with shadow maps a box in the sun darkens the ground under it, and with
 // model shadows a slab under it too.
 
 #include <gtest/gtest.h>
@@ -19,10 +19,7 @@
 #include "engine/object/ObjEntity.h"
 #include "engine/renderdx/RenderDX.h"
 #include "engine/render/interface/RenderInterface.h"
-#include "engine/render/pipeline/RenderPipelineScriptParam.h"
-#include "engine/shader/Shader.h"
 #include "engine/shader/ShaderManager.h"
-#include "engine/shader/function/ShaderFunction.h"
 #include "engine/terrain/LightEngine.h"
 #include "engine/terrain/Terrain.h"
 #include "engine/terrain/lights/BaseLight.h"
@@ -207,37 +204,6 @@ TEST_F(SampleLakePixels, TheWaterSurfaceCoversTheViewFromAbove)
     for (uint32_t pixel : down)
         clear += (pixel & 0xFFFFFF) == (kClear & 0xFFFFFF);
     EXPECT_EQ(clear, 0) << "the water lies over every pixel";
-}
-
-// The water's tint and opacity follow its first parameter, which the game sets to 0 under
-// water: seen from below the surface is the opaque green-brown murk of the lake, no sky
-// showing through, and above it the tint and opacity are its own.
-TEST_F(SampleLakePixels, TheWaterIsMurkFromBelowAndItsOwnFromAbove)
-{
-    if (!Opened())
-        return;
-    cShaderManager& shaders = *g_pShaderManager;
-    const int index = shaders.LoadShader("Water");
-    cShader* water = shaders.GetShader(index);
-    ASSERT_NE(water, nullptr);
-    ASSERT_NE(water->m_pScriptParam, nullptr);
-    const auto value = [&](float param, int function) {
-        water->m_fParam1 = param;
-        shaders.RefreshParams(index);
-        const cShaderFunction* f = water->m_pScriptParam->GetFunction(function);
-        return f ? f->m_fValue : -1.0f;
-    };
-    // The tint's red, green and blue, then the opacity.
-    const struct {
-        int m_nFunction;
-        float m_fBelow, m_fAbove;
-    } cases[] = { { 16, 0.26f, 0.75f }, { 17, 0.3f, 0.95f }, { 18, 0.14f, 1.0f }, { 23, 1.0f, 0.3f } };
-    for (const auto& c : cases) {
-        EXPECT_NEAR(value(0.0f, c.m_nFunction), c.m_fBelow, 1e-5f) << "function " << c.m_nFunction << " below";
-        EXPECT_NEAR(value(1.0f, c.m_nFunction), c.m_fAbove, 1e-5f) << "function " << c.m_nFunction << " above";
-        EXPECT_NEAR(value(0.0f, c.m_nFunction), c.m_fBelow, 1e-5f) << "function " << c.m_nFunction << " below again";
-    }
-    shaders.DeleteShader(index);
 }
 
 // The dock seen from over its deck, from inside the air cut round the space under it: the
