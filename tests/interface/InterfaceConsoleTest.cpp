@@ -152,10 +152,10 @@ TEST_F(InterfaceConsole, RegistersTheCommandsInOrderWithTheirArgumentsAndRemoves
     const int before = g_pConsole->GetSlotCount();
     RegisterInterfaceHooks();
     GameAddConsoleCommands();
-    // The game's 64 entries, its replay, fish-box and target-box commands, the 85 commands,
-    // then the four saved options.
-    ASSERT_EQ(g_pConsole->GetSlotCount() - before, 67 + 85 + 4);
-    int index = before + 67;
+    // The game's 64 entries, its replay, fish-box, target-box and entity-box commands, the 85
+    // commands, then the four saved options.
+    ASSERT_EQ(g_pConsole->GetSlotCount() - before, 68 + 85 + 4);
+    int index = before + 68;
     for (const auto& c : commands) {
         const cConsoleSlot* slot = g_pConsole->GetSlot(index++);
         EXPECT_STREQ(slot->GetName(), c.name) << "registration order";
