@@ -205,17 +205,14 @@ int main(int argc, char** argv)
     }
     if (what == "beside" && argc == 7) {
         // A median, as a mean would take the colour of whatever else stands beside it.
-        const tRect r = Clip(shot, argv + 3);
+        tRect r = Clip(shot, argv + 3);
+        // A rectangle over the whole shot leaves nothing beside it: the shot's own median then.
+        if (r.m_nX0 == 0 && r.m_nY0 == 0 && r.m_nX1 == shot.m_nWidth && r.m_nY1 == shot.m_nHeight)
+            r = { 0, 0, 0, 0 };
         std::vector<uint8_t> channels[3];
         for (int y = 0; y < shot.m_nHeight; ++y)
             for (int x = 0; x < shot.m_nWidth; ++x)
                 if (x < r.m_nX0 || x >= r.m_nX1 || y < r.m_nY0 || y >= r.m_nY1)
-                    for (int c = 0; c < 3; ++c)
-                        channels[c].push_back(uint8_t(shot.At(x, y) >> (16 - 8 * c)));
-        // A rectangle over the whole shot leaves nothing beside it: the shot's own median then.
-        if (channels[0].empty())
-            for (int y = 0; y < shot.m_nHeight; ++y)
-                for (int x = 0; x < shot.m_nWidth; ++x)
                     for (int c = 0; c < 3; ++c)
                         channels[c].push_back(uint8_t(shot.At(x, y) >> (16 - 8 * c)));
         unsigned median[3];

@@ -174,6 +174,12 @@ int cVMachine::ExecuteDirect(int32_t code, int32_t frameWords, cState* state, in
         // release and the frame word's look-up are made only where needed.
         int32_t top, from, word;
         cVMStack* data = state->m_pData;
+        const auto dataTopFits = [&](int32_t t) {
+            return data && t >= -1 && t < data->GetCapacity() && t >= state->m_iRestTop;
+        };
+        const auto scopeHolds = [&](int32_t f) {
+            return static_cast<size_t>(f < 0 ? 0 : f) < state->GetManaged().size();
+        };
         if (!resume && data) {
             // A fresh call's three words are on top, as the checks at its start
             // and just above found: when all of them fit and the scope released
@@ -184,8 +190,7 @@ int cVMachine::ExecuteDirect(int32_t code, int32_t frameWords, cState* state, in
             from = record[-1];
             word = record[-2];
             tScrAddr frame;
-            if (top >= -1 && top < data->GetCapacity() && top >= state->m_iRestTop &&
-                static_cast<size_t>(from < 0 ? 0 : from) >= state->GetManaged().size() &&
+            if (dataTopFits(top) && !scopeHolds(from) &&
                 static_cast<uint32_t>(word) <= static_cast<uint32_t>(data->GetCapacity()) &&
                 state->PointerAt(word, frame)) {
                 calls->SetTop(callTop - 3);
@@ -195,7 +200,7 @@ int cVMachine::ExecuteDirect(int32_t code, int32_t frameWords, cState* state, in
             }
         }
         bool fits = PopCall(state, top);
-        if (fits && data && top >= -1 && top < data->GetCapacity() && top >= state->m_iRestTop)
+        if (fits && dataTopFits(top))
             data->SetTop(top);
         else
             fits = fits && SetDataTop(state, top);
@@ -203,7 +208,7 @@ int cVMachine::ExecuteDirect(int32_t code, int32_t frameWords, cState* state, in
             m_bLastRunFailed = 1;
             return 1;
         }
-        if (static_cast<size_t>(from < 0 ? 0 : from) < state->GetManaged().size())
+        if (scopeHolds(from))
             ReleaseScope(from, state);
         tScrAddr frame;
         if (PopCall(state, word) && (state->PointerAt(word, frame) || PlaceLost(word)))
