@@ -17,13 +17,9 @@ public:
     cObjBaseEntity();
     ~cObjBaseEntity() override;
 
-    void Destroy() override;
-    void DestroyPhysModel() override;
-    // "target" and "target_name"; other keys go to the entity base.
-    int HandleKey(const char* key, const char* value) override;
-    int Load(cStream* stream) override;
-    int Save(cStream* stream) override;
-    void EnumEntities(cList<cObjEntity*>* list) override;
+    DECLARE_ENTITY_TEARDOWN()
+    // HandleKey: "target" and "target_name"; other keys go to the entity base.
+    DECLARE_ENTITY_RECORD()
     // Gives the model back to the model manager, then drops one reference.
     void Release() override;
     const char* GetTargetName() const override { return m_szTargetName; }

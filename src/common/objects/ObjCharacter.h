@@ -53,16 +53,9 @@ public:
     cObjCharacter();
     ~cObjCharacter() override;
 
-    void Destroy() override;
-    void DestroyPhysModel() override;
-    int HandleKey(const char* key, const char* value) override;
-    int Load(cStream* stream) override;
-    int Save(cStream* stream) override;
-    void EnumEntities(cList<cObjEntity*>* list) override;
-    void Release() override;
-    void Update(float frameTime) override;
-    void Precache() override;
-    void Spawn() override;
+    DECLARE_ENTITY_TEARDOWN()
+    DECLARE_ENTITY_RECORD()
+    DECLARE_ENTITY_LIFE()
     void UpdateAABB() override;
     void OnHit(cObjEntity* other, const tVect3* point, const tVect3* direction) override;
     void GetEyePos(tVect3* out) override;

@@ -13,13 +13,9 @@ public:
     cObjConveyor();
     ~cObjConveyor() override = default;
 
-    void Destroy() override;
-    void DestroyPhysModel() override;
-    int HandleKey(const char* key, const char* value) override;
+    DECLARE_ENTITY_TEARDOWN()
     // A loaded belt runs at its saved velocity.
-    int Load(cStream* stream) override;
-    int Save(cStream* stream) override;
-    void EnumEntities(cList<cObjEntity*>* list) override;
+    DECLARE_ENTITY_RECORD()
     // Without a pivot the belt keeps the velocity it has, logged on "AI".
     void Spawn() override;
     // The belt's velocity as a red dart from the entity.

@@ -28,12 +28,8 @@ public:
 
     int HandleKey(const char* key, const char* value) override;
     void DrawDebug() override;
-    void Update(float frameTime) override {}
     void Spawn() override;
-    void UpdateAABB() override {}
-    void Impulse(int32_t unused, const tVect3* direction, float force) override {}
-    void CheckPhysics() override {}
-    void OnHurt(cObjEntity* attacker, float amount, int type, const tVect3& point, const tVect3& direction) override {}
+    DECLARE_ENTITY_MARKER()
 
     // The kind argument names what the caller wants; each search keeps to its own registry.
     // Only nodes whose squared distance from the seeker is greater than minDistSq qualify;

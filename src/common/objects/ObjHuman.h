@@ -21,12 +21,8 @@ public:
     cObjHuman();
     ~cObjHuman() override;
 
-    void Destroy() override;
-    void DestroyPhysModel() override;
-    int HandleKey(const char* key, const char* value) override;
-    int Load(cStream* stream) override;
-    int Save(cStream* stream) override;
-    void EnumEntities(cList<cObjEntity*>* list) override;
+    DECLARE_ENTITY_TEARDOWN()
+    DECLARE_ENTITY_RECORD()
     void Update(float frameTime) override;
     void Spawn() override;
     void GetEyePos(tVect3* out) override;

@@ -27,10 +27,7 @@ public:
     cObjRotating();
     ~cObjRotating() override;
 
-    int HandleKey(const char* key, const char* value) override;
-    int Load(cStream* stream) override;
-    int Save(cStream* stream) override;
-    void EnumEntities(cList<cObjEntity*>* list) override;
+    DECLARE_ENTITY_RECORD()
     void Update(float frameTime) override;
     void Spawn() override;
     void OnHurt(cObjEntity* attacker, float amount, int type, const tVect3& point, const tVect3& direction) override {}

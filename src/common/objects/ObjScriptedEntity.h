@@ -37,16 +37,9 @@ public:
     cObjScriptedEntity();
     ~cObjScriptedEntity() override;
 
-    void Destroy() override;
-    void DestroyPhysModel() override;
-    int HandleKey(const char* key, const char* value) override;
-    int Load(cStream* stream) override;
-    int Save(cStream* stream) override;
-    void EnumEntities(cList<cObjEntity*>* list) override;
-    void Release() override;
-    void Update(float frameTime) override;
-    void Precache() override;
-    void Spawn() override;
+    DECLARE_ENTITY_TEARDOWN()
+    DECLARE_ENTITY_RECORD()
+    DECLARE_ENTITY_LIFE()
     void LinkWithPhysics(cPhysManager* manager) override;
     void UnlinkWithPhysics(int destroy) override;
     void SetModel(const char* modelName) override;

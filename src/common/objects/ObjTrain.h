@@ -48,12 +48,8 @@ public:
     cObjTrain();
     ~cObjTrain() override;
 
-    void Destroy() override;
-    void DestroyPhysModel() override;
-    int HandleKey(const char* key, const char* value) override;
-    int Load(cStream* stream) override;
-    int Save(cStream* stream) override;
-    void EnumEntities(cList<cObjEntity*>* list) override;
+    DECLARE_ENTITY_TEARDOWN()
+    DECLARE_ENTITY_RECORD()
     void Update(float frameTime) override;
     void Spawn() override;
     // The position only: the train never turns with its body.

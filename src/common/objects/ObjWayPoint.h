@@ -23,17 +23,10 @@ public:
     cObjWayPoint();
     ~cObjWayPoint() override = default;
 
-    int HandleKey(const char* key, const char* value) override;
-    int Load(cStream* stream) override;
-    int Save(cStream* stream) override;
-    void EnumEntities(cList<cObjEntity*>* list) override;
+    DECLARE_ENTITY_RECORD()
     void DrawDebug() override;
-    void Update(float frameTime) override {}
     void Spawn() override;
-    void UpdateAABB() override {}
-    void Impulse(int32_t unused, const tVect3* direction, float force) override {}
-    void CheckPhysics() override {}
-    void OnHurt(cObjEntity* attacker, float amount, int type, const tVect3& point, const tVect3& direction) override {}
+    DECLARE_ENTITY_MARKER()
 
     // The next node of the path; null at the path's end. A target list that names no
     // way point is told on "AI".

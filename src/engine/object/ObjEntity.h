@@ -226,3 +226,29 @@ protected:
 };
 
 cObjEntity* CreatecObjEntity();
+
+// Slot lists that entity classes share, each named once in the class body among
+// its public members.
+// Taking the entity down: its own parts, then its physics model.
+#define DECLARE_ENTITY_TEARDOWN() \
+    void Destroy() override;      \
+    void DestroyPhysModel() override;
+// Its editor keys, its saved fields and the entities those refer to.
+#define DECLARE_ENTITY_RECORD()                                 \
+    int HandleKey(const char* key, const char* value) override; \
+    int Load(cStream* stream) override;                         \
+    int Save(cStream* stream) override;                         \
+    void EnumEntities(cList<cObjEntity*>* list) override;
+// A live entity's release, tick, precache and spawn.
+#define DECLARE_ENTITY_LIFE()              \
+    void Release() override;               \
+    void Update(float frameTime) override; \
+    void Precache() override;              \
+    void Spawn() override;
+// A placed marker: no tick, no bound of its own, no impulse, physics or hurt.
+#define DECLARE_ENTITY_MARKER()                                                    \
+    void Update(float frameTime) override {}                                       \
+    void UpdateAABB() override {}                                                  \
+    void Impulse(int32_t unused, const tVect3* direction, float force) override {} \
+    void CheckPhysics() override {}                                                \
+    void OnHurt(cObjEntity* attacker, float amount, int type, const tVect3& point, const tVect3& direction) override {}

@@ -36,8 +36,7 @@ public:
     cObjBaseFish();
     ~cObjBaseFish() override;
 
-    void Destroy() override;
-    void DestroyPhysModel() override;
+    DECLARE_ENTITY_TEARDOWN()
     void Draw() override;
     void Update(float frameTime) override;
     void Spawn() override;

@@ -31,8 +31,7 @@ public:
     cObjSimpleRod() = default;
     ~cObjSimpleRod() override;
 
-    void Destroy() override;
-    void DestroyPhysModel() override;
+    DECLARE_ENTITY_TEARDOWN()
     void Draw() override;
     void Update(float frameTime) override;
     void Spawn() override;

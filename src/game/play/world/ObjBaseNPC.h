@@ -9,8 +9,7 @@ class cObjBaseNPC : public cObjBaseEntity
     DECLARE_ENTITY_CLASS()
     DECLARE_EDITOR_CLASS()
 public:
-    void Destroy() override;
-    void DestroyPhysModel() override;
+    DECLARE_ENTITY_TEARDOWN()
     int HandleKey(const char* key, const char* value) override;
 };
 

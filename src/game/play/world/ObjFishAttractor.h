@@ -8,20 +8,23 @@
 
 #include "common/objects/ObjBaseEntity.h"
 
+// What both kinds declare: their keys, the box of their place, and the debug
+// draw (called by the entity draw while debug drawing is on) of that place.
+#define DECLARE_FISH_PLACE_SLOTS()                              \
+    DECLARE_ENTITY_TEARDOWN()                                   \
+    int HandleKey(const char* key, const char* value) override; \
+    void Spawn() override;                                      \
+    void DrawDebug() override;                                  \
+    void DrawDebugInfo();
+
 class cObjFishAttractor : public cObjBaseEntity
 {
     DECLARE_ENTITY_CLASS()
     DECLARE_EDITOR_CLASS()
 public:
-    void Destroy() override;
-    void DestroyPhysModel() override;
-    // The class's keys by name, ignoring case; others go to the base entity.
-    int HandleKey(const char* key, const char* value) override;
-    // The box of the radius around the position, the height centred on it.
-    void Spawn() override;
-    // Called by the entity draw while debug drawing is on.
-    virtual void DrawDebug();
-    void DrawDebugInfo();
+    // HandleKey: the class's keys by name, ignoring case; others go to the base entity.
+    // Spawn: the box of the radius around the position, the height centred on it.
+    DECLARE_FISH_PLACE_SLOTS()
 
     float m_fRadius = 5.0f;      // metres
     float m_fHeight = 2.0f;      // metres; 0 means no limit
@@ -39,13 +42,8 @@ class cObjFishRepulsor : public cObjBaseEntity
     DECLARE_ENTITY_CLASS()
     DECLARE_EDITOR_CLASS()
 public:
-    void Destroy() override;
-    void DestroyPhysModel() override;
-    int HandleKey(const char* key, const char* value) override;
-    // The box of the outer radius around the position, 5 m up and down.
-    void Spawn() override;
-    virtual void DrawDebug();
-    void DrawDebugInfo();
+    // Spawn: the box of the outer radius around the position, 5 m up and down.
+    DECLARE_FISH_PLACE_SLOTS()
 
     float m_fRadiusMin = 5.0f;   // no fish at all within
     float m_fRadiusMax = 20.0f;  // fish pass within but leave quickly

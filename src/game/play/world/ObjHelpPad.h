@@ -38,8 +38,7 @@ public:
     cObjHelpPad();
     ~cObjHelpPad() override;
 
-    void Destroy() override;
-    void DestroyPhysModel() override;
+    DECLARE_ENTITY_TEARDOWN()
     void Draw() override;
     void Update(float frameTime) override;
     void Spawn() override;
