@@ -50,6 +50,13 @@ public:
     int32_t m_nResult = 0;
 };
 
+// In a task class among its public members: its parameters from the brain's
+// script and its state in a saved game.
+#define DECLARE_AI_TASK_STATE()                                  \
+    void SetParam(const char* name, const char* value) override; \
+    bool GameSave(cStream* stream) override;                     \
+    bool GameLoad(cStream* stream) override;
+
 // Angle rules the ground tasks share, in degrees.
 namespace AIAngles {
 // (pitch, yaw, 0) of a direction; the zero vector gives zeros, a vertical one yaw 0.

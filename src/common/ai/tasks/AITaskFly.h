@@ -17,11 +17,9 @@ public:
     cAITask_FlyLookAt() = default;
     ~cAITask_FlyLookAt() override;
     bool IsCompleted() override { return m_pTarget == nullptr; }
-    void SetParam(const char* name, const char* value) override;
     // To the model as a command when there is one, else to the entity's angles.
     void Update(float dt) override;
-    bool GameSave(cStream* stream) override;
-    bool GameLoad(cStream* stream) override;
+    DECLARE_AI_TASK_STATE()
     // The change of (pitch, yaw, 0) this update turns by, toward the wanted angles.
     static tVect3 TurnStep(const tVect3& current, const tVect3& wanted, float speed, float dt);
 
@@ -39,11 +37,9 @@ public:
 
     void End() override;
     bool IsCompleted() override;
-    void SetParam(const char* name, const char* value) override;
     void Update(float dt) override;
     void Draw(tVect3* point) override;
-    bool GameSave(cStream* stream) override;
-    bool GameLoad(cStream* stream) override;
+    DECLARE_AI_TASK_STATE()
 
     float m_fRangeSq = 0.0f;
     tVect3 m_vLastPos = tVect3(0.0f, 0.0f, 0.0f);
@@ -82,10 +78,8 @@ public:
     DECLARE_MODEL_CLASS()
 
     bool IsCompleted() override { return !(m_fTimeout > 0.0f); }
-    void SetParam(const char* name, const char* value) override;
     void Update(float dt) override { m_fTimeout -= dt; }
-    bool GameSave(cStream* stream) override;
-    bool GameLoad(cStream* stream) override;
+    DECLARE_AI_TASK_STATE()
 
     float m_fTimeout = 0.0f;
 };

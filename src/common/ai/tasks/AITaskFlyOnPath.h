@@ -30,11 +30,9 @@ public:
     void Begin() override;
     void End() override;
     bool IsCompleted() override { return false; }
-    // "first", "last", "angle" and "loops"; other names are ignored.
-    void SetParam(const char* name, const char* value) override;
     void Update(float dt) override;
-    bool GameSave(cStream* stream) override;
-    bool GameLoad(cStream* stream) override;
+    // SetParam: "first", "last", "angle" and "loops"; other names are ignored.
+    DECLARE_AI_TASK_STATE()
     // On to the next node, its segment generated and the time left flown on it.
     virtual void ChangeNode(float dt);
 

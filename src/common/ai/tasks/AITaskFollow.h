@@ -29,11 +29,9 @@ public:
     void End() override;
     // The target died.
     bool IsCompleted() override;
-    void SetParam(const char* name, const char* value) override;
     void Update(float dt) override;
     void Draw(tVect3* point) override;
-    bool GameSave(cStream* stream) override;
-    bool GameLoad(cStream* stream) override;
+    DECLARE_AI_TASK_STATE()
     // The brain's switch is on and the search of the solution has ended.
     virtual bool UsePathFinding();
     virtual bool IsTargetVisible();

@@ -21,11 +21,9 @@ public:
     void Begin() override;
     void End() override;
     bool IsCompleted() override { return m_pTarget == nullptr; }
-    void SetParam(const char* name, const char* value) override;
     void Update(float dt) override;
     void Draw(tVect3* point) override;
-    bool GameSave(cStream* stream) override;
-    bool GameLoad(cStream* stream) override;
+    DECLARE_AI_TASK_STATE()
     // The target's body position, else its box centre; zero without a target.
     virtual tVect3* GetTargetLookAtPoint(tVect3* out);
     // More than one task runs.

@@ -22,10 +22,8 @@ public:
     void Begin() override;
     void End() override;
     bool IsCompleted() override;
-    void SetParam(const char* name, const char* value) override;
     void Update(float dt) override;
-    bool GameSave(cStream* stream) override;
-    bool GameLoad(cStream* stream) override;
+    DECLARE_AI_TASK_STATE()
     // The only way to the jump and run bits; the started bit is cleared.
     virtual void SetParams(float distanceSq, uint16_t flags);
 
