@@ -98,6 +98,16 @@ public:
     int32_t loops = 1;
 };
 
+// In an effect class among its public members: the slots every class fills,
+// from Init to Destroy, the step, the draw, the commands and the debug lines.
+#define DECLARE_FX_CLASS_SLOTS()            \
+    int32_t Init() override;                \
+    void Destroy() override;                \
+    int32_t Update(float dt) override;      \
+    int32_t Draw() override;                \
+    void SendCmd(int32_t command) override; \
+    void DrawDebugInfo(float x, float y, cFont* font) override;
+
 // The text and ARGB colour that debug output shows for a state; another value
 // has an empty text in white.
 const char* FXStateText(int32_t state, uint32_t* colour);

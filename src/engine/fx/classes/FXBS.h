@@ -31,12 +31,7 @@ public:
     cFXBS() { classId = CLASSID_CFXBS; }
     ~cFXBS() override;
 
-    int32_t Init() override;
-    void Destroy() override;
-    int32_t Update(float dt) override;
-    int32_t Draw() override;
-    void SendCmd(int32_t command) override;
-    void DrawDebugInfo(float x, float y, cFont* font) override;
+    DECLARE_FX_CLASS_SLOTS()
 
     // The pieces, one per instance (null entries hold none); a set already held
     // is released first.

@@ -23,13 +23,8 @@ public:
     cFXG() { classId = CLASSID_CFXG; }
     ~cFXG() override;
 
-    int32_t Init() override;
-    void Destroy() override;
-    int32_t Update(float dt) override;
-    // -1 without a model.
-    int32_t Draw() override;
-    void SendCmd(int32_t command) override;
-    void DrawDebugInfo(float x, float y, cFont* font) override;
+    // Draw: -1 without a model.
+    DECLARE_FX_CLASS_SLOTS()
 
     // The launch: velocity, spin, scale, rest counter, size and colour.
     void Generate();

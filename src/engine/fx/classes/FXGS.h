@@ -63,12 +63,7 @@ public:
     cFXGS() { classId = CLASSID_CFXGS; }
     ~cFXGS() override;
 
-    int32_t Init() override;
-    void Destroy() override;
-    int32_t Update(float dt) override;
-    int32_t Draw() override;
-    void SendCmd(int32_t command) override;
-    void DrawDebugInfo(float x, float y, cFont* font) override;
+    DECLARE_FX_CLASS_SLOTS()
 
     void AutoGenerate(float dt);
     void GenerateParticles(int32_t n, float span);

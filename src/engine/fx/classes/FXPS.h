@@ -120,12 +120,7 @@ public:
     cFXPS();
     ~cFXPS() override;
 
-    int32_t Init() override;
-    void Destroy() override;
-    int32_t Update(float dt) override;
-    int32_t Draw() override;
-    void SendCmd(int32_t command) override;
-    void DrawDebugInfo(float x, float y, cFont* font) override;
+    DECLARE_FX_CLASS_SLOTS()
     float* GetParticleSize(int32_t i) override { return &particles[i].size; }
     float* GetParticleRot(int32_t i) override { return &particles[i].rot; }
     uint32_t* GetParticleFlip(int32_t i) override { return &particles[i].flip; }

@@ -22,13 +22,8 @@ public:
     cFXPool();
     ~cFXPool() override;
 
-    int32_t Init() override;
-    void Destroy() override;
-    int32_t Update(float dt) override;
-    // -1 with nothing to draw.
-    int32_t Draw() override;
-    void SendCmd(int32_t command) override;
-    void DrawDebugInfo(float x, float y, cFont* font) override;
+    // Draw: -1 with nothing to draw.
+    DECLARE_FX_CLASS_SLOTS()
 
     float size = 0.0f;
     float splitSize = 0.0f;
