@@ -30,8 +30,6 @@
 class cCollModel;
 class cDynaControl;
 class cModel;
-class cModelFileLoad;
-class cModelFileSave;
 class cPhysBase;
 class cStream;
 
@@ -52,11 +50,8 @@ public:
 
     // The slots, in order. The destructor destroys the controls still held.
     virtual ~cDynaSkeleton();
-    virtual void Destroy();
-    virtual const cModelReplicator* GetReplicator() const { return &s_Replicator; }
-    // The record after its type id; false (reported) for a record it refuses.
-    virtual bool Load(cModelFileLoad* file);
-    virtual bool Save(cModelFileSave* file);
+    // Load: the record after its type id; false (reported) for a record it refuses.
+    DECLARE_MODEL_ROOT_SLOTS()
     // The physics state into the stream; false without a physics model.
     virtual bool GameSave(cStream* stream);
     virtual bool GameLoad(cStream* stream);

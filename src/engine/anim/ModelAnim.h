@@ -57,11 +57,8 @@ public:
     cModelAnim& operator=(const cModelAnim&) = delete;
 
     virtual ~cModelAnim();
-    virtual void Destroy();
-    virtual const cModelReplicator* GetReplicator() const { return &s_Replicator; }
-    // The record after its type id; a damaged record raises the model error.
-    virtual bool Load(cModelFileLoad* file);
-    virtual bool Save(cModelFileSave* file);
+    // Load: the record after its type id; a damaged record raises the model error.
+    DECLARE_MODEL_ROOT_SLOTS()
     // A copy of a non-empty text, else none; the stored text.
     virtual const char* SetName(const char* name);
     virtual const char* SetFileName(const char* name);

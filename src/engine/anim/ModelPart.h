@@ -28,8 +28,6 @@ class cModelAnim;
 class cModelAnimBone;
 class cModelAnimPak;
 class cModelDef;
-class cModelFileLoad;
-class cModelFileSave;
 class cModelPart;
 class cObjEntity;
 class cStream;
@@ -88,11 +86,8 @@ public:
 
     // The slots, in order.
     virtual ~cModelPart();
-    virtual void Destroy();
-    virtual const cModelReplicator* GetReplicator() const { return &s_Replicator; }
-    // The record after its type id; a damaged record raises the model error.
-    virtual bool Load(cModelFileLoad* file);
-    virtual bool Save(cModelFileSave* file);
+    // Load: the record after its type id; a damaged record raises the model error.
+    DECLARE_MODEL_ROOT_SLOTS()
     // Always true: a short stream leaves what it could not read.
     virtual bool GameSave(cStream* stream);
     virtual bool GameLoad(cStream* stream);

@@ -22,8 +22,6 @@
 class cBoneStatic;
 class cByteStream;
 class cModel;
-class cModelFileLoad;
-class cModelFileSave;
 class cStream;
 
 // What the skeleton asks of bone kinds that live above the model code; the
@@ -65,12 +63,9 @@ public:
 
     // The slots of a model component, in order.
     virtual ~cBoneSkeleton();
-    virtual void Destroy();
-    virtual const cModelReplicator* GetReplicator() const { return &s_Replicator; }
-    // The record after its type id. A damaged record raises the model error.
-    virtual bool Load(cModelFileLoad* file);
-    // The record with its type id; 64 bones or more raise the model error.
-    virtual bool Save(cModelFileSave* file);
+    // Load: the record after its type id. A damaged record raises the model error.
+    // Save: the record with its type id; 64 bones or more raise the model error.
+    DECLARE_MODEL_ROOT_SLOTS()
     // Every bone's state in array order; false when one of them failed.
     virtual bool GameSave(cStream* stream);
     virtual bool GameLoad(cStream* stream);

@@ -24,8 +24,6 @@
 
 class cBoneSkeleton;
 class cDataItemNode;
-class cModelFileLoad;
-class cModelFileSave;
 class cStream;
 
 class cBoneStatic : public cReplicatedKind<cBoneStatic>
@@ -50,11 +48,8 @@ public:
 
     // The 42 slots, in order.
     virtual ~cBoneStatic();
-    virtual void Destroy();
-    virtual const cModelReplicator* GetReplicator() const { return &s_Replicator; }
-    // The bone record after its type id; false never: a damaged record raises the reader's error.
-    virtual bool Load(cModelFileLoad* file);
-    virtual bool Save(cModelFileSave* file);
+    // Load: the bone record after its type id; false never: a damaged record raises the reader's error.
+    DECLARE_MODEL_ROOT_SLOTS()
     virtual bool GameSave(cStream* stream) { return true; }
     virtual bool GameLoad(cStream* stream) { return true; }
     virtual void UpdateTM(bool ignoreParent);

@@ -87,6 +87,14 @@ private:
     static void* CreateModel();        \
     const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
 
+// In a family's root, after its destructor: the slots every root opens with, in
+// this order.
+#define DECLARE_MODEL_ROOT_SLOTS()                                                  \
+    virtual void Destroy();                                                         \
+    virtual const cModelReplicator* GetReplicator() const { return &s_Replicator; } \
+    virtual bool Load(cModelFileLoad* file);                                        \
+    virtual bool Save(cModelFileSave* file);
+
 // The type queries of a family's root, answered from its GetReplicator slot:
 // Root derives from cReplicatedKind<Root>.
 template <class Root>
