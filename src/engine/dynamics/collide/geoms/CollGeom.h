@@ -49,6 +49,16 @@ inline void SetContactCount(uint32_t* count, int32_t n) { *count = (*count & ~0x
 // The i-th record at that stride.
 tPhysContactGeom* ContactAt(tPhysContactGeom* first, int32_t stride, int32_t i);
 
+// In a solid shape's class among its public members: its save block, its pair
+// tests, its bound, its volume and its scaling.
+#define DECLARE_COLL_SHAPE_SLOTS()                   \
+    int Load(cStream* stream) override;              \
+    int Save(cStream* stream) override;              \
+    tCollideFn GetColliderFn(int32_t kind) override; \
+    const tAABB& GetBound() override;                \
+    float GetVolume() override;                      \
+    void Scale(float factor) override;
+
 class cCollGeom : public cCollBase
 {
 public:
@@ -118,12 +128,7 @@ public:
 
     cCollBox();
 
-    int Load(cStream* stream) override;
-    int Save(cStream* stream) override;
-    tCollideFn GetColliderFn(int32_t kind) override;
-    const tAABB& GetBound() override;
-    float GetVolume() override;
-    void Scale(float factor) override;
+    DECLARE_COLL_SHAPE_SLOTS()
 
     static tCollideTest TestBoxBox;
     static tCollideTest TestBoxPlane;
@@ -139,12 +144,7 @@ public:
 
     cCollSphere();
 
-    int Load(cStream* stream) override;
-    int Save(cStream* stream) override;
-    tCollideFn GetColliderFn(int32_t kind) override;
-    const tAABB& GetBound() override;
-    float GetVolume() override;
-    void Scale(float factor) override;
+    DECLARE_COLL_SHAPE_SLOTS()
 
     // Normal along the plane's.
     static tCollideTest TestSpherePlane;
@@ -163,12 +163,7 @@ public:
 
     cCollCylinder();
 
-    int Load(cStream* stream) override;
-    int Save(cStream* stream) override;
-    tCollideFn GetColliderFn(int32_t kind) override;
-    const tAABB& GetBound() override;
-    float GetVolume() override;
-    void Scale(float factor) override;
+    DECLARE_COLL_SHAPE_SLOTS()
     // The axis in the world; an axis id other than 0, 1 or 2 raises an error.
     void GetAxis(float* out);
 
