@@ -21,6 +21,14 @@ class cAnimControl;
 class cDynaControl;
 class cModelPart;
 
+// In a bone kind's class among its public members: its teardown, its record in
+// the model file and its copy into another skeleton.
+#define DECLARE_BONE_KIND_SLOTS()             \
+    void Destroy() override;                  \
+    bool Load(cModelFileLoad* file) override; \
+    bool Save(cModelFileSave* file) override; \
+    cBoneStatic* Clone(cBoneSkeleton* skeleton, bool copyName) override;
+
 class cBone : public cBoneStatic
 {
 public:

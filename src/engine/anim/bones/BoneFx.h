@@ -30,13 +30,10 @@ public:
     DECLARE_MODEL_CLASS()
 
     ~cBoneFx() override;
-    void Destroy() override;
-    bool Load(cModelFileLoad* file) override;
-    bool Save(cModelFileSave* file) override;
+    DECLARE_BONE_KIND_SLOTS()
     uint32_t GetRequestMask() override { return 7; }
     void Draw() override;
     void Update(float elapsed) override;
-    cBoneStatic* Clone(cBoneSkeleton* skeleton, bool copyName) override;
     void PostLoad() override {}
     void SetParam(const char* name, const char* value) override;
 

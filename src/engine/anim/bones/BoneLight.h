@@ -29,11 +29,8 @@ public:
     DECLARE_MODEL_CLASS()
 
     ~cBoneLight() override;
-    void Destroy() override;
-    bool Load(cModelFileLoad* file) override;
-    bool Save(cModelFileSave* file) override;
+    DECLARE_BONE_KIND_SLOTS()
     uint32_t GetRequestMask() override { return 0; }
-    cBoneStatic* Clone(cBoneSkeleton* skeleton, bool copyName) override;
     void PostLoad() override;
     void SetParam(const char* name, const char* value) override;
 

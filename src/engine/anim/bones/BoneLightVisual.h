@@ -50,14 +50,11 @@ public:
 
     cBoneLightVisual();
     ~cBoneLightVisual() override;
-    void Destroy() override;
-    bool Load(cModelFileLoad* file) override;
-    bool Save(cModelFileSave* file) override;
+    DECLARE_BONE_KIND_SLOTS()
     uint32_t GetRequestMask() override { return 3; }
     // The visibility test and the fade; the kinds draw after it.
     void Draw() override;
     void Update(float elapsed) override;
-    cBoneStatic* Clone(cBoneSkeleton* skeleton, bool copyName) override;
     void SetParam(const char* name, const char* value) override;
 
     virtual void LoadShaders() {}

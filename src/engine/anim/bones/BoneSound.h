@@ -27,12 +27,9 @@ public:
     DECLARE_MODEL_CLASS()
 
     ~cBoneSound() override;
-    void Destroy() override;
-    bool Load(cModelFileLoad* file) override;
-    bool Save(cModelFileSave* file) override;
+    DECLARE_BONE_KIND_SLOTS()
     uint32_t GetRequestMask() override { return 1; }
     void Update(float elapsed) override;
-    cBoneStatic* Clone(cBoneSkeleton* skeleton, bool copyName) override;
     void PostLoad() override;
     void SetParam(const char* name, const char* value) override;
     void OnHide() override { Stop(false); }
@@ -67,10 +64,7 @@ public:
     DECLARE_MODEL_CLASS()
 
     ~cBoneSoundStep() override;
-    void Destroy() override;
-    bool Load(cModelFileLoad* file) override;
-    bool Save(cModelFileSave* file) override;
-    cBoneStatic* Clone(cBoneSkeleton* skeleton, bool copyName) override;
+    DECLARE_BONE_KIND_SLOTS()
     // The name is a list of surface indices and ranges ("2,5-7"), the value the sound.
     void SetParam(const char* name, const char* value) override;
     int SelectSound() override;

@@ -25,11 +25,8 @@ public:
 
     cBoneRefTarget();
     ~cBoneRefTarget() override;
-    void Destroy() override;
-    bool Load(cModelFileLoad* file) override;
-    bool Save(cModelFileSave* file) override;
+    DECLARE_BONE_KIND_SLOTS()
     void UpdateTM(bool ignoreParent) override;
-    cBoneStatic* Clone(cBoneSkeleton* skeleton, bool copyName) override;
     // An unknown maker raises "Invalid reference maker(<maker>) for bone(<bone>)".
     void PostLoad() override;
     void Create(cDataItemNode* node) override;
@@ -52,11 +49,8 @@ public:
     DECLARE_MODEL_CLASS()
 
     ~cBoneLimbTarget() override;
-    void Destroy() override;
-    bool Load(cModelFileLoad* file) override;
-    bool Save(cModelFileSave* file) override;
+    DECLARE_BONE_KIND_SLOTS()
     void UpdateTM(bool ignoreParent) override;
-    cBoneStatic* Clone(cBoneSkeleton* skeleton, bool copyName) override;
     void PostLoad() override;
     // A node without a "limb_info" of seven items raises "Limb information not found!".
     void Create(cDataItemNode* node) override;
