@@ -89,6 +89,13 @@ private:
     void SwitchSurfaces(bool on);
 };
 
+// In a static light kind's class: its debug draw, its light at a point and its
+// light for the renderer.
+#define DECLARE_STATIC_LIGHT_SLOTS()                                                            \
+    void Draw(int frame) override;                                                              \
+    float GetDirectional(const tVect3& point, tVect3* direction, float* colour) const override; \
+    void GetLight(tRenderLight* light) const override;
+
 class cDirectionalLight : public cBaseStaticLight
 {
 public:
@@ -96,9 +103,7 @@ public:
     size_t Load(const uint8_t* record, size_t length) override;
     void Save(uint8_t* record) const override;
     size_t GetSize() const override { return cBaseStaticLight::GetSize() + 12; }
-    void Draw(int frame) override;
-    float GetDirectional(const tVect3& point, tVect3* direction, float* colour) const override;
-    void GetLight(tRenderLight* light) const override;
+    DECLARE_STATIC_LIGHT_SLOTS()
 
     tVect3 m_vDir{ 0.0f, 0.0f, 0.0f };
 };
@@ -107,9 +112,7 @@ class cPointRadialLight : public cBaseStaticLight
 {
 public:
     cPointRadialLight() { m_nKind = LIGHT_OMNI; }
-    void Draw(int frame) override;
-    float GetDirectional(const tVect3& point, tVect3* direction, float* colour) const override;
-    void GetLight(tRenderLight* light) const override;
+    DECLARE_STATIC_LIGHT_SLOTS()
 };
 
 class cPointSpotLight : public cBaseStaticLight
@@ -119,9 +122,7 @@ public:
     size_t Load(const uint8_t* record, size_t length) override;
     void Save(uint8_t* record) const override;
     size_t GetSize() const override { return cBaseStaticLight::GetSize() + 20; }
-    void Draw(int frame) override;
-    float GetDirectional(const tVect3& point, tVect3* direction, float* colour) const override;
-    void GetLight(tRenderLight* light) const override;
+    DECLARE_STATIC_LIGHT_SLOTS()
 
     float m_fInner = 30.0f;
     float m_fPenumbra = 15.0f;
@@ -133,9 +134,7 @@ class cDynamicLight : public cBaseLight
 {
 public:
     cDynamicLight() { m_nSwitchMode = 3; }
-    void Draw(int frame) override;
-    float GetDirectional(const tVect3& point, tVect3* direction, float* colour) const override;
-    void GetLight(tRenderLight* light) const override;
+    DECLARE_STATIC_LIGHT_SLOTS()
 
     float m_fInner = 30.0f;
     float m_fPenumbra = 15.0f;
