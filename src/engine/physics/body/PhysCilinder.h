@@ -12,9 +12,7 @@ public:
     cPhysCilinder(float mass, float radius, float height);
     cPhysCilinder(float mass, float radius, float height, const tVect3& position);
 
-    void Init() override;
-    void ComputeForcesAndTorques() override;
-    void Integrate(float dt) override;
+    DECLARE_BODY_STEP_SLOTS()
     // May sleep when it touched nothing in this pass, or rests slowly on or near the ground.
     int32_t TestStop() override;
     // A player or mover is a plane moving with it; other bodies get one impulse, no turn.

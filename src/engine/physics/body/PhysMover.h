@@ -18,9 +18,7 @@ public:
     cPhysMover(float mass, const tVect3& position);
     cPhysMover(float mass, const tVect3& position, const tVect3& velocity);
 
-    void Init() override;
-    void ComputeForcesAndTorques() override;
-    void Integrate(float dt) override;
+    DECLARE_BODY_STEP_SLOTS()
     // Scales the weight by the new mass over the old; the inertia is not touched.
     void SetMass(float mass) override;
     int32_t TestStop() override;

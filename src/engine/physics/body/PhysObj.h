@@ -87,6 +87,12 @@ struct tBodyInContact
     int32_t m_nManIndex = -1;
 };
 
+// In a moving body's class: its set-up and its step, forces first.
+#define DECLARE_BODY_STEP_SLOTS()            \
+    void Init() override;                    \
+    void ComputeForcesAndTorques() override; \
+    void Integrate(float dt) override;
+
 class cPhysObj : public cPhysState
 {
 public:

@@ -14,9 +14,7 @@ public:
     cPhysParalelipiped(float mass, float sizeX, float sizeY, float sizeZ);
     cPhysParalelipiped(float mass, float sizeX, float sizeY, float sizeZ, const tVect3& position);
 
-    void Init() override;
-    void ComputeForcesAndTorques() override;
-    void Integrate(float dt) override;
+    DECLARE_BODY_STEP_SLOTS()
 
     float m_fSizeX = 2.0f;
     float m_fSizeY = 2.0f;

@@ -12,9 +12,7 @@ public:
     cPhysSphere(float mass, float radius);
     cPhysSphere(float mass, float radius, const tVect3& position);
 
-    void Init() override;
-    void ComputeForcesAndTorques() override;
-    void Integrate(float dt) override;
+    DECLARE_BODY_STEP_SLOTS()
     int32_t TestStop() override;
     // A player or mover is a moving plane; a body of another shape answers by its own rules.
     void SolveColisions(cPhysObj* other, tColisionData* record, const tVect3& surfaceSpeed) override;

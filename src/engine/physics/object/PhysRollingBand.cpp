@@ -33,11 +33,6 @@ void cPhysRollingBand::SetLinearSpeed(const tVect3& speed)
     unguard;
 }
 
-void cPhysRollingBand::ResetLevelFromGround()
-{
-    m_nLevelFromGround = 0;
-}
-
 void cPhysRollingBand::SolveColisions(cPhysObj* other, tColisionData* record, const tVect3& surfaceSpeed)
 {
     guard(cPhysRollingBand::SolveColisions);
@@ -55,9 +50,4 @@ void cPhysRollingBand::SolveColisions(cPhysObj* other, tColisionData* record, co
 int32_t cPhysRollingBand::TestStop()
 {
     return m_dwFlags & PHYS_TOUCHED ? 0 : 1;
-}
-
-void cPhysRollingBand::DeactivateObject(int32_t stop)
-{
-    m_dwFlags &= ~PHYS_ACTIVE;
 }

@@ -46,11 +46,6 @@ void cPhysWall::Integrate(float dt)
     unguard;
 }
 
-void cPhysWall::ResetLevelFromGround()
-{
-    m_nLevelFromGround = 0;
-}
-
 void cPhysWall::SolveColisions(cPhysObj* other, tColisionData* record, const tVect3& surfaceSpeed)
 {
     guard(cPhysWall::SolveColisions);
@@ -69,9 +64,4 @@ void cPhysWall::SolveColisions(cPhysObj* other, tColisionData* record, const tVe
 int32_t cPhysWall::TestStop()
 {
     return VecLengthSq(&m_vLinearSpeed) < 0.01f && VecLengthSq(&m_vAngularSpeed) < 0.01f ? 1 : 0;
-}
-
-void cPhysWall::DeactivateObject(int32_t stop)
-{
-    m_dwFlags &= ~PHYS_ACTIVE;
 }
