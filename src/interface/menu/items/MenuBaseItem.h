@@ -78,6 +78,13 @@ enum eItemFlag : uint32_t
     ITEM_FLAG_FOCUSABLE = 2,
 };
 
+// In an item that the four arrow keys move within.
+#define DECLARE_MENU_ARROW_KEYS() \
+    int OnUp() override;          \
+    int OnDown() override;        \
+    int OnLeft() override;        \
+    int OnRight() override;
+
 class cMenuBaseItem : public cRootObject
 {
 public:

@@ -29,10 +29,7 @@ public:
 
     void Update(float dt) override;
     void Draw() override;
-    int OnUp() override;
-    int OnDown() override;
-    int OnLeft() override;
-    int OnRight() override;
+    DECLARE_MENU_ARROW_KEYS()
     int OnMouseClick(float x, float y) override;
     int OnMouseWheelup(float, float) override { return OnLeft(); }
     int OnMouseWheeldown(float, float) override { return OnRight(); }

@@ -35,10 +35,7 @@ public:
     int OnOpen() override;
     int OnReturn() override;
     int OnCancel() override;
-    int OnUp() override;
-    int OnDown() override;
-    int OnLeft() override;
-    int OnRight() override;
+    DECLARE_MENU_ARROW_KEYS()
     using cMenuItemString::CanLoseFocus;
     int CanLoseFocus(int direction) override;
 

@@ -47,6 +47,21 @@ enum eListShowFocus : uint8_t
     HIDE_FOCUS = 2,
 };
 
+// In a list whose rows the game fills: its frame, its command arguments, its link,
+// its keys and clicks, and the emptying of its rows through its ReleaseList.
+#define DECLARE_MENU_ROW_LIST_SLOTS()               \
+    void Update(float dt) override;                 \
+    void Draw() override;                           \
+    char* GetCommandArgument(char letter) override; \
+    void Link(unsigned char id) override;           \
+    void UpdateLink() override;                     \
+    int OnOpen() override;                          \
+    int OnReturn() override;                        \
+    int OnUp() override;                            \
+    int OnDown() override;                          \
+    int OnMouseClick(float x, float y) override;    \
+    void EmptyList() override { ReleaseList(); }
+
 class cMenuList : public cMenuItemString
 {
 public:

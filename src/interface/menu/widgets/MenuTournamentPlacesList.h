@@ -21,17 +21,7 @@ public:
     cMenuTournamentPlacesList();
     ~cMenuTournamentPlacesList() override;
 
-    void Update(float dt) override;
-    void Draw() override;
-    char* GetCommandArgument(char letter) override;
-    void Link(unsigned char id) override;
-    void UpdateLink() override;
-    int OnOpen() override;
-    int OnReturn() override;
-    int OnUp() override;
-    int OnDown() override;
-    int OnMouseClick(float x, float y) override;
-    void EmptyList() override { ReleaseList(); }
+    DECLARE_MENU_ROW_LIST_SLOTS()
 
     void ReleaseList();
     int GetBoardCount() const { return m_Board.GetCount(); }
