@@ -98,6 +98,18 @@ public:
     int32_t loops = 1;
 };
 
+// The motion settings the effects of model pieces share: the friction and its
+// mode (FXFrictionK), whether a piece collides with the level, and the bounce and
+// scatter of a hit (FXBounce).
+struct tFXMotion
+{
+    float friction = 0.0f;
+    int32_t frictionMode = 0;
+    int32_t collision = 0;
+    float bounce = 1.0f;
+    float scatter = 0.0f;
+};
+
 // In an effect class among its public members: the slots every class fills,
 // from Init to Destroy, the step, the draw, the commands and the debug lines.
 #define DECLARE_FX_CLASS_SLOTS()            \

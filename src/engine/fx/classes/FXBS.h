@@ -25,7 +25,7 @@ struct tBSParticle
     float mass;
 };
 
-class cFXBS : public cFXBase
+class cFXBS : public cFXBase, public tFXMotion
 {
 public:
     cFXBS() { classId = CLASSID_CFXBS; }
@@ -50,11 +50,6 @@ public:
     float massScale = 1000.0f;
     float fadeTime = 0.0f;
     float spread = 0.0f;
-    float friction = 0.0f;
-    int32_t frictionMode = 0;
-    int32_t collision = 0;
-    float bounce = 1.0f;
-    float scatter = 0.0f;
     int32_t lighting = 0;
 
 private:

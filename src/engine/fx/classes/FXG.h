@@ -17,7 +17,7 @@ class cModel;
 // light, flushing before the ambient comes back.
 void FXDrawModel(cModel* model, uint32_t argb, const float* m44);
 
-class cFXG : public cFXBase
+class cFXG : public cFXBase, public tFXMotion
 {
 public:
     cFXG() { classId = CLASSID_CFXG; }
@@ -44,11 +44,6 @@ public:
     tVect3 lastPosition = g_vZero;
     char* modelName = nullptr;
     tVect3 gForce = g_vZero;
-    float friction = 0.0f;
-    int32_t frictionMode = 0;
-    int32_t collision = 0;
-    float bounce = 1.0f;
-    float scatter = 0.0f;
     float coneAngle = 0.0f;
     float coneSpeedMin = 0.0f;
     float coneSpeedMax = 0.0f;

@@ -57,7 +57,7 @@ inline constexpr int32_t kGSMaxModels = 8;
 using tFXStartAnim = void (*)(cModel* model, const char* anim);
 void FXSetStartAnim(tFXStartAnim hook);
 
-class cFXGS : public cFXParticleAccess<cFXGS>
+class cFXGS : public cFXParticleAccess<cFXGS>, public tFXMotion
 {
 public:
     cFXGS() { classId = CLASSID_CFXGS; }
@@ -96,11 +96,6 @@ public:
     char* modelNames[kGSMaxModels] = {};
     char* animName = nullptr;
     tVect3 gForce = g_vZero;
-    float friction = 0.0f;
-    int32_t frictionMode = 0;
-    int32_t collision = 0;
-    float bounce = 1.0f;
-    float scatter = 0.0f;
     int32_t fullPolicy = 0;
     int32_t burstMin = 0;
     int32_t burstMax = 0;
