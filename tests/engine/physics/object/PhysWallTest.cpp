@@ -97,6 +97,29 @@ TEST_F(PhysWallTest, AWallIsImmovableAndMovesAtItsSpeeds)
     EXPECT_EQ(wall.TestStop(), 1);
 }
 
+TEST_F(PhysWallTest, WallsAndBandsIgnoreMassAndLevelAndSleepWithTheirSpeeds)
+{
+    cPhysWall wall;
+    cPhysRollingBand band;
+    for (cPhysObj* body : { static_cast<cPhysObj*>(&wall), static_cast<cPhysObj*>(&band) }) {
+        const char* kind = body == &wall ? "wall" : "band";
+        body->m_nLevelFromGround = 5;
+        body->ResetLevelFromGround();
+        EXPECT_EQ(body->m_nLevelFromGround, 0) << kind;
+        body->SetLevelFromGround(7);
+        EXPECT_EQ(body->m_nLevelFromGround, 0) << kind;
+        EXPECT_EQ(body->GetLevelFromGround(), 0) << kind;
+        body->SetMass(5);
+        EXPECT_EQ(body->m_fMass, 0.0f) << kind;
+        EXPECT_EQ(body->m_fInvMass, 0.0f) << kind;
+        body->SetLinearSpeed(tVect3(0, 0, 2));
+        ASSERT_TRUE(body->m_dwFlags & PHYS_ACTIVE) << kind;
+        body->DeactivateObject(1);
+        EXPECT_FALSE(body->m_dwFlags & PHYS_ACTIVE) << kind;
+        ExpectVect(body->m_vLinearSpeed, tVect3(0, 0, 2), kind);
+    }
+}
+
 TEST_F(PhysWallTest, AWallPushesTheOtherBodyOut)
 {
     cSeparatingWall wall;
