@@ -27,8 +27,7 @@ public:
     cObjClTrain();
     ~cObjClTrain() override;
 
-    void Destroy() override;
-    void DestroyPhysModel() override;
+    DECLARE_ENTITY_TEARDOWN()
     // Keeps the sound at the train and chains start, loop and loop again.
     void Update(float frameTime) override;
     void CustomDataChanged() override;

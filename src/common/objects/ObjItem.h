@@ -22,8 +22,7 @@ public:
     cObjItem();
     ~cObjItem() override;
 
-    void Destroy() override;
-    void DestroyPhysModel() override;
+    DECLARE_ENTITY_TEARDOWN()
     int HandleKey(const char* key, const char* value) override;
     // UpdateBodyState first, then the scripted entity's update.
     void Update(float frameTime) override;

@@ -13,8 +13,7 @@ public:
     cObjScriptedBspModel() = default;
     ~cObjScriptedBspModel() override = default;
 
-    void Destroy() override;
-    void DestroyPhysModel() override;
+    DECLARE_ENTITY_TEARDOWN()
     int HandleKey(const char* key, const char* value) override;
 };
 

@@ -27,10 +27,7 @@ public:
     cObjTrigger();
     ~cObjTrigger() override;
 
-    int HandleKey(const char* key, const char* value) override;
-    int Load(cStream* stream) override;
-    int Save(cStream* stream) override;
-    void EnumEntities(cList<cObjEntity*>* list) override;
+    DECLARE_ENTITY_RECORD()
     void Spawn() override;
     void UpdateAABB() override {}
     void CheckPhysics() override {}

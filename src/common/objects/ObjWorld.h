@@ -28,10 +28,7 @@ public:
     cObjWorld() = default;
     ~cObjWorld() override;
 
-    int HandleKey(const char* key, const char* value) override;
-    int Load(cStream* stream) override;
-    int Save(cStream* stream) override;
-    void EnumEntities(cList<cObjEntity*>* list) override;
+    DECLARE_ENTITY_RECORD()
     void Draw() override {}
     void Spawn() override;
     void UpdateAABB() override {}

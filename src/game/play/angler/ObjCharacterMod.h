@@ -10,8 +10,7 @@ class cObjCharacterMod : public cObjCharacter
     DECLARE_ENTITY_CLASS()
     DECLARE_EDITOR_CLASS()
 public:
-    void Destroy() override;
-    void DestroyPhysModel() override;
+    DECLARE_ENTITY_TEARDOWN()
     // Called once per tick on each client's entity; the angler and the boat fill the record.
     void UpdateClientData() override {}
 };

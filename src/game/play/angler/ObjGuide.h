@@ -25,8 +25,7 @@ public:
 
     ~cObjGuide() override;
 
-    void Destroy() override;
-    void DestroyPhysModel() override;
+    DECLARE_ENTITY_TEARDOWN()
     void Draw() override;
     void Update(float frameTime) override;
     void Spawn() override;

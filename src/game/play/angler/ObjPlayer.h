@@ -91,8 +91,7 @@ public:
     cObjPlayer();
     ~cObjPlayer() override;
 
-    void Destroy() override;
-    void DestroyPhysModel() override;
+    DECLARE_ENTITY_TEARDOWN()
     void Draw() override;
     // The entity, then the cached rod's own part: the HUD's rod-inclination view.
     void HUD_Draw();

@@ -46,8 +46,7 @@ public:
     cObjBaseBoat();
     ~cObjBaseBoat() override;
 
-    void Destroy() override;
-    void DestroyPhysModel() override;
+    DECLARE_ENTITY_TEARDOWN()
     void Draw() override;
     void PrecacheDynamicLight() override;
     void Update(float frameTime) override;

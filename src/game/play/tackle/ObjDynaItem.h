@@ -15,8 +15,7 @@ public:
 
     ~cObjDynaItem() override;
 
-    void Destroy() override;
-    void DestroyPhysModel() override;
+    DECLARE_ENTITY_TEARDOWN()
     void Release() override;
     // A model that no name in the buffer can load: the item spawns without one.
     void Spawn() override;

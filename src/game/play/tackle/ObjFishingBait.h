@@ -64,8 +64,7 @@ public:
     cObjFishingBait();
     ~cObjFishingBait() override;
 
-    void Destroy() override;
-    void DestroyPhysModel() override;
+    DECLARE_ENTITY_TEARDOWN()
     void Update(float dt) override;
     void Spawn() override;
     void CheckPhysics() override;

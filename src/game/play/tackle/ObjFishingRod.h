@@ -34,8 +34,7 @@ public:
     cObjFishingRod();
     ~cObjFishingRod() override;
 
-    void Destroy() override;
-    void DestroyPhysModel() override;
+    DECLARE_ENTITY_TEARDOWN()
     void Update(float dt) override;
     void Spawn() override;
     void UpdateAABB() override;

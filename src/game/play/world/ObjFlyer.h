@@ -25,8 +25,7 @@ public:
     cObjFlyer();
     ~cObjFlyer() override;
 
-    void Destroy() override;
-    void DestroyPhysModel() override;
+    DECLARE_ENTITY_TEARDOWN()
     // "model_anim", ignoring case; the others go to the base NPC.
     int HandleKey(const char* key, const char* value) override;
     void Draw() override;

@@ -31,8 +31,7 @@ public:
     cObjFxMod();
     ~cObjFxMod() override;
 
-    void Destroy() override;
-    void DestroyPhysModel() override;
+    DECLARE_ENTITY_TEARDOWN()
     int HandleKey(const char* key, const char* value) override;
     void Draw() override;
     void Update(float frameTime) override;

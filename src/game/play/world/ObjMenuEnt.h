@@ -25,8 +25,7 @@ public:
     cObjMenuEnt() = default;
     ~cObjMenuEnt() override;
 
-    void Destroy() override;
-    void DestroyPhysModel() override;
+    DECLARE_ENTITY_TEARDOWN()
     void Release() override;
     void Draw() override;
     void Update(float frameTime) override;

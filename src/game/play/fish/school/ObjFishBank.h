@@ -50,8 +50,7 @@ public:
 
     ~cObjFishBank() override;
 
-    void Destroy() override;
-    void DestroyPhysModel() override;
+    DECLARE_ENTITY_TEARDOWN()
     // "count" (clamped to 0..MAX_COUNT), "spread", "top_speed", "model_anim"; the rest
     // goes to the base entity.
     int HandleKey(const char* key, const char* value) override;
