@@ -389,6 +389,22 @@ uint8_t LakeMaterialCell(int column, int row, const tLandPlan& land)
                          -kLakeLandHalf + (float(row) + 0.5f) * cell, kLakeLandCell);
 }
 
+uint8_t LakeTypeMapCell(int column, int row, const tLandPlan& land)
+{
+    // From the body's middle the hull's box reaches about 4 m ahead.
+    constexpr float kHullReach = 400.0f;
+    constexpr int kRingPoints = 8;
+    const float cell = 2.0f * kLakeLandHalf / float(kLakeTypeMapCells);
+    const float x = -kLakeLandHalf + (float(column) + 0.5f) * cell, z = -kLakeLandHalf + (float(row) + 0.5f) * cell;
+    for (int i = 0; i < kRingPoints; ++i) {
+        const float angle = 6.2831853f * float(i) / float(kRingPoints);
+        if (BasinMaterial(land.m_Basin, x + kHullReach * std::cos(angle), z + kHullReach * std::sin(angle), kLakeLandCell)
+            == MOD_MATERIAL_COLL)
+            return MOD_MATERIAL_COLL;
+    }
+    return LakeMaterialCell(column, row, land);
+}
+
 uint8_t LakeMaterialAt(float x, float z, const tLandPlan& land)
 {
     const auto cell = [](float v) {

@@ -49,6 +49,10 @@ const tBasinPlan& LakeBasin();
 // and in the cell that holds (x, z).
 uint8_t LakeMaterialCell(int column, int row, const tLandPlan& land = LakeLand());
 uint8_t LakeMaterialAt(float x, float z, const tLandPlan& land = LakeLand());
+// The cell as the written material map holds it: forbidden to the boat also where the shore
+// rises within the hull's reach of its middle, so that a boat stopped by the ground stands on
+// forbidden material, which the reset key takes it back from.
+uint8_t LakeTypeMapCell(int column, int row, const tLandPlan& land = LakeLand());
 // The layers a block draws: bit l for each layer whose weight reaches half somewhere in it. A
 // fainter layer is left out and its weight shared among the drawn ones: each costs a pass.
 uint32_t LakeBlockLayers(int column, int row, const tLandPlan& land = LakeLand());

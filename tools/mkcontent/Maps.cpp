@@ -126,7 +126,7 @@ bool WriteLakeTypeMap(cContentTree& tree, const std::string& path, const tLandPl
     std::vector<uint8_t> cells;
     for (int row = 0; row < kLakeTypeMapCells; ++row)
         for (int column = 0; column < kLakeTypeMapCells; ++column)
-            cells.push_back(LakeMaterialCell(column, row, land));
+            cells.push_back(LakeTypeMapCell(column, row, land));
     return tree.Write(path, tools::MaterialMapFile(kLakeTypeMapCells, kLakeTypeMapCells, cells));
 }
 
@@ -1602,9 +1602,9 @@ void ReadLakeTypeMap(cVerify& verify, const std::string& path)
     for (int row = 0; row < kLakeTypeMapCells; ++row)
         for (int column = 0; column < kLakeTypeMapCells; ++column) {
             const float x = -h + (float(column) + 0.5f) * cell, z = -h + (float(row) + 0.5f) * cell;
-            if (map.GetMaterial(x, z) != LakeMaterialCell(column, row, land)) {
+            if (map.GetMaterial(x, z) != LakeTypeMapCell(column, row, land)) {
                 verify.Fault(path, "cell " + std::to_string(column) + "," + std::to_string(row)
-                                       + " is not the material the basin's height and slope give it");
+                                       + " is not the material the basin's heights and slopes give it");
                 return;
             }
         }

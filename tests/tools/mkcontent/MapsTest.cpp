@@ -466,6 +466,35 @@ TEST(Maps, TheRiversStretchesAreChannelsBetweenBanks)
     }
 }
 
+// The written material map forbids the cells within the hull's reach of the shore: a boat
+// driven straight ahead from the lake's start into the rocky point before it stops against
+// the rock with its middle over water deeper than the shore ring, and has to stand on
+// forbidden material there for the reset key to take it back.
+TEST(Maps, TheLakesMaterialMapForbidsTheWaterWithinTheHullsReachOfTheShore)
+{
+    const float cell = 2.0f * mkcontent::kLakeLandHalf / float(mkcontent::kLakeTypeMapCells);
+    const auto index = [&](float v) { return int((v + mkcontent::kLakeLandHalf) / cell); };
+    // Where the boat stopped against the point, in level units.
+    const int column = index(0.0f), row = index(5530.0f);
+    EXPECT_NE(mkcontent::LakeMaterialCell(column, row), MOD_MATERIAL_COLL) << "the middle lies over water";
+    EXPECT_EQ(mkcontent::LakeTypeMapCell(column, row), MOD_MATERIAL_COLL);
+    // The start and the open water stay free; no cell forbidden at its middle is freed.
+    EXPECT_EQ(mkcontent::LakeTypeMapCell(index(0.0f), index(0.0f)), mkcontent::LakeMaterialCell(index(0.0f), index(0.0f)));
+    EXPECT_NE(mkcontent::LakeTypeMapCell(index(0.0f), index(0.0f)), MOD_MATERIAL_COLL);
+    int widened = 0, water = 0;
+    for (int r = 0; r < mkcontent::kLakeTypeMapCells; ++r)
+        for (int c = 0; c < mkcontent::kLakeTypeMapCells; ++c) {
+            const uint8_t middle = mkcontent::LakeMaterialCell(c, r), written = mkcontent::LakeTypeMapCell(c, r);
+            if (middle == MOD_MATERIAL_COLL) {
+                EXPECT_EQ(written, MOD_MATERIAL_COLL) << c << ", " << r;
+            }
+            widened += middle != written;
+            water += written != MOD_MATERIAL_COLL;
+        }
+    EXPECT_GT(widened, 0);
+    EXPECT_GT(water, widened) << "the ring is a margin, not the lake";
+}
+
 // The sky's second texture set places the clouds by direction: corners the faces share take
 // the same coordinates, so the clouds run on across the edges; the first set stays the face's own.
 TEST(Maps, TheSkysCloudCoordinatesRunOnAcrossTheFacesEdges)

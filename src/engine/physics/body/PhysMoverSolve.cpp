@@ -33,6 +33,13 @@ eMoverKind KindOf(const cPhysObj* body, bool self)
     return body->m_dwFlags & PHYS_PLAYER ? eMoverKind::Player : eMoverKind::Mover;
 }
 
+// The mass field keeps what Init found and SetMass leaves it: the rules weigh by the
+// inverse mass the body has now, which the callers have found finite.
+float MassOf(const cPhysObj* body)
+{
+    return 1.0f / body->m_fInvMass;
+}
+
 void Wake(cPhysObj* body)
 {
     if (!(body->m_dwFlags & PHYS_ACTIVE))
@@ -238,7 +245,7 @@ void cPhysMover::SolvePlayerVSPlane(tColisionData* record, const tVect3& surface
     tVect3 impulse = g_vZero;
     // A swimmer rising is not held under by the plane.
     if (!((m_dwFlags & PHYS_IN_WATER) && m_vLinearSpeed.y >= 0.0f))
-        impulse = VecTimes(n, -wn * m_fMass);
+        impulse = VecTimes(n, -wn * MassOf(this));
     const float coefficient = ground ? 100.0f : 0.0f;
     ApplyColisionImpulse(impulse, 0, g_vZero, 1);
     const tVect3 sliding = Tangential(w, n);
@@ -278,8 +285,8 @@ void cPhysMover::SolvePlayerVSPlayer(tColisionData* record, cPhysObj* other)
     }
     // One on top of the other grips; side by side they slip.
     const float coefficient = std::fabs(n.y) > PHYS_GROUND_NORMAL_Y ? 50.0f : 0.0f;
-    const tVect3 change = VecSum(VecTimes(VecDiff(vB0, other->m_vLinearSpeed), other->m_fMass),
-                                 VecTimes(VecDiff(vA0, m_vLinearSpeed), m_fMass));
+    const tVect3 change = VecSum(VecTimes(VecDiff(vB0, other->m_vLinearSpeed), MassOf(other)),
+                                 VecTimes(VecDiff(vA0, m_vLinearSpeed), MassOf(this)));
     if (VecLengthSq(&change) != 0.0f && coefficient != 0.0f)
         SlideFriction(this, other, sliding, coefficient * VecLength(&change), invMasses);
     unguard;
@@ -385,7 +392,7 @@ void cPhysMover::SolveMoverVSPlane(tColisionData* record, const tVect3& surfaceS
     const tVect3 sliding = Tangential(w, n);
     if (wn > 0.0f)
         return;
-    const tVect3 impulse = VecTimes(n, -wn * m_fMass);
+    const tVect3 impulse = VecTimes(n, -wn * MassOf(this));
     const float slide = VecLength(&sliding);
     // Slow sliding grips harder.
     const float coefficient = slide < 2.0f ? 0.7f * m_fFrictionSpeedFactor : 0.7f;
@@ -393,7 +400,7 @@ void cPhysMover::SolveMoverVSPlane(tColisionData* record, const tVect3& surfaceS
     if (slide == 0.0f || coefficient == 0.0f || !ground)
         return;
     tVect3 friction = VecTimes(sliding, -coefficient * VecLength(&impulse) / slide);
-    const tVect3 stop = VecTimes(sliding, -m_fMass);
+    const tVect3 stop = VecTimes(sliding, -MassOf(this));
     if (VecLengthSq(&friction) > VecLengthSq(&stop))
         friction = stop;
     ApplyColisionImpulse(friction, 1, g_vZero, 0);

@@ -190,6 +190,30 @@ TEST_F(PhysMoverSolve, AMoverSlidingOnAPlaneGripsHarderWhenSlow)
     EXPECT_NEAR(slow.m_fLastFrictionImpulse, 0.1f, 1e-6f);
 }
 
+TEST_F(PhysMoverSolve, APlaneStopsABodyWhoseMassWasSetAfterItsBirth)
+{
+    // As the boat: born with mass 1, then 500. The plane takes all of the speed into it,
+    // so a mover driven at a rock does not keep pushing in and ride up it.
+    const struct
+    {
+        const char* what;
+        bool player;
+        tVect3 normal, speed;
+    } cases[] = {
+        { "a mover at a wall", false, tVect3(0, 0, -1), tVect3(0, 0, 14.0f) },
+        { "a mover on a floor", false, kUp, tVect3(3.0f, -2.0f, 0) },
+        { "a player at a wall", true, tVect3(0, 0, -1), tVect3(0, 0, 14.0f) },
+    };
+    for (const auto& k : cases) {
+        tMover body(tVect3(0, 1, 0), k.speed, k.player);
+        body.SetMass(500.0f);
+        tColisionData record = ColisionRecord(g_vZero, k.normal, 0.0f, body.m_vPosition);
+        body.SolveColisions(nullptr, &record, g_vZero);
+        EXPECT_NEAR(VecDot(body.m_vLinearSpeed, k.normal), 0.0f, 1e-4f) << k.what;
+        EXPECT_NEAR(body.m_fLastColImpulse, 500.0f * -VecDot(k.speed, k.normal), 0.05f) << k.what;
+    }
+}
+
 TEST_F(PhysMoverSolve, ElevatorsAreMovingPlanesAndMoversPushEachOther)
 {
     // A player on an elevator rising at 1: it leaves with the elevator's speed; the elevator keeps its own.
