@@ -166,6 +166,15 @@ eFolded FindFolded(const std::string& dir, const std::string& name, std::string&
     return FOLDED_FOUND;
 }
 
+// Whether a listing of dir is kept that FindFolded may use again: no system call.
+bool IsListed(const std::string& dir)
+{
+    tListings& listings = Listings();
+    const std::lock_guard<std::mutex> lock(listings.m_Lock);
+    const auto at = listings.m_ByPath.find(dir.empty() ? "." : dir);
+    return at != listings.m_ByPath.end() && at->second.m_bTrusted;
+}
+
 std::vector<std::string> SplitPath(const std::string& text)
 {
     std::vector<std::string> parts;
@@ -199,11 +208,23 @@ int ResolveParts(std::string prefix, const std::vector<std::string>& parts, size
         const std::string& part = parts[i];
         std::string next = Join(prefix, part);
         std::string found;
-        if (part == "." || part == ".." || Exists(next)) {
+        if (part == "." || part == "..") {
             prefix = next;
             continue;
         }
-        const eFolded folded = FindFolded(prefix, part, found);
+        // A directory listed before answers after the one stat that shows its listing
+        // current; the name as spelled is looked for first in any other, and in it where
+        // the listing holds another spelling first.
+        const bool listed = IsListed(prefix);
+        if (!listed && Exists(next)) {
+            prefix = next;
+            continue;
+        }
+        eFolded folded = FindFolded(prefix, part, found);
+        if (listed && folded != FOLDED_NONE && !(folded == FOLDED_FOUND && found == part) && Exists(next)) {
+            folded = FOLDED_FOUND;
+            found = part;
+        }
         if (folded == FOLDED_FOUND) {
             prefix = Join(prefix, found);
             continue;

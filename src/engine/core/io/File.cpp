@@ -431,15 +431,16 @@ int64_t cFileCache::Read(void* dst, int64_t count)
             delivered += n;
             continue;
         }
-        // A block or more still wanted: the owner reads it straight into the
-        // caller's buffer, in the calls of the block size a refill would make.
+        // A block or more still wanted: the owner reads all of it straight into the
+        // caller's buffer in one call, which an archive member inflates at once.
         int64_t got;
-        if (count - delivered >= m_nBlockSize) {
+        const int64_t wanted = count - delivered;
+        if (wanted >= m_nBlockSize) {
             // The block held no longer ends at the physical position.
             Empty();
-            got = m_pOwner->LowRead(out + delivered, m_nBlockSize);
-            if (got > m_nBlockSize)
-                got = m_nBlockSize;
+            got = m_pOwner->LowRead(out + delivered, wanted);
+            if (got > wanted)
+                got = wanted;
             if (got > 0)
                 delivered += got;
         } else {

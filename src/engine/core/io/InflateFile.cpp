@@ -8,6 +8,11 @@
 #include "engine/core/io/Crc32.h"
 #include "engine/core/io/DiskFile.h"
 
+namespace {
+// The most one call of zlib's is given, within its 32-bit counts.
+constexpr int64_t kMaxCall = int64_t(1) << 30;
+} // namespace
+
 cInflateFile::cInflateFile(const tInflateTraits& traits)
     : m_pZStream(nullptr), m_bZInit(0), m_pFile(nullptr), m_pszName(nullptr), m_aInBuf(nullptr), m_nInBufSize(0), m_nInLeft(0),
       m_Traits(traits), m_bHasCrc(false), m_dwExpectedCrc(0), m_dwCrc(0), m_nChecked(0), m_bWhole(false),
@@ -186,10 +191,10 @@ cInflateFile::tInflatePass cInflateFile::Inflate(unsigned char* out, int64_t wan
         // when the stream ends in this call. It reports a call that made
         // progress without ending as Z_BUF_ERROR, which is Z_OK here.
         const int flush = m_nInLeft == 0 ? Z_FINISH : Z_SYNC_FLUSH;
-        // A large read inflates a block at a time, so that the CRC-32 reads each block
-        // while it is still in the cache; zlib keeps its window only between blocks.
+        // All that is asked for in one call: each call that returns before the stream's
+        // end costs zlib a copy into its window and its slow loop over the last bytes.
         const int64_t left = want - pass.m_nProduced;
-        z.avail_out = static_cast<uInt>(left >= 2 * CRC_BLOCK_SIZE ? CRC_BLOCK_SIZE : left);
+        z.avail_out = static_cast<uInt>(left < kMaxCall ? left : kMaxCall);
         const uInt inBefore = z.avail_in, outBefore = z.avail_out;
         int result = inflate(&z, flush);
         if (flush == Z_FINISH && result == Z_BUF_ERROR && (z.avail_in != inBefore || z.avail_out != outBefore))

@@ -28,8 +28,6 @@ class cInflateFile : public cFile
 public:
     static constexpr int64_t IN_BUFFER_SIZE = 524288;
     static constexpr int64_t IN_WHOLE_SIZE = 16 << 20;
-    // A read of at least two blocks inflates a block at a time.
-    static constexpr int64_t CRC_BLOCK_SIZE = 262144;
 
     ~cInflateFile() override;
 

@@ -341,9 +341,9 @@ TEST_F(ZipArchive, DamagedMembersFailTheirReads)
     }
 }
 
-// A member larger than two inflate blocks, whose deflate data run past what its open
-// reads with its header, is refused alike wherever its damage lies: in the first read's
-// data or after them, in the recorded CRC-32 or size.
+// A member whose deflate data run past what its open reads with its header is
+// refused alike wherever its damage lies: in the first read's data or after them,
+// in the recorded CRC-32 or size.
 TEST_F(ZipArchive, LargeDamagedMembersFailTheirReads)
 {
     const std::string text = tools::NoiseBytes(600000, 3) + std::string(100000, 'w');
