@@ -982,7 +982,9 @@ reload:
             if (top <= a)
                 goto handler;
             const int32_t height = h + (top - a);
-            for (int32_t i = 1; i <= top - a; i++)
+            // Mostly one word comes back: the first goes before any test.
+            w[h + 1] = w[a + 1];
+            for (int32_t i = 2; i <= top - a; i++)
                 w[h + i] = w[a + i];
             word[4] = height;
             r.m_iRecordTop = -2;
