@@ -169,14 +169,12 @@ struct tRegs
 float AsFloat(int32_t word) { return ScrValue::AsFloat(word); }
 int32_t Bits(float value) { return ScrValue::Bits(value); }
 
-// Additions first: they are most of what loops do, and products next. All go
-// through the handlers' own arithmetic, which fixes the NaN that two NaNs give.
+// Additions first: they are most of what loops do. Both go through the
+// handlers' own arithmetic, which fixes the NaN that two NaNs give.
 int32_t FloatOp(uint8_t op, int32_t left, int32_t right)
 {
     if (op == ScrArith::OP_ADD) [[likely]]
         return Bits(ScrArith::Float(ScrArith::OP_ADD, AsFloat(left), AsFloat(right)));
-    if (op == ScrArith::OP_MUL)
-        return Bits(ScrArith::Float(ScrArith::OP_MUL, AsFloat(left), AsFloat(right)));
     return Bits(ScrArith::Float(static_cast<ScrArith::eOp>(op), AsFloat(left), AsFloat(right)));
 }
 
