@@ -1317,32 +1317,6 @@ reload:
         NEXT();
     }
 
-    KIND_NATIVE_THIS:
-        // Straight to the thunk when the record, the object and the arguments
-        // are all there; the handler's own call makes the rest, and the
-        // function may run script code, so everything is read anew after it.
-        r.Store();
-        m_pCurrent->m_iPC = pc;
-        m_Instr = m_Code[pc];
-        if (!NativeThis(op->m_iA, m_Sites[static_cast<size_t>(pc)]))
-            goto handler;
-        pc = ++m_pCurrent->m_iPC;
-        goto resume;
-    KIND_RETURN: {
-        cVMStack* calls = r.Calls(0, 1);
-        if (!calls)
-            goto handler;
-        const int32_t address = tRegs::Below(*calls, 0);
-        if (static_cast<uint32_t>(address) > count || !ops[address].m_bReturnSite)
-            goto handler;
-        calls->SetTop(calls->GetTop() - 1);
-        r.Reached(calls->GetTop() + 1);
-        pc = address + 1;
-        if (static_cast<uint32_t>(pc) >= count)
-            goto end;
-        NEXT();
-    }
-
     KIND_LOOP_BACK: {
         // Each part as its own entry would run it; the first check that fails
         // leaves the rest to the entries, from the instruction it stands for.
@@ -1368,6 +1342,32 @@ reload:
         word[2] = top;
         calls->SetTop(below + 2);
         pc++;
+        NEXT();
+    }
+
+    KIND_NATIVE_THIS:
+        // Straight to the thunk when the record, the object and the arguments
+        // are all there; the handler's own call makes the rest, and the
+        // function may run script code, so everything is read anew after it.
+        r.Store();
+        m_pCurrent->m_iPC = pc;
+        m_Instr = m_Code[pc];
+        if (!NativeThis(op->m_iA, m_Sites[static_cast<size_t>(pc)]))
+            goto handler;
+        pc = ++m_pCurrent->m_iPC;
+        goto resume;
+    KIND_RETURN: {
+        cVMStack* calls = r.Calls(0, 1);
+        if (!calls)
+            goto handler;
+        const int32_t address = tRegs::Below(*calls, 0);
+        if (static_cast<uint32_t>(address) > count || !ops[address].m_bReturnSite)
+            goto handler;
+        calls->SetTop(calls->GetTop() - 1);
+        r.Reached(calls->GetTop() + 1);
+        pc = address + 1;
+        if (static_cast<uint32_t>(pc) >= count)
+            goto end;
         NEXT();
     }
 
