@@ -83,6 +83,8 @@ enum eKind : uint8_t
     KIND_STATIC_ARGS,     // one or two arguments, each a word of a local, a member or a constant, and a static
                           // call of function C: 2 or 3; A and B the arguments' operands, Sub as for KIND_CALL_THIS
                           // with 16 for the float call
+    KIND_LOOP_BACK,       // a loop body's block end, the step and jump of KIND_STEP_LOC_JUMP to a KIND_TEST_LOC,
+                          // and the block that opens the body again: 1, 3, 4 and 1 instructions
     KIND_COUNT,
 };
 

@@ -614,6 +614,17 @@ void cVMachine::BuildFastCode()
             step.m_iC == static_cast<int32_t>(i) && step.m_iA == test.m_iA && step.m_uFields == test.m_uFields)
             test.m_eKind = KIND_LOOP_LOC;
     }
+    // A loop whose body is a block of its own closes and opens it on every
+    // pass: the end of one pass and the start of the next go as one entry.
+    for (size_t i = 0; i + 1 < m_Code.size(); i++) {
+        tFastOp& end = m_Fast[i];
+        const tFastOp& step = m_Fast[i + 1];
+        if (end.m_eKind != KIND_UNBLOCK || step.m_eKind != KIND_STEP_LOC_JUMP)
+            continue;
+        const size_t test = static_cast<size_t>(step.m_iC);
+        if (m_Fast[test].m_eKind == KIND_TEST_LOC && m_Fast[test + 4].m_eKind == KIND_BLOCK)
+            end.m_eKind = KIND_LOOP_BACK;
+    }
     for (size_t i = 0; i < m_Fast.size(); i++)
         m_Fast[i].m_bReturnSite = IsReturnSite(static_cast<int32_t>(i));
     m_Sites.assign(m_Fast.size(), tCallSite());
@@ -748,6 +759,7 @@ int cVMachine::Interpret(int32_t pc)
         &&KIND_LOAD_MATH_F,
         &&KIND_MATH_ARITH_F,
         &&KIND_STATIC_ARGS,
+        &&KIND_LOOP_BACK,
     };
     static_assert(std::size(labels) == KIND_COUNT, "a label for every kind, in the order of eKind");
 #define NEXT()                             \
@@ -968,7 +980,9 @@ reload:
             if (top <= a)
                 goto handler;
             const int32_t height = h + (top - a);
-            for (int32_t i = 1; i <= top - a; i++)
+            // Mostly one word comes back: the first goes before any test.
+            w[h + 1] = w[a + 1];
+            for (int32_t i = 2; i <= top - a; i++)
                 w[h + i] = w[a + i];
             word[4] = height;
             r.m_iRecordTop = -2;
@@ -1300,6 +1314,34 @@ reload:
         w[top + 1] = 0;
         w[top + 2] = bound;
         pc = op->m_iC;
+        NEXT();
+    }
+
+    KIND_LOOP_BACK: {
+        // Each part as its own entry would run it; the first check that fails
+        // leaves the rest to the entries, from the instruction it stands for.
+        cVMStack* calls = r.Calls(0, 2);
+        int32_t height = 0;
+        if (!calls || !r.PlainScope(*calls, height))
+            goto handler;
+        const int32_t below = calls->GetTop() - 2;
+        calls->SetTop(below);
+        r.Reached(below + 1);
+        top = height;
+        op = &ops[++pc];
+        if (!r.Slot(op->m_uFields & 1, op->m_iA, at) || !r.Room(1))
+            goto handler;
+        w[top + 1] = r.SlotAddr(op->m_uFields & 1, op->m_iA);
+        w[at] = static_cast<int32_t>(static_cast<uint32_t>(w[at]) + static_cast<uint32_t>(op->m_iB));
+        const int32_t loop = pc = op->m_iC;
+        if (!test(ops[pc]) || pc != loop + 4)
+            NEXT();
+        // The block's two words go where the end took two off: room is sure.
+        int32_t* word = calls->GetData() + below;
+        word[1] = static_cast<int32_t>(r.m_pState->GetManaged().size());
+        word[2] = top;
+        calls->SetTop(below + 2);
+        pc++;
         NEXT();
     }
 

@@ -530,6 +530,13 @@ TEST_F(VMachineFast, LoopBodiesInTheirOwnScopeEndAsThroughTheHandlersAlone)
                Pushes(122) + "SYS_NOP") },
         { "a store through an address outside script memory",
           loop("SYS_PUSH 16; SYS_PUSH " + one + "; SYS_PUSH " + half + "; MAT_MUL_F; ASS_ADD_F") },
+        // The end of a pass and the start of the next run as one entry: the body
+        // replaces the scope's height, or moves the frame off the counter, so
+        // that its checks fail in turn (the scope's words, the step's counter,
+        // the test's room).
+        { "a scope's height past the stack", loop("SYS_CPOP; SYS_PUSH 500; SYS_D2C; SYS_POP") },
+        { "a scope's height leaving no room for the test", loop("SYS_CPOP; SYS_PUSH 126; SYS_D2C; SYS_POP") },
+        { "a frame moved past the counter", loop("SYS_PUSH 127; SYS_D2C; SYS_POP; SYS_POPFP") },
     };
     for (const auto& c : cases)
         ExpectSame({ Framed(c.code) }, c.what);
