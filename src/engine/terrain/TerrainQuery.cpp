@@ -159,13 +159,51 @@ bool WalkBlock(const tBlockView& b, tVect3 p, tVect3 q, const int* order, const 
     return ClipToBox(p, q, lo, hi) && WalkChildren(b, p, q, 0, 0, 0, 0.0f, 0.0f, order, cell);
 }
 
-// WalkChildren's step into a child of box lo..hi from its parent's clipped segment.
-[[gnu::always_inline]] inline bool StepInto(tVect3& p, tVect3& q, const float lo[3], const float hi[3])
+// A point in four lanes, x, y, z and a zero.
+using tLanes = float __attribute__((vector_size(16)));
+using tLaneMask = int32_t __attribute__((vector_size(16)));
+
+inline tLanes Lanes(const tVect3& v)
 {
-    if (std::max(p.x, q.x) < lo[0] || std::min(p.x, q.x) > hi[0] || std::max(p.z, q.z) < lo[2]
-        || std::min(p.z, q.z) > hi[2])
+    return tLanes{ v.x, v.y, v.z, 0.0f };
+}
+
+// Bit i when an end of p..q lies outside side i of the box lo..hi: min x, min y, min z, max x,
+// max y, max z, ClipToBox's order.
+inline unsigned Outside(tLanes p, tLanes q, tLanes lo, tLanes hi)
+{
+    const tLaneMask below = (p < lo) | (q < lo), above = (p > hi) | (q > hi);
+    return unsigned(below[0] & 1) | unsigned(below[1] & 2) | unsigned(below[2] & 4) | unsigned(above[0] & 8)
+           | unsigned(above[1] & 16) | unsigned(above[2] & 32);
+}
+
+// WalkChildren's step into a child of box lo..hi from its parent's clipped segment, then
+// ClipToBox, in lanes: the same tests and the same clips, each side's in its order.
+[[gnu::always_inline]] inline bool StepInto(tLanes& p, tLanes& q, tLanes lo, tLanes hi)
+{
+    unsigned outside = Outside(p, q, lo, hi);
+    if (!outside)
+        return true;
+    // The child the segment lies beside, and ClipToBox's test of the ends' heights.
+    const tLaneMask low = p < q, misses = ((low ? q : p) < lo) | ((low ? p : q) > hi);
+    if (misses[0] | misses[1] | misses[2])
         return false;
-    return ClipToBox(p, q, lo, hi);
+    do {
+        const int side = __builtin_ctz(outside), axis = side < 3 ? side : side - 3;
+        // lo - p is -(p - lo) to the bit but for the sign of a zero, which no test below sees.
+        const float sign = side < 3 ? -1.0f : 1.0f, bound = side < 3 ? lo[axis] : hi[axis];
+        const float dp = sign * (p[axis] - bound), dq = sign * (q[axis] - bound);
+        if ((dp > 0.0f && dq < 0.0f) || (dp < 0.0f && dq > 0.0f)) {
+            const tLanes cross = p + (q - p) * (dp / (dp - dq));
+            if (dp > 0.0f)
+                p = cross;
+            else
+                q = cross;
+        } else if (dp > 0.0f)
+            return false;
+        outside = Outside(p, q, lo, hi) & (~1u << side);
+    } while (outside);
+    return true;
 }
 
 // Bit i of v to bit 2i: interleaved, the x and z cells give a cell's place in the child order.
@@ -177,18 +215,15 @@ uint32_t Spread(uint32_t v)
     return (v | (v << 1)) & 0x55555555u;
 }
 
-// The tree's way from the root's clipped segment down to a cell, each step as WalkChildren takes
-// it; the nodes of the last way are kept for the next cell.
+// The tree's way from the root down to a cell, each step as WalkBlock and WalkChildren take it;
+// the nodes of the last way are kept for the next cell.
 class cCellWay
 {
 public:
-    explicit cCellWay(const tBlockView& b) : m_B(b) {}
-
-    void Start(const tVect3& p, const tVect3& q)
+    cCellWay(const tBlockView& b, const tVect3& p, const tVect3& q) : m_B(b)
     {
-        m_aP[0] = p;
-        m_aQ[0] = q;
-        m_nDepth = 1;
+        m_aP[0] = Lanes(p);
+        m_aQ[0] = Lanes(q);
     }
 
     // cell(p, q, x, z) with the segment clipped down to cell (x, z); false where the tree's walk
@@ -197,7 +232,7 @@ public:
     bool Test(int x, int z, const F& cell)
     {
         const int L = m_B.m_nLevels;
-        int v = 1;
+        int v = 0;
         for (; v < m_nDepth; ++v) {
             const int shift = L - v;
             if (m_aKey[v] != ((x >> shift) | ((z >> shift) << 16)))
@@ -211,27 +246,30 @@ public:
             m_abOpen[v] = false;
             m_nDepth = v + 1;
             // Cells take their parent's height bounds.
-            const tTerrainNode* node = v == L ? &m_B.Node(L - 1, nx >> 1, nz >> 1) : &m_B.Node(v, nx, nz);
-            if (v == L ? m_B.CellHole(nx, nz) : (node->m_wFlags & TNODE_HOLE) != 0)
+            const tTerrainNode& node = v == L ? m_B.Node(L - 1, nx >> 1, nz >> 1) : m_B.Node(v, nx, nz);
+            if (v == L ? m_B.CellHole(nx, nz) : (node.m_wFlags & TNODE_HOLE) != 0)
                 return false;
-            const float lo[3] = { float(nx << shift), float(node->m_nMinCode) * kCodeStep, float(nz << shift) };
-            const float hi[3] = { float((nx + 1) << shift), float(node->m_nMaxCode) * kCodeStep, float((nz + 1) << shift) };
-            tVect3 p = m_aP[v - 1], q = m_aQ[v - 1];
+            const tLanes lo = { float(nx << shift), float(node.m_nMinCode) * kCodeStep, float(nz << shift), 0.0f };
+            const tLanes hi = { float((nx + 1) << shift), float(node.m_nMaxCode) * kCodeStep, float((nz + 1) << shift),
+                                0.0f };
+            tLanes p = m_aP[v], q = m_aQ[v];
             if (!StepInto(p, q, lo, hi))
                 return false;
-            m_aP[v] = p;
-            m_aQ[v] = q;
+            m_aP[v + 1] = p;
+            m_aQ[v + 1] = q;
             m_abOpen[v] = true;
         }
-        return cell(m_aP[L], m_aQ[L], x, z);
+        const tLanes p = m_aP[L + 1], q = m_aQ[L + 1];
+        return cell(tVect3(p[0], p[1], p[2]), tVect3(q[0], q[1], q[2]), x, z);
     }
 
 private:
     const tBlockView& m_B;
-    int m_nDepth = 1;
+    int m_nDepth = 0;
     int m_aKey[cTerrain::MAX_LEVELS + 1];
     bool m_abOpen[cTerrain::MAX_LEVELS + 1];
-    tVect3 m_aP[cTerrain::MAX_LEVELS + 1], m_aQ[cTerrain::MAX_LEVELS + 1];
+    // Entry 0 the segment, entry v + 1 as clipped to the node of level v.
+    tLanes m_aP[cTerrain::MAX_LEVELS + 2], m_aQ[cTerrain::MAX_LEVELS + 2];
 };
 
 // The cell of coordinate v: -1 below 0, side from side on.
@@ -290,7 +328,7 @@ namespace {
 // The walk over the cells of one block along walk's segment, p0..q0 in block-local grid units:
 // WalkBlock's answer, the crossing of least child-order rank when ray is set, else any crossing.
 // A cell is passed when its corner heights lie wholly above or below the segment over the cell
-// widened by the margins; the first cell taken clips the segment to the root, as WalkBlock does.
+// widened by the margins.
 template <bool ray, class F>
 bool WalkCells(const tBlockView& b, const cTerrain::tSegmentWalk& walk, const tVect3& p0, const tVect3& q0,
                const F& cell)
@@ -324,19 +362,9 @@ bool WalkCells(const tBlockView& b, const cTerrain::tSegmentWalk& walk, const tV
     const uint32_t* ranges = b.m_pRanges + walk.m_nFirst;
     uint32_t bestRank = ~0u;
     int bestMajor = 0, bestMinor = 0;
-    bool rooted = false, open = false;
-    cCellWay way(b);
+    cCellWay way(b, p0, q0);
     // The frame's cell (k, j): true when a segment is blocked there.
     auto take = [&](int k, int j) {
-        if (!rooted) {
-            rooted = true;
-            tVect3 rp = p0, rq = q0;
-            const float lo[3] = { 0.0f, rootLo, 0.0f }, hi[3] = { side, rootHi, side };
-            open = ClipToBox(rp, rq, lo, hi);
-            way.Start(rp, rq);
-        }
-        if (!open)
-            return false;
         const int x = (walk.m_bZMajor ? j : k) ^ maskX, z = (walk.m_bZMajor ? k : j) ^ maskZ;
         if (!ray)
             return way.Test(x, z, cell);
