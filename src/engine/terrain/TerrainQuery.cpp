@@ -173,8 +173,8 @@ inline tLanes Lanes(const tVect3& v)
 inline unsigned Outside(tLanes p, tLanes q, tLanes lo, tLanes hi)
 {
     const tLaneMask below = (p < lo) | (q < lo), above = (p > hi) | (q > hi);
-    return unsigned(below[0] & 1) | unsigned(below[1] & 2) | unsigned(below[2] & 4) | unsigned(above[0] & 8)
-           | unsigned(above[1] & 16) | unsigned(above[2] & 32);
+    const tLaneMask bits = (below & tLaneMask{ 1, 2, 4, 0 }) | (above & tLaneMask{ 8, 16, 32, 0 });
+    return unsigned((bits[0] | bits[1]) | (bits[2] | bits[3]));
 }
 
 // WalkChildren's step into a child of box lo..hi from its parent's clipped segment, then
@@ -354,7 +354,9 @@ bool WalkCells(const tBlockView& b, const cTerrain::tSegmentWalk& walk, const tV
     } else if (!(p0.y <= rootHi + riseMargin && p0.y >= rootLo - riseMargin))
         return false;
     const bool flipX = walk.m_nQuadrant & 1, flipZ = walk.m_nQuadrant & 2;
-    const float px = flipX ? side - p0.x : p0.x, pz = flipZ ? side - p0.z : p0.z;
+    // side - x when mirrored, to the bit, without a branch on the direction.
+    const float px = (flipX ? -1.0f : 1.0f) * p0.x + (flipX ? side : 0.0f);
+    const float pz = (flipZ ? -1.0f : 1.0f) * p0.z + (flipZ ? side : 0.0f);
     const float major0 = walk.m_bZMajor ? pz : px, minor0 = walk.m_bZMajor ? px : pz;
     const float dMajor = walk.m_fMajor, dMinor = walk.m_fMinor;
     const int maskX = flipX ? S - 1 : 0, maskZ = flipZ ? S - 1 : 0;
@@ -381,7 +383,7 @@ bool WalkCells(const tBlockView& b, const cTerrain::tSegmentWalk& walk, const tV
         lo = int(std::min(std::max(std::min(ya, yb) - m, -1.0f), 65537.0f));
         hi = int(std::min(std::max(std::max(ya, yb) + m, -1.0f), 65536.0f)) + 1;
     };
-    auto passes = [](uint32_t r, int lo, int hi) { return int(r >> 16) >= lo && int(r & 0xFFFF) <= hi; };
+    auto passes = [](uint32_t r, int lo, int hi) { return (int(r >> 16) >= lo) & (int(r & 0xFFFF) <= hi); };
     if (dMajor * (t1 - t0) < 0x1p-8f) {
         // Nearly vertical: the box of the span.
         const int k0 = std::max(CellOf(major0 + dMajor * t0 - margin, side), 0);
@@ -416,9 +418,9 @@ bool WalkCells(const tBlockView& b, const cTerrain::tSegmentWalk& walk, const tV
             break;
         const int jLo = std::min(std::max(j0, 0), S - 1), count = std::min(j1, S - 1) - jLo;
         const uint32_t* at = ranges + k * walk.m_nStepMajor + jLo * walk.m_nStepMinor;
-        const unsigned taken = unsigned(count >= 0 && passes(at[0], lo, hi))
-                               | unsigned(count >= 1 && passes(at[walk.m_nStepMinor], lo, hi)) << 1
-                               | unsigned(count >= 2 && passes(at[2 * walk.m_nStepMinor], lo, hi)) << 2;
+        const unsigned taken = unsigned((count >= 0) & passes(at[0], lo, hi))
+                               | unsigned((count >= 1) & passes(at[walk.m_nStepMinor], lo, hi)) << 1
+                               | unsigned((count >= 2) & passes(at[2 * walk.m_nStepMinor], lo, hi)) << 2;
         for (unsigned m = taken; m; m &= m - 1)
             if (take(k, jLo + __builtin_ctz(m)))
                 return true;
