@@ -306,4 +306,29 @@ TEST(TerrainWalk, AnswersAsTheReferenceWalkBitForBit)
     EXPECT_LT(blocked, 29000);
 }
 
+// Segments from far off the grid, whose rounding the cell walk's margins do not cover, take the
+// tree's descent: the same answers and records, and the ground is still met.
+TEST(TerrainWalk, FarSegmentsAnswerAsTheReferenceWalk)
+{
+    const std::unique_ptr<cTerrain> terrain = test::FinishedTerrain(GroundPlan());
+    ASSERT_NE(terrain, nullptr);
+    const ref::cWalk reference(*terrain);
+    const float span = float(kSlots * kSide);
+    std::mt19937 random(2207);
+    std::uniform_real_distribution<float> across(0.0f, span), far(-3e5f, 3e5f), height(-2000.0f, 68000.0f);
+    int hits = 0;
+    for (int i = 0; i < 2000; ++i) {
+        const tVect3 ws = World(far(random), 1e6f, far(random)), we = World(across(random), height(random), across(random));
+        tRayHit got, want;
+        std::memset(&got, 0x5A, sizeof got);
+        std::memset(&want, 0x5A, sizeof want);
+        const int r = terrain->RayHit(&ws, &we, &got);
+        ASSERT_EQ(r, reference.RayHit(&ws, &we, &want)) << "ray " << i;
+        ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0) << "ray " << i;
+        ASSERT_EQ(terrain->Point2Point(&ws, &we), reference.Point2Point(&ws, &we)) << "segment " << i;
+        hits += r;
+    }
+    EXPECT_GT(hits, 200);
+}
+
 } // namespace
