@@ -143,19 +143,28 @@ bool WalkChildren(const tBlockView& b, const tVect3& p, const tVect3& q, int x, 
     return false;
 }
 
-// Walks the block's quadtree from its root (x, z in block-local grid units).
-template <class F>
-bool WalkBlock(const tBlockView& b, tVect3 p, tVect3 q, const int* order, const F& cell)
+// The block's root when p..q (block-local grid units) may reach the block: null when it lies
+// beside the block's square or the whole block is cut out.
+const tTerrainNode* RootFor(const tBlockView& b, const tVect3& p, const tVect3& q)
 {
     const float side = float(b.m_nVerts - 1);
     if (std::max(p.x, q.x) < 0.0f || std::min(p.x, q.x) > side || std::max(p.z, q.z) < 0.0f
         || std::min(p.z, q.z) > side)
-        return false;
+        return nullptr;
     const tTerrainNode& root = b.Node(0, 0, 0);
-    if (root.m_wFlags & TNODE_HOLE)
+    return root.m_wFlags & TNODE_HOLE ? nullptr : &root;
+}
+
+// Walks the block's quadtree from its root (x, z in block-local grid units).
+template <class F>
+bool WalkBlock(const tBlockView& b, tVect3 p, tVect3 q, const int* order, const F& cell)
+{
+    const tTerrainNode* root = RootFor(b, p, q);
+    if (!root)
         return false;
-    const float lo[3] = { 0.0f, float(root.m_nMinCode) * kCodeStep, 0.0f };
-    const float hi[3] = { side, float(root.m_nMaxCode) * kCodeStep, side };
+    const float side = float(b.m_nVerts - 1);
+    const float lo[3] = { 0.0f, float(root->m_nMinCode) * kCodeStep, 0.0f };
+    const float hi[3] = { side, float(root->m_nMaxCode) * kCodeStep, side };
     return ClipToBox(p, q, lo, hi) && WalkChildren(b, p, q, 0, 0, 0, 0.0f, 0.0f, order, cell);
 }
 
@@ -333,15 +342,12 @@ template <bool ray, class F>
 bool WalkCells(const tBlockView& b, const cTerrain::tSegmentWalk& walk, const tVect3& p0, const tVect3& q0,
                const F& cell)
 {
+    const tTerrainNode* root = RootFor(b, p0, q0);
+    if (!root)
+        return false;
     const int L = b.m_nLevels, S = 1 << L;
     const float side = float(S);
-    if (std::max(p0.x, q0.x) < 0.0f || std::min(p0.x, q0.x) > side || std::max(p0.z, q0.z) < 0.0f
-        || std::min(p0.z, q0.z) > side)
-        return false;
-    const tTerrainNode& root = b.Node(0, 0, 0);
-    if (root.m_wFlags & TNODE_HOLE)
-        return false;
-    const float rootLo = float(root.m_nMinCode) * kCodeStep, rootHi = float(root.m_nMaxCode) * kCodeStep;
+    const float rootLo = float(root->m_nMinCode) * kCodeStep, rootHi = float(root->m_nMaxCode) * kCodeStep;
     const float margin = walk.m_fMargin, riseMargin = walk.m_fRiseMargin, rise = walk.m_fRise;
     // t0..t1: the part of the segment within the root's heights.
     float t0 = 0.0f, t1 = 1.0f;

@@ -310,23 +310,23 @@ TEST(TerrainWalk, AnswersAsTheReferenceWalkBitForBit)
 // tree's descent: the same answers and records, and the ground is still met.
 TEST(TerrainWalk, FarSegmentsAnswerAsTheReferenceWalk)
 {
+    std::mt19937 random(2207);
     const std::unique_ptr<cTerrain> terrain = test::FinishedTerrain(GroundPlan());
     ASSERT_NE(terrain, nullptr);
     const ref::cWalk reference(*terrain);
-    const float span = float(kSlots * kSide);
-    std::mt19937 random(2207);
-    std::uniform_real_distribution<float> across(0.0f, span), far(-3e5f, 3e5f), height(-2000.0f, 68000.0f);
+    std::uniform_real_distribution<float> across(0.0f, float(kSlots * kSide)), far(-3e5f, 3e5f),
+        height(-2000.0f, 68000.0f);
     int hits = 0;
     for (int i = 0; i < 2000; ++i) {
-        const tVect3 ws = World(far(random), 1e6f, far(random)), we = World(across(random), height(random), across(random));
-        tRayHit got, want;
-        std::memset(&got, 0x5A, sizeof got);
-        std::memset(&want, 0x5A, sizeof want);
-        const int r = terrain->RayHit(&ws, &we, &got);
-        ASSERT_EQ(r, reference.RayHit(&ws, &we, &want)) << "ray " << i;
-        ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0) << "ray " << i;
-        ASSERT_EQ(terrain->Point2Point(&ws, &we), reference.Point2Point(&ws, &we)) << "segment " << i;
-        hits += r;
+        const tVect3 from = World(far(random), 1e6f, far(random)), to = World(across(random), height(random), across(random));
+        // Both records start from the same bytes, so that every byte either writes is compared.
+        tRayHit records[2];
+        std::memset(records, 0x5A, sizeof records);
+        const int answers[4] = { terrain->RayHit(&from, &to, &records[0]), reference.RayHit(&from, &to, &records[1]),
+                                 terrain->Point2Point(&from, &to), reference.Point2Point(&from, &to) };
+        ASSERT_TRUE(answers[0] == answers[1] && answers[2] == answers[3]) << "segment " << i;
+        ASSERT_EQ(std::memcmp(&records[0], &records[1], sizeof(tRayHit)), 0) << "ray " << i;
+        hits += answers[0];
     }
     EXPECT_GT(hits, 200);
 }
