@@ -316,6 +316,8 @@ public:
     virtual int Point2Point(const tVect3* p1, const tVect3* p2);
     // Clips p..q to 0 <= x <= w, 0 <= z <= h (x and z in the first and third component); 0 when nothing is left.
     static int ClipSegment2D(tVect3& p, tVect3& q, float w, float h);
+    // A ray's or segment's walk over the cells of the blocks it crosses, internal to the queries.
+    struct tSegmentWalk;
 
     // Set by the level.
     int32_t m_nWaterPass;        // 0 all nodes; 1 those below the water; 2 those above
@@ -368,6 +370,10 @@ public:
     std::array<uint8_t, 256> m_aFanLanes{};
     std::vector<tTerrainNode> m_Nodes;
     int32_t m_nNodesPerBlock;
+    // Per block, every cell's lowest corner height (low 16 bits) and highest (high 16 bits), the
+    // finest bounds of the ray and segment walk; rows of 2^L + 4 records, the cells framed by two
+    // records on every side that the walk may read and never takes.
+    std::vector<uint32_t> m_CellRanges;
     std::array<int32_t, 16> m_aLevelOffset{};
     std::array<uint8_t*, 16> m_apPvsLevel{};
     std::vector<uint8_t> m_PvsBits;
@@ -404,10 +410,10 @@ private:
     // The record of a slot, or null for an empty slot or one outside the grid.
     const tTerrainBlock* BlockAt(int column, int row) const;
     int HeightPlane(float* outY, float x, float z, tVect3* outNormal) const;
-    int RayHitBlock(int column, int row, const tVect3& s, const tVect3& e, tRayHit* hit, int quadrant) const;
+    int RayHitBlock(int column, int row, const tSegmentWalk& walk, tRayHit* hit) const;
     // A cell of the prepared box against the world segment; fills its record on first use.
     int RayHitInCell(int x, int z, const tVect3& start, const tVect3& end, tRayHit* hit);
-    int Point2PointBlock(int column, int row, const tVect3& s, const tVect3& e) const;
+    int Point2PointBlock(int column, int row, const tSegmentWalk& walk) const;
     void NodeErrors(int block, int level, int x, int z, float* errors) const;
     // Each node of the block's finest level with the lowest and highest of its 3 x 3 stored heights.
     template <class F>

@@ -1,8 +1,12 @@
 // Height, normal, ray and segment queries on the full-resolution grid. The
 // ray queries walk the block slots a segment crosses in 2D (a segment well
-// inside one slot goes straight to it) and descend each block's quadtree by
-// its height bounds, clipping the segment to every node they enter; the
-// children a segment lies wholly beside are passed over by one bound test.
+// inside one slot goes straight to it), and in each block the rows of cells
+// along it, passing every cell whose corner heights lie wholly above or below
+// the segment's heights over it. Only a cell that may hold a crossing takes
+// the quadtree's clips, root to cell, as the tree's descent clips it, so that
+// its answer is the descent's to the bit; a ray keeps the crossing that comes
+// first in the descent's child order. A segment whose margins would reach
+// far into a cell descends the tree itself.
 // A box prepared for the level's hit cache walks the same 2D cell path per segment,
 // over cell records that keep corners, planes and normals from segment to segment.
 
@@ -48,6 +52,7 @@ struct tBlockView
     const int32_t* m_pLevelOffset;
     const uint16_t* m_pHeights;
     const uint8_t* m_pHoleBits;
+    const uint32_t* m_pRanges;   // the block's cell ranges, framed
     int m_nLevels;
     int m_nVerts;
 
@@ -66,8 +71,10 @@ struct tBlockView
 tBlockView ViewOf(const cTerrain& terrain, int block)
 {
     const tTerrainBlock& b = terrain.m_Blocks[size_t(block)];
+    const size_t rangeSide = size_t(1 << terrain.m_nLevels) + 4;
     return { terrain.m_Nodes.data() + size_t(block) * size_t(terrain.m_nNodesPerBlock), terrain.m_aLevelOffset.data(),
-             b.m_pHeights, b.m_pHoleBits, terrain.m_nLevels, terrain.m_nBlockVerts };
+             b.m_pHeights, b.m_pHoleBits, terrain.m_CellRanges.data() + size_t(block) * rangeSide * rangeSide,
+             terrain.m_nLevels, terrain.m_nBlockVerts };
 }
 
 // Clips p..q to the box lo..hi. The y bounds are first tested on the ends, then the sides clip one
@@ -136,20 +143,295 @@ bool WalkChildren(const tBlockView& b, const tVect3& p, const tVect3& q, int x, 
     return false;
 }
 
-// Walks the block's quadtree from its root (x, z in block-local grid units).
-template <class F>
-bool WalkBlock(const tBlockView& b, tVect3 p, tVect3 q, const int* order, const F& cell)
+// The block's root when p..q (block-local grid units) may reach the block: null when it lies
+// beside the block's square or the whole block is cut out.
+const tTerrainNode* RootFor(const tBlockView& b, const tVect3& p, const tVect3& q)
 {
     const float side = float(b.m_nVerts - 1);
     if (std::max(p.x, q.x) < 0.0f || std::min(p.x, q.x) > side || std::max(p.z, q.z) < 0.0f
         || std::min(p.z, q.z) > side)
-        return false;
+        return nullptr;
     const tTerrainNode& root = b.Node(0, 0, 0);
-    if (root.m_wFlags & TNODE_HOLE)
+    return root.m_wFlags & TNODE_HOLE ? nullptr : &root;
+}
+
+// Walks the block's quadtree from its root (x, z in block-local grid units).
+template <class F>
+bool WalkBlock(const tBlockView& b, tVect3 p, tVect3 q, const int* order, const F& cell)
+{
+    const tTerrainNode* root = RootFor(b, p, q);
+    if (!root)
         return false;
-    const float lo[3] = { 0.0f, float(root.m_nMinCode) * kCodeStep, 0.0f };
-    const float hi[3] = { side, float(root.m_nMaxCode) * kCodeStep, side };
+    const float side = float(b.m_nVerts - 1);
+    const float lo[3] = { 0.0f, float(root->m_nMinCode) * kCodeStep, 0.0f };
+    const float hi[3] = { side, float(root->m_nMaxCode) * kCodeStep, side };
     return ClipToBox(p, q, lo, hi) && WalkChildren(b, p, q, 0, 0, 0, 0.0f, 0.0f, order, cell);
+}
+
+// A point in four lanes, x, y, z and a zero.
+using tLanes = float __attribute__((vector_size(16)));
+using tLaneMask = int32_t __attribute__((vector_size(16)));
+
+inline tLanes Lanes(const tVect3& v)
+{
+    return tLanes{ v.x, v.y, v.z, 0.0f };
+}
+
+// Bit i when an end of p..q lies outside side i of the box lo..hi: min x, min y, min z, max x,
+// max y, max z, ClipToBox's order.
+inline unsigned Outside(tLanes p, tLanes q, tLanes lo, tLanes hi)
+{
+    const tLaneMask below = (p < lo) | (q < lo), above = (p > hi) | (q > hi);
+    const tLaneMask bits = (below & tLaneMask{ 1, 2, 4, 0 }) | (above & tLaneMask{ 8, 16, 32, 0 });
+    return unsigned((bits[0] | bits[1]) | (bits[2] | bits[3]));
+}
+
+// WalkChildren's step into a child of box lo..hi from its parent's clipped segment, then
+// ClipToBox, in lanes: the same tests and the same clips, each side's in its order.
+[[gnu::always_inline]] inline bool StepInto(tLanes& p, tLanes& q, tLanes lo, tLanes hi)
+{
+    unsigned outside = Outside(p, q, lo, hi);
+    if (!outside)
+        return true;
+    // The child the segment lies beside, and ClipToBox's test of the ends' heights.
+    const tLaneMask low = p < q, misses = ((low ? q : p) < lo) | ((low ? p : q) > hi);
+    if (misses[0] | misses[1] | misses[2])
+        return false;
+    do {
+        const int side = __builtin_ctz(outside), axis = side < 3 ? side : side - 3;
+        // lo - p is -(p - lo) to the bit but for the sign of a zero, which no test below sees.
+        const float sign = side < 3 ? -1.0f : 1.0f, bound = side < 3 ? lo[axis] : hi[axis];
+        const float dp = sign * (p[axis] - bound), dq = sign * (q[axis] - bound);
+        if ((dp > 0.0f && dq < 0.0f) || (dp < 0.0f && dq > 0.0f)) {
+            const tLanes cross = p + (q - p) * (dp / (dp - dq));
+            if (dp > 0.0f)
+                p = cross;
+            else
+                q = cross;
+        } else if (dp > 0.0f)
+            return false;
+        outside = Outside(p, q, lo, hi) & (~1u << side);
+    } while (outside);
+    return true;
+}
+
+// Bit i of v to bit 2i: interleaved, the x and z cells give a cell's place in the child order.
+uint32_t Spread(uint32_t v)
+{
+    v = (v | (v << 8)) & 0x00FF00FFu;
+    v = (v | (v << 4)) & 0x0F0F0F0Fu;
+    v = (v | (v << 2)) & 0x33333333u;
+    return (v | (v << 1)) & 0x55555555u;
+}
+
+// The tree's way from the root down to a cell, each step as WalkBlock and WalkChildren take it;
+// the nodes of the last way are kept for the next cell.
+class cCellWay
+{
+public:
+    cCellWay(const tBlockView& b, const tVect3& p, const tVect3& q) : m_B(b)
+    {
+        m_aP[0] = Lanes(p);
+        m_aQ[0] = Lanes(q);
+    }
+
+    // cell(p, q, x, z) with the segment clipped down to cell (x, z); false where the tree's walk
+    // never reaches the cell.
+    template <class F>
+    bool Test(int x, int z, const F& cell)
+    {
+        const int L = m_B.m_nLevels;
+        int v = 0;
+        for (; v < m_nDepth; ++v) {
+            const int shift = L - v;
+            if (m_aKey[v] != ((x >> shift) | ((z >> shift) << 16)))
+                break;
+            if (!m_abOpen[v])
+                return false;
+        }
+        for (; v <= L; ++v) {
+            const int shift = L - v, nx = x >> shift, nz = z >> shift;
+            m_aKey[v] = nx | (nz << 16);
+            m_abOpen[v] = false;
+            m_nDepth = v + 1;
+            // Cells take their parent's height bounds.
+            const tTerrainNode& node = v == L ? m_B.Node(L - 1, nx >> 1, nz >> 1) : m_B.Node(v, nx, nz);
+            if (v == L ? m_B.CellHole(nx, nz) : (node.m_wFlags & TNODE_HOLE) != 0)
+                return false;
+            const tLanes lo = { float(nx << shift), float(node.m_nMinCode) * kCodeStep, float(nz << shift), 0.0f };
+            const tLanes hi = { float((nx + 1) << shift), float(node.m_nMaxCode) * kCodeStep, float((nz + 1) << shift),
+                                0.0f };
+            tLanes p = m_aP[v], q = m_aQ[v];
+            if (!StepInto(p, q, lo, hi))
+                return false;
+            m_aP[v + 1] = p;
+            m_aQ[v + 1] = q;
+            m_abOpen[v] = true;
+        }
+        const tLanes p = m_aP[L + 1], q = m_aQ[L + 1];
+        return cell(tVect3(p[0], p[1], p[2]), tVect3(q[0], q[1], q[2]), x, z);
+    }
+
+private:
+    const tBlockView& m_B;
+    int m_nDepth = 0;
+    int m_aKey[cTerrain::MAX_LEVELS + 1];
+    bool m_abOpen[cTerrain::MAX_LEVELS + 1];
+    // Entry 0 the segment, entry v + 1 as clipped to the node of level v.
+    tLanes m_aP[cTerrain::MAX_LEVELS + 2], m_aQ[cTerrain::MAX_LEVELS + 2];
+};
+
+// The cell of coordinate v: -1 below 0, side from side on.
+inline int CellOf(float v, float side)
+{
+    return int(std::min(std::max(v, -1.0f), side) + 1.0f) - 1;
+}
+
+// The frame's margins stay below this: a row's cells are then at most three.
+constexpr float kMaxWalkMargin = 0.125f;
+
+} // namespace
+
+// The segment of a query in the cell walk's frame, the same for every block it crosses: x
+// mirrored within a block when the segment runs towards -x, z likewise, and the axis it moves
+// further along taken as the major one. The margins cover what the tree's clips may move a
+// segment by and how far its crossing tests reach past a cell (across, in grid units, and in
+// height steps); the steps are between the records of cell ranges along the frame's axes.
+struct cTerrain::tSegmentWalk
+{
+    tVect3 m_vStart, m_vEnd;
+    int m_nQuadrant;
+    bool m_bZMajor;
+    bool m_bCells;   // false: the margins are too wide, the tree is walked
+    float m_fMajor, m_fMinor, m_fRise, m_fInvMajor, m_fInvRise;
+    float m_fMargin, m_fRiseMargin;
+    int m_nStepMajor, m_nStepMinor, m_nFirst;
+
+    tSegmentWalk(const cTerrain& t, const tVect3& s, const tVect3& e) : m_vStart(s), m_vEnd(e)
+    {
+        const float dx = e.x - s.x, dz = e.z - s.z, side = float(1 << t.m_nLevels);
+        m_nQuadrant = (dx < 0.0f ? 1 : 0) | (dz < 0.0f ? 2 : 0);
+        m_bZMajor = std::fabs(dz) > std::fabs(dx);
+        m_fMajor = std::fabs(m_bZMajor ? dz : dx);
+        m_fMinor = std::fabs(m_bZMajor ? dx : dz);
+        m_fRise = e.y - s.y;
+        m_fInvMajor = 1.0f / m_fMajor;
+        m_fInvRise = 1.0f / m_fRise;
+        const float reach = std::max(std::max(std::fabs(s.x), std::fabs(s.z)), std::max(std::fabs(e.x), std::fabs(e.z)));
+        const float grid = float(int64_t(std::max(t.m_nBlocksX, t.m_nBlocksZ)) << t.m_nLevels);
+        m_fMargin = 0x1p-10f + (reach + grid + side) * 0x1p-16f;
+        m_fRiseMargin = 16.0f + side + std::max(std::fabs(s.y), std::fabs(e.y)) * 0x1p-16f;
+        m_bCells = m_fMargin <= kMaxWalkMargin && std::isfinite(m_fRise) && std::isfinite(m_fRiseMargin);
+        const int rangeSide = (1 << t.m_nLevels) + 4;
+        const bool flipMajor = m_nQuadrant & (m_bZMajor ? 2 : 1), flipMinor = m_nQuadrant & (m_bZMajor ? 1 : 2);
+        const int alongMajor = m_bZMajor ? rangeSide : 1, alongMinor = m_bZMajor ? 1 : rangeSide;
+        m_nStepMajor = flipMajor ? -alongMajor : alongMajor;
+        m_nStepMinor = flipMinor ? -alongMinor : alongMinor;
+        const int last = (1 << t.m_nLevels) - 1;
+        m_nFirst = 2 * rangeSide + 2 + (flipMajor ? last * alongMajor : 0) + (flipMinor ? last * alongMinor : 0);
+    }
+};
+
+namespace {
+
+// The walk over the cells of one block along walk's segment, p0..q0 in block-local grid units:
+// WalkBlock's answer, the crossing of least child-order rank when ray is set, else any crossing.
+// A cell is passed when its corner heights lie wholly above or below the segment over the cell
+// widened by the margins.
+template <bool ray, class F>
+bool WalkCells(const tBlockView& b, const cTerrain::tSegmentWalk& walk, const tVect3& p0, const tVect3& q0,
+               const F& cell)
+{
+    const tTerrainNode* root = RootFor(b, p0, q0);
+    if (!root)
+        return false;
+    const int L = b.m_nLevels, S = 1 << L;
+    const float side = float(S);
+    const float rootLo = float(root->m_nMinCode) * kCodeStep, rootHi = float(root->m_nMaxCode) * kCodeStep;
+    const float margin = walk.m_fMargin, riseMargin = walk.m_fRiseMargin, rise = walk.m_fRise;
+    // t0..t1: the part of the segment within the root's heights.
+    float t0 = 0.0f, t1 = 1.0f;
+    if (rise != 0.0f) {
+        const float ta = (rootHi + riseMargin - p0.y) * walk.m_fInvRise, tb = (rootLo - riseMargin - p0.y) * walk.m_fInvRise;
+        t0 = std::max(t0, std::min(ta, tb));
+        t1 = std::min(t1, std::max(ta, tb));
+        if (!(t0 <= t1))
+            return false;
+    } else if (!(p0.y <= rootHi + riseMargin && p0.y >= rootLo - riseMargin))
+        return false;
+    const bool flipX = walk.m_nQuadrant & 1, flipZ = walk.m_nQuadrant & 2;
+    // side - x when mirrored, to the bit, without a branch on the direction.
+    const float px = (flipX ? -1.0f : 1.0f) * p0.x + (flipX ? side : 0.0f);
+    const float pz = (flipZ ? -1.0f : 1.0f) * p0.z + (flipZ ? side : 0.0f);
+    const float major0 = walk.m_bZMajor ? pz : px, minor0 = walk.m_bZMajor ? px : pz;
+    const float dMajor = walk.m_fMajor, dMinor = walk.m_fMinor;
+    const int maskX = flipX ? S - 1 : 0, maskZ = flipZ ? S - 1 : 0;
+    const int majorRank = walk.m_bZMajor ? 1 : 0;
+    const uint32_t* ranges = b.m_pRanges + walk.m_nFirst;
+    uint32_t bestRank = ~0u;
+    int bestMajor = 0, bestMinor = 0;
+    cCellWay way(b, p0, q0);
+    // The frame's cell (k, j): true when a segment is blocked there.
+    auto take = [&](int k, int j) {
+        const int x = (walk.m_bZMajor ? j : k) ^ maskX, z = (walk.m_bZMajor ? k : j) ^ maskZ;
+        if (!ray)
+            return way.Test(x, z, cell);
+        const uint32_t rank = (Spread(uint32_t(k)) << majorRank) | (Spread(uint32_t(j)) << (1 - majorRank));
+        if (rank < bestRank && way.Test(x, z, cell)) {
+            bestRank = rank;
+            bestMajor = k;
+            bestMinor = j;
+        }
+        return false;
+    };
+    // The integer bounds of heights ya..yb widened by m, for a cell's corner heights.
+    auto heights = [](float ya, float yb, float m, int& lo, int& hi) {
+        lo = int(std::min(std::max(std::min(ya, yb) - m, -1.0f), 65537.0f));
+        hi = int(std::min(std::max(std::max(ya, yb) + m, -1.0f), 65536.0f)) + 1;
+    };
+    auto passes = [](uint32_t r, int lo, int hi) { return (int(r >> 16) >= lo) & (int(r & 0xFFFF) <= hi); };
+    if (dMajor * (t1 - t0) < 0x1p-8f) {
+        // Nearly vertical: the box of the span.
+        const int k0 = std::max(CellOf(major0 + dMajor * t0 - margin, side), 0);
+        const int k1 = std::min(CellOf(major0 + dMajor * t1 + margin, side), S - 1);
+        const int j0 = std::max(CellOf(minor0 + dMinor * t0 - margin, side), 0);
+        const int j1 = std::min(CellOf(minor0 + dMinor * t1 + margin, side), S - 1);
+        int lo = 0, hi = 0;
+        heights(p0.y + rise * t0, p0.y + rise * t1, riseMargin, lo, hi);
+        for (int k = k0; k <= k1; ++k)
+            for (int j = j0; j <= j1; ++j)
+                if (passes(ranges[k * walk.m_nStepMajor + j * walk.m_nStepMinor], lo, hi) && take(k, j))
+                    return true;
+        return bestRank != ~0u;
+    }
+    const float inv = walk.m_fInvMajor;
+    // Rows widened by the margin along the major axis; the minor span and the heights widen with them.
+    const float minorMargin = margin + dMinor * inv * margin, rowMargin = riseMargin + std::fabs(rise * inv) * margin;
+    const int k0 = std::max(CellOf(major0 + dMajor * t0 - margin, side), 0);
+    const int k1 = std::min(CellOf(major0 + dMajor * t1 + margin, side), S - 1);
+    const float tFirst = std::min(std::max((float(k0) - major0) * inv, t0), t1);
+    float minorAt = minor0 + dMinor * tFirst, yAt = p0.y + rise * tFirst;
+    for (int k = k0; k <= k1; ++k) {
+        const float tNext = std::min(std::max((float(k + 1) - major0) * inv, t0), t1);
+        const float minorNext = minor0 + dMinor * tNext, yNext = p0.y + rise * tNext;
+        const int j0 = CellOf(minorAt - minorMargin, side), j1 = CellOf(minorNext + minorMargin, side);
+        int lo = 0, hi = 0;
+        heights(yAt, yNext, rowMargin, lo, hi);
+        minorAt = minorNext;
+        yAt = yNext;
+        // Every cell left dominates the best in both frame axes, so it comes later in the child order.
+        if (ray && bestRank != ~0u && k > bestMajor && j0 >= bestMinor)
+            break;
+        const int jLo = std::min(std::max(j0, 0), S - 1), count = std::min(j1, S - 1) - jLo;
+        const uint32_t* at = ranges + k * walk.m_nStepMajor + jLo * walk.m_nStepMinor;
+        const unsigned taken = unsigned((count >= 0) & passes(at[0], lo, hi))
+                               | unsigned((count >= 1) & passes(at[walk.m_nStepMinor], lo, hi)) << 1
+                               | unsigned((count >= 2) & passes(at[2 * walk.m_nStepMinor], lo, hi)) << 2;
+        for (unsigned m = taken; m; m &= m - 1)
+            if (take(k, jLo + __builtin_ctz(m)))
+                return true;
+    }
+    return bestRank != ~0u;
 }
 
 // Height codes per height step.
@@ -366,13 +648,15 @@ int cTerrain::ClipSegment2D(tVect3& p, tVect3& q, float w, float h)
     return 1;
 }
 
-int cTerrain::RayHitBlock(int column, int row, const tVect3& s, const tVect3& e, tRayHit* hit, int quadrant) const
+int cTerrain::RayHitBlock(int column, int row, const tSegmentWalk& walk, tRayHit* hit) const
 {
     const tTerrainBlock* block = BlockAt(column, row);
     if (!block)
         return 0;
     const int L = m_nLevels;
     const float ox = float(int64_t(column) << L), oz = float(int64_t(row) << L);
+    const tVect3& s = walk.m_vStart;
+    const tVect3& e = walk.m_vEnd;
     const tVect3 p(s.x - ox, s.y, s.z - oz), q(e.x - ox, e.y, e.z - oz);
     const tBlockView b = ViewOf(*this, int(block - m_Blocks.data()));
     // The first crossing from above, front to back: its point and unscaled normal.
@@ -385,7 +669,7 @@ int cTerrain::RayHitBlock(int column, int row, const tVect3& s, const tVect3& e,
             return true;
         });
     };
-    if (!WalkBlock(b, p, q, kChildOrder[quadrant], cell))
+    if (!(walk.m_bCells ? WalkCells<true>(b, walk, p, q, cell) : WalkBlock(b, p, q, kChildOrder[walk.m_nQuadrant], cell)))
         return 0;
     const tVect3 h = hit->m_vPoint;
     hit->m_vPoint = tVect3((h.x + ox) * m_vCellSize.x + m_vOrigin.x, h.y * m_vCellSize.y + m_vOrigin.y,
@@ -422,12 +706,13 @@ int cTerrain::RayHit(const tVect3* start, const tVect3* end, tRayHit* hit)
         }
         return 0;
     }
+    const tSegmentWalk walk(*this, s, e);
     if (oneSlot)
-        return RayHitBlock(column, row, s, e, hit, quadrant);
-    return WalkSlots(sb, eb, [&](int c, int r) { return RayHitBlock(c, r, s, e, hit, quadrant) != 0; }) ? 1 : 0;
+        return RayHitBlock(column, row, walk, hit);
+    return WalkSlots(sb, eb, [&](int c, int r) { return RayHitBlock(c, r, walk, hit) != 0; }) ? 1 : 0;
 }
 
-int cTerrain::Point2PointBlock(int column, int row, const tVect3& s, const tVect3& e) const
+int cTerrain::Point2PointBlock(int column, int row, const tSegmentWalk& walk) const
 {
     const tTerrainBlock* block = BlockAt(column, row);
     if (!block)
@@ -439,7 +724,10 @@ int cTerrain::Point2PointBlock(int column, int row, const tVect3& s, const tVect
         return CellCrossing(b, cp, cq, x, z, [&](const tVect3& ta, const tVect3& tb, const tVect3& tc, const tVect3&,
                                                  float f0, float f1) { return CrossesEitherWay(ta, tb, tc, cp, cq, f0, f1); });
     };
-    return WalkBlock(b, tVect3(s.x - ox, s.y, s.z - oz), tVect3(e.x - ox, e.y, e.z - oz), kChildOrder[0], cell) ? 0 : 1;
+    const tVect3& s = walk.m_vStart;
+    const tVect3& e = walk.m_vEnd;
+    const tVect3 p(s.x - ox, s.y, s.z - oz), q(e.x - ox, e.y, e.z - oz);
+    return (walk.m_bCells ? WalkCells<false>(b, walk, p, q, cell) : WalkBlock(b, p, q, kChildOrder[0], cell)) ? 0 : 1;
 }
 
 int cTerrain::Point2Point(const tVect3* p1, const tVect3* p2)
@@ -460,9 +748,10 @@ int cTerrain::Point2Point(const tVect3* p1, const tVect3* p2)
             return 1;
         return p1->y > h && h > p2->y ? 0 : 1;
     }
+    const tSegmentWalk walk(*this, s, e);
     if (oneSlot)
-        return Point2PointBlock(column, row, s, e);
-    return WalkSlots(sb, eb, [&](int c, int r) { return Point2PointBlock(c, r, s, e) == 0; }) ? 0 : 1;
+        return Point2PointBlock(column, row, walk);
+    return WalkSlots(sb, eb, [&](int c, int r) { return Point2PointBlock(c, r, walk) == 0; }) ? 0 : 1;
 }
 
 void cTerrain::PrepareBoxQuery(const tAABB& box)

@@ -51,6 +51,8 @@ void cTerrain::AllocBlockMaps()
     }
     m_nNodesPerBlock = total;
     m_Nodes.assign(size_t(m_nNodesPerBlock) * size_t(m_nBlocks), tTerrainNode{});
+    const size_t rangeSide = size_t(1 << m_nLevels) + 4;
+    m_CellRanges.assign(rangeSide * rangeSide * size_t(m_nBlocks), 0);
 }
 
 void cTerrain::MakeHeightCodes(int b)
@@ -71,6 +73,16 @@ void cTerrain::MakeHeightCodes(int b)
                     node.m_nMaxCode = std::max(node.m_nMaxCode, child.m_nMaxCode);
                 }
             }
+    const int side = 1 << m_nLevels, n = m_nBlockVerts, rangeSide = side + 4;
+    const uint16_t* heights = m_Blocks[size_t(b)].m_pHeights;
+    uint32_t* ranges = m_CellRanges.data() + size_t(b) * size_t(rangeSide * rangeSide) + size_t(2 * rangeSide + 2);
+    for (int z = 0; z < side; ++z)
+        for (int x = 0; x < side; ++x) {
+            const uint16_t* h = heights + z * n + x;
+            const uint32_t lo = std::min(std::min(h[0], h[1]), std::min(h[n], h[n + 1]));
+            const uint32_t hi = std::max(std::max(h[0], h[1]), std::max(h[n], h[n + 1]));
+            ranges[z * rangeSide + x] = lo | (hi << 16);
+        }
 }
 
 void cTerrain::MakeBlockMaps()

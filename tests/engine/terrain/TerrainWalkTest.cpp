@@ -306,4 +306,29 @@ TEST(TerrainWalk, AnswersAsTheReferenceWalkBitForBit)
     EXPECT_LT(blocked, 29000);
 }
 
+// Segments from far off the grid, whose rounding the cell walk's margins do not cover, take the
+// tree's descent: the same answers and records, and the ground is still met.
+TEST(TerrainWalk, FarSegmentsAnswerAsTheReferenceWalk)
+{
+    std::mt19937 random(2207);
+    const std::unique_ptr<cTerrain> terrain = test::FinishedTerrain(GroundPlan());
+    ASSERT_NE(terrain, nullptr);
+    const ref::cWalk reference(*terrain);
+    std::uniform_real_distribution<float> across(0.0f, float(kSlots * kSide)), far(-3e5f, 3e5f),
+        height(-2000.0f, 68000.0f);
+    int hits = 0;
+    for (int i = 0; i < 2000; ++i) {
+        const tVect3 from = World(far(random), 1e6f, far(random)), to = World(across(random), height(random), across(random));
+        // Both records start from the same bytes, so that every byte either writes is compared.
+        tRayHit records[2];
+        std::memset(records, 0x5A, sizeof records);
+        const int answers[4] = { terrain->RayHit(&from, &to, &records[0]), reference.RayHit(&from, &to, &records[1]),
+                                 terrain->Point2Point(&from, &to), reference.Point2Point(&from, &to) };
+        ASSERT_TRUE(answers[0] == answers[1] && answers[2] == answers[3]) << "segment " << i;
+        ASSERT_EQ(std::memcmp(&records[0], &records[1], sizeof(tRayHit)), 0) << "ray " << i;
+        hits += answers[0];
+    }
+    EXPECT_GT(hits, 200);
+}
+
 } // namespace
