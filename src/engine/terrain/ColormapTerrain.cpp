@@ -19,11 +19,14 @@ public:
     {
     }
     float Texel(int local) const { return float(local) * m_fInv; }
-    // The whole vertex in one record, the colour white as the arrays were made.
     void Vertex(int slot, float x, float h, float z, float u, float v)
     {
-        const tRenderVertexColor vertex = { { x, h, z }, 0xFFFFFFFFu, { u, v } };
-        m_pVerts[slot] = vertex;
+        tRenderVertexColor& out = m_pVerts[slot];
+        out.m_afPos[0] = x;
+        out.m_afPos[1] = h;
+        out.m_afPos[2] = z;
+        out.m_afUV[0] = u;
+        out.m_afUV[1] = v;
     }
     // A node's list holds at most eight triangles: all 24 slots are written, eight at a time,
     // those past the list read from the pool's padding and lie inside the batch's room.
