@@ -398,8 +398,8 @@ uint16_t cTerrain::BuildCacheNode(int block, int v, int x, int z)
     if (refined != 0xF * TNODE_CHILD0) {
         const int n = m_nBlockVerts, h = 1 << (m_nLevels - v - 1);
         mask = TerrainVertexMask(flags);
-        // All nine pattern heights, drawn or not, in three rows without a branch: the walk
-        // writes every pattern vertex and keeps the drawn ones.
+        // All nine pattern heights, drawn or not, in three rows without a branch: the slots
+        // of vertices not drawn are read by nothing.
         const uint16_t* top = m_Blocks[size_t(block)].m_pHeights + size_t(z * 2 * h) * size_t(n) + size_t(x * 2 * h);
         const uint16_t* middle = top + size_t(h) * size_t(n);
         const uint16_t* bottom = middle + size_t(h) * size_t(n);
