@@ -28,11 +28,18 @@ public:
         out.m_afUV[0] = u;
         out.m_afUV[1] = v;
     }
-    void Indices(int first, const uint16_t* list, int count, int base)
+    // A node's list holds at most eight triangles: all 24 slots are written, eight at a time,
+    // those past the list read from the pool's padding and lie inside the batch's room.
+    void Indices(int first, const uint16_t* list, int, int base)
     {
-        uint16_t* __restrict out = m_pIndices + first;
-        for (int i = 0; i < count; ++i)
-            out[i] = uint16_t(list[i] + base);
+        using tU8 = uint16_t __attribute__((vector_size(16)));
+        const tU8 add = tU8{} + uint16_t(base);
+        for (int i = 0; i < cTerrain::NODE_INDICES; i += 8) {
+            tU8 v;
+            memcpy(&v, list + i, sizeof v);
+            v += add;
+            memcpy(m_pIndices + first + i, &v, sizeof v);
+        }
     }
     void Advance(int vertices, int indices) { Count(vertices, indices); }
 

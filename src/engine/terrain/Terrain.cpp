@@ -427,4 +427,6 @@ void cTerrain::MakeIndexTable()
             m_aFanLanes[size_t(cfg)] = uint8_t(m_aFanLanes[size_t(cfg)] | (1u << i));
         }
     }
+    // A renderer may copy a whole node's room of indices from any list.
+    m_IndexPool.resize(m_IndexPool.size() + NODE_INDICES, 0);
 }

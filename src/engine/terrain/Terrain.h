@@ -158,6 +158,8 @@ public:
     // A renderer's batch; it is drawn early when a node might not fit.
     static constexpr int BATCH_VERTICES = 4096;
     static constexpr int BATCH_INDICES = 8192;
+    // The most indices one node draws (eight triangles); the index pool ends in as many zeros.
+    static constexpr int NODE_INDICES = 24;
 
     cTerrain();
     virtual ~cTerrain();

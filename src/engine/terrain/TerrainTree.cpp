@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "engine/core/debug/DebugSystem.h"
@@ -211,8 +212,17 @@ void cTerrain::ClearNodeFlags(int block, int level, int x, int z)
 
 void cTerrain::ClearAllNodeFlags()
 {
-    for (tTerrainNode& node : m_Nodes)
-        node.m_wFlags &= TNODE_PERSISTENT;
+    // Whole nodes as words, so that the loop runs several at a time: the flags are bytes 2 and 3.
+    static_assert(offsetof(tTerrainNode, m_wFlags) == 2);
+    constexpr uint64_t kKeep = ~(uint64_t(uint16_t(~TNODE_PERSISTENT)) << 16);
+    uint8_t* bytes = reinterpret_cast<uint8_t*>(m_Nodes.data());
+    const size_t count = m_Nodes.size();
+    for (size_t i = 0; i < count; ++i) {
+        uint64_t word;
+        memcpy(&word, bytes + 8 * i, 8);
+        word &= kKeep;
+        memcpy(bytes + 8 * i, &word, 8);
+    }
 }
 
 int cTerrain::SetPvsLevel(int splitLevel)

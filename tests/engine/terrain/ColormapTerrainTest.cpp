@@ -169,4 +169,45 @@ TEST_F(ColormapTerrain, TheBedTheWaterCoversIsLeftOutWhileTheWaterHidesIt)
     m_pTerrain->m_bHideCoveredBed = 0;
 }
 
+// A walk over more nodes than a batch holds draws it early, again and again: every batch keeps
+// within its arrays and its indices name its own vertices, and together the batches hold every
+// node the walk kept, each with its vertices and its triangles.
+TEST_F(ColormapTerrain, FullBatchesAreDrawnEarlyWithEveryNode)
+{
+    // Rough ground everywhere, so that the nodes near the camera refine.
+    tools::tTerrainPlan plan = tools::TerrainOf(12, 12, 4, [](int gx, int gz) {
+        return uint16_t(20000 + 9000 * (((gx * 7 + gz * 13) ^ (gx * gz)) % 5));
+    });
+    plan.cell[0] = plan.cell[2] = 4.0f;
+    plan.cell[1] = 0.002f;
+    m_pTerrain = test::FinishedTerrain(plan);
+    ASSERT_NE(m_pTerrain, nullptr);
+    m_pTerrain->UpdateLod(tVect3(384.0f, 80.0f, 384.0f), tVect3(0.0f, -1.0f, 0.0f), 90.0f, 300.0f);
+    m_pTerrain->m_dwDrawFlags = 1;
+    tTerrainPlane planes[6];
+    OpenPlanes(planes);
+    m_pTerrain->RenderBlocks(planes);
+    ASSERT_GT(m_Render.m_Meshes.size(), 3u) << m_Render.m_Meshes[0].m_Verts.size() << " vertices";
+    size_t vertices = 0, indices = 0;
+    for (const auto& mesh : m_Render.m_Meshes) {
+        EXPECT_LE(mesh.m_Verts.size(), size_t(cTerrain::BATCH_VERTICES));
+        EXPECT_LE(mesh.m_Indices.size(), size_t(cTerrain::BATCH_INDICES));
+        EXPECT_EQ(mesh.m_Indices.size() % 3, 0u);
+        for (uint16_t i : mesh.m_Indices)
+            ASSERT_LT(i, mesh.m_Verts.size());
+        vertices += mesh.m_Verts.size();
+        indices += mesh.m_Indices.size();
+    }
+    size_t wantVertices = 0, wantIndices = 0;
+    for (int i = 0; i < m_pTerrain->m_nCacheNodes; ++i) {
+        const tTerrainCacheNode& e = m_pTerrain->m_NodeCache[size_t(i)];
+        if ((e.m_wMask >> 7) && (e.m_wFlags & 0x8000)) {
+            wantVertices += size_t(__builtin_popcount(e.m_wMask >> 7));
+            wantIndices += 3 * size_t(m_pTerrain->m_aIndexTable[size_t(e.m_wMask >> 8)].m_nTriangles);
+        }
+    }
+    EXPECT_EQ(vertices, wantVertices);
+    EXPECT_EQ(indices, wantIndices);
+}
+
 } // namespace
