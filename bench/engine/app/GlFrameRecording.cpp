@@ -383,7 +383,7 @@ struct cGlFrameRecording::tData
     std::vector<uint32_t> m_Data;   // uniform words, attribute values, clear colours
     std::vector<std::vector<uint8_t>> m_Blobs;
     std::vector<tLevel> m_UploadLevels;
-    size_t m_nDraws = 0, m_nStates = 0, m_nUniforms = 0;
+    size_t m_nDraws = 0, m_nStates = 0, m_nUniforms = 0, m_nUploadBytes = 0, m_nTextureUploads = 0;
     int m_nPicture = -1;  // the texture the last present copied into
 
     void Fail(const std::string& why)
@@ -1223,11 +1223,14 @@ void cGlFrameRecording::tData::Compile()
         for (const tEvent& e : frame) {
             switch (e.m_eKind) {
             case tEvent::BUFFER:
+                m_nUploadBytes += e.m_Bytes.size();
                 m_Blobs.push_back(e.m_Bytes);
                 m_Ops.push_back({ OP_BUFFER, m_Buffers[size_t(e.m_nObject)].m_nReplay, uint32_t(m_Blobs.size() - 1) });
                 break;
             case tEvent::TEXTURE:
                 for (const tLevel& level : e.m_Levels) {
+                    m_nUploadBytes += level.m_Bits.size();
+                    m_nTextureUploads += 1;
                     m_UploadLevels.push_back(level);
                     m_Ops.push_back({ OP_TEXTURE_LEVEL, uint32_t(e.m_nObject), uint32_t(m_UploadLevels.size() - 1) });
                 }
@@ -1594,6 +1597,16 @@ double cGlFrameRecording::DrawsPerFrame() const
 double cGlFrameRecording::StatesPerFrame() const
 {
     return Frames() ? double(m_pData->m_nStates) / double(Frames()) : 0.0;
+}
+
+double cGlFrameRecording::UploadBytesPerFrame() const
+{
+    return Frames() ? double(m_pData->m_nUploadBytes) / double(Frames()) : 0.0;
+}
+
+double cGlFrameRecording::TextureUploadsPerFrame() const
+{
+    return Frames() ? double(m_pData->m_nTextureUploads) / double(Frames()) : 0.0;
 }
 
 double cGlFrameRecording::UniformsPerFrame() const

@@ -45,6 +45,9 @@ public:
     double DrawsPerFrame() const;
     double StatesPerFrame() const;
     double UniformsPerFrame() const;
+    // What a frame sends anew: the bytes of buffers and texture levels, and the levels.
+    double UploadBytesPerFrame() const;
+    double TextureUploadsPerFrame() const;
 
     struct tData;
 

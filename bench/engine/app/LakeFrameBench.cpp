@@ -54,15 +54,21 @@
 #include "BenchDir.h"
 #include "GlFrameRecording.h"
 #include "Peers.h"
+#include "engine/core/io/FileManager.h"
 #include "engine/model/Model.h"
 #include "engine/model/ModelManager.h"
 #include "engine/object/ObjEntity.h"
 #include "engine/render/front/RenderCamera.h"
+#include "engine/render/interface/RenderInterface.h"
+#include "engine/render/pipeline/RSDManager.h"
+#include "engine/render/pipeline/RenderPipelineManager.h"
 #include "engine/renderdx/RenderDX.h"
+#include "engine/shader/ShaderManager.h"
+#include "engine/shader/manager/TextureManager.h"
+#include "engine/terrain/LightEngine.h"
 #include "engine/world/BspTree.h"
 #include "platform/gfx/GfxDevice.h"
 #include "support/DeviceConfig.h"
-#include "support/ShaderManagers.h"
 #include "tools/levelbuilder/LevelBuilder.h"
 
 #if defined(TOLVAR_BENCH_GAME) && defined(TOLVAR_BENCH_MKCONTENT)
@@ -271,12 +277,61 @@ constexpr const char* kBoatModel = "Objects\\Boats\\boat\\boat.skin";
 constexpr const char* kAnglerModel = "Objects\\Humans\\adultMale\\adultMale.skin,game.ap,boat.ap";
 constexpr const char* kGuideModel = "Objects\\Humans\\guide1\\guide1.skin,guide.ap,boat.ap";
 
-// The lake as the engine draws it, made once for the run on the tree mkcontent made.
+// The globals the engine's drawing reads: the file manager, the render interface and the
+// managers it makes, the renderer and the level.
+struct tEngineGlobals
+{
+    cFileManager* m_pFiles = nullptr;
+    cRenderInterface* m_pInterface = nullptr;
+    cTextureManager* m_pTextures = nullptr;
+    cRenderPipelineManager* m_pPipelines = nullptr;
+    cShaderManager* m_pShaders = nullptr;
+    cRSDManager* m_pStreams = nullptr;
+    cLightEngine* m_pLights = nullptr;
+    cModelManager* m_pModels = nullptr;
+    cRender* m_pRender = nullptr;
+    cBspTree* m_pLevel = nullptr;
+
+    static tEngineGlobals Current()
+    {
+        return { g_pFileManager,  g_pRenderInterface, g_pTextureManager, g_pRenderPipelineManager, g_pShaderManager,
+                 g_pRSDManager,   g_pLightEngine,     g_pModelManager,   g_pRender,                g_pLevel };
+    }
+    void Install() const
+    {
+        g_pFileManager = m_pFiles;
+        g_pRenderInterface = m_pInterface;
+        g_pTextureManager = m_pTextures;
+        g_pRenderPipelineManager = m_pPipelines;
+        g_pShaderManager = m_pShaders;
+        g_pRSDManager = m_pStreams;
+        g_pLightEngine = m_pLights;
+        g_pModelManager = m_pModels;
+        g_pRender = m_pRender;
+        g_pLevel = m_pLevel;
+    }
+};
+
+// The lake's globals for a scope, the others' back after it: other benchmarks of the
+// executable set globals of their own.
+class cLakeGlobals
+{
+public:
+    explicit cLakeGlobals(const tEngineGlobals& lake) : m_Kept(tEngineGlobals::Current()) { lake.Install(); }
+    ~cLakeGlobals() { m_Kept.Install(); }
+    cLakeGlobals(const cLakeGlobals&) = delete;
+    cLakeGlobals& operator=(const cLakeGlobals&) = delete;
+
+private:
+    tEngineGlobals m_Kept;
+};
+
+// The lake as the engine draws it, made once for the run on the tree mkcontent made: the
+// render interface's managers, the device renderer with the screen copy the water's
+// refraction draws from, the base and the lake's shaders, and the level.
 struct tLake
 {
-    cRenderDX* m_pRender = nullptr;
-    std::unique_ptr<test::cShaderManagers> m_pManagers;
-    cModelManager m_Models;
+    tEngineGlobals m_Globals;
     cBspTree m_Level;
     std::string m_Bytes;
     cObjEntity* m_apEntities[3] = {};
@@ -284,35 +339,9 @@ struct tLake
     bool m_bOpen = false;
 
     tLake();
+    bool Open(const std::string& game);
     // One frame of the path: cleared, the level drawn from the path's camera, presented.
     void DrawFrame(int frame);
-};
-
-// The globals the engine's drawing reads are the lake's for one benchmark's run and put
-// back after it: other benchmarks of the executable set them too.
-class cLakeGlobals
-{
-public:
-    explicit cLakeGlobals(tLake& lake)
-        : m_pRender(g_pRender), m_pModels(g_pModelManager), m_pLevel(g_pLevel)
-    {
-        g_pRender = lake.m_pRender;
-        g_pModelManager = &lake.m_Models;
-        g_pLevel = &lake.m_Level;
-    }
-    ~cLakeGlobals()
-    {
-        g_pRender = m_pRender;
-        g_pModelManager = m_pModels;
-        g_pLevel = m_pLevel;
-    }
-    cLakeGlobals(const cLakeGlobals&) = delete;
-    cLakeGlobals& operator=(const cLakeGlobals&) = delete;
-
-private:
-    cRender* m_pRender;
-    cModelManager* m_pModels;
-    cBspTree* m_pLevel;
 };
 
 // An entity of the model at the place, linked into the level as the server links it.
@@ -335,6 +364,14 @@ cObjEntity* PlaceEntity(cBspTree& level, const char* name, const tVect3& at, con
     return entity;
 }
 
+bool RunShaders(const std::string& text)
+{
+    if (g_pShaderManager->ExecuteBuffer(text.c_str()) != 1)
+        return false;
+    g_pShaderManager->UpdateShaderNameList(text.c_str());
+    return true;
+}
+
 tLake::tLake()
 {
     tTree& tree = Tree();
@@ -342,49 +379,53 @@ tLake::tLake()
         m_Error = tree.m_Error;
         return;
     }
-    const std::string game = (tree.m_Dir.Path() / "Tolvar").string() + "/";
-    m_pRender = new cRenderDX;
-    cRender* const render = g_pRender;
-    cModelManager* const models = g_pModelManager;
-    g_pRender = m_pRender;
-    g_pModelManager = &m_Models;
-    const tRenderConfig config = test::DeviceConfig(kWidth, kHeight);
-    m_bOpen = m_pRender->Init(nullptr, &config) == 1;
-    if (!m_bOpen) {
-        m_Error = "the headless device does not open";
-    } else {
-        m_pManagers = std::make_unique<test::cShaderManagers>(game);
-        const bool shaders = m_pManagers->Run(ReadAll(game + "scripts/base.script"))
-                             && m_pManagers->Run(ReadAll(game + "scripts/lake.script"));
-        m_Bytes = ReadAll(game + "Bsp/sl.bsp");
-        if (!shaders || !tools::ReadLevel(m_Level, m_Bytes)) {
-            m_Error = "the lake's shaders or its level do not load";
-            m_bOpen = false;
-        } else {
-            m_Level.Scale(0.01f);
-            cBspTree* const level = g_pLevel;
-            g_pLevel = &m_Level;
-            const tVect3 spawn(0.0f, kWaterHeight, 0.0f);
-            m_apEntities[0] = PlaceEntity(m_Level, kBoatModel, spawn, g_vZero);
-            cModel* boat = m_apEntities[0] ? m_apEntities[0]->m_pModel : nullptr;
-            const char* const tags[2] = { "driver", "sit" };
-            const char* const names[2] = { kAnglerModel, kGuideModel };
-            for (int i = 0; i < 2 && boat; ++i) {
-                tVect3 at = spawn;
-                const int tag = boat->GetTagIndex(tags[i]);
-                if (tag >= 0)
-                    boat->GetTag(tag)->GetPos(&at);
-                m_apEntities[1 + i] = PlaceEntity(m_Level, names[i], at, g_vZero);
-            }
-            g_pLevel = level;
-            if (!m_apEntities[0] || !m_apEntities[1] || !m_apEntities[2]) {
-                m_Error = "the boat, the angler or the guide does not load";
-                m_bOpen = false;
-            }
-        }
-    }
+    const tEngineGlobals kept = tEngineGlobals::Current();
+    tEngineGlobals{}.Install();
+    m_bOpen = Open((tree.m_Dir.Path() / "Tolvar").string() + "/");
+    m_Globals = tEngineGlobals::Current();
+    kept.Install();
+}
+
+bool tLake::Open(const std::string& game)
+{
+    g_pFileManager = new cFileManager(".zip", 2);
+    g_pFileManager->AddHomeDirectory(game.c_str(), 0);
+    InitRenderInterface();
+    auto* render = new cRenderDX;
     g_pRender = render;
-    g_pModelManager = models;
+    const tRenderConfig config = test::DeviceConfig(kWidth, kHeight);
+    if (render->Init(nullptr, &config) != 1) {
+        m_Error = "the headless device does not open";
+        return false;
+    }
+    // As the game is configured: post-processing on, so the water refracts the screen's copy.
+    g_pRenderInterface->m_Config.m_bPostProcess = 1;
+    g_pRenderInterface->AllocateRenderResources(1);
+    m_Bytes = ReadAll(game + "Bsp/sl.bsp");
+    if (!RunShaders(ReadAll(game + "scripts/base.script")) || !RunShaders(ReadAll(game + "scripts/lake.script"))
+        || !tools::ReadLevel(m_Level, m_Bytes)) {
+        m_Error = "the lake's shaders or its level do not load";
+        return false;
+    }
+    m_Level.Scale(0.01f);
+    g_pLevel = &m_Level;
+    const tVect3 spawn(0.0f, kWaterHeight, 0.0f);
+    m_apEntities[0] = PlaceEntity(m_Level, kBoatModel, spawn, g_vZero);
+    cModel* boat = m_apEntities[0] ? m_apEntities[0]->m_pModel : nullptr;
+    const char* const tags[2] = { "driver", "sit" };
+    const char* const names[2] = { kAnglerModel, kGuideModel };
+    for (int i = 0; i < 2 && boat; ++i) {
+        tVect3 at = spawn;
+        const int tag = boat->GetTagIndex(tags[i]);
+        if (tag >= 0)
+            boat->GetTag(tag)->GetPos(&at);
+        m_apEntities[1 + i] = PlaceEntity(m_Level, names[i], at, g_vZero);
+    }
+    if (!m_apEntities[0] || !m_apEntities[1] || !m_apEntities[2]) {
+        m_Error = "the boat, the angler or the guide does not load";
+        return false;
+    }
+    return true;
 }
 
 void tLake::DrawFrame(int frame)
@@ -397,16 +438,17 @@ void tLake::DrawFrame(int frame)
     camera.SetFov(90.0f);
     camera.SetAspect(float(kHeight) / float(kWidth));
     camera.SetPosLookAt(eye, at, 0.0f);
-    m_pRender->Clear(3, 1.0f, 0, 0);
-    m_pRender->BeginFrame();
-    m_pRender->SetViewPort(kWidth, kHeight, 1);
-    m_pRender->SetCamera(&camera);
-    m_pRender->m_dwAmbient = 0xFFFFFFFF;
-    m_pRender->ApplyLights(0);
+    cRender* render = g_pRender;
+    if (g_pShaderManager)
+        g_pShaderManager->Animate(kFrameTime);
+    render->Clear(3, 1.0f, render->m_bFogEnabled ? render->m_dwFogColour & 0xFFFFFF : 0, 0);
+    render->BeginFrame();
+    render->SetViewPort(kWidth, kHeight, 1);
+    render->SetCamera(&camera);
     m_Level.AdvanceTime(kFrameTime);
     m_Level.DrawMain();
-    m_pRender->EndFrame();
-    m_pRender->Flip();
+    render->EndFrame();
+    render->Flip();
 }
 
 tLake& Lake()
@@ -455,7 +497,7 @@ struct tReplay
 
     explicit tReplay(tLake& lake)
     {
-        const cLakeGlobals globals(lake);
+        const cLakeGlobals globals(lake.m_Globals);
         m_Recording.Start();
         DrawPath(lake, &m_Recording);
         m_Recording.Stop();
@@ -489,7 +531,7 @@ void LakeFrameEngine(benchmark::State& state)
         state.SkipWithError(lake.m_Error.c_str());
         return;
     }
-    const cLakeGlobals globals(lake);
+    const cLakeGlobals globals(lake.m_Globals);
     const platform::gfx::tGfxCounters before = platform::gfx::GfxCounters();
     for (auto _ : state)
         DrawPath(lake, nullptr);
@@ -518,6 +560,8 @@ void LakeFramePlainGL(benchmark::State& state)
     state.counters["draws"] = replay.m_Recording.DrawsPerFrame();
     state.counters["states"] = replay.m_Recording.StatesPerFrame();
     state.counters["uniforms"] = replay.m_Recording.UniformsPerFrame();
+    state.counters["upload_kb"] = replay.m_Recording.UploadBytesPerFrame() / 1024.0;
+    state.counters["levels"] = replay.m_Recording.TextureUploadsPerFrame();
     state.counters["frame_cpu_ms"] = benchmark::Counter(double(kPathFrames), benchmark::Counter::kIsIterationInvariantRate
                                                                                  | benchmark::Counter::kInvert);
 }
