@@ -209,7 +209,6 @@ struct tBuffer
 {
     GLuint m_nSource = 0;
     std::vector<uint8_t> m_Bytes;  // as first touched
-    bool m_bDirty = false;
     GLuint m_nReplay = 0;
 };
 
@@ -296,7 +295,8 @@ struct tEvent
     int m_nReadTarget = -1;
     GLint m_anRects[8] = {};
     GLenum m_eFilter = GL_NEAREST;
-    // BUFFER and TEXTURE: the object and its contents after an upload
+    // BUFFER and TEXTURE: the object and its contents after an upload; a buffer's offset
+    // (m_nFirst, -1 for new storage of the usage m_eMode) and size (m_nCount)
     int m_nObject = -1;
     std::vector<uint8_t> m_Bytes;
     std::vector<tLevel> m_Levels;
@@ -400,13 +400,14 @@ struct cGlFrameRecording::tData
     int Program(GLuint name);
     int Target(GLenum framebuffer);
     int Sampler(GLuint sampler);
-    void Refresh(int texture, int buffer);
+    void Refresh(int texture);
     tFixed Fixed();
     std::vector<tEvent>& Frame() { return m_Frames.back(); }
     void OnDraw(tEvent draw);
     void OnClear(GLbitfield mask);
     void OnBlit(const GLint* rects, GLbitfield mask, GLenum filter);
-    void OnBufferUpload(GLenum target);
+    // Offset -1: the buffer's storage made anew, of the usage.
+    void OnBufferUpload(GLenum target, GLintptr offset, GLsizeiptr size, const void* data, GLenum usage);
     void OnTextureUpload(GLenum target);
 
     // Building.
@@ -499,17 +500,18 @@ void EPOXY_CALLSPEC Hook_glBlitFramebuffer(GLint x0, GLint y0, GLint x1, GLint y
     s_pfn_glBlitFramebuffer(x0, y0, x1, y1, u0, v0, u1, v1, mask, filter);
 }
 
-// Uploads mark what they change; the next draw that reads it takes its contents again.
+// A buffer's upload goes into the frame as it was made; a texture's marks the texture, and the
+// next draw that reads it takes its levels again.
 void EPOXY_CALLSPEC Hook_glBufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage)
 {
     s_pfn_glBufferData(target, size, data, usage);
-    s_pRecording->OnBufferUpload(target);
+    s_pRecording->OnBufferUpload(target, -1, size, data, usage);
 }
 
 void EPOXY_CALLSPEC Hook_glBufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const void* data)
 {
     s_pfn_glBufferSubData(target, offset, size, data);
-    s_pRecording->OnBufferUpload(target);
+    s_pRecording->OnBufferUpload(target, offset, size, data, 0);
 }
 
 void EPOXY_CALLSPEC Hook_glTexImage2D(GLenum target, GLint level, GLint internal, GLsizei w, GLsizei h, GLint border,
@@ -792,31 +794,16 @@ int cGlFrameRecording::tData::Sampler(GLuint sampler)
     return m_SamplerOf[params] = int(m_Samplers.size() - 1);
 }
 
-// An object changed since it was last taken goes into the frame as an upload of its contents.
-void cGlFrameRecording::tData::Refresh(int texture, int buffer)
+// A texture changed since it was last taken goes into the frame as an upload of its levels.
+void cGlFrameRecording::tData::Refresh(int texture)
 {
-    if (texture >= 0 && m_Textures[size_t(texture)].m_bDirty) {
-        tEvent upload(tEvent::TEXTURE);
-        upload.m_nObject = texture;
-        upload.m_Levels = ReadLevels(m_Textures[size_t(texture)]);
-        m_Textures[size_t(texture)].m_bDirty = false;
-        Frame().push_back(std::move(upload));
-    }
-    if (buffer >= 0 && m_Buffers[size_t(buffer)].m_bDirty) {
-        tBuffer& b = m_Buffers[size_t(buffer)];
-        tEvent upload(tEvent::BUFFER);
-        upload.m_nObject = buffer;
-        const GLint kept = Integer(GL_COPY_READ_BUFFER_BINDING);
-        glBindBuffer(GL_COPY_READ_BUFFER, b.m_nSource);
-        GLint size = 0;
-        glGetBufferParameteriv(GL_COPY_READ_BUFFER, GL_BUFFER_SIZE, &size);
-        upload.m_Bytes.resize(size_t(size));
-        if (size > 0)
-            glGetBufferSubData(GL_COPY_READ_BUFFER, 0, size, upload.m_Bytes.data());
-        glBindBuffer(GL_COPY_READ_BUFFER, GLuint(kept));
-        b.m_bDirty = false;
-        Frame().push_back(std::move(upload));
-    }
+    if (texture < 0 || !m_Textures[size_t(texture)].m_bDirty)
+        return;
+    tEvent upload(tEvent::TEXTURE);
+    upload.m_nObject = texture;
+    upload.m_Levels = ReadLevels(m_Textures[size_t(texture)]);
+    m_Textures[size_t(texture)].m_bDirty = false;
+    Frame().push_back(std::move(upload));
 }
 
 tFixed cGlFrameRecording::tData::Fixed()
@@ -892,14 +879,13 @@ void cGlFrameRecording::tData::OnDraw(tEvent draw)
             const GLuint texture = GLuint(Integer(target == GL_TEXTURE_2D ? GL_TEXTURE_BINDING_2D : GL_TEXTURE_BINDING_CUBE_MAP));
             const GLuint sampler = GLuint(Integer(GL_SAMPLER_BINDING));
             const int index = Texture(texture, target);
-            Refresh(index, -1);
+            Refresh(index);
             draw.m_Units.push_back({ unit, target, index, Sampler(sampler) });
         }
     glActiveTexture(GLenum(active));
     // The vertex arrays: every enabled attribute's buffer and layout, the disabled ones' values.
     tArrays arrays;
     const int elements = draw.m_bIndexed ? Buffer(GLuint(Integer(GL_ELEMENT_ARRAY_BUFFER_BINDING))) : -1;
-    Refresh(-1, elements);
     arrays.m_Key.push_back(elements);
     for (const GLint location : program.m_Attributes) {
         GLint enabled = 0;
@@ -919,7 +905,6 @@ void cGlFrameRecording::tData::OnDraw(tEvent draw)
         glGetVertexAttribiv(GLuint(location), GL_VERTEX_ATTRIB_ARRAY_STRIDE, &stride);
         glGetVertexAttribPointerv(GLuint(location), GL_VERTEX_ATTRIB_ARRAY_POINTER, &offset);
         const int index = Buffer(GLuint(buffer));
-        Refresh(-1, index);
         for (const int64_t word : { int64_t(location), int64_t(index), int64_t(size), int64_t(type), int64_t(normalised),
                                     int64_t(stride), int64_t(reinterpret_cast<size_t>(offset)) })
             arrays.m_Key.push_back(word);
@@ -964,14 +949,24 @@ void cGlFrameRecording::tData::OnBlit(const GLint* rects, GLbitfield mask, GLenu
     Frame().push_back(std::move(blit));
 }
 
-void cGlFrameRecording::tData::OnBufferUpload(GLenum target)
+void cGlFrameRecording::tData::OnBufferUpload(GLenum target, GLintptr offset, GLsizeiptr size, const void* data,
+                                              GLenum usage)
 {
     const GLenum binding = BufferBinding(target);
-    if (!m_bRecording || !binding)
+    if (!m_bRecording || !binding || m_Frames.empty())
         return;
+    // A buffer first touched later is taken whole then.
     const auto found = m_BufferOf.find(GLuint(Integer(binding)));
-    if (found != m_BufferOf.end())
-        m_Buffers[size_t(found->second)].m_bDirty = true;
+    if (found == m_BufferOf.end())
+        return;
+    tEvent upload(tEvent::BUFFER);
+    upload.m_nObject = found->second;
+    upload.m_nFirst = GLint(offset);
+    upload.m_eMode = usage;
+    upload.m_nCount = GLsizei(size);
+    if (data)
+        upload.m_Bytes.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
+    Frame().push_back(std::move(upload));
 }
 
 void cGlFrameRecording::tData::OnTextureUpload(GLenum target)
@@ -1225,7 +1220,8 @@ void cGlFrameRecording::tData::Compile()
             case tEvent::BUFFER:
                 m_nUploadBytes += e.m_Bytes.size();
                 m_Blobs.push_back(e.m_Bytes);
-                m_Ops.push_back({ OP_BUFFER, m_Buffers[size_t(e.m_nObject)].m_nReplay, uint32_t(m_Blobs.size() - 1) });
+                m_Ops.push_back({ OP_BUFFER, m_Buffers[size_t(e.m_nObject)].m_nReplay, uint32_t(m_Blobs.size() - 1),
+                                  uint32_t(e.m_nFirst), e.m_eMode, uint32_t(e.m_nCount) });
                 break;
             case tEvent::TEXTURE:
                 for (const tLevel& level : e.m_Levels) {
@@ -1545,7 +1541,10 @@ void cGlFrameRecording::Replay()
         case OP_BUFFER: {
             const std::vector<uint8_t>& bytes = d.m_Blobs[o.b];
             glBindBuffer(GL_COPY_WRITE_BUFFER, o.a);
-            glBufferData(GL_COPY_WRITE_BUFFER, GLsizeiptr(bytes.size()), bytes.data(), GL_STREAM_DRAW);
+            if (GLint(o.c) < 0)
+                glBufferData(GL_COPY_WRITE_BUFFER, GLsizeiptr(o.e), bytes.empty() ? nullptr : bytes.data(), o.d);
+            else
+                glBufferSubData(GL_COPY_WRITE_BUFFER, GLintptr(o.c), GLsizeiptr(o.e), bytes.data());
             break;
         }
         case OP_TEXTURE_LEVEL: {
