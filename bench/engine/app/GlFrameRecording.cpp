@@ -352,6 +352,18 @@ struct tOp
     uint32_t a, b, c, d, e;
 };
 
+// The index of the key's entry, the one make gives added the first time.
+template <class Key, class T, class Make>
+int IndexOf(std::map<Key, int>& of, std::vector<T>& list, const Key& key, Make&& make)
+{
+    const auto found = of.find(key);
+    if (found != of.end())
+        return found->second;
+    T made = make();
+    list.push_back(std::move(made));
+    return of[key] = int(list.size() - 1);
+}
+
 // The capture's hooks reach the recording through this.
 cGlFrameRecording::tData* s_pRecording = nullptr;
 
@@ -639,113 +651,105 @@ int cGlFrameRecording::tData::Texture(GLuint name, GLenum target)
 {
     if (!name)
         return -1;
-    const auto found = m_TextureOf.find(name);
-    if (found != m_TextureOf.end())
-        return found->second;
-    tTexture texture;
-    texture.m_nSource = name;
-    texture.m_eTarget = target;
-    {
-        const cSpareUnit unit(target, name);
-        const GLenum face = target == GL_TEXTURE_CUBE_MAP ? GL_TEXTURE_CUBE_MAP_POSITIVE_X : GL_TEXTURE_2D;
-        glGetTexLevelParameteriv(face, 0, GL_TEXTURE_INTERNAL_FORMAT, &texture.m_nInternal);
-        for (int i = 0; i < kTextureParams; ++i)
-            glGetTexParameteriv(target, kTextureParamNames[i], &texture.m_anParams[i]);
-    }
-    texture.m_Levels = ReadLevels(texture);
-    m_Textures.push_back(std::move(texture));
-    return m_TextureOf[name] = int(m_Textures.size() - 1);
+    return IndexOf(m_TextureOf, m_Textures, name, [&] {
+        tTexture texture;
+        texture.m_nSource = name;
+        texture.m_eTarget = target;
+        {
+            const cSpareUnit unit(target, name);
+            const GLenum face = target == GL_TEXTURE_CUBE_MAP ? GL_TEXTURE_CUBE_MAP_POSITIVE_X : GL_TEXTURE_2D;
+            glGetTexLevelParameteriv(face, 0, GL_TEXTURE_INTERNAL_FORMAT, &texture.m_nInternal);
+            for (int i = 0; i < kTextureParams; ++i)
+                glGetTexParameteriv(target, kTextureParamNames[i], &texture.m_anParams[i]);
+        }
+        texture.m_Levels = ReadLevels(texture);
+        return texture;
+    });
 }
 
 int cGlFrameRecording::tData::Buffer(GLuint name)
 {
     if (!name)
         return -1;
-    const auto found = m_BufferOf.find(name);
-    if (found != m_BufferOf.end())
-        return found->second;
-    tBuffer buffer;
-    buffer.m_nSource = name;
-    const GLint kept = Integer(GL_COPY_READ_BUFFER_BINDING);
-    glBindBuffer(GL_COPY_READ_BUFFER, name);
-    GLint size = 0;
-    glGetBufferParameteriv(GL_COPY_READ_BUFFER, GL_BUFFER_SIZE, &size);
-    buffer.m_Bytes.resize(size_t(size));
-    if (size > 0)
-        glGetBufferSubData(GL_COPY_READ_BUFFER, 0, size, buffer.m_Bytes.data());
-    glBindBuffer(GL_COPY_READ_BUFFER, GLuint(kept));
-    m_Buffers.push_back(std::move(buffer));
-    return m_BufferOf[name] = int(m_Buffers.size() - 1);
+    return IndexOf(m_BufferOf, m_Buffers, name, [&] {
+        tBuffer buffer;
+        buffer.m_nSource = name;
+        const GLint kept = Integer(GL_COPY_READ_BUFFER_BINDING);
+        glBindBuffer(GL_COPY_READ_BUFFER, name);
+        GLint size = 0;
+        glGetBufferParameteriv(GL_COPY_READ_BUFFER, GL_BUFFER_SIZE, &size);
+        buffer.m_Bytes.resize(size_t(size));
+        if (size > 0)
+            glGetBufferSubData(GL_COPY_READ_BUFFER, 0, size, buffer.m_Bytes.data());
+        glBindBuffer(GL_COPY_READ_BUFFER, GLuint(kept));
+        return buffer;
+    });
 }
 
 int cGlFrameRecording::tData::Renderbuffer(GLuint name)
 {
-    const auto found = m_RenderbufferOf.find(name);
-    if (found != m_RenderbufferOf.end())
-        return found->second;
-    tRenderbuffer buffer;
-    buffer.m_nSource = name;
-    const GLint kept = Integer(GL_RENDERBUFFER_BINDING);
-    glBindRenderbuffer(GL_RENDERBUFFER, name);
-    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_INTERNAL_FORMAT, &buffer.m_nInternal);
-    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_WIDTH, &buffer.m_nWidth);
-    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_HEIGHT, &buffer.m_nHeight);
-    glBindRenderbuffer(GL_RENDERBUFFER, GLuint(kept));
-    m_Renderbuffers.push_back(buffer);
-    return m_RenderbufferOf[name] = int(m_Renderbuffers.size() - 1);
+    return IndexOf(m_RenderbufferOf, m_Renderbuffers, name, [&] {
+        tRenderbuffer buffer;
+        buffer.m_nSource = name;
+        const GLint kept = Integer(GL_RENDERBUFFER_BINDING);
+        glBindRenderbuffer(GL_RENDERBUFFER, name);
+        glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_INTERNAL_FORMAT, &buffer.m_nInternal);
+        glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_WIDTH, &buffer.m_nWidth);
+        glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_HEIGHT, &buffer.m_nHeight);
+        glBindRenderbuffer(GL_RENDERBUFFER, GLuint(kept));
+        return buffer;
+    });
 }
 
 int cGlFrameRecording::tData::Program(GLuint name)
 {
-    const auto found = m_ProgramOf.find(name);
-    if (found != m_ProgramOf.end())
-        return found->second;
-    tProgram program;
-    program.m_nSource = name;
-    GLuint shaders[4] = {};
-    GLsizei count = 0;
-    glGetAttachedShaders(name, 4, &count, shaders);
-    for (GLsizei i = 0; i < count; ++i) {
-        GLint type = 0, length = 0;
-        glGetShaderiv(shaders[i], GL_SHADER_TYPE, &type);
-        glGetShaderiv(shaders[i], GL_SHADER_SOURCE_LENGTH, &length);
-        std::string source(size_t(std::max(length, 1)), '\0');
-        glGetShaderSource(shaders[i], GLsizei(source.size()), nullptr, source.data());
-        source.resize(strlen(source.c_str()));
-        program.m_Shaders.emplace_back(GLenum(type), source);
-    }
-    if (program.m_Shaders.size() != 2)
-        Fail("a program's shaders cannot be read back");
-    GLint uniforms = 0;
-    glGetProgramiv(name, GL_ACTIVE_UNIFORMS, &uniforms);
-    for (GLint i = 0; i < uniforms; ++i) {
-        char text[256];
-        GLint size = 0;
-        GLenum type = 0;
-        glGetActiveUniform(name, GLuint(i), sizeof(text), nullptr, &size, &type, text);
-        std::string base = text;
-        if (base.size() > 3 && base.compare(base.size() - 3, 3, "[0]") == 0)
-            base.resize(base.size() - 3);
-        tUniform uniform{ type, size, WordsOf(type), program.m_dwWords, {}, text };
-        for (GLint e = 0; e < size; ++e)
-            uniform.m_Locations.push_back(
-                glGetUniformLocation(name, (size > 1 ? base + "[" + std::to_string(e) + "]" : base).c_str()));
-        program.m_dwWords += uniform.m_dwWords * uint32_t(size);
-        program.m_Uniforms.push_back(std::move(uniform));
-    }
-    GLint attributes = 0;
-    glGetProgramiv(name, GL_ACTIVE_ATTRIBUTES, &attributes);
-    for (GLint i = 0; i < attributes; ++i) {
-        char text[256];
-        GLint size = 0;
-        GLenum type = 0;
-        glGetActiveAttrib(name, GLuint(i), sizeof(text), nullptr, &size, &type, text);
-        const GLint location = glGetAttribLocation(name, text);
-        if (location >= 0)
-            program.m_Attributes.push_back(location);
-    }
-    m_Programs.push_back(std::move(program));
-    return m_ProgramOf[name] = int(m_Programs.size() - 1);
+    return IndexOf(m_ProgramOf, m_Programs, name, [&] {
+        tProgram program;
+        program.m_nSource = name;
+        GLuint shaders[4] = {};
+        GLsizei count = 0;
+        glGetAttachedShaders(name, 4, &count, shaders);
+        for (GLsizei i = 0; i < count; ++i) {
+            GLint type = 0, length = 0;
+            glGetShaderiv(shaders[i], GL_SHADER_TYPE, &type);
+            glGetShaderiv(shaders[i], GL_SHADER_SOURCE_LENGTH, &length);
+            std::string source(size_t(std::max(length, 1)), '\0');
+            glGetShaderSource(shaders[i], GLsizei(source.size()), nullptr, source.data());
+            source.resize(strlen(source.c_str()));
+            program.m_Shaders.emplace_back(GLenum(type), source);
+        }
+        if (program.m_Shaders.size() != 2)
+            Fail("a program's shaders cannot be read back");
+        GLint uniforms = 0;
+        glGetProgramiv(name, GL_ACTIVE_UNIFORMS, &uniforms);
+        for (GLint i = 0; i < uniforms; ++i) {
+            char text[256];
+            GLint size = 0;
+            GLenum type = 0;
+            glGetActiveUniform(name, GLuint(i), sizeof(text), nullptr, &size, &type, text);
+            std::string base = text;
+            if (base.size() > 3 && base.compare(base.size() - 3, 3, "[0]") == 0)
+                base.resize(base.size() - 3);
+            tUniform uniform{ type, size, WordsOf(type), program.m_dwWords, {}, text };
+            for (GLint e = 0; e < size; ++e)
+                uniform.m_Locations.push_back(
+                    glGetUniformLocation(name, (size > 1 ? base + "[" + std::to_string(e) + "]" : base).c_str()));
+            program.m_dwWords += uniform.m_dwWords * uint32_t(size);
+            program.m_Uniforms.push_back(std::move(uniform));
+        }
+        GLint attributes = 0;
+        glGetProgramiv(name, GL_ACTIVE_ATTRIBUTES, &attributes);
+        for (GLint i = 0; i < attributes; ++i) {
+            char text[256];
+            GLint size = 0;
+            GLenum type = 0;
+            glGetActiveAttrib(name, GLuint(i), sizeof(text), nullptr, &size, &type, text);
+            const GLint location = glGetAttribLocation(name, text);
+            if (location >= 0)
+                program.m_Attributes.push_back(location);
+        }
+        return program;
+    });
 }
 
 int cGlFrameRecording::tData::Target(GLenum framebuffer)
@@ -772,12 +776,7 @@ int cGlFrameRecording::tData::Target(GLenum framebuffer)
         target.m_nDepth = Renderbuffer(depth);
         target.m_bStencil = attachment(GL_STENCIL_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE) == GL_RENDERBUFFER;
     }
-    const auto key = target.Key();
-    const auto found = m_TargetOf.find(key);
-    if (found != m_TargetOf.end())
-        return found->second;
-    m_Targets.push_back(target);
-    return m_TargetOf[key] = int(m_Targets.size() - 1);
+    return IndexOf(m_TargetOf, m_Targets, target.Key(), [&] { return target; });
 }
 
 int cGlFrameRecording::tData::Sampler(GLuint sampler)
@@ -787,11 +786,7 @@ int cGlFrameRecording::tData::Sampler(GLuint sampler)
     std::array<GLint, kSamplerParams> params;
     for (int i = 0; i < kSamplerParams; ++i)
         glGetSamplerParameteriv(sampler, kSamplerParamNames[i], &params[i]);
-    const auto found = m_SamplerOf.find(params);
-    if (found != m_SamplerOf.end())
-        return found->second;
-    m_Samplers.push_back(params);
-    return m_SamplerOf[params] = int(m_Samplers.size() - 1);
+    return IndexOf(m_SamplerOf, m_Samplers, params, [&] { return params; });
 }
 
 // A texture changed since it was last taken goes into the frame as an upload of its levels.
@@ -909,13 +904,7 @@ void cGlFrameRecording::tData::OnDraw(tEvent draw)
                                     int64_t(stride), int64_t(reinterpret_cast<size_t>(offset)) })
             arrays.m_Key.push_back(word);
     }
-    const auto found = m_ArraysOf.find(arrays.m_Key);
-    if (found != m_ArraysOf.end()) {
-        draw.m_nArrays = found->second;
-    } else {
-        m_Arrays.push_back(arrays);
-        draw.m_nArrays = m_ArraysOf[arrays.m_Key] = int(m_Arrays.size() - 1);
-    }
+    draw.m_nArrays = IndexOf(m_ArraysOf, m_Arrays, arrays.m_Key, [&] { return arrays; });
     Frame().push_back(std::move(draw));
 }
 
