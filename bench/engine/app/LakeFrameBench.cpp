@@ -268,8 +268,8 @@ void LakeFrame(benchmark::State& state)
 constexpr int kWidth = 1280, kHeight = 720;
 constexpr int kPathFrames = 120;
 constexpr float kFrameTime = 1.0f / 30.0f;
-// The boat floats on the water at the spawn point (the map's origin, 0.5 m up, lifted 0.1 m
-// as the game lifts it, at the water's height).
+// The spawn point lies at the map's origin; the boat floats there on the water, whose
+// surface is at height 0.
 constexpr float kWaterHeight = 0.0f;
 
 // The models the game gives the boat, the angler and the guide by default.
