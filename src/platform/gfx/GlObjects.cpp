@@ -56,6 +56,13 @@ void NarrowLumBump(const std::vector<int16_t>& wide, uint32_t width, uint32_t he
         }
 }
 
+// The EGL context this thread last made current through a core. The dispatch library asks
+// the process's id on every EGL call (its check for a fork): asking EGL for the current
+// context and API on every device call took a sixth of the drawing thread's time. Whoever
+// else makes another context current on the thread puts this one back before the device
+// is called again.
+thread_local void* t_pEglCurrent = nullptr;
+
 } // namespace
 
 bool FormatOf(eGfxFormat format, tGlFormat* out)
@@ -182,11 +189,14 @@ bool cGlCore::MakeCurrent()
         context = &(m_Contexts[std::this_thread::get_id()] = made);
     }
     if (m_pDisplay) {
-        if (eglQueryAPI() != EGL_OPENGL_API)
-            eglBindAPI(EGL_OPENGL_API);
-        if (eglGetCurrentContext() != context->m_pContext
-            && !eglMakeCurrent(m_pDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, context->m_pContext))
-            return false;
+        if (t_pEglCurrent != context->m_pContext) {
+            if (eglQueryAPI() != EGL_OPENGL_API)
+                eglBindAPI(EGL_OPENGL_API);
+            if (eglGetCurrentContext() != context->m_pContext
+                && !eglMakeCurrent(m_pDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, context->m_pContext))
+                return false;
+            t_pEglCurrent = context->m_pContext;
+        }
     } else if (SDL_GL_GetCurrentContext() != context->m_pContext
                && SDL_GL_MakeCurrent(m_pWindow, context->m_pContext) != 0) {
         return false;
@@ -211,6 +221,8 @@ void cGlCore::Shutdown()
         if (m_pDisplay) {
             if (eglGetCurrentContext() == context.m_pContext)
                 eglMakeCurrent(m_pDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+            if (t_pEglCurrent == context.m_pContext)
+                t_pEglCurrent = nullptr;
             eglDestroyContext(m_pDisplay, context.m_pContext);
         } else {
             if (SDL_GL_GetCurrentContext() == context.m_pContext)
@@ -256,10 +268,12 @@ cGlScope::~cGlScope()
     // Another thread lets go of its context after each call, so that the device can free
     // it whether or not that thread is still there.
     if (guest) {
-        if (m_Core.m_pDisplay)
+        if (m_Core.m_pDisplay) {
             eglMakeCurrent(m_Core.m_pDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-        else
+            t_pEglCurrent = nullptr;
+        } else {
             SDL_GL_MakeCurrent(m_Core.m_pWindow, nullptr);
+        }
     }
 }
 

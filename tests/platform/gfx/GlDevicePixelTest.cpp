@@ -1,5 +1,6 @@
 #include "platform/gfx/GlDevice.h"
 
+#include <epoxy/egl.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -423,6 +424,32 @@ TEST_F(GlDevicePixels, ADiscardLockOrphansADynamicBuffer)
         m_pDevice->SetStreamSource(0, nullptr, 0);
         buffer->Release();
     }
+}
+
+// The dispatch library asks the process's id on every EGL call: device calls on the thread
+// whose context is current ask EGL nothing, and still draw into that context.
+decltype(epoxy_eglGetCurrentContext) s_pfnCurrent = nullptr;
+int s_nCurrentAsked = 0;
+
+EGLContext EGLAPIENTRY CountedCurrentContext()
+{
+    ++s_nCurrentAsked;
+    return s_pfnCurrent();
+}
+
+TEST_F(GlDevicePixels, CallsAskEglForTheCurrentContextOnlyWhenTheThreadsContextChanged)
+{
+    EXPECT_EQ(m_pDevice->Clear(0, nullptr, pg::D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), pg::D3D_OK);
+    s_pfnCurrent = epoxy_eglGetCurrentContext;
+    epoxy_eglGetCurrentContext = CountedCurrentContext;
+    s_nCurrentAsked = 0;
+    for (uint32_t i = 0; i < 100; ++i)
+        m_pDevice->SetRenderState(pg::D3DRS_ZENABLE, i & 1);
+    const int asked = s_nCurrentAsked;
+    epoxy_eglGetCurrentContext = s_pfnCurrent;
+    EXPECT_EQ(asked, 0) << "a hundred calls on the current context";
+    EXPECT_EQ(m_pDevice->Clear(0, nullptr, pg::D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0), pg::D3D_OK);
+    EXPECT_EQ(Front()[0], 0xFF00FF00u);
 }
 
 } // namespace
