@@ -46,10 +46,13 @@ public:
     }
     void Draw()
     {
-        m_Out.m_Steps.push_back({ STEP_DRAW, KIND_MASK0, 0, 0, 0 });
+        // An added pass of layers alone adds nothing where their masks are 0; any other pass covers all.
+        const int32_t layers = m_nP > 0 ? int32_t(m_dwPassLayers) : 0;
+        m_Out.m_Steps.push_back({ STEP_DRAW, KIND_MASK0, 0, layers, 0 });
         ++m_nP;
         ++m_Out.m_nPasses;
         m_nS = 0;
+        m_dwPassLayers = 0;
     }
     void AdditiveSwitch()
     {
@@ -74,6 +77,7 @@ public:
             AdditiveSwitch();
         Stage(m_nS == 0 ? KIND_MASK0 : KIND_MASK, layer);
         Stage(m_nS == 1 ? KIND_DETAIL1 : KIND_DETAIL, layer);
+        m_dwPassLayers |= 1u << layer;
     }
     void FinishCaustics()
     {
@@ -138,6 +142,7 @@ private:
     tLayerPasses& m_Out;
     int m_nS = 0;
     int m_nP = 0;
+    uint32_t m_dwPassLayers = 0;
 };
 
 } // namespace

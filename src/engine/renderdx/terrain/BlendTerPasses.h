@@ -54,7 +54,7 @@ enum eStepOp : uint8_t
     STEP_STATE,   // render-state index m_nArg, value m_dwValue
     STEP_STAGE,   // stage m_nStage of kind m_eKind for layer m_nArg
     STEP_END,     // end of the stages after stage m_nStage - 1
-    STEP_DRAW,
+    STEP_DRAW,    // m_nArg: bit i for layer i when the pass adds nothing outside those layers' masks, else 0
 };
 
 struct tStep
