@@ -8,6 +8,8 @@
 // - The picture: (caustic layers' mask x detail) x 2 x caustic, plus the plain
 //   layers' mask x detail, the whole x 2 x colour map, then fogged; passes after
 //   the first are added into the frame.
+// - Passes after the first take one fragment a pixel through the stencil: a farther
+//   triangle that ties in depth with a nearer one does not add a layer twice.
 
 #include <cstdint>
 #include <vector>
