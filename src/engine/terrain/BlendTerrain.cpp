@@ -252,8 +252,9 @@ void cBlendTerrain::LoadLayerCovers()
                 continue;
             const std::string name = texture->GetName();
             const int side = texture->GetWidth();
+            // At most 128 a side: the table's 16-bit sums hold its count.
             if (name.size() < 4 || strcasecmp(name.c_str() + name.size() - 4, ".tga") != 0 || side < 1
-                || side != texture->GetHeight() || !std::has_single_bit(unsigned(side)) || side > 256)
+                || side != texture->GetHeight() || !std::has_single_bit(unsigned(side)) || side > 128)
                 continue;
             int w = 0, h = 0;
             std::string why;
