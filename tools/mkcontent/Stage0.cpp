@@ -63,8 +63,6 @@ const tSavedVar kSavedVars[] = {
     { "snd_useEAX", CVAR_INT, "1" },       // 0: the zones' reverb is heard
     { "snd_useEnvMorphing", CVAR_INT, "1" }, // 0: and glides from zone to zone
     { "r_postprocess", CVAR_INT, "1" },    // 0: the water's refraction needs the screen copy
-    { "r_zbufferbpp", CVAR_INT, "32" },    // 16: far off, 16 bits of depth tie the ground's triangles, and
-                                           // its added passes need the stencil to take one of them
 };
 
 // The pack's one-class script project.
