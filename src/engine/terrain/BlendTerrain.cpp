@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -5,10 +8,14 @@
 #include "engine/core/io/File.h"
 #include "engine/core/io/LittleEndian.h"
 #include "engine/render/front/Render.h"
+#include "engine/render/texture/Texture.h"
+#include "engine/render/pipeline/RenderPipelineScriptParam.h"
 #include "engine/render/pipeline/BlendTerrainLink.h"
 #include "engine/render/pipeline/RenderPipeline.h"
 #include "engine/shader/Shader.h"
 #include "engine/shader/ShaderManager.h"
+#include "engine/shader/manager/TextureManager.h"
+#include "engine/shader/stage/ShaderTexture.h"
 #include "engine/terrain/Terrain.h"
 #include "engine/terrain/TerrainChunkIn.h"
 #include "engine/terrain/TerrainWalk.h"
@@ -33,15 +40,34 @@ int RefuseExtra(const char* what)
     return 0;
 }
 
-// Positions only, into the locked shared buffers; nothing without both.
+// Positions only, into the locked shared buffers; nothing without both. A node's triangles
+// also go to the lists of the layers whose masks they may reach.
 class cBlendSink : public cBatchSink<cBlendTerrain>
 {
 public:
     using cBatchSink::cBatchSink;
     // The blended ground takes its texture coordinates from its shaders.
     static float Texel(int) { return 0.0f; }
+    // The layers' lists count against the same buffer.
+    void Fit()
+    {
+        int indices = m_R.m_nIndexCount, lists = 1;
+        for (uint32_t bits = m_R.m_nCurLayerLists; bits; bits &= bits - 1, ++lists)
+            indices += int(m_R.m_LayerIndices[size_t(std::countr_zero(bits))].size());
+        if (m_R.m_nVertCount > cTerrain::BATCH_VERTICES - 10 || indices + 25 * lists > cTerrain::BATCH_INDICES) {
+            m_R.FlushMesh();
+            if (g_pRender)
+                g_pRender->Flush();
+        }
+    }
     void Vertex(int slot, float x, float h, float z, float, float)
     {
+        const int k = slot - m_R.m_nVertCount;
+        if (k >= 0 && k < 12) {
+            m_afX[k] = x;
+            m_afY[k] = h;
+            m_afZ[k] = z;
+        }
         if (!Ready())
             return;
         float* v = m_R.m_pLockedVerts + 3 * slot;
@@ -56,6 +82,13 @@ public:
         uint16_t* __restrict out = m_R.m_pLockedIndices + first;
         for (int i = 0; i < count; ++i)
             out[i] = uint16_t(list[i] + base);
+        if (!m_R.m_nCurLayerLists)
+            return;
+        for (uint32_t bits = m_R.NodeLayers(m_afX, m_afY, m_afZ, list, count); bits; bits &= bits - 1) {
+            std::vector<uint16_t>& layer = m_R.m_LayerIndices[size_t(std::countr_zero(bits))];
+            for (int i = 0; i < count; ++i)
+                layer.push_back(uint16_t(list[i] + base));
+        }
     }
     void Advance(int vertices, int indices)
     {
@@ -65,7 +98,37 @@ public:
 
 private:
     bool Ready() const { return m_R.m_pLockedVerts && m_R.m_pLockedIndices; }
+    float m_afX[12] = {}, m_afY[12] = {}, m_afZ[12] = {};
 };
+
+// The summed-area table of a square image's texels whose alpha is not 0.
+std::vector<uint16_t> AlphaSums(const uint32_t* pixels, int side)
+{
+    const size_t n = size_t(side) + 1;
+    std::vector<uint16_t> sums(n * n, 0);
+    for (size_t y = 0; y < size_t(side); ++y)
+        for (size_t x = 0; x < size_t(side); ++x)
+            sums[(y + 1) * n + x + 1] = uint16_t(sums[y * n + x + 1] + sums[(y + 1) * n + x] - sums[y * n + x]
+                                                 + ((pixels[y * size_t(side) + x] >> 24) != 0 ? 1 : 0));
+    return sums;
+}
+
+// The texels of one axis a pixel may read over the texel-centre range lo..hi of level 0 (clamped
+// addressing, bilinear taps), at every mip level up to top: each level's texel stands for the
+// 2^m x 2^m texels it is the box filter of.
+void TexelSpan(float lo, float hi, int side, int top, int& first, int& last)
+{
+    first = side - 1;
+    last = 0;
+    for (int m = 0; m <= top; ++m) {
+        const int size = side >> m, scale = 1 << m;
+        const float s = 1.0f / float(scale);
+        const int a = std::clamp(int(std::floor((lo + 0.5f) * s - 0.5f)), 0, size - 1);
+        const int b = std::clamp(int(std::floor((hi + 0.5f) * s - 0.5f)) + 1, 0, size - 1);
+        first = std::min(first, a * scale);
+        last = std::max(last, (b + 1) * scale - 1);
+    }
+}
 
 } // namespace
 
@@ -164,7 +227,116 @@ void cBlendTerrain::LoadShaders()
 {
     guard(cBlendTerrain::LoadShaders);
     LoadTerrainShaders(*this, [this](const tTerrainBlock& b) { return BlockShaderName(b.m_nZ, b.m_nX); });
+    LoadLayerCovers();
     unguard;
+}
+
+void cBlendTerrain::LoadLayerCovers()
+{
+    m_LayerCovers.assign(size_t(m_nBlocks) * MAX_LAYERS, tLayerCover{});
+    if (!g_pShaderManager || !g_pTextureManager)
+        return;
+    constexpr uint32_t kConverted = TEXTURE_FLAG_DXT1 | TEXTURE_FLAG_DXT3 | TEXTURE_FLAG_DXT5 | TEXTURE_FLAG_ENVBUMP
+                                    | TEXTURE_FLAG_LUMENVBUMP | TEXTURE_FLAG_CUBEMAP;
+    for (int b = 0; b < m_nBlocks; ++b) {
+        const cShader* shader = g_pShaderManager->GetShader(m_Blocks[size_t(b)].m_nShader);
+        const cRenderPipelineScriptParam* script = shader ? shader->m_pScriptParam : nullptr;
+        for (int layer = 0; layer < MAX_LAYERS && script; ++layer) {
+            const int slot = 2 * layer;
+            if (!(m_Blocks[size_t(b)].m_dwLayers & (1u << layer)) || slot >= script->m_nTextures
+                || !script->m_ppTextures || !script->m_ppTextures[slot])
+                continue;
+            const int frame = script->m_ppTextures[slot]->GetTexture();
+            const cTexture* texture = frame < 0 ? nullptr : g_pTextureManager->GetTexture(frame);
+            if (!texture || (texture->m_dwFlags & kConverted) || texture->m_nType != TEXTURE_TYPE_FILE)
+                continue;
+            const std::string name = texture->GetName();
+            const int side = texture->GetWidth();
+            // At most 128 a side: the table's 16-bit sums hold its count.
+            if (name.size() < 4 || strcasecmp(name.c_str() + name.size() - 4, ".tga") != 0 || side < 1
+                || side != texture->GetHeight() || !std::has_single_bit(unsigned(side)) || side > 128)
+                continue;
+            int w = 0, h = 0;
+            std::string why;
+            uint32_t* pixels = cTexture::ReadTga(name.c_str(), &w, &h, &why);
+            // The file read as the device texture was made from it, unscaled.
+            if (pixels && w == side && h == side) {
+                tLayerCover& cover = m_LayerCovers[size_t(b) * MAX_LAYERS + size_t(layer)];
+                cover.m_nSide = side;
+                cover.m_Sums = AlphaSums(pixels, side);
+            }
+            if (pixels)
+                cDebugSystem::SafeFree(pixels);
+        }
+    }
+}
+
+uint32_t cBlendTerrain::NodeLayers(const float* px, const float* py, const float* pz, const uint16_t* list,
+                                   int indices) const
+{
+    const uint32_t all = m_nCurLayerLists;
+    if (m_fLayerFocal <= 0.0f || indices < 3)
+        return all;
+    // The farthest vertex and the nearest of the triangles' planes from the eye, in world units.
+    float far2 = 0.0f, nearPlane = 3.4e38f;
+    float lo[2] = { 3.4e38f, 3.4e38f }, hi[2] = { -3.4e38f, -3.4e38f };
+    const auto world = [&](int k) {
+        return tVect3(m_vOrigin.x + px[k] * m_vCellSize.x, m_vOrigin.y + py[k] * m_vCellSize.y,
+                      m_vOrigin.z + pz[k] * m_vCellSize.z);
+    };
+    for (int i = 0; i + 2 < indices; i += 3) {
+        const tVect3 a = world(list[i]), b = world(list[i + 1]), c = world(list[i + 2]);
+        for (int k = 0; k < 3; ++k) {
+            const uint16_t v = list[i + k];
+            const tVect3 p = k == 0 ? a : k == 1 ? b : c;
+            const tVect3 d(p.x - m_vLayerEye.x, p.y - m_vLayerEye.y, p.z - m_vLayerEye.z);
+            far2 = std::max(far2, d.x * d.x + d.y * d.y + d.z * d.z);
+            lo[0] = std::min(lo[0], px[v]);
+            hi[0] = std::max(hi[0], px[v]);
+            lo[1] = std::min(lo[1], pz[v]);
+            hi[1] = std::max(hi[1], pz[v]);
+        }
+        const tVect3 u(b.x - a.x, b.y - a.y, b.z - a.z), w(c.x - a.x, c.y - a.y, c.z - a.z);
+        const tVect3 n(u.y * w.z - u.z * w.y, u.z * w.x - u.x * w.z, u.x * w.y - u.y * w.x);
+        const float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+        if (length > 0.0f)
+            nearPlane = std::min(nearPlane, std::fabs(n.x * (m_vLayerEye.x - a.x) + n.y * (m_vLayerEye.y - a.y)
+                                                      + n.z * (m_vLayerEye.z - a.z))
+                                                / length);
+    }
+    // A pixel spans at most D^2 / (f h) on a plane h from the eye at distance D; the level of
+    // detail takes differences over the pixel's 2 x 2 block, up to two pixels past the triangle,
+    // where the distance grows to D (1 + 8 D / (f h)) at most.
+    const float far = std::sqrt(far2), fh = m_fLayerFocal * nearPlane;
+    if (!(fh > 0.0f) || 16.0f * far >= fh)
+        return all;
+    const float reach = far * (1.0f + 8.0f * far / fh);
+    const float extent = float(m_nBlockVerts - 1) * m_vCellSize.x;
+    const tTerrainBlock& block = m_Blocks[size_t(m_nCurBlock)];
+    const float x0 = float(block.m_nX << m_nLevels), z0 = float(block.m_nZ << m_nLevels);
+    uint32_t layers = 0;
+    for (uint32_t bits = all; bits; bits &= bits - 1) {
+        const int layer = std::countr_zero(bits);
+        const tLayerCover& cover = m_LayerCovers[size_t(m_nCurBlock) * MAX_LAYERS + size_t(layer)];
+        const int side = cover.m_nSide;
+        // Texels a pixel may span, by which the nearest mip level is rounded, with half a level to spare.
+        const float texels = float(side - 1) / extent * reach * reach / fh;
+        int top = 0;
+        while (top < std::countr_zero(unsigned(side)) && float(1 << top) < texels * 1.4142136f)
+            ++top;
+        const float scale = float(side - 1) / float(m_nBlockVerts - 1);
+        const float zScale = scale * m_vCellSize.z / m_vCellSize.x;
+        int ax, bx, az, bz;
+        TexelSpan((lo[0] - x0) * scale - 1e-3f, (hi[0] - x0) * scale + 1e-3f, side, top, ax, bx);
+        TexelSpan((lo[1] - z0) * zScale - 1e-3f, (hi[1] - z0) * zScale + 1e-3f, side, top, az, bz);
+        const size_t n = size_t(side) + 1;
+        const std::vector<uint16_t>& s = cover.m_Sums;
+        const int count = s[size_t(bz + 1) * n + size_t(bx + 1)] - s[size_t(az) * n + size_t(bx + 1)]
+                          - s[size_t(bz + 1) * n + size_t(ax)] + s[size_t(az) * n + size_t(ax)];
+        if (count > 0)
+            layers |= 1u << layer;
+    }
+    return layers;
 }
 
 void cBlendTerrain::FreeShaders()
@@ -203,13 +375,28 @@ void cBlendTerrain::RenderBlocks(const tTerrainPlane* planes)
         TerrainWorldMatrix(*this, m_mWorld);
         m_nVertCount = m_nIndexCount = 0;
         m_nCurShader = -1;
+        m_nCurLayerLists = 0;
+        // The pixels a unit of view angle spans, on the tighter axis of the current view.
+        const cRenderCamera& camera = g_pRender->GetCamera();
+        const cRenderTarget& view = g_pRender->GetDefaultTarget();
+        m_vLayerEye = camera.GetPosition();
+        m_fLayerFocal = camera.IsParallel() ? 0.0f
+                                            : 0.5f * std::min(std::fabs(camera.m_mProj[0]) * view.GetViewWidth(),
+                                                              std::fabs(camera.m_mProj[5]) * view.GetViewHeight());
+        const bool lists = m_bLayerCells && m_nWaterPass == 0 && m_fLayerFocal > 0.0f
+                           && m_LayerCovers.size() == size_t(m_nBlocks) * MAX_LAYERS;
         // A batch takes its corner and layer mask from its block: each block is a batch of its own.
         WalkDrawBlocks(*this, planes, [&](int index, const tTerrainBlock& b) {
             FlushMesh();
             m_nCurShader = b.m_nShader;
             m_nCurLayerMask = b.m_dwLayers;
             m_nCurBlock = index;
+            m_nCurLayerLists = 0;
+            for (int layer = 0; layer < MAX_LAYERS && lists; ++layer)
+                if ((b.m_dwLayers & (1u << layer)) && m_LayerCovers[size_t(index) * MAX_LAYERS + size_t(layer)].m_nSide)
+                    m_nCurLayerLists |= 1u << layer;
         });
+        m_nCurLayerLists = 0;
         Unlock();
     });
     unguard;
@@ -226,6 +413,20 @@ void cBlendTerrain::FlushMesh()
 {
     if (m_nVertCount == 0)
         return;
+    // The layers' own triangles follow the batch's in the index buffer; -1: the whole batch.
+    int32_t layerFirst[MAX_LAYERS], layerIndices[MAX_LAYERS];
+    int32_t next = m_nIndexCount;
+    for (int layer = 0; layer < MAX_LAYERS; ++layer) {
+        std::vector<uint16_t>& list = m_LayerIndices[size_t(layer)];
+        layerFirst[layer] = next;
+        layerIndices[layer] = -1;
+        if ((m_nCurLayerLists & (1u << layer)) && m_pLockedIndices) {
+            std::copy(list.begin(), list.end(), m_pLockedIndices + next);
+            layerIndices[layer] = int32_t(list.size());
+            next += int32_t(list.size());
+        }
+        list.clear();
+    }
     Unlock();
     cShader* shader = g_pShaderManager ? g_pShaderManager->GetShader(m_nCurShader) : nullptr;
     tBlendTerrainLink& link = BlendTerrainLink();
@@ -254,6 +455,8 @@ void cBlendTerrain::FlushMesh()
         batch.nIndices = m_nIndexCount;
         batch.pWorld = m_mWorld;
         batch.pScriptParam = shader->m_pScriptParam;
+        batch.pLayerFirst = layerFirst;
+        batch.pLayerIndices = layerIndices;
         link.m_pfnDraw(shader->m_pPipeline, batch);
     }
     Lock();

@@ -537,9 +537,33 @@ public:
     int32_t m_nCurBlock;
     float m_mWorld[16];
 
+    // Where a layer's mask is not 0, read from its file when the shaders load: a summed-area
+    // table of such texels, (side + 1)^2 corners. A side of 0 (no plain square TGA of the
+    // texture's own size) leaves the layer's passes over the whole batch.
+    struct tLayerCover
+    {
+        int32_t m_nSide = 0;
+        std::vector<uint16_t> m_Sums;
+    };
+    std::vector<tLayerCover> m_LayerCovers;   // block * MAX_LAYERS + layer
+    // The added passes of a layer with a cover draw only the nodes whose pixels may sample a
+    // texel of the mask that is not 0, at any mip level those pixels may reach.
+    uint32_t m_bLayerCells = 1;
+    // The batch's layers drawn over triangles of their own, and those triangles' indices.
+    uint32_t m_nCurLayerLists = 0;
+    std::array<std::vector<uint16_t>, MAX_LAYERS> m_LayerIndices;
+    // The frame's eye (world) and the pixels a unit of view angle spans (0: no bound, all drawn).
+    tVect3 m_vLayerEye;
+    float m_fLayerFocal = 0.0f;
+
+    // The layers of the current block whose masks the node's triangles may sample not at 0:
+    // vertices in grid units, the triangles' local indices; every listed layer when unbounded.
+    uint32_t NodeLayers(const float* px, const float* py, const float* pz, const uint16_t* list, int indices) const;
+
 private:
     void Lock();
     void Unlock();
+    void LoadLayerCovers();
 };
 
 // The console variable "drawCaustics": 1 at start, switched by the game.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,7 +13,9 @@
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/renderdx/DXTerrainBuffers.h"
 #include "engine/renderdx/RenderDX.h"
+#include "engine/renderdx/terrain/BlendTerPipeDX.h"
 #include "engine/render/texture/Texture.h"
+#include "engine/render/pipeline/BlendTerrainLink.h"
 #include "engine/render/pipeline/RenderPipeline.h"
 #include "engine/shader/Shader.h"
 #include "engine/shader/ShaderManager.h"
@@ -116,8 +119,8 @@ protected:
         g_pRender = m_pPrevious;
     }
 
-    // The block seen from above at its middle, with the stages given.
-    std::vector<uint32_t> Draw(int stages)
+    // The block seen from above at its middle, with the stages given; draw() in place of the terrain.
+    std::vector<uint32_t> Draw(int stages, const std::function<void()>& draw = {})
     {
         m_pRender->SetStages(stages);
         cRenderCamera camera;
@@ -129,9 +132,13 @@ protected:
         m_pRender->Clear(3, 1.0f, kClear, 0);
         m_pRender->SetView(camera.m_mView);
         m_pRender->SetProj(camera.m_mProj);
-        m_pTerrain->m_bLodDirty = 1;
-        m_pTerrain->Update(at);
-        m_pTerrain->Flush();
+        if (draw) {
+            draw();
+        } else {
+            m_pTerrain->m_bLodDirty = 1;
+            m_pTerrain->Update(at);
+            m_pTerrain->Flush();
+        }
         std::vector<uint32_t> pixels = test::DXBackPixels(kSide, kSide);
         m_pRender->EndFrame();
         return pixels;
@@ -168,6 +175,57 @@ TEST_F(BlendTerrainPixels, EveryStageCountGivesOnePicture)
                     << " against " << eight[i];
     }
     EXPECT_NE(g_pDXTerrainVB, nullptr) << "the pipeline made the terrain buffers";
+}
+
+// Far off, a farther triangle of a batch can tie in depth with the nearer one in front of it.
+// The block's square drawn twice in one batch, at one depth: each added pass still adds its
+// layer once a pixel, and the picture is that of the square drawn once.
+TEST_F(BlendTerrainPixels, TrianglesThatTieInDepthTakeEachAddedPassOnce)
+{
+    if (!g_pDXDevice)
+        return;
+    const cShader* shader = g_pShaderManager->GetShader(m_pTerrain->m_Blocks[0].m_nShader);
+    ASSERT_NE(shader, nullptr);
+    const auto square = [&](int copies) {
+        return [&, copies] {
+            auto* vertices = static_cast<float*>(LockTerrainVB());
+            auto* indices = static_cast<uint16_t*>(LockTerrainIB());
+            ASSERT_NE(vertices, nullptr);
+            ASSERT_NE(indices, nullptr);
+            const float corners[4][3] = { { 0, 10, 0 }, { 40, 10, 0 }, { 0, 10, 40 }, { 40, 10, 40 } };
+            memcpy(vertices, corners, sizeof corners);
+            const uint16_t two[6] = { 0, 2, 1, 1, 2, 3 };
+            for (int c = 0; c < copies; ++c)
+                memcpy(indices + 6 * c, two, sizeof two);
+            UnlockTerrainVB();
+            UnlockTerrainIB();
+            const float origin[3] = { 0, 0, 0 }, cell[3] = { 10, 0.01f, 10 };
+            tBlendTerrainBatch batch{};
+            batch.pBlockOrigin = origin;
+            batch.pCellSize = cell;
+            batch.fBlockExtent = 40.0f;
+            batch.nMaxStages = 256;
+            batch.bLayerAxes = 1;
+            batch.nLayerMask = 0x3;
+            batch.nCausticSlot = batch.nColorMapSlot = 4;
+            batch.nFirstCausticLayer = -1;
+            batch.nVertices = 4;
+            batch.nIndices = 6 * copies;
+            batch.pScriptParam = shader->m_pScriptParam;
+            BlendTerrainLink().m_pfnDraw(shader->m_pPipeline, batch);
+        };
+    };
+    for (int stages : { 2, 4 }) {
+        const std::vector<uint32_t> once = Draw(stages, square(1)), twice = Draw(stages, square(2));
+        const uint32_t middle = once[size_t(kSide / 2 * kSide + kSide / 2)];
+        EXPECT_NEAR(Channel(middle, 2), 128, 4) << std::hex << middle;
+        EXPECT_NEAR(Channel(middle, 1), 128, 4) << std::hex << middle;
+        int differ = 0;
+        for (size_t i = 0; i < once.size(); ++i)
+            differ += (once[i] & 0xFFFFFF) != (twice[i] & 0xFFFFFF) ? 1 : 0;
+        EXPECT_EQ(differ, 0) << stages << " stages: the middle twice " << std::hex
+                             << twice[size_t(kSide / 2 * kSide + kSide / 2)] << " against " << middle;
+    }
 }
 
 TEST_F(BlendTerrainPixels, TheTerrainBuffersLiveWithThePipeline)

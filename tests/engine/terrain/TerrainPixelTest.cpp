@@ -43,7 +43,7 @@ bool Skyish(uint32_t pixel)
 class TerrainPixels : public test::cSampleShaderPixels
 {
 protected:
-    TerrainPixels() : cSampleShaderPixels(kSide, kSide) {}
+    explicit TerrainPixels(int side = kSide) : cSampleShaderPixels(side, side) {}
     void SetUp() override
     {
         cSampleShaderPixels::SetUp();
@@ -60,13 +60,14 @@ protected:
         cSampleShaderPixels::TearDown();
     }
 
-    // The frame the terrain draws with the camera at the position, pitched (degrees, down positive);
-    // through the level's own drawing when level is set.
-    std::vector<uint32_t> Draw(const tVect3& at, float pitch, bool level = false, uint32_t clear = kClear)
+    // The frame the terrain draws with the camera at the position, pitched (degrees, down positive)
+    // and turned; through the level's own drawing when level is set.
+    std::vector<uint32_t> Draw(const tVect3& at, float pitch, bool level = false, uint32_t clear = kClear,
+                               float yaw = 0.0f)
     {
         cRenderCamera camera;
         camera.SetZ(0.1f, 300.0f, 0.0f, 0.0f);
-        camera.SetPosRot(at, tVect3(pitch, 0.0f, 0.0f), 90.0f);
+        camera.SetPosRot(at, tVect3(pitch, yaw, 0.0f), 90.0f);
         m_pRender->SetCameraAndRestoreTarget(&camera, 0);
         EXPECT_EQ(m_pRender->BeginFrame(), 1);
         m_pRender->Clear(3, 1.0f, clear, 0);
@@ -247,3 +248,58 @@ TEST_F(TerrainPixels, TheSkyFillsWhatTheGroundLeavesAndNeverCoversIt)
 }
 
 } // namespace
+
+// Pixels small enough for the masks' finer levels to show.
+class TerrainPixelsWide : public TerrainPixels
+{
+protected:
+    TerrainPixelsWide() : TerrainPixels(320) {}
+};
+
+// A layer's added pass drawn only over the nodes whose pixels may sample its mask not at 0,
+// at whatever mip level they reach: from above, along the ground and towards the far banks the
+// frame is the same to the bit as with every pass over the whole block, with fewer triangles.
+TEST_F(TerrainPixelsWide, ALayersPassSkipsOnlyTheNodesItsMaskAddsNothingTo)
+{
+    if (!Opened())
+        return;
+    cBlendTerrain& t = static_cast<cBlendTerrain&>(*m_Level.m_pTerrain);
+    ASSERT_EQ(t.GetType(), cTerrain::KIND_BLEND);
+    int covered = 0;
+    for (const cBlendTerrain::tLayerCover& cover : t.m_LayerCovers)
+        covered += cover.m_nSide == 32 ? 1 : 0;
+    EXPECT_GT(covered, 25) << "every block's masks are read";
+    float water = 0.0f, shore = 0.0f;
+    ASSERT_EQ(t.GetHeight(&water, 0.0f, 0.0f), 1);
+    ASSERT_EQ(t.GetHeight(&shore, 0.0f, 150.0f), 1);
+    struct tView
+    {
+        tVect3 at;
+        float pitch, yaw;
+    };
+    const tView views[] = { { { 0.0f, water + 2.0f, 0.0f }, 90.0f, 0.0f },
+                            { { 0.0f, shore + 6.0f, 120.0f }, 60.0f, 0.0f },
+                            { { 0.0f, shore + 1.5f, 140.0f }, 4.0f, 0.0f },
+                            { { 0.0f, shore + 1.5f, 140.0f }, 12.0f, 135.0f },
+                            { { -30.0f, water + 20.0f, -60.0f }, 8.0f, 30.0f },
+                            { { 40.0f, shore + 40.0f, 100.0f }, 25.0f, 200.0f } };
+    int64_t whole = 0, own = 0;
+    for (const tView& v : views) {
+        std::vector<uint32_t> frames[2];
+        for (int cells : { 0, 1 }) {
+            t.m_bLayerCells = uint32_t(cells);
+            const int32_t before = cRender::s_anStats[RENDER_STAT_TRIS_BUFFER];
+            frames[cells] = Draw(v.at, v.pitch, false, kClear, v.yaw);
+            (cells ? own : whole) += cRender::s_anStats[RENDER_STAT_TRIS_BUFFER] - before;
+        }
+        int differ = 0, ground = 0;
+        for (size_t i = 0; i < frames[0].size(); ++i) {
+            differ += frames[0][i] != frames[1][i] ? 1 : 0;
+            ground += Ground(frames[1][i]) ? 1 : 0;
+        }
+        EXPECT_EQ(differ, 0) << "view at " << v.at.x << ", " << v.at.y << ", " << v.at.z << " pitch " << v.pitch;
+        EXPECT_GT(ground, int(frames[1].size() / 4)) << "view at " << v.at.x << ", " << v.at.z << " pitch " << v.pitch;
+    }
+    t.m_bLayerCells = 1;
+    EXPECT_LT(own, whole) << "the layers' passes drew fewer triangles";
+}

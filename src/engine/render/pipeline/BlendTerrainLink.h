@@ -30,6 +30,10 @@ struct tBlendTerrainBatch
     int32_t nIndices;
     const float* pWorld;
     cRenderPipelineScriptParam* pScriptParam;
+    // Layer i's own triangles: pLayerIndices[i] indices from index pLayerFirst[i] of the same
+    // buffer, all that its mask may reach; -1 draws the whole batch. Null: every pass draws it all.
+    const int32_t* pLayerFirst;
+    const int32_t* pLayerIndices;
 };
 
 struct tBlendTerrainLink

@@ -1,6 +1,7 @@
 #include "engine/renderdx/terrain/BlendTerPasses.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/render/tables/RenderStates.h"
 #include "platform/gfx/GfxTypes.h"
@@ -46,10 +47,13 @@ public:
     }
     void Draw()
     {
-        m_Out.m_Steps.push_back({ STEP_DRAW, KIND_MASK0, 0, 0, 0 });
+        // An added pass of layers alone adds nothing where their masks are 0; any other pass covers all.
+        const int32_t layers = m_nP > 0 ? int32_t(m_dwPassLayers) : 0;
+        m_Out.m_Steps.push_back({ STEP_DRAW, KIND_MASK0, 0, layers, 0 });
         ++m_nP;
         ++m_Out.m_nPasses;
         m_nS = 0;
+        m_dwPassLayers = 0;
     }
     void AdditiveSwitch()
     {
@@ -74,6 +78,7 @@ public:
             AdditiveSwitch();
         Stage(m_nS == 0 ? KIND_MASK0 : KIND_MASK, layer);
         Stage(m_nS == 1 ? KIND_DETAIL1 : KIND_DETAIL, layer);
+        m_dwPassLayers |= 1u << layer;
     }
     void FinishCaustics()
     {
@@ -138,7 +143,55 @@ private:
     tLayerPasses& m_Out;
     int m_nS = 0;
     int m_nP = 0;
+    uint32_t m_dwPassLayers = 0;
 };
+
+constexpr uint32_t kStencilKeep = 1;
+constexpr uint32_t kStencilZero = 2;
+constexpr uint32_t kStencilReplace = 3;
+
+// Every pass after the first takes one fragment a pixel. Far off, a farther triangle of the batch
+// can lie within one step of the depth buffer of the nearer one in front of it; both pass the
+// depth test, and an added pass would add its layer there twice. The first pass sets all eight
+// stencil bits where it draws; added pass k takes only pixels whose bit k - 1 is set and clears
+// it. Passes past the eighth and a depth buffer without stencil take every fragment, as before.
+void OneFragmentAPass(tLayerPasses& out)
+{
+    if (out.m_nPasses < 2)
+        return;
+    std::vector<tStep> steps;
+    const auto state = [&steps](int index, uint32_t value) {
+        steps.push_back({ STEP_STATE, KIND_MASK0, 0, index, value });
+    };
+    state(RSI_STENCILENABLE, 1);
+    state(RSI_STENCILFAIL, kStencilKeep);
+    state(RSI_STENCILZFAIL, kStencilKeep);
+    state(RSI_STENCILFUNC, D3DCMP_ALWAYS);
+    state(RSI_STENCILREF, 0xFF);
+    state(RSI_STENCILMASK, 0xFF);
+    state(RSI_STENCILWRITEMASK, 0xFF);
+    state(RSI_STENCILPASS, kStencilReplace);
+    int pass = 0;
+    for (const tStep& step : out.m_Steps) {
+        if (step.m_eOp == STEP_DRAW && pass > 0) {
+            const uint32_t bit = pass <= 8 ? 1u << (pass - 1) : 0;
+            if (pass == 1)
+                state(RSI_STENCILFUNC, D3DCMP_EQUAL);
+            if (bit) {
+                state(RSI_STENCILREF, bit);
+                state(RSI_STENCILMASK, bit);
+                state(RSI_STENCILWRITEMASK, bit);
+                state(RSI_STENCILPASS, kStencilZero);
+            } else if (pass == 9) {
+                state(RSI_STENCILENABLE, 0);
+            }
+        }
+        steps.push_back(step);
+        pass += step.m_eOp == STEP_DRAW ? 1 : 0;
+    }
+    state(RSI_STENCILENABLE, 0);
+    out.m_Steps.swap(steps);
+}
 
 } // namespace
 
@@ -212,6 +265,7 @@ tLayerPasses LayerPasses(int stages, const tLayerLists& layers, bool fog, uint32
         b.AddLayer(layers.m_anPlain[i], false);
     b.FinishColourMap();
     b.FinishFog();
+    OneFragmentAPass(out);
     return out;
 }
 

@@ -8,6 +8,8 @@
 // - The picture: (caustic layers' mask x detail) x 2 x caustic, plus the plain
 //   layers' mask x detail, the whole x 2 x colour map, then fogged; passes after
 //   the first are added into the frame.
+// - Passes after the first take one fragment a pixel through the stencil: a farther
+//   triangle that ties in depth with a nearer one does not add a layer twice.
 
 #include <cstdint>
 #include <vector>
@@ -54,7 +56,7 @@ enum eStepOp : uint8_t
     STEP_STATE,   // render-state index m_nArg, value m_dwValue
     STEP_STAGE,   // stage m_nStage of kind m_eKind for layer m_nArg
     STEP_END,     // end of the stages after stage m_nStage - 1
-    STEP_DRAW,
+    STEP_DRAW,    // m_nArg: bit i for layer i when the pass adds nothing outside those layers' masks, else 0
 };
 
 struct tStep

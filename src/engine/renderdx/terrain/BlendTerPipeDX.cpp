@@ -1,6 +1,7 @@
 #include "engine/renderdx/terrain/BlendTerPipeDX.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "engine/core/debug/DebugSystem.h"
@@ -34,7 +35,7 @@ void DrawThrough(cRenderPipeline* pipeline, const tBlendTerrainBatch& b)
     static_cast<cBlendTerPipeDX*>(pipeline)->DrawBlendTerrainBlocks(
         b.bDrawCaustics, b.bWaterClip, b.bClipHeightRamp, b.fWaterLevel, b.pBlockOrigin, b.pCellSize, b.fBlockExtent,
         b.nMaxStages, b.bLayerAxes, b.nLayerMask, b.nCausticSlot, b.nColorMapSlot, b.nFirstCausticLayer,
-        b.nCausticLayers, b.nVertices, b.nIndices, b.pWorld, b.pScriptParam);
+        b.nCausticLayers, b.nVertices, b.nIndices, b.pWorld, b.pScriptParam, b.pLayerFirst, b.pLayerIndices);
 }
 
 [[maybe_unused]] const bool s_bLinked = [] {
@@ -229,9 +230,10 @@ void EndStages(Device* d, int stage)
         DXSetTextureStageState(d, uint32_t(stage), TSI_COLOROP, D3DTOP_DISABLE);
 }
 
-void DrawPass(int vertices, int indices)
+void DrawPass(int vertices, int indices, int first = 0)
 {
-    DXDrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, uint32_t(vertices), 0, uint32_t(indices / 3));
+    if (indices > 0)
+        DXDrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, uint32_t(vertices), uint32_t(first), uint32_t(indices / 3));
 }
 
 } // namespace
@@ -315,7 +317,8 @@ void cBlendTerPipeDX::DrawBlendTerrainBlocks(int bDrawCaustics, int bWaterClip, 
                                              int nMaxStages, int bLayerAxes, uint32_t nLayerMask, int nCausticSlot,
                                              int nColorMapSlot, int nFirstCausticLayer, int nCausticLayers,
                                              int nVertices, int nIndices, const float* pWorld,
-                                             cRenderPipelineScriptParam* pScriptParam)
+                                             cRenderPipelineScriptParam* pScriptParam, const int32_t* pLayerFirst,
+                                             const int32_t* pLayerIndices)
 {
     guard(cBlendTerPipeDX::DrawBlendTerrainBlocks);
     Device* d = g_pDXDevice;
@@ -387,9 +390,16 @@ void cBlendTerPipeDX::DrawBlendTerrainBlocks(int bDrawCaustics, int bWaterClip, 
             case STEP_END:
                 EndStages(d, step.m_nStage);
                 break;
-            case STEP_DRAW:
-                DrawPass(nVertices, nIndices);
+            case STEP_DRAW: {
+                const uint32_t layers = uint32_t(step.m_nArg);
+                const int layer = std::countr_zero(layers);
+                if (pLayerFirst && pLayerIndices && std::has_single_bit(layers) && layer < kLayers
+                    && pLayerIndices[layer] >= 0)
+                    DrawPass(nVertices, pLayerIndices[layer], pLayerFirst[layer]);
+                else
+                    DrawPass(nVertices, nIndices);
                 break;
+            }
             }
     }
     d->SetStreamSource(0, nullptr, 0);

@@ -39,12 +39,14 @@ public:
     static void* InstanceFunction();
     static void RegisterLuaInterface(lua_State* state) {}
 
-    // One batch of blended blocks from the shared terrain buffers (see BlendTerrainLink.h).
+    // One batch of blended blocks from the shared terrain buffers (see BlendTerrainLink.h); a pass
+    // of one layer with triangles of its own draws those alone, none when it has none.
     void DrawBlendTerrainBlocks(int bDrawCaustics, int bWaterClip, int bClipHeightRamp, float fWaterLevel,
                                 const float* pBlockOrigin, const float* pCellSize, float fBlockExtent, int nMaxStages,
                                 int bLayerAxes, uint32_t nLayerMask, int nCausticSlot, int nColorMapSlot,
                                 int nFirstCausticLayer, int nCausticLayers, int nVertices, int nIndices,
-                                const float* pWorld, cRenderPipelineScriptParam* pScriptParam);
+                                const float* pWorld, cRenderPipelineScriptParam* pScriptParam,
+                                const int32_t* pLayerFirst = nullptr, const int32_t* pLayerIndices = nullptr);
 };
 
 // The planar projection of a stage, times the camera-to-world matrix: axis 0 (z, -y),
