@@ -453,6 +453,15 @@ void SetTerrainQuality(int level);
 // divided by; 1.0 at start, set by the game when a map is entered.
 extern float g_fBlendTerrainLod;
 
+// The shaders and the drawing of a terrain kind that batches its nodes' triangles.
+#define DECLARE_TERRAIN_BATCHES()                                                                       \
+    void LoadShaders() override;                                                                        \
+    void FreeShaders() override;                                                                        \
+    void RenderBlocks(const tTerrainPlane* planes) override;                                            \
+    void FlushMesh();                                                                                   \
+    uint16_t RenderNode(int entry, int x0, int z0, int level, int x, int z, const tTerrainPlane* planes, \
+                        uint32_t planeMask, uint32_t filterMask);
+
 // Chunk 40: a shader per block, named in its record; batches through the front end's DrawMesh.
 class cColormapTerrain : public cTerrain
 {
@@ -468,12 +477,7 @@ public:
     }
     void ReloadShaders() override { LoadShaders(); }
     // A block whose shader cannot be loaded takes "DefaultTerrainShader".
-    void LoadShaders() override;
-    void FreeShaders() override;
-    void RenderBlocks(const tTerrainPlane* planes) override;
-    void FlushMesh();
-    uint16_t RenderNode(int entry, int x0, int z0, int level, int x, int z, const tTerrainPlane* planes,
-                        uint32_t planeMask, uint32_t filterMask);
+    DECLARE_TERRAIN_BATCHES()
 
     std::vector<tRenderVertexColor> m_pVerts;
     std::vector<uint16_t> m_pIndices;
@@ -500,12 +504,7 @@ public:
     // 0, with the reason, for a layer count outside 0..8, records past the chunk or an unterminated base name.
     int LoadExtra(cFile* file) override;
     void SaveExtra(std::string& body) const override;
-    void LoadShaders() override;
-    void FreeShaders() override;
-    void RenderBlocks(const tTerrainPlane* planes) override;
-    void FlushMesh();
-    uint16_t RenderNode(int entry, int x0, int z0, int level, int x, int z, const tTerrainPlane* planes,
-                        uint32_t planeMask, uint32_t filterMask);
+    DECLARE_TERRAIN_BATCHES()
     // The shader name of the block at (row, column).
     std::string BlockShaderName(int row, int column) const;
 

@@ -248,7 +248,8 @@ void DecodeAlpha3(const uint8_t* block, uint32_t out[16])
     }
 }
 
-// Bytes a pixel of the uncompressed formats read and written here; 0 for others.
+} // namespace
+
 uint32_t PixelBytes(eGfxFormat format)
 {
     switch (format) {
@@ -269,6 +270,8 @@ uint32_t PixelBytes(eGfxFormat format)
         return 0;
     }
 }
+
+namespace {
 
 // The colour formats converted through words; the bump formats only copy.
 bool IsColourFormat(eGfxFormat format)

@@ -25,6 +25,8 @@ enum : uint32_t
 };
 
 bool IsDxtFormat(eGfxFormat format);
+// Bytes a pixel of the uncompressed formats the image code reads and writes; 0 for others.
+uint32_t PixelBytes(eGfxFormat format);
 // Bytes of one 4 x 4 block: 8 for DXT1, 16 for the others.
 uint32_t DxtBlockBytes(eGfxFormat format);
 

@@ -12,17 +12,13 @@ namespace platform::gfx {
 
 namespace {
 
+// The image code's size where it reads the format; the depth, index and palette formats beside.
 uint32_t BytesPerPixel(eGfxFormat format)
 {
+    if (const uint32_t bytes = PixelBytes(format))
+        return bytes;
     switch (format) {
-    case D3DFMT_R8G8B8:
-        return 3;
-    case D3DFMT_R5G6B5:
-    case D3DFMT_X1R5G5B5:
-    case D3DFMT_A1R5G5B5:
-    case D3DFMT_A4R4G4B4:
     case D3DFMT_A8R3G3B2:
-    case D3DFMT_V8U8:
     case D3DFMT_L6V5U5:
     case D3DFMT_D16_LOCKABLE:
     case D3DFMT_D15S1:

@@ -20,11 +20,7 @@ public:
     void Close() override;
 
 private:
-    eStorage Storage() const override;
-    int64_t DataStart() const override;
-    int64_t DeflatedSize() const override;
-    void LogInputEnded() const override;
-    void LogInflateFault(int result, const char* message) const override;
+    DECLARE_INFLATE_MEMBER()
 
     tArcRecord m_Record;
     bool m_bHasRecord;

@@ -148,3 +148,11 @@ private:
     bool m_bWhole;          // the member passed its checks once
     bool m_bRefused;        // the member failed one
 };
+
+// The slots each kind of archive member fills, named once among its private members.
+#define DECLARE_INFLATE_MEMBER()                     \
+    eStorage Storage() const override;               \
+    int64_t DataStart() const override;              \
+    int64_t DeflatedSize() const override;           \
+    void LogInputEnded() const override;             \
+    void LogInflateFault(int result, const char* message) const override;

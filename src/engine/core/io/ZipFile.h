@@ -56,11 +56,7 @@ public:
     void Close() override;
 
 private:
-    eStorage Storage() const override;
-    int64_t DataStart() const override;
-    int64_t DeflatedSize() const override;
-    void LogInputEnded() const override;
-    void LogInflateFault(int result, const char* message) const override;
+    DECLARE_INFLATE_MEMBER()
     bool ExpectedCrc(uint32_t& crc) const override;
 
     int OpenAt(const std::shared_ptr<cDiskHandle>& archive, const char* archivePath, int64_t offset,
