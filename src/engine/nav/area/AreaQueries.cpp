@@ -156,68 +156,73 @@ float cAreaPathFinder::CheckSegment(int column0, int row0, int column1, int row1
     int counted = steps + 1;
     // Without blockers no area has a list of them to look through.
     const bool blockers = m_pBlockers->GetCount() > 0;
-    // The area of the last cell: a line mostly stays in it for several steps.
-    int area = -1, areaLayer = -1;
-    const tAreaCells* cells = nullptr;
-    for (int i = 0; i <= steps; ++i) {
+    // A look-up finds the walk's area; the steps that stay in it and on its layer find their
+    // cells by local coordinates. Set when the walk leaves them: the next cell is looked up.
+    bool moved = true;
+    for (int i = 0; moved;) {
+        moved = false;
         int local = 0;
-        if (cells && walking == areaLayer && unsigned(x - cells->m_nFirstX) < unsigned(m_nSide)
-            && unsigned(z - cells->m_nFirstZ) < unsigned(m_nSide)) {
-            local = (z - cells->m_nFirstZ) * m_nSide + (x - cells->m_nFirstX);
-            if (!cells->m_bFull && cells->m_pBlock[local] == 255) {
-                counted = i;
-                break;
-            }
-        } else {
-            area = UsableCell(x, z, walking, &local);
-            if (area < 0) {
-                counted = i;
-                break;
-            }
-            areaLayer = walking;
-            cells = &m_AreaCells[size_t(area)];
-        }
-        if (blockers) {
-            BlockersFor(area);
-            if (CellBlocked(x, z)) {
-                counted = i;
-                break;
-            }
-        }
-        if (i == steps)
-            break;
-        const float nextX = fx + stepX, nextZ = fz + stepZ;
-        // The cell is on the grid and a step moves at most one cell along each axis: the next
-        // position truncates in range and its cell is one of the nine around this one.
-        const int nextCellX = int(nextX), nextCellZ = int(nextZ);
-        // A step that keeps the cell has no direction: the walk ends there.
-        if (nextCellX == x && nextCellZ == z) {
-            counted = i + 1;
+        const int area = UsableCell(x, z, walking, &local);
+        if (area < 0) {
+            counted = i;
             break;
         }
-        // Only a cell with edge exceptions needs the step's direction.
-        if (cells->m_pEdgeFirst && cells->m_pEdgeFirst[local]) {
-            const int d = kAreaNearDirection[(nextCellX - x + 1) * 3 + nextCellZ - z + 1];
-            int allowed = 0xFF;
-            const tAreaEdge* end = nullptr;
-            for (const tAreaEdge* e = CellEdges(area, local, &end); e && e < end && e->m_wLocal == local; ++e) {
-                const tAreaEdge& edge = *e;
-                if (edge.m_bLayer == walking) {
-                    allowed &= ~edge.m_bMask;
-                } else if (edge.m_bMask & (1 << d)) {
-                    walking = edge.m_bLayer;
+        const tAreaCells& cells = m_AreaCells[size_t(area)];
+        const int areaLayer = walking;
+        for (;;) {
+            if (blockers) {
+                BlockersFor(area);
+                if (CellBlocked(x, z)) {
+                    counted = i;
                     break;
                 }
             }
-            if (!(allowed & (1 << d))) {
+            if (i == steps)
+                break;
+            const float nextX = fx + stepX, nextZ = fz + stepZ;
+            // The cell is on the grid and a step moves at most one cell along each axis: the next
+            // position truncates in range and its cell is one of the nine around this one.
+            const int nextCellX = int(nextX), nextCellZ = int(nextZ);
+            // A step that keeps the cell has no direction: the walk ends there.
+            if (nextCellX == x && nextCellZ == z) {
                 counted = i + 1;
                 break;
             }
+            // Only a cell with edge exceptions needs the step's direction.
+            if (cells.m_pEdgeFirst && cells.m_pEdgeFirst[local]) {
+                const int d = kAreaNearDirection[(nextCellX - x + 1) * 3 + nextCellZ - z + 1];
+                int allowed = 0xFF;
+                const tAreaEdge* end = nullptr;
+                for (const tAreaEdge* e = CellEdges(area, local, &end); e && e < end && e->m_wLocal == local; ++e) {
+                    const tAreaEdge& edge = *e;
+                    if (edge.m_bLayer == walking) {
+                        allowed &= ~edge.m_bMask;
+                    } else if (edge.m_bMask & (1 << d)) {
+                        walking = edge.m_bLayer;
+                        break;
+                    }
+                }
+                if (!(allowed & (1 << d))) {
+                    counted = i + 1;
+                    break;
+                }
+            }
+            fx = nextX;
+            fz = nextZ;
+            x = nextCellX;
+            z = nextCellZ;
+            ++i;
+            const int localX = x - cells.m_nFirstX, localZ = z - cells.m_nFirstZ;
+            if (walking != areaLayer || unsigned(localX) >= unsigned(m_nSide) || unsigned(localZ) >= unsigned(m_nSide)) {
+                moved = true;
+                break;
+            }
+            local = localZ * m_nSide + localX;
+            if (!cells.m_bFull && cells.m_pBlock[local] == 255) {
+                counted = i;
+                break;
+            }
         }
-        fx = nextX;
-        fz = nextZ;
-        x = nextCellX;
-        z = nextCellZ;
     }
     return counted > 0 ? float(counted - 1) / float(steps) : 0.0f;
 }
