@@ -281,8 +281,7 @@ TEST(AreaPathSearch, AnEndedSearchLeavesTheNextRequestAsIfAlone)
     f.Update();
     ASSERT_EQ(static_cast<cAreaPathSol*>(second)->m_nState, cAreaPathSol::STATE_SEARCHING);
     f.DestroySolution(&second);
-    for (int i = 0; i < f.m_nMarkBytes; ++i)
-        ASSERT_EQ(f.m_pOpenMarks[i] | f.m_pClosedMarks[i], 0) << i;
+    EXPECT_TRUE(f.MarksClear());
     EXPECT_EQ(f.m_pQueue, first);
     Advance(f, first);
 

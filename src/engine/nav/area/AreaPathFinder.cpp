@@ -107,10 +107,9 @@ void cAreaPathFinder::Reset()
 {
     UnBlockAll();
     delete[] m_pSlots;
-    delete[] m_pOpenMarks;
     delete[] m_pClosedMarks;
     m_pSlots = nullptr;
-    m_pOpenMarks = m_pClosedMarks = nullptr;
+    m_pClosedMarks = nullptr;
     m_nMarkLow = INT32_MAX;
     m_nMarkHigh = -1;
     m_nMarkBytes = 0;
@@ -118,6 +117,8 @@ void cAreaPathFinder::Reset()
     m_EdgeTable.clear();
     m_EdgeTableAt.clear();
     m_AreaCells.clear();
+    m_Unusable.clear();
+    m_Refused.clear();
     m_BandHeights.clear();
     m_ColumnArea.clear();
     m_RowArea.clear();
@@ -324,8 +325,11 @@ void cAreaPathFinder::BuildAreaCells()
             for (size_t local = 0; local < blockBytes; ++local)
                 if (a.m_pBlock[local] == 255)
                     SetMark(m_Unusable.data(), a.m_nMarkBase + int(local));
-    for (int d = 0; d < 8; ++d)
+    m_Refused = m_Unusable;
+    for (int d = 0; d < 8; ++d) {
         m_anLocalStep[d] = kAreaStepZ[d] * m_nSide + kAreaStepX[d];
+        m_anCellStep[d] = kAreaStepZ[d] * m_nCellsX + kAreaStepX[d];
+    }
     m_ColumnArea.resize(size_t(m_nCellsX));
     for (int x = 0; x < m_nCellsX; ++x)
         m_ColumnArea[size_t(x)] = uint16_t(x / m_nSide);
@@ -340,7 +344,6 @@ void cAreaPathFinder::BuildMarkers()
         return;
     const int areas = m_nAreasPerLayer * m_nLayers;
     delete[] m_pSlots;
-    delete[] m_pOpenMarks;
     delete[] m_pClosedMarks;
     m_pSlots = new uint16_t[size_t(areas)]();
     int slots = 0;
@@ -348,7 +351,6 @@ void cAreaPathFinder::BuildMarkers()
         if (m_pAreas->GetAt(i)->m_sState != tAreaRecord::STATE_EMPTY)
             m_pSlots[i] = uint16_t(slots++);
     m_nMarkBytes = m_nMaskBytes * slots;
-    m_pOpenMarks = new uint8_t[size_t(m_nMarkBytes) + 1]();
     m_pClosedMarks = new uint8_t[size_t(m_nMarkBytes) + 1]();
     m_nMarkLow = INT32_MAX;
     m_nMarkHigh = -1;
@@ -356,13 +358,21 @@ void cAreaPathFinder::BuildMarkers()
 
 void cAreaPathFinder::ClearMarks()
 {
-    if (m_pOpenMarks && m_nMarkLow <= m_nMarkHigh) {
+    if (m_pClosedMarks && m_nMarkLow <= m_nMarkHigh) {
         const size_t bytes = size_t(m_nMarkHigh - m_nMarkLow) + 1;
-        memset(m_pOpenMarks + m_nMarkLow, 0, bytes);
         memset(m_pClosedMarks + m_nMarkLow, 0, bytes);
+        memcpy(m_Refused.data() + m_nMarkLow, m_Unusable.data() + m_nMarkLow, bytes);
     }
     m_nMarkLow = INT32_MAX;
     m_nMarkHigh = -1;
+}
+
+bool cAreaPathFinder::MarksClear() const
+{
+    for (int i = 0; i < m_nMarkBytes; ++i)
+        if (m_pClosedMarks[i] || m_Refused[size_t(i)] != m_Unusable[size_t(i)])
+            return false;
+    return true;
 }
 
 std::string cAreaPathFinder::SaveBytes() const

@@ -56,6 +56,8 @@ public:
     int Attach(std::string* why);
     void Reset();
     void BuildMarkers();
+    // No cell closed or queued: the last search's marks are cleared.
+    bool MarksClear() const;
     // The area index of a usable cell, -1 otherwise; refreshes the cached area when it changes.
     int CheckMask(int column, int row, int layer, int* local, int* cell);
     // The height of the cell CheckMask last accepted at the local index.
@@ -159,7 +161,6 @@ public:
 
     // Marks: a slot per area not of state -1.
     uint16_t* m_pSlots = nullptr;
-    uint8_t* m_pOpenMarks = nullptr;
     uint8_t* m_pClosedMarks = nullptr;
     int m_nMarkBytes = 0;
 
@@ -228,10 +229,14 @@ private:
     // A bit per cell, laid out as the marks: set for the unusable cells of areas not full (two
     // bytes beyond the last, so that any three bits of a row are read in one 16-bit load).
     std::vector<uint8_t> m_Unusable;
+    // The same layout, set for a cell unusable, closed or queued: what refuses a candidate, in
+    // one read. A cell is queued when it is refused and neither unusable nor closed.
+    std::vector<uint8_t> m_Refused;
     // 256 heights per height band in use, shared by the areas of one band: a search's cells
     // read their heights here instead of dividing.
     std::vector<float> m_BandHeights;
     int m_anLocalStep[8] = {};  // a step in each direction inside an area, in local indices
+    int m_anCellStep[8] = {};   // the same step in cell ids
     std::vector<uint16_t> m_ColumnArea;  // a column's area column
     std::vector<uint16_t> m_RowArea;
     void MarkBlockersStale() { m_nBlockerArea = -1; }

@@ -153,16 +153,17 @@ inline int cAreaPathFinder::NodeInArea(int area, int local, int column, int row,
 
 inline int cAreaPathFinder::PushNode(tAreaNode* node)
 {
-    if (TestMark(m_pClosedMarks, node->m_nMark) || TestMark(m_pOpenMarks, node->m_nMark))
+    // Only a usable cell is pushed: refused, it is closed or queued.
+    if (TestMark(m_Refused.data(), node->m_nMark))
         return 0;
+    NoteMark(node->m_nMark);
     Enqueue(node);
     return 1;
 }
 
 inline void cAreaPathFinder::Enqueue(tAreaNode* node)
 {
-    SetMark(m_pOpenMarks, node->m_nMark);
-    NoteMark(node->m_nMark);
+    SetMark(m_Refused.data(), node->m_nMark);
     m_pOpen->EnQ(node);
     // The one before the last goes; its cell keeps its open mark until the pool compacts.
     if (m_pOpen->GetCount() > OPEN_LIMIT)
@@ -180,8 +181,6 @@ tAreaNode* cAreaPathFinder::PopNode()
 void cAreaPathFinder::CompactPool()
 {
     m_pOpen->Clear();
-    if (m_nMarkLow <= m_nMarkHigh)
-        memset(m_pOpenMarks + m_nMarkLow, 0, size_t(m_nMarkHigh - m_nMarkLow) + 1);
     const int depth = m_pCurrent->m_wDepth;
     m_Scratch.resize(size_t(depth) + 1);
     for (const tAreaNode* n = m_pCurrent;; n = &m_pPool[n->m_wParent]) {
@@ -189,6 +188,11 @@ void cAreaPathFinder::CompactPool()
         m_Scratch[n->m_wDepth] = *n;
         if (n->m_wParent == tAreaNode::NO_PARENT || n->m_wDepth == 0)
             break;
+    }
+    // The queued cells' marks go; a cell stays refused only when unusable or closed.
+    if (m_nMarkLow <= m_nMarkHigh) {
+        for (int b = m_nMarkLow; b <= m_nMarkHigh; ++b)
+            m_Refused[size_t(b)] = m_Unusable[size_t(b)] | m_pClosedMarks[b];
     }
     for (int i = 0; i <= depth; ++i) {
         m_pPool[i] = m_Scratch[size_t(i)];
@@ -233,9 +237,9 @@ __attribute__((always_inline)) inline void cAreaPathFinder::QueueCell(const tAre
     const tAreaCells& a = m_AreaCells[size_t(area)];
     const int bit = a.m_nMarkBase + local;
     // A cell already queued is refused by PushNode: its height and key are not worth making.
-    const size_t byte = size_t(bit >> 3);
-    if (((m_Unusable[byte] | m_pClosedMarks[byte] | m_pOpenMarks[byte]) >> (bit & 7)) & 1)
+    if (TestMark(m_Refused.data(), bit))
         return;
+    NoteMark(bit);
     tAreaNode& node = m_pPool[m_nPoolUsed];
     node.m_sArea = int16_t(area);
     node.m_nCell = CellIndex(column, row, layer);
@@ -302,30 +306,32 @@ void cAreaPathFinder::AddNeighbors(tAreaNode* node)
     }
     if (at.m_bLocalX >= 1 && at.m_bLocalX + 1 < m_nSide && at.m_bLocalZ >= 1 && at.m_bLocalZ + 1 < m_nSide) {
         // Every neighbour on the layer lies in the node's own area: no look-up of its area, and
-        // which of them are usable and neither closed nor queued is read for all eight at once,
-        // three bits of a row at a time, without a branch. Queuing one changes no other's marks.
+        // which of them are refused is read for all eight at once, three bits of a row at a time,
+        // without a branch. Queuing one changes no other's marks.
         const tAreaCells& cells = m_AreaCells[size_t(area)];
         const int at0 = cells.m_nMarkBase + local;
         const auto row = [&](int bit) {
-            const size_t byte = size_t(bit >> 3);
-            uint16_t unusable, closed, opened;
-            memcpy(&unusable, m_Unusable.data() + byte, 2);
-            memcpy(&closed, m_pClosedMarks + byte, 2);
-            memcpy(&opened, m_pOpenMarks + byte, 2);
-            return (unsigned(unusable | closed | opened) >> (bit & 7)) & 7u;
+            uint16_t refused;
+            memcpy(&refused, m_Refused.data() + (bit >> 3), 2);
+            return (unsigned(refused) >> (bit & 7)) & 7u;
         };
         const unsigned above = row(at0 - m_nSide - 1), same = row(at0 - 1), below = row(at0 + m_nSide - 1);
         // Directions 1 .. 3 lie above from left to right, 0 and 4 beside, 7 .. 5 below.
         const unsigned taken = above << 1 | (same & 1u) | (same & 4u) << 2 | (below & 1u) << 7 | (below & 2u) << 5
                                | (below & 4u) << 3;
-        unsigned open = ~taken & 0xFFu;
-        for (open &= mask; open != 0 && m_nPoolUsed < POOL_SIZE; open &= open - 1) {
+        unsigned open = ~taken & mask & 0xFFu;
+        if (open) {
+            // The marks' span to clear takes in the whole block of nine at once.
+            NoteMark(at0 - m_nSide - 1);
+            NoteMark(at0 + m_nSide + 1);
+        }
+        for (; open != 0 && m_nPoolUsed < POOL_SIZE; open &= open - 1) {
             const int d = __builtin_ctz(open);
             const int nextLocal = local + m_anLocalStep[d];
             tAreaNode& next = m_pPool[m_nPoolUsed];
             next.m_sArea = int16_t(area);
-            next.m_nCell = at.m_nCell + kAreaStepZ[d] * m_nCellsX + kAreaStepX[d];
-            next.m_nMark = cells.m_nMarkBase + nextLocal;
+            next.m_nCell = at.m_nCell + m_anCellStep[d];
+            next.m_nMark = at0 + m_anLocalStep[d];
             next.m_wX = uint16_t(at.m_wX + kAreaStepX[d]);
             next.m_wZ = uint16_t(at.m_wZ + kAreaStepZ[d]);
             next.m_bLayer = at.m_bLayer;
