@@ -165,7 +165,7 @@ inline void cAreaPathFinder::Enqueue(tAreaNode* node)
 {
     SetMark(m_Refused.data(), node->m_nMark);
     m_pOpen->EnQ(node);
-    // The one before the last goes; its cell keeps its open mark until the pool compacts.
+    // The one before the last goes; its cell stays refused until the pool compacts.
     if (m_pOpen->GetCount() > OPEN_LIMIT)
         m_pOpen->Delete(m_pOpen->GetCount() - 1);
 }
