@@ -244,7 +244,8 @@ TEST_F(GameClient, TheCameraCrossingTheSurfaceSwitchesOnce)
         EXPECT_EQ(g_bCameraInWater, s.inWater);
         EXPECT_EQ(s_Hud, s.switched ? std::vector<std::string>{ "above " + std::to_string(1 - s.inWater) }
                                     : std::vector<std::string>{});
-        EXPECT_EQ(log.Get(), !s.switched ? "" : s.inWater ? "the camera is under the water\n" : "the camera is above the water\n");
+        const char* told = s.inWater ? "the camera is under the water\n" : "the camera is above the water\n";
+        EXPECT_EQ(log.Get(), s.switched ? told : "");
         EXPECT_FLOAT_EQ(g_fxManager->wind.z, s.wind);
         EXPECT_EQ(g_fxManager->windActive, s.wind != 0.0f ? 1 : 0);
     }
