@@ -712,8 +712,9 @@ land)
     [ "$spread" -ge 6 ] || fail "the sky's lower edge spans $spread rows, a straight line"
     ;;
 water)
-    # The free camera looks down at the water beside the boat, then flies under it and looks up.
-    start_game -nointro -spmap sl
+    # The free camera looks down at the water beside the boat, then flies under it and looks up;
+    # the debug variables then leave the static models, the water among them, out of a last shot.
+    start_game -nointro -developper -cheats -spmap sl
     wait_for "loading time : " 600 || fail "the lake did not load"
     sleep 3
     console_line "cam_free 1"
@@ -723,20 +724,31 @@ water)
     console_line "rWaterRefract 0"
     shoot unrefracted
     console_line "rWaterRefract 1"
-    hold o 1.0
+    # O held until the game tells the camera under the water (a short hold a slow frame can miss
+    # entirely), and half a second on, so that the surface lies beyond the near plane.
+    xdotool keydown o
+    wait_for "the camera is under the water" 600
+    under=$?
+    sleep 0.5
+    xdotool keyup o
+    [ $under = 0 ] || fail "the camera did not fly under the water"
     xdotool mousemove_relative -- 0 -300
     sleep 0.5
     shoot below
+    console_line "rDrawModelStatic 0"
+    shoot bare
     stop_game
     grep -q "command 'cam_free' failed" debug.log && fail "cam_free was refused"
+    [ "$(grep -o -e "the camera is [a-z]* the water" debug.log | tail -n 1)" = "the camera is under the water" ] ||
+        fail "the camera came back above the water before the shots"
     # The refraction shows the lake bed through the water; without it the water's base colour hides it.
     [ "$(diff_in above.tga unrefracted.tga 0 0 640 400 24)" -gt 100000 ] ||
         fail "switching the refraction off left the water over the lake bed as it was"
-    # From under the water the surface is seen from below: drawn, not the water's fog alone.
+    # From under the water the surface is seen from below: drawn, not the water's fog alone. The
+    # surface may look even (the sky's clear part): the same view without the water tells the fog.
     [ "$(diff_in above.tga below.tga 0 0 640 400 24)" -gt 100000 ] || fail "the surface from below looks as from above"
-    fog=$("$probe" mean below.tga 0 0 640 240)
-    [ "$(near below.tga 0 0 640 240 "$fog" 12)" -lt $((640 * 240 * 9 / 10)) ] ||
-        fail "no surface above the camera under the water, only an even $fog"
+    [ "$(diff_in below.tga bare.tga 0 0 640 240 24)" -gt $((640 * 240 / 2)) ] ||
+        fail "no surface above the camera under the water: the view is as without the water, $("$probe" mean below.tga 0 0 640 240)"
     ;;
 arrow)
     # The arcade cast's aim: at the fishing seat, the cast held and the hand moved back and

@@ -63,6 +63,7 @@ const tSavedVar kSavedVars[] = {
     { "snd_useEAX", CVAR_INT, "1" },       // 0: the zones' reverb is heard
     { "snd_useEnvMorphing", CVAR_INT, "1" }, // 0: and glides from zone to zone
     { "r_postprocess", CVAR_INT, "1" },    // 0: the water's refraction needs the screen copy
+    { "r_zbufferbpp", CVAR_INT, "32" },    // 16: far ground ties in depth; the stencil adds its layers once
 };
 
 // The pack's one-class script project.

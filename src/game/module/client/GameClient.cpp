@@ -23,6 +23,7 @@
 #include "game/play/boat/ObjBaseBoat.h"
 #include "game/module/client/ClientInput.h"
 #include "game/base/data/GameData.h"
+#include "game/base/core/ModChannels.h"
 #include "game/base/data/GameState.h"
 #include "game/play/fish/managers/SpawnManager.h"
 #include "game/module/GameModule.h"
@@ -276,6 +277,8 @@ void cGameClient::CameraInWater(int inWater)
     if (m_pOnChangeCTB && g_pClassManager && m_nScript != -1)
         g_pClassManager->ExecuteByClass(m_pOnChangeCTB, m_nScript, { int32_t(above) });
     m_nAboveWater = above;
+    // Logged so that a replayed or scripted flight can tell when the view has crossed.
+    Printf(CH_MOD_GAME, "the camera is %s the water\n", above ? "above" : "under");
     CallHudCameraInWater(above);
     if (g_fxManager) {
         tVect3 wind = g_vZero;

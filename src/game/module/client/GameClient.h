@@ -9,8 +9,8 @@
 // - Entering a game uploads the player's data and derives the current tackle, then
 //   sets the level's fog copy, its water shader and its ambience script object
 //   ("cScrCTBSetup_<map>"), whose "OnChangeCTB" hears every crossing of the water.
-// - CameraInWater runs its switch only when the camera crosses the surface, and on
-//   the first call after the ambience object was made or dropped.
+// - CameraInWater runs its switch, and logs it, only when the camera crosses the
+//   surface, and on the first call after the ambience object was made or dropped.
 // - Every server message is read whole before the client acts on it; a HUD, camera
 //   or widget that does not exist is passed over.
 // - Vegetation: the ambience script fills a table of at most 16 plant types between

@@ -45,6 +45,7 @@
 #include "game/module/world/ScrGameWorld.h"
 #include "support/GameDataWorld.h"
 #include "support/GameQueues.h"
+#include "support/LogCapture.h"
 #include "support/PlantLevel.h"
 #include "game/base/core/GameSettings.h"
 #include "support/DeleteGlobals.h"
@@ -226,7 +227,8 @@ TEST_F(GameClient, TournamentGamesTakeTheTournamentsMapOrFallBackToTheRegions)
     EXPECT_EQ(g_GameSettings.m_byGameType, GAME_TYPE_FREE);
 }
 
-// The switch runs once per crossing; the wind follows above the water and stops below.
+// The switch runs once per crossing, and the log tells it; the wind follows above the
+// water and stops below.
 TEST_F(GameClient, TheCameraCrossingTheSurfaceSwitchesOnce)
 {
     g_pSpawnManager->m_vWindDir = tVect3(0.0f, 0.0f, 1.0f);
@@ -234,12 +236,16 @@ TEST_F(GameClient, TheCameraCrossingTheSurfaceSwitchesOnce)
     const struct { int inWater; bool switched; float wind; } steps[] = {
         { 0, true, 3.0f }, { 0, false, 3.0f }, { 1, true, 0.0f }, { 1, false, 0.0f }, { 0, true, 3.0f },
     };
+    test::cLogCapture log;
     for (const auto& s : steps) {
         s_Hud.clear();
+        log.Clear();
         Client().CameraInWater(s.inWater);
         EXPECT_EQ(g_bCameraInWater, s.inWater);
         EXPECT_EQ(s_Hud, s.switched ? std::vector<std::string>{ "above " + std::to_string(1 - s.inWater) }
                                     : std::vector<std::string>{});
+        const char* told = s.inWater ? "the camera is under the water\n" : "the camera is above the water\n";
+        EXPECT_EQ(log.Get(), s.switched ? told : "");
         EXPECT_FLOAT_EQ(g_fxManager->wind.z, s.wind);
         EXPECT_EQ(g_fxManager->windActive, s.wind != 0.0f ? 1 : 0);
     }
