@@ -2,7 +2,8 @@
 // generated tree's shaders, atlases and menu font, at 640 x 480 and, scaled per
 // axis, at 1280 x 720: the compass's round dial, clear in its square's corners, and
 // the release bar cover their screen rectangles in their atlas colours, the clock's digits show white inside its box; the menu font
-// scaled up leaves the space after every letter black.
+// scaled up leaves the space after every letter black; the lure's depth and distance
+// stand tall enough to read on their plates.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -91,8 +92,9 @@ protected:
     // Each fishing widget alone: painted (12 colours or more in its rectangle) and its
     // label in the labels' cream: a painted label by 20 pixels within 40 of it or more;
     // the distance scale's ticks, thin lines whose edges blend with the plate, by their
-    // ink clear of the lure icon: pixels redder than any of the plate's art and warm. (Its
-    // number is printed by the menus' font, which this fixture has not.)
+    // ink clear of the lure icon: pixels redder than any of the plate's art and warm. The
+    // depth's and the distance's numbers follow, printed by the fixture's font offered as
+    // the menus'.
     void FishingWidgets()
     {
         cTensionBar tension;
@@ -153,6 +155,7 @@ protected:
             else
                 EXPECT_GE(label, 20) << widget.m_pszName << "'s label";
         }
+        NumbersStandTall();
     }
 
     // The lure's depth and distance in feet, printed by the menus' font: what the number
@@ -331,18 +334,6 @@ TEST_F(HudPixels1280, EachFishingWidgetIsPaintedAndLabelledAtTheWideSize)
 
 // The tension gauge's three pieces make one bar: along it, clear of the marker at no
 // tension and above the ticks, the colour runs from green to red without starting over.
-TEST_F(HudPixels640, TheDepthAndTheDistanceReadOnTheirPlates)
-{
-    if (Opened())
-        NumbersStandTall();
-}
-
-TEST_F(HudPixels1280, TheDepthAndTheDistanceReadOnTheirPlatesAtTheWideSize)
-{
-    if (Opened())
-        NumbersStandTall();
-}
-
 TEST_F(HudPixels640, TheTensionGaugeRunsGreenToRedAlongTheWholeBar)
 {
     if (!Opened())
