@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "game/module/menu/MenuManager.h"
+#include "game/base/core/MenuServices.h"
 #include "game/base/data/GameState.h"
 #include "game/base/module/ModHelpers.h"
 #include "interface/hud/HudItems.h"
@@ -109,7 +109,8 @@ void cHudManager::PulsateLure()
 
 void PrintStr(float x, float y, const char* text, float scale, uint32_t colour)
 {
-    cFontMod* font = g_pMenuManager ? g_pMenuManager->GetFont(0) : nullptr;
+    const cMenuServices* menus = MenuServices();
+    cFontMod* font = menus ? menus->GetFont(0) : nullptr;
     if (font && text)
         PrintString(x, y, font, text, scale, colour);
 }

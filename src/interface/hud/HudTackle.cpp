@@ -8,7 +8,9 @@
 #include "game/play/angler/ObjPlayer.h"
 #include "game/module/client/GameClient.h"
 #include "game/base/core/DrawFuncs.h"
+#include "game/base/core/FontMod.h"
 #include "game/base/core/GeomFuncs.h"
+#include "game/base/core/MenuServices.h"
 #include "game/base/data/GameState.h"
 #include "game/module/server/GameServer.h"
 #include "game/play/tackle/ObjFishingRod.h"
@@ -109,6 +111,17 @@ constexpr float kLureBox[4] = { 517.0f, 375.0f, 620.0f, 448.0f };
 const float kBoxCornerUV[4] = { 0.922467f, 0.310361f, 0.941293f, 0.345054f };
 const float kBoxEdgeUV[4] = { 0.959871f, 0.310361f, 0.967798f, 0.345054f };
 const float kBoxSideUV[4] = { 0.922467f, 0.347867f, 0.941293f, 0.359587f };
+
+// The depth and the distance stand this many units high whatever the menus' font: its
+// cell is sized for the menus' scales, at which a number of half a cell cannot be read.
+constexpr float kNumberHeight = 15.0f;
+
+float NumberScale()
+{
+    const cMenuServices* menus = MenuServices();
+    const cFontMod* font = menus ? menus->GetFont(0) : nullptr;
+    return font && font->GetCellHeight() > 0.0f ? kNumberHeight / font->GetCellHeight() : 1.0f;
+}
 
 // Each channel the share of the way from a to b, truncated.
 uint32_t LerpColor(uint32_t a, uint32_t b, float share)
@@ -350,7 +363,7 @@ void cLineInfo::Draw()
         DrawHudSprite(kDepthPlate, shader, colour);
         char text[32];
         snprintf(text, sizeof text, "%.0f FT", double(depth));
-        PrintStr(kDepthPlate.m_afRect[0] + 80.0f, kDepthPlate.m_afRect[1] + 4.0f, text, 0.5f, LabelColour());
+        PrintStr(kDepthPlate.m_afRect[0] + 80.0f, kDepthPlate.m_afRect[1] + 4.0f, text, NumberScale(), LabelColour());
     }
     if (m_byDrag >= 1 && m_byDrag <= 5) {
         DrawHudSprite(kScaleLeft, shader, colour);
@@ -508,7 +521,7 @@ void cLureDistance::Draw()
         DrawSpriteMod(kDistance[i].m_afRect, capUV[i % 3], shader, colour);
     char text[32];
     snprintf(text, sizeof text, "%.0f FT", double(m_fDistance * 3.28f));
-    PrintStrA(kDistanceText, text, 0.6f, LabelColour(), 15, 0);
+    PrintStrA(kDistanceText, text, NumberScale(), LabelColour(), 15, 0);
     for (const float* tick : kTicks)
         DrawSpriteMod(tick, kTickUV, shader, colour);
     DrawHudSprite(kAnglerIcon, shader, colour);

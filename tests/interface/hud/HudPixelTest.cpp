@@ -2,7 +2,8 @@
 // generated tree's shaders, atlases and menu font, at 640 x 480 and, scaled per
 // axis, at 1280 x 720: the compass's round dial, clear in its square's corners, and
 // the release bar cover their screen rectangles in their atlas colours, the clock's digits show white inside its box; the menu font
-// scaled up leaves the space after every letter black.
+// scaled up leaves the space after every letter black; the lure's depth and distance
+// stand tall enough to read on their plates.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,7 +16,9 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "game/base/core/FontMod.h"
+#include "game/base/core/MenuServices.h"
 #include "game/module/GameModule.h"
+#include "game/module/menu/MenuManager.h"
 #include "engine/shader/ShaderManager.h"
 #include "interface/hud/HudItems.h"
 #include "interface/hud/HudText.h"
@@ -30,6 +33,32 @@ namespace {
 
 using test::NearColour;
 using test::OfAtlasRect;
+
+// The fixture's font offered as the menus' first, for the HUD's numbers, while it lives.
+class cOfferedFont : public cMenuServices
+{
+public:
+    explicit cOfferedFont(cFontMod* font) : m_pFont(font)
+    {
+        s_pOffered = this;
+        cOffer<cMenuServices>::SetFinder([]() -> cMenuServices* { return s_pOffered; });
+    }
+    ~cOfferedFont() override
+    {
+        s_pOffered = nullptr;
+        cOffer<cMenuServices>::SetFinder([]() -> cMenuServices* { return g_pMenuManager; });
+    }
+    cFontMod* GetFont(int index) const override { return index == 0 ? m_pFont : nullptr; }
+    void UpdateMenuPage() override {}
+    int GetActiveDevice() const override { return 0; }
+    char* GetMenuText() override { return m_szText; }
+    cMenuAsyncReader* GetAsyncReader() const override { return nullptr; }
+
+private:
+    static inline cOfferedFont* s_pOffered = nullptr;
+    cFontMod* m_pFont;
+    char m_szText[kMenuTextSize] = {};
+};
 
 template <int W, int H>
 class HudPixels : public test::cFontPixels
@@ -63,8 +92,9 @@ protected:
     // Each fishing widget alone: painted (12 colours or more in its rectangle) and its
     // label in the labels' cream: a painted label by 20 pixels within 40 of it or more;
     // the distance scale's ticks, thin lines whose edges blend with the plate, by their
-    // ink clear of the lure icon: pixels redder than any of the plate's art and warm. (Its
-    // number is printed by the menus' font, which this fixture has not.)
+    // ink clear of the lure icon: pixels redder than any of the plate's art and warm. The
+    // depth's and the distance's numbers follow, printed by the fixture's font offered as
+    // the menus'.
     void FishingWidgets()
     {
         cTensionBar tension;
@@ -124,6 +154,52 @@ protected:
                 EXPECT_GE(ink, 60 * W / 640) << widget.m_pszName << "'s ticks";
             else
                 EXPECT_GE(label, 20) << widget.m_pszName << "'s label";
+        }
+        NumbersStandTall();
+    }
+
+    // The lure's depth and distance in feet, printed by the menus' font: what the number
+    // adds to its plate stands 8 rows of the 640 x 480 layout or more (half a cell of the
+    // menus' font stood 3), inside the plate right of its label, or the distance's frame.
+    void NumbersStandTall()
+    {
+        cLineInfo line;
+        line.m_byDrag = 0;
+        line.m_fDepth = 12.0f;
+        cLureDistance distance;
+        distance.m_fDistance = 9.0f;
+        const struct
+        {
+            const char* m_pszName;
+            cHudItem* m_pItem;
+            float m_afRect[4];   // where the number may stand
+        } numbers[] = {
+            { "depth", &line, { 125.0f, 423.712f, 170.0f, 447.515f } },
+            { "distance", &distance, { 443.02f, 418.125f, 500.609f, 450.441f } },
+        };
+        for (const auto& number : numbers) {
+            number.m_pItem->ShowAtOnce();
+            number.m_pItem->UpdateOpacity(0.0f);
+            const std::vector<uint32_t> plain = Frame(*number.m_pItem);
+            std::vector<uint32_t> printed;
+            {
+                const cOfferedFont offered(m_pFont.get());
+                printed = Frame(*number.m_pItem);
+            }
+            int top = H, bottom = -1, outside = 0;
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x) {
+                    if (printed[size_t(y * W + x)] == plain[size_t(y * W + x)])
+                        continue;
+                    const float vx = float(x) * 640.0f / float(W), vy = float(y) * 480.0f / float(H);
+                    const float* r = number.m_afRect;
+                    if (vx < r[0] || vx >= r[2] || vy < r[1] || vy >= r[3])
+                        ++outside;
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            EXPECT_GE(bottom - top + 1, 8 * H / 480) << number.m_pszName << "'s rows";
+            EXPECT_EQ(outside, 0) << number.m_pszName << "'s pixels outside its plate";
         }
     }
 
