@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <xmmintrin.h>
+
 #include "engine/core/math/CollDatas.h"
 #include "engine/core/math/RayHit.h"
 #include "engine/terrain/Terrain.h"
@@ -178,12 +180,11 @@ inline tLanes Lanes(const tVect3& v)
 }
 
 // Bit i when an end of p..q lies outside side i of the box lo..hi: min x, min y, min z, max x,
-// max y, max z, ClipToBox's order.
+// max y, max z, ClipToBox's order. The fourth lanes are zeros and never outside.
 inline unsigned Outside(tLanes p, tLanes q, tLanes lo, tLanes hi)
 {
     const tLaneMask below = (p < lo) | (q < lo), above = (p > hi) | (q > hi);
-    const tLaneMask bits = (below & tLaneMask{ 1, 2, 4, 0 }) | (above & tLaneMask{ 8, 16, 32, 0 });
-    return unsigned((bits[0] | bits[1]) | (bits[2] | bits[3]));
+    return unsigned(_mm_movemask_ps(__m128(below)) | (_mm_movemask_ps(__m128(above)) << 3));
 }
 
 // WalkChildren's step into a child of box lo..hi from its parent's clipped segment, then
@@ -195,7 +196,7 @@ inline unsigned Outside(tLanes p, tLanes q, tLanes lo, tLanes hi)
         return true;
     // The child the segment lies beside, and ClipToBox's test of the ends' heights.
     const tLaneMask low = p < q, misses = ((low ? q : p) < lo) | ((low ? p : q) > hi);
-    if (misses[0] | misses[1] | misses[2])
+    if (_mm_movemask_ps(__m128(misses)) & 7)
         return false;
     do {
         const int side = __builtin_ctz(outside), axis = side < 3 ? side : side - 3;
@@ -241,42 +242,46 @@ public:
     bool Test(int x, int z, const F& cell)
     {
         const int L = m_B.m_nLevels;
-        int v = 0;
-        for (; v < m_nDepth; ++v) {
+        // The levels whose nodes the last way shares: those above the highest bit the cells differ in.
+        const unsigned differ = unsigned(x ^ m_nX) | unsigned(z ^ m_nZ);
+        const int shared = std::min(m_nDepth, L + 1 - (differ ? 32 - __builtin_clz(differ) : 0));
+        if (shared > m_nOpen)
+            return false;
+        m_nX = x;
+        m_nZ = z;
+        m_nDepth = m_nOpen = shared;
+        // Lanes x and z of the cell; a node's corner is the cell's with the low bits of its level cleared.
+        const tLaneMask at = { x, 0, z, 0 };
+        for (int v = shared; v <= L; ++v) {
             const int shift = L - v;
-            if (m_aKey[v] != ((x >> shift) | ((z >> shift) << 16)))
-                break;
-            if (!m_abOpen[v])
-                return false;
-        }
-        for (; v <= L; ++v) {
-            const int shift = L - v, nx = x >> shift, nz = z >> shift;
-            m_aKey[v] = nx | (nz << 16);
-            m_abOpen[v] = false;
-            m_nDepth = v + 1;
             // Cells take their parent's height bounds.
-            const tTerrainNode& node = v == L ? m_B.Node(L - 1, nx >> 1, nz >> 1) : m_B.Node(v, nx, nz);
-            if (v == L ? m_B.CellHole(nx, nz) : (node.m_wFlags & TNODE_HOLE) != 0)
+            const int up = v == L ? 1 : 0;
+            const tTerrainNode& node = m_B.Node(v - up, x >> (shift + up), z >> (shift + up));
+            m_nDepth = v + 1;
+            if (up ? m_B.CellHole(x, z) : (node.m_wFlags & TNODE_HOLE) != 0)
                 return false;
-            const tLanes lo = { float(nx << shift), float(node.m_nMinCode) * kCodeStep, float(nz << shift), 0.0f };
-            const tLanes hi = { float((nx + 1) << shift), float(node.m_nMaxCode) * kCodeStep, float((nz + 1) << shift),
-                                0.0f };
+            const int size = 1 << shift;
+            const tLaneMask corner = at & tLaneMask{ -size, 0, -size, 0 };
+            const tLanes lo = __builtin_convertvector(corner + tLaneMask{ 0, node.m_nMinCode, 0, 0 }, tLanes) * kBoxScale;
+            const tLanes hi = __builtin_convertvector(corner + tLaneMask{ size, node.m_nMaxCode, size, 0 }, tLanes)
+                              * kBoxScale;
             tLanes p = m_aP[v], q = m_aQ[v];
             if (!StepInto(p, q, lo, hi))
                 return false;
             m_aP[v + 1] = p;
             m_aQ[v + 1] = q;
-            m_abOpen[v] = true;
+            m_nOpen = v + 1;
         }
         const tLanes p = m_aP[L + 1], q = m_aQ[L + 1];
         return cell(tVect3(p[0], p[1], p[2]), tVect3(q[0], q[1], q[2]), x, z);
     }
 
 private:
+    // A box's integer lanes to grid units and height steps.
+    static constexpr tLanes kBoxScale = { 1.0f, kCodeStep, 1.0f, 0.0f };
     const tBlockView& m_B;
-    int m_nDepth = 0;
-    int m_aKey[cTerrain::MAX_LEVELS + 1];
-    bool m_abOpen[cTerrain::MAX_LEVELS + 1];
+    // The last way's cell; its first m_nDepth levels were looked at, the first m_nOpen of them passed.
+    int m_nX = 0, m_nZ = 0, m_nDepth = 0, m_nOpen = 0;
     // Entry 0 the segment, entry v + 1 as clipped to the node of level v.
     tLanes m_aP[cTerrain::MAX_LEVELS + 2], m_aQ[cTerrain::MAX_LEVELS + 2];
 };
