@@ -252,31 +252,38 @@ public:
         m_nDepth = m_nOpen = shared;
         // Lanes x and z of the cell; a node's corner is the cell's with the low bits of its level cleared.
         const tLaneMask at = { x, 0, z, 0 };
-        for (int v = shared; v <= L; ++v) {
-            const int shift = L - v;
-            // Cells take their parent's height bounds.
-            const int up = v == L ? 1 : 0;
-            const tTerrainNode& node = m_B.Node(v - up, x >> (shift + up), z >> (shift + up));
+        for (int v = shared; v < L; ++v) {
+            const tTerrainNode& node = m_B.Node(v, x >> (L - v), z >> (L - v));
             m_nDepth = v + 1;
-            if (up ? m_B.CellHole(x, z) : (node.m_wFlags & TNODE_HOLE) != 0)
+            if ((node.m_wFlags & TNODE_HOLE) || !Step(v, at, 1 << (L - v), node))
                 return false;
-            const int size = 1 << shift;
-            const tLaneMask corner = at & tLaneMask{ -size, 0, -size, 0 };
-            const tLanes lo = __builtin_convertvector(corner + tLaneMask{ 0, node.m_nMinCode, 0, 0 }, tLanes) * kBoxScale;
-            const tLanes hi = __builtin_convertvector(corner + tLaneMask{ size, node.m_nMaxCode, size, 0 }, tLanes)
-                              * kBoxScale;
-            tLanes p = m_aP[v], q = m_aQ[v];
-            if (!StepInto(p, q, lo, hi))
+        }
+        if (shared <= L) {
+            // Cells take their parent's height bounds.
+            m_nDepth = L + 1;
+            if (m_B.CellHole(x, z) || !Step(L, at, 1, m_B.Node(L - 1, x >> 1, z >> 1)))
                 return false;
-            m_aP[v + 1] = p;
-            m_aQ[v + 1] = q;
-            m_nOpen = v + 1;
         }
         const tLanes p = m_aP[L + 1], q = m_aQ[L + 1];
         return cell(tVect3(p[0], p[1], p[2]), tVect3(q[0], q[1], q[2]), x, z);
     }
 
 private:
+    // The way's step into the box of level v, side size, that holds the cell at, heights from node.
+    bool Step(int v, tLaneMask at, int size, const tTerrainNode& node)
+    {
+        const tLaneMask corner = at & tLaneMask{ -size, 0, -size, 0 };
+        const tLanes lo = __builtin_convertvector(corner + tLaneMask{ 0, node.m_nMinCode, 0, 0 }, tLanes) * kBoxScale;
+        const tLanes hi = __builtin_convertvector(corner + tLaneMask{ size, node.m_nMaxCode, size, 0 }, tLanes) * kBoxScale;
+        tLanes p = m_aP[v], q = m_aQ[v];
+        if (!StepInto(p, q, lo, hi))
+            return false;
+        m_aP[v + 1] = p;
+        m_aQ[v + 1] = q;
+        m_nOpen = v + 1;
+        return true;
+    }
+
     // A box's integer lanes to grid units and height steps.
     static constexpr tLanes kBoxScale = { 1.0f, kCodeStep, 1.0f, 0.0f };
     const tBlockView& m_B;
@@ -315,10 +322,10 @@ struct cTerrain::tSegmentWalk
     tSegmentWalk(const cTerrain& t, const tVect3& s, const tVect3& e) : m_vStart(s), m_vEnd(e)
     {
         const float dx = e.x - s.x, dz = e.z - s.z, side = float(1 << t.m_nLevels);
-        m_nQuadrant = (dx < 0.0f ? 1 : 0) | (dz < 0.0f ? 2 : 0);
+        m_nQuadrant = int(dx < 0.0f) | int(dz < 0.0f) << 1;
         m_bZMajor = std::fabs(dz) > std::fabs(dx);
-        m_fMajor = std::fabs(m_bZMajor ? dz : dx);
-        m_fMinor = std::fabs(m_bZMajor ? dx : dz);
+        m_fMajor = std::max(std::fabs(dx), std::fabs(dz));
+        m_fMinor = std::min(std::fabs(dx), std::fabs(dz));
         m_fRise = e.y - s.y;
         m_fInvMajor = 1.0f / m_fMajor;
         m_fInvRise = 1.0f / m_fRise;
@@ -328,12 +335,13 @@ struct cTerrain::tSegmentWalk
         m_fRiseMargin = 16.0f + side + std::max(std::fabs(s.y), std::fabs(e.y)) * 0x1p-16f;
         m_bCells = m_fMargin <= kMaxWalkMargin && std::isfinite(m_fRise) && std::isfinite(m_fRiseMargin);
         const int rangeSide = (1 << t.m_nLevels) + 4;
-        const bool flipMajor = m_nQuadrant & (m_bZMajor ? 2 : 1), flipMinor = m_nQuadrant & (m_bZMajor ? 1 : 2);
-        const int alongMajor = m_bZMajor ? rangeSide : 1, alongMinor = m_bZMajor ? 1 : rangeSide;
-        m_nStepMajor = flipMajor ? -alongMajor : alongMajor;
-        m_nStepMinor = flipMinor ? -alongMinor : alongMinor;
+        const int zMajor = int(m_bZMajor);
+        const int flipMajor = (m_nQuadrant >> zMajor) & 1, flipMinor = (m_nQuadrant >> (1 - zMajor)) & 1;
+        const int alongMajor = 1 + zMajor * (rangeSide - 1), alongMinor = rangeSide - zMajor * (rangeSide - 1);
+        m_nStepMajor = (alongMajor ^ -flipMajor) + flipMajor;
+        m_nStepMinor = (alongMinor ^ -flipMinor) + flipMinor;
         const int last = (1 << t.m_nLevels) - 1;
-        m_nFirst = 2 * rangeSide + 2 + (flipMajor ? last * alongMajor : 0) + (flipMinor ? last * alongMinor : 0);
+        m_nFirst = 2 * rangeSide + 2 + flipMajor * last * alongMajor + flipMinor * last * alongMinor;
     }
 };
 
@@ -364,13 +372,14 @@ bool WalkCells(const tBlockView& b, const cTerrain::tSegmentWalk& walk, const tV
             return false;
     } else if (!(p0.y <= rootHi + riseMargin && p0.y >= rootLo - riseMargin))
         return false;
-    const bool flipX = walk.m_nQuadrant & 1, flipZ = walk.m_nQuadrant & 2;
-    // side - x when mirrored, to the bit, without a branch on the direction.
-    const float px = (flipX ? -1.0f : 1.0f) * p0.x + (flipX ? side : 0.0f);
-    const float pz = (flipZ ? -1.0f : 1.0f) * p0.z + (flipZ ? side : 0.0f);
-    const float major0 = walk.m_bZMajor ? pz : px, minor0 = walk.m_bZMajor ? px : pz;
+    const int flipX = walk.m_nQuadrant & 1, flipZ = walk.m_nQuadrant >> 1;
+    // side - x when mirrored, to the bit; the signs, offsets and axes come from tables, not
+    // from branches on the direction.
+    static constexpr float kSign[2] = { 1.0f, -1.0f };
+    const float frame[2] = { kSign[flipX] * p0.x + float(flipX) * side, kSign[flipZ] * p0.z + float(flipZ) * side };
+    const float major0 = frame[walk.m_bZMajor], minor0 = frame[!walk.m_bZMajor];
     const float dMajor = walk.m_fMajor, dMinor = walk.m_fMinor;
-    const int maskX = flipX ? S - 1 : 0, maskZ = flipZ ? S - 1 : 0;
+    const int maskX = -flipX & (S - 1), maskZ = -flipZ & (S - 1);
     const int majorRank = walk.m_bZMajor ? 1 : 0;
     const uint32_t* ranges = b.m_pRanges + walk.m_nFirst;
     uint32_t bestRank = ~0u;
@@ -381,9 +390,10 @@ bool WalkCells(const tBlockView& b, const cTerrain::tSegmentWalk& walk, const tV
         const int x = (walk.m_bZMajor ? j : k) ^ maskX, z = (walk.m_bZMajor ? k : j) ^ maskZ;
         if (!ray)
             return way.Test(x, z, cell);
-        const uint32_t rank = (Spread(uint32_t(k)) << majorRank) | (Spread(uint32_t(j)) << (1 - majorRank));
-        if (rank < bestRank && way.Test(x, z, cell)) {
-            bestRank = rank;
+        auto rank = [&] { return (Spread(uint32_t(k)) << majorRank) | (Spread(uint32_t(j)) << (1 - majorRank)); };
+        // Until a first crossing every cell may hold the best; its rank is looked at only then.
+        if (bestRank == ~0u ? way.Test(x, z, cell) : rank() < bestRank && way.Test(x, z, cell)) {
+            bestRank = rank();
             bestMajor = k;
             bestMinor = j;
         }
@@ -691,8 +701,8 @@ int cTerrain::RayHit(const tVect3* start, const tVect3* end, tRayHit* hit)
     if (!Finite(s) || !Finite(e) || m_Nodes.empty())
         return 0;
     const tVect3 d = Sub(e, s);
-    const int octant = (d.x < 0.0f ? 1 : 0) | (d.y < 0.0f ? 2 : 0) | (d.z < 0.0f ? 4 : 0);
-    const int quadrant = (d.x < 0.0f ? 1 : 0) | (d.z < 0.0f ? 2 : 0);
+    const int quadrant = int(d.x < 0.0f) | int(d.z < 0.0f) << 1;
+    const int octant = (quadrant & 1) | int(d.y < 0.0f) << 1 | (quadrant & 2) << 1;
     hit->m_anReserved[0] = octant;
     hit->m_anReserved[1] = quadrant;
     const float inv = 1.0f / float(m_nBlockVerts - 1);
