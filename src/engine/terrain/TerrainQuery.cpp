@@ -387,7 +387,9 @@ bool WalkCells(const tBlockView& b, const cTerrain::tSegmentWalk& walk, const tV
     cCellWay way(b, p0, q0);
     // The frame's cell (k, j): true when a segment is blocked there.
     auto take = [&](int k, int j) {
-        const int x = (walk.m_bZMajor ? j : k) ^ maskX, z = (walk.m_bZMajor ? k : j) ^ maskZ;
+        // The frame's axes back to x and z by a mask, not a branch on the major axis.
+        const int swap = (k ^ j) & -int(walk.m_bZMajor);
+        const int x = (k ^ swap) ^ maskX, z = (j ^ swap) ^ maskZ;
         if (!ray)
             return way.Test(x, z, cell);
         auto rank = [&] { return (Spread(uint32_t(k)) << majorRank) | (Spread(uint32_t(j)) << (1 - majorRank)); };
