@@ -511,13 +511,43 @@ bool AddCellTriangles(const tVect3 corners[4], int parity, const tAABB& bound, c
     return true;
 }
 
-// The crossing of the block's cell (x, z) by cp..cq under the rule.
-template <class Rule>
-bool CellCrossing(const tBlockView& b, const tVect3& cp, const tVect3& cq, int x, int z, Rule crosses)
+// The crossing of the block's cell (x, z) by p..q, CellCrossing's with the ray's rule (the first
+// triangle's point and unscaled normal to *point and *normal) or the segment's: the two triangles
+// in lanes 0 and 1, each with the same float operations as one by one.
+template <bool ray>
+bool CellCrossingLanes(const tBlockView& b, const tVect3& p, const tVect3& q, int x, int z, tVect3* point,
+                       tVect3* normal)
 {
-    tVect3 corners[4];
-    b.Corners(x, z, corners);
-    return terraincells::CellCrossing(corners, (x + z) & 1, cp, cq, crosses);
+    tVect3 c[4];
+    b.Corners(x, z, c);
+    const int* first = kTriangles[2 * ((x + z) & 1)];
+    const int* second = first + 3;
+    // Axis a of corner i of both triangles.
+    const auto corner = [&](int i, int a) { return tLanes{ c[first[i]][a], c[second[i]][a], 0.0f, 0.0f }; };
+    const tLanes ax = corner(0, 0), ay = corner(0, 1), az = corner(0, 2);
+    const tLanes bx = corner(1, 0), by = corner(1, 1), bz = corner(1, 2);
+    const tLanes cx = corner(2, 0), cy = corner(2, 1), cz = corner(2, 2);
+    const tLanes ux = ax - bx, uy = ay - by, uz = az - bz, wx = bx - cx, wy = by - cy, wz = bz - cz;
+    const tLanes mx = uy * wz - uz * wy, my = uz * wx - ux * wz, mz = ux * wy - uy * wx;
+    const tLanes dist = (mx * ax + my * ay) + mz * az;
+    const tLanes f0 = ((mx * p.x + my * p.y) + mz * p.z) - dist, f1 = ((mx * q.x + my * q.y) + mz * q.z) - dist;
+    const tLanes t = f0 / (f0 - f1);
+    const tLanes hx = p.x + (q.x - p.x) * t, hy = p.y + (q.y - p.y) * t, hz = p.z + (q.z - p.z) * t;
+    const tLanes e0 = (ax - hx) * (az - bz) - (az - hz) * (ax - bx);
+    const tLanes e1 = (bz - cz) * (bx - hx) - (bx - cx) * (bz - hz);
+    const tLanes e2 = (cz - az) * (cx - hx) - (cx - ax) * (cz - hz);
+    const tLaneMask inside = (e0 >= -1e-5f) & (e1 >= -1e-5f) & (e2 >= -1e-5f);
+    // The third and fourth lanes are zeros and never cross.
+    const tLaneMask crosses = ray ? (f0 > 0.0f) & (f1 <= 0.0f) : (f0 * f1 <= 0.0f) & (f0 != f1);
+    const unsigned found = unsigned(_mm_movemask_ps(__m128(crosses & inside)));
+    if (!found)
+        return false;
+    if (ray) {
+        const int i = found & 1 ? 0 : 1;
+        *point = tVect3(hx[i], hy[i], hz[i]);
+        *normal = tVect3(mx[i], my[i], mz[i]);
+    }
+    return true;
 }
 
 } // namespace
@@ -678,13 +708,7 @@ int cTerrain::RayHitBlock(int column, int row, const tSegmentWalk& walk, tRayHit
     const tBlockView b = ViewOf(*this, int(block - m_Blocks.data()));
     // The first crossing from above, front to back: its point and unscaled normal.
     auto cell = [&](const tVect3& cp, const tVect3& cq, int x, int z) {
-        return CellCrossing(b, cp, cq, x, z, [&](const tVect3& ta, const tVect3& tb, const tVect3& tc, const tVect3& m,
-                                                 float f0, float f1) {
-            if (!CrossesFromAbove(ta, tb, tc, cp, cq, f0, f1, &hit->m_vPoint))
-                return false;
-            hit->m_vNormal = m;
-            return true;
-        });
+        return CellCrossingLanes<true>(b, cp, cq, x, z, &hit->m_vPoint, &hit->m_vNormal);
     };
     if (!(walk.m_bCells ? WalkCells<true>(b, walk, p, q, cell) : WalkBlock(b, p, q, kChildOrder[walk.m_nQuadrant], cell)))
         return 0;
@@ -738,8 +762,7 @@ int cTerrain::Point2PointBlock(int column, int row, const tSegmentWalk& walk) co
     const float ox = float(int64_t(column) << L), oz = float(int64_t(row) << L);
     const tBlockView b = ViewOf(*this, int(block - m_Blocks.data()));
     auto cell = [&](const tVect3& cp, const tVect3& cq, int x, int z) {
-        return CellCrossing(b, cp, cq, x, z, [&](const tVect3& ta, const tVect3& tb, const tVect3& tc, const tVect3&,
-                                                 float f0, float f1) { return CrossesEitherWay(ta, tb, tc, cp, cq, f0, f1); });
+        return CellCrossingLanes<false>(b, cp, cq, x, z, nullptr, nullptr);
     };
     const tVect3& s = walk.m_vStart;
     const tVect3& e = walk.m_vEnd;
