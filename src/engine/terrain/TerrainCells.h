@@ -3,8 +3,9 @@
 // rounds them (no fused multiply-add), a cell's two triangles, the children's order
 // for a ray, the height codes' step, the clip of a segment to one side of a box, the
 // crossing test against a triangle, a cell's corners and its crossing by a ray or a
-// segment, and the walk over the block slots a 2D segment crosses. The terrain's queries use them, and so does the plain reference walk its
-// tests hold them to.
+// segment, and the walk over the block slots a 2D segment crosses. The terrain's queries use them
+// (a cell's crossing they test in lanes, with these operations), and so does the plain reference
+// walk their tests hold them to.
 
 #include <cmath>
 #include <cstdint>
