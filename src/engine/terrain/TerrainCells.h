@@ -3,8 +3,9 @@
 // rounds them (no fused multiply-add), a cell's two triangles, the children's order
 // for a ray, the height codes' step, the clip of a segment to one side of a box, the
 // crossing test against a triangle, a cell's corners and its crossing by a ray or a
-// segment, and the walk over the block slots a 2D segment crosses. The terrain's queries use them, and so does the plain reference walk its
-// tests hold them to.
+// segment, and the walk over the block slots a 2D segment crosses. The terrain's queries use them
+// (a cell's crossing they test in lanes, with these operations), and so does the plain reference
+// walk their tests hold them to.
 
 #include <cmath>
 #include <cstdint>
@@ -128,6 +129,13 @@ inline bool CrossesEitherWay(const tVect3& ta, const tVect3& tb, const tVect3& t
     return f0 * f1 <= 0.0f && f0 != f1 && InsideTriangle(ta, tb, tc, Lerp(p, q, f0 / (f0 - f1)));
 }
 
+// int(std::floor(v)) for v within int's range, without the library's rounding.
+inline int FloorToInt(float v)
+{
+    const int i = int(v);
+    return i - int(float(i) > v);
+}
+
 // Walks the block slots that the 2D segment sb..eb (x and z components) crosses; calls
 // test(column, row) for each in walk order and stops at the first that answers true.
 template <class F>
@@ -141,7 +149,7 @@ bool WalkSlots(const tVect3& sb, const tVect3& eb, F&& test)
     const int step = major < 0.0f ? -1 : 1;
     const float absMajor = std::fabs(major);
     const float slope = minor / absMajor;
-    const int count = int(std::floor(absMajor)) + 1;
+    const int count = FloorToInt(absMajor) + 1;
     const int gx = dbx >= 0.0f ? 1 : 0, gz = dbz >= 0.0f ? 1 : 0;
     const bool flip = std::signbit(dbx) != std::signbit(dbz);
     auto cellX = [&](int maj, int min) { return zMajor ? min : maj; };
@@ -154,11 +162,11 @@ bool WalkSlots(const tVect3& sb, const tVect3& eb, F&& test)
         const float cr = (kx - sb.x) * dbz - (kz - sb.z) * dbx;
         return std::signbit(cr) != flip ? test(cx, pz) : test(px, cz);
     };
-    int majorCell = int(std::floor(sMajor));
+    int majorCell = FloorToInt(sMajor);
     float running = sMinor;
-    int prevMajor = majorCell, prevMinor = int(std::floor(sMinor));
+    int prevMajor = majorCell, prevMinor = FloorToInt(sMinor);
     for (int i = 0; i < count; ++i) {
-        const int minorCell = int(std::floor(running));
+        const int minorCell = FloorToInt(running);
         if (minorCell != prevMinor && corner(prevMajor, prevMinor, majorCell, minorCell))
             return true;
         if (test(cellX(majorCell, minorCell), cellZ(majorCell, minorCell)))
@@ -168,11 +176,11 @@ bool WalkSlots(const tVect3& sb, const tVect3& eb, F&& test)
         majorCell += step;
         running += slope;
     }
-    const float f = std::floor(absMajor) - absMajor + 1.0f;
+    const float f = float(FloorToInt(absMajor)) - absMajor + 1.0f;
     if (f >= 1.0f)
         return false;
-    const int endMajor = int(std::floor(eMajor));
-    const int endMinor = int(std::floor(running - f * slope));
+    const int endMajor = FloorToInt(eMajor);
+    const int endMinor = FloorToInt(running - f * slope);
     if (endMinor != prevMinor && corner(prevMajor, prevMinor, endMajor, endMinor))
         return true;
     if (endMajor != prevMajor && test(cellX(endMajor, endMinor), cellZ(endMajor, endMinor)))

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <xmmintrin.h>
+
 #include "engine/core/math/CollDatas.h"
 #include "engine/core/math/RayHit.h"
 #include "engine/terrain/Terrain.h"
@@ -178,12 +180,11 @@ inline tLanes Lanes(const tVect3& v)
 }
 
 // Bit i when an end of p..q lies outside side i of the box lo..hi: min x, min y, min z, max x,
-// max y, max z, ClipToBox's order.
+// max y, max z, ClipToBox's order. The fourth lanes are zeros and never outside.
 inline unsigned Outside(tLanes p, tLanes q, tLanes lo, tLanes hi)
 {
     const tLaneMask below = (p < lo) | (q < lo), above = (p > hi) | (q > hi);
-    const tLaneMask bits = (below & tLaneMask{ 1, 2, 4, 0 }) | (above & tLaneMask{ 8, 16, 32, 0 });
-    return unsigned((bits[0] | bits[1]) | (bits[2] | bits[3]));
+    return unsigned(_mm_movemask_ps(__m128(below)) | (_mm_movemask_ps(__m128(above)) << 3));
 }
 
 // WalkChildren's step into a child of box lo..hi from its parent's clipped segment, then
@@ -195,7 +196,7 @@ inline unsigned Outside(tLanes p, tLanes q, tLanes lo, tLanes hi)
         return true;
     // The child the segment lies beside, and ClipToBox's test of the ends' heights.
     const tLaneMask low = p < q, misses = ((low ? q : p) < lo) | ((low ? p : q) > hi);
-    if (misses[0] | misses[1] | misses[2])
+    if (_mm_movemask_ps(__m128(misses)) & 7)
         return false;
     do {
         const int side = __builtin_ctz(outside), axis = side < 3 ? side : side - 3;
@@ -241,42 +242,53 @@ public:
     bool Test(int x, int z, const F& cell)
     {
         const int L = m_B.m_nLevels;
-        int v = 0;
-        for (; v < m_nDepth; ++v) {
-            const int shift = L - v;
-            if (m_aKey[v] != ((x >> shift) | ((z >> shift) << 16)))
-                break;
-            if (!m_abOpen[v])
+        // The levels whose nodes the last way shares: those above the highest bit the cells differ in.
+        const unsigned differ = unsigned(x ^ m_nX) | unsigned(z ^ m_nZ);
+        const int shared = std::min(m_nDepth, L + 1 - (differ ? 32 - __builtin_clz(differ) : 0));
+        if (shared > m_nOpen)
+            return false;
+        m_nX = x;
+        m_nZ = z;
+        m_nDepth = m_nOpen = shared;
+        // Lanes x and z of the cell; a node's corner is the cell's with the low bits of its level cleared.
+        const tLaneMask at = { x, 0, z, 0 };
+        for (int v = shared; v < L; ++v) {
+            const tTerrainNode& node = m_B.Node(v, x >> (L - v), z >> (L - v));
+            m_nDepth = v + 1;
+            if ((node.m_wFlags & TNODE_HOLE) || !Step(v, at, 1 << (L - v), node))
                 return false;
         }
-        for (; v <= L; ++v) {
-            const int shift = L - v, nx = x >> shift, nz = z >> shift;
-            m_aKey[v] = nx | (nz << 16);
-            m_abOpen[v] = false;
-            m_nDepth = v + 1;
+        if (shared <= L) {
             // Cells take their parent's height bounds.
-            const tTerrainNode& node = v == L ? m_B.Node(L - 1, nx >> 1, nz >> 1) : m_B.Node(v, nx, nz);
-            if (v == L ? m_B.CellHole(nx, nz) : (node.m_wFlags & TNODE_HOLE) != 0)
+            m_nDepth = L + 1;
+            if (m_B.CellHole(x, z) || !Step(L, at, 1, m_B.Node(L - 1, x >> 1, z >> 1)))
                 return false;
-            const tLanes lo = { float(nx << shift), float(node.m_nMinCode) * kCodeStep, float(nz << shift), 0.0f };
-            const tLanes hi = { float((nx + 1) << shift), float(node.m_nMaxCode) * kCodeStep, float((nz + 1) << shift),
-                                0.0f };
-            tLanes p = m_aP[v], q = m_aQ[v];
-            if (!StepInto(p, q, lo, hi))
-                return false;
-            m_aP[v + 1] = p;
-            m_aQ[v + 1] = q;
-            m_abOpen[v] = true;
         }
         const tLanes p = m_aP[L + 1], q = m_aQ[L + 1];
         return cell(tVect3(p[0], p[1], p[2]), tVect3(q[0], q[1], q[2]), x, z);
     }
 
 private:
+    // The way's step into the box of level v, side size, that holds the cell at, heights from node.
+    bool Step(int v, tLaneMask at, int size, const tTerrainNode& node)
+    {
+        const tLaneMask corner = at & tLaneMask{ -size, 0, -size, 0 };
+        const tLanes lo = __builtin_convertvector(corner + tLaneMask{ 0, node.m_nMinCode, 0, 0 }, tLanes) * kBoxScale;
+        const tLanes hi = __builtin_convertvector(corner + tLaneMask{ size, node.m_nMaxCode, size, 0 }, tLanes) * kBoxScale;
+        tLanes p = m_aP[v], q = m_aQ[v];
+        if (!StepInto(p, q, lo, hi))
+            return false;
+        m_aP[v + 1] = p;
+        m_aQ[v + 1] = q;
+        m_nOpen = v + 1;
+        return true;
+    }
+
+    // A box's integer lanes to grid units and height steps.
+    static constexpr tLanes kBoxScale = { 1.0f, kCodeStep, 1.0f, 0.0f };
     const tBlockView& m_B;
-    int m_nDepth = 0;
-    int m_aKey[cTerrain::MAX_LEVELS + 1];
-    bool m_abOpen[cTerrain::MAX_LEVELS + 1];
+    // The last way's cell; its first m_nDepth levels were looked at, the first m_nOpen of them passed.
+    int m_nX = 0, m_nZ = 0, m_nDepth = 0, m_nOpen = 0;
     // Entry 0 the segment, entry v + 1 as clipped to the node of level v.
     tLanes m_aP[cTerrain::MAX_LEVELS + 2], m_aQ[cTerrain::MAX_LEVELS + 2];
 };
@@ -310,10 +322,10 @@ struct cTerrain::tSegmentWalk
     tSegmentWalk(const cTerrain& t, const tVect3& s, const tVect3& e) : m_vStart(s), m_vEnd(e)
     {
         const float dx = e.x - s.x, dz = e.z - s.z, side = float(1 << t.m_nLevels);
-        m_nQuadrant = (dx < 0.0f ? 1 : 0) | (dz < 0.0f ? 2 : 0);
+        m_nQuadrant = int(dx < 0.0f) | int(dz < 0.0f) << 1;
         m_bZMajor = std::fabs(dz) > std::fabs(dx);
-        m_fMajor = std::fabs(m_bZMajor ? dz : dx);
-        m_fMinor = std::fabs(m_bZMajor ? dx : dz);
+        m_fMajor = std::max(std::fabs(dx), std::fabs(dz));
+        m_fMinor = std::min(std::fabs(dx), std::fabs(dz));
         m_fRise = e.y - s.y;
         m_fInvMajor = 1.0f / m_fMajor;
         m_fInvRise = 1.0f / m_fRise;
@@ -323,12 +335,13 @@ struct cTerrain::tSegmentWalk
         m_fRiseMargin = 16.0f + side + std::max(std::fabs(s.y), std::fabs(e.y)) * 0x1p-16f;
         m_bCells = m_fMargin <= kMaxWalkMargin && std::isfinite(m_fRise) && std::isfinite(m_fRiseMargin);
         const int rangeSide = (1 << t.m_nLevels) + 4;
-        const bool flipMajor = m_nQuadrant & (m_bZMajor ? 2 : 1), flipMinor = m_nQuadrant & (m_bZMajor ? 1 : 2);
-        const int alongMajor = m_bZMajor ? rangeSide : 1, alongMinor = m_bZMajor ? 1 : rangeSide;
-        m_nStepMajor = flipMajor ? -alongMajor : alongMajor;
-        m_nStepMinor = flipMinor ? -alongMinor : alongMinor;
+        const int zMajor = int(m_bZMajor);
+        const int flipMajor = (m_nQuadrant >> zMajor) & 1, flipMinor = (m_nQuadrant >> (1 - zMajor)) & 1;
+        const int alongMajor = 1 + zMajor * (rangeSide - 1), alongMinor = rangeSide - zMajor * (rangeSide - 1);
+        m_nStepMajor = (alongMajor ^ -flipMajor) + flipMajor;
+        m_nStepMinor = (alongMinor ^ -flipMinor) + flipMinor;
         const int last = (1 << t.m_nLevels) - 1;
-        m_nFirst = 2 * rangeSide + 2 + (flipMajor ? last * alongMajor : 0) + (flipMinor ? last * alongMinor : 0);
+        m_nFirst = 2 * rangeSide + 2 + flipMajor * last * alongMajor + flipMinor * last * alongMinor;
     }
 };
 
@@ -359,13 +372,14 @@ bool WalkCells(const tBlockView& b, const cTerrain::tSegmentWalk& walk, const tV
             return false;
     } else if (!(p0.y <= rootHi + riseMargin && p0.y >= rootLo - riseMargin))
         return false;
-    const bool flipX = walk.m_nQuadrant & 1, flipZ = walk.m_nQuadrant & 2;
-    // side - x when mirrored, to the bit, without a branch on the direction.
-    const float px = (flipX ? -1.0f : 1.0f) * p0.x + (flipX ? side : 0.0f);
-    const float pz = (flipZ ? -1.0f : 1.0f) * p0.z + (flipZ ? side : 0.0f);
-    const float major0 = walk.m_bZMajor ? pz : px, minor0 = walk.m_bZMajor ? px : pz;
+    const int flipX = walk.m_nQuadrant & 1, flipZ = walk.m_nQuadrant >> 1;
+    // side - x when mirrored, to the bit; the signs, offsets and axes come from tables, not
+    // from branches on the direction.
+    static constexpr float kSign[2] = { 1.0f, -1.0f };
+    const float frame[2] = { kSign[flipX] * p0.x + float(flipX) * side, kSign[flipZ] * p0.z + float(flipZ) * side };
+    const float major0 = frame[walk.m_bZMajor], minor0 = frame[!walk.m_bZMajor];
     const float dMajor = walk.m_fMajor, dMinor = walk.m_fMinor;
-    const int maskX = flipX ? S - 1 : 0, maskZ = flipZ ? S - 1 : 0;
+    const int maskX = -flipX & (S - 1), maskZ = -flipZ & (S - 1);
     const int majorRank = walk.m_bZMajor ? 1 : 0;
     const uint32_t* ranges = b.m_pRanges + walk.m_nFirst;
     uint32_t bestRank = ~0u;
@@ -373,12 +387,15 @@ bool WalkCells(const tBlockView& b, const cTerrain::tSegmentWalk& walk, const tV
     cCellWay way(b, p0, q0);
     // The frame's cell (k, j): true when a segment is blocked there.
     auto take = [&](int k, int j) {
-        const int x = (walk.m_bZMajor ? j : k) ^ maskX, z = (walk.m_bZMajor ? k : j) ^ maskZ;
+        // The frame's axes back to x and z by a mask, not a branch on the major axis.
+        const int swap = (k ^ j) & -int(walk.m_bZMajor);
+        const int x = (k ^ swap) ^ maskX, z = (j ^ swap) ^ maskZ;
         if (!ray)
             return way.Test(x, z, cell);
-        const uint32_t rank = (Spread(uint32_t(k)) << majorRank) | (Spread(uint32_t(j)) << (1 - majorRank));
-        if (rank < bestRank && way.Test(x, z, cell)) {
-            bestRank = rank;
+        auto rank = [&] { return (Spread(uint32_t(k)) << majorRank) | (Spread(uint32_t(j)) << (1 - majorRank)); };
+        // Until a first crossing every cell may hold the best; its rank is looked at only then.
+        if (bestRank == ~0u ? way.Test(x, z, cell) : rank() < bestRank && way.Test(x, z, cell)) {
+            bestRank = rank();
             bestMajor = k;
             bestMinor = j;
         }
@@ -494,13 +511,43 @@ bool AddCellTriangles(const tVect3 corners[4], int parity, const tAABB& bound, c
     return true;
 }
 
-// The crossing of the block's cell (x, z) by cp..cq under the rule.
-template <class Rule>
-bool CellCrossing(const tBlockView& b, const tVect3& cp, const tVect3& cq, int x, int z, Rule crosses)
+// The crossing of the block's cell (x, z) by p..q, CellCrossing's with the ray's rule (the first
+// triangle's point and unscaled normal to *point and *normal) or the segment's: the two triangles
+// in lanes 0 and 1, each with the same float operations as one by one.
+template <bool ray>
+bool CellCrossingLanes(const tBlockView& b, const tVect3& p, const tVect3& q, int x, int z, tVect3* point,
+                       tVect3* normal)
 {
-    tVect3 corners[4];
-    b.Corners(x, z, corners);
-    return terraincells::CellCrossing(corners, (x + z) & 1, cp, cq, crosses);
+    tVect3 c[4];
+    b.Corners(x, z, c);
+    const int* first = kTriangles[2 * ((x + z) & 1)];
+    const int* second = first + 3;
+    // Axis a of corner i of both triangles.
+    const auto corner = [&](int i, int a) { return tLanes{ c[first[i]][a], c[second[i]][a], 0.0f, 0.0f }; };
+    const tLanes ax = corner(0, 0), ay = corner(0, 1), az = corner(0, 2);
+    const tLanes bx = corner(1, 0), by = corner(1, 1), bz = corner(1, 2);
+    const tLanes cx = corner(2, 0), cy = corner(2, 1), cz = corner(2, 2);
+    const tLanes ux = ax - bx, uy = ay - by, uz = az - bz, wx = bx - cx, wy = by - cy, wz = bz - cz;
+    const tLanes mx = uy * wz - uz * wy, my = uz * wx - ux * wz, mz = ux * wy - uy * wx;
+    const tLanes dist = (mx * ax + my * ay) + mz * az;
+    const tLanes f0 = ((mx * p.x + my * p.y) + mz * p.z) - dist, f1 = ((mx * q.x + my * q.y) + mz * q.z) - dist;
+    const tLanes t = f0 / (f0 - f1);
+    const tLanes hx = p.x + (q.x - p.x) * t, hy = p.y + (q.y - p.y) * t, hz = p.z + (q.z - p.z) * t;
+    const tLanes e0 = (ax - hx) * (az - bz) - (az - hz) * (ax - bx);
+    const tLanes e1 = (bz - cz) * (bx - hx) - (bx - cx) * (bz - hz);
+    const tLanes e2 = (cz - az) * (cx - hx) - (cx - ax) * (cz - hz);
+    const tLaneMask inside = (e0 >= -1e-5f) & (e1 >= -1e-5f) & (e2 >= -1e-5f);
+    // The third and fourth lanes are zeros and never cross.
+    const tLaneMask crosses = ray ? (f0 > 0.0f) & (f1 <= 0.0f) : (f0 * f1 <= 0.0f) & (f0 != f1);
+    const unsigned found = unsigned(_mm_movemask_ps(__m128(crosses & inside)));
+    if (!found)
+        return false;
+    if (ray) {
+        const int i = found & 1 ? 0 : 1;
+        *point = tVect3(hx[i], hy[i], hz[i]);
+        *normal = tVect3(mx[i], my[i], mz[i]);
+    }
+    return true;
 }
 
 } // namespace
@@ -661,13 +708,7 @@ int cTerrain::RayHitBlock(int column, int row, const tSegmentWalk& walk, tRayHit
     const tBlockView b = ViewOf(*this, int(block - m_Blocks.data()));
     // The first crossing from above, front to back: its point and unscaled normal.
     auto cell = [&](const tVect3& cp, const tVect3& cq, int x, int z) {
-        return CellCrossing(b, cp, cq, x, z, [&](const tVect3& ta, const tVect3& tb, const tVect3& tc, const tVect3& m,
-                                                 float f0, float f1) {
-            if (!CrossesFromAbove(ta, tb, tc, cp, cq, f0, f1, &hit->m_vPoint))
-                return false;
-            hit->m_vNormal = m;
-            return true;
-        });
+        return CellCrossingLanes<true>(b, cp, cq, x, z, &hit->m_vPoint, &hit->m_vNormal);
     };
     if (!(walk.m_bCells ? WalkCells<true>(b, walk, p, q, cell) : WalkBlock(b, p, q, kChildOrder[walk.m_nQuadrant], cell)))
         return 0;
@@ -686,8 +727,8 @@ int cTerrain::RayHit(const tVect3* start, const tVect3* end, tRayHit* hit)
     if (!Finite(s) || !Finite(e) || m_Nodes.empty())
         return 0;
     const tVect3 d = Sub(e, s);
-    const int octant = (d.x < 0.0f ? 1 : 0) | (d.y < 0.0f ? 2 : 0) | (d.z < 0.0f ? 4 : 0);
-    const int quadrant = (d.x < 0.0f ? 1 : 0) | (d.z < 0.0f ? 2 : 0);
+    const int quadrant = int(d.x < 0.0f) | int(d.z < 0.0f) << 1;
+    const int octant = (quadrant & 1) | int(d.y < 0.0f) << 1 | (quadrant & 2) << 1;
     hit->m_anReserved[0] = octant;
     hit->m_anReserved[1] = quadrant;
     const float inv = 1.0f / float(m_nBlockVerts - 1);
@@ -721,8 +762,7 @@ int cTerrain::Point2PointBlock(int column, int row, const tSegmentWalk& walk) co
     const float ox = float(int64_t(column) << L), oz = float(int64_t(row) << L);
     const tBlockView b = ViewOf(*this, int(block - m_Blocks.data()));
     auto cell = [&](const tVect3& cp, const tVect3& cq, int x, int z) {
-        return CellCrossing(b, cp, cq, x, z, [&](const tVect3& ta, const tVect3& tb, const tVect3& tc, const tVect3&,
-                                                 float f0, float f1) { return CrossesEitherWay(ta, tb, tc, cp, cq, f0, f1); });
+        return CellCrossingLanes<false>(b, cp, cq, x, z, nullptr, nullptr);
     };
     const tVect3& s = walk.m_vStart;
     const tVect3& e = walk.m_vEnd;

@@ -1,7 +1,7 @@
 // The terrain walk's pieces against their formulas worked in double precision: the
 // clip of a segment to one side of a node's box, the edge test of a crossing point
 // against each triangle of the cell table, on edges and corners too, and a cell's
-// crossing by a ray and by a segment.
+// crossing by a ray and by a segment, and the slot walk's floor.
 
 #include "engine/terrain/TerrainCells.h"
 
@@ -160,6 +160,16 @@ TEST(TerrainCells, ARayCrossesACellFromAboveAndASegmentEitherWay)
         EXPECT_NEAR(h.y, 2.0, 1e-6) << c.what;
         EXPECT_NEAR(h.z, a.z + (b.z - a.z) * t, 1e-6) << c.what;
     }
+}
+
+TEST(TerrainCells, FloorToIntRoundsDownAsTheLibraryFloor)
+{
+    // Whole numbers, fractions on both sides of 0, the zeros and values an ulp from a whole number.
+    const float values[] = { 0.0f,          -0.0f,         3.0f,    -3.0f, 0.25f, -0.25f, 1e-7f, -1e-7f,
+                             2.9999998f,    -2.9999998f,   3.0000002f, -3.0000002f, 4095.9998f, -4096.0f,
+                             8388607.5f,    -8388607.5f,   16777216.0f };
+    for (const float v : values)
+        EXPECT_EQ(FloorToInt(v), int(std::floor(v))) << v;
 }
 
 } // namespace
