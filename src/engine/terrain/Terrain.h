@@ -374,6 +374,8 @@ public:
     std::array<uint8_t, 256> m_aFanLanes{};
     std::vector<tTerrainNode> m_Nodes;
     int32_t m_nNodesPerBlock;
+    // Per block, bit v when its level v may hold level-of-detail flags: the closure passes over the rest.
+    std::vector<uint16_t> m_LodLevels;
     // Per block, every cell's lowest corner height (low 16 bits) and highest (high 16 bits), the
     // finest bounds of the ray and segment walk; rows of 2^L + 4 records, the cells framed by two
     // records on every side that the walk may read and never takes.

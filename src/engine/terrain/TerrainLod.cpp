@@ -212,8 +212,12 @@ void cTerrain::UpdateLod(const tVect3& position, const tVect3& forward, float fo
                                + double(s_Lod.m_afPlane[2]) * q[2]);
     s_Lod.m_nPlaneOctant = Octant(s_Lod.m_afPlane[0], s_Lod.m_afPlane[1], s_Lod.m_afPlane[2]);
 
-    if (full)
+    if (m_LodLevels.size() != size_t(m_nBlocks))
+        m_LodLevels.assign(size_t(m_nBlocks), 0xFFFF);
+    if (full) {
         ClearAllNodeFlags();
+        std::fill(m_LodLevels.begin(), m_LodLevels.end(), uint16_t(0));
+    }
     const double r = double(far) / cosHalf;
     const double blockX = double(m_nBlockVerts - 1) * double(m_vCellSize.x);
     const double blockZ = double(m_nBlockVerts - 1) * double(m_vCellSize.z);
@@ -235,14 +239,18 @@ void cTerrain::UpdateLod(const tVect3& position, const tVect3& forward, float fo
                 for (int i = 0; i < b.m_wHoles; ++i) {
                     const uint32_t entry = b.m_pHoleList[i];
                     const int v = int(entry >> 28), x = int((entry >> 14) & 0x3FFF), z = int(entry & 0x3FFF);
-                    if (v < m_nLevels)
+                    if (v < m_nLevels) {
                         Node(block, v, x, z).m_wFlags |= TNODE_MARKED;
-                    else
+                        m_LodLevels[size_t(block)] |= uint16_t(1u << v);
+                    } else {
                         MarkParent(Node(block, v - 1, x >> 1, z >> 1), (x & 1) + 2 * (z & 1));
+                        m_LodLevels[size_t(block)] |= uint16_t(1u << (v - 1));
+                    }
                 }
             }
             RefineBlock(block);
             Node(block, 0, 0, 0).m_wFlags |= TNODE_ACTIVE;
+            m_LodLevels[size_t(block)] |= 1;
         }
     CloseMarks();
     BuildCache();
@@ -327,6 +335,8 @@ void cTerrain::RefineBlock(int block)
         if (dist2 < m_aLodDist2Far[node.m_nErrCentre])
             seeds |= TNODE_ACTIVE;
         node.m_wFlags |= seeds;
+        if (seeds)
+            m_LodLevels[size_t(block)] |= uint16_t(1u << v);
         if (v < L - 1) {
             const int64_t quarter = hs >> 1;
             for (int ci = 3; ci >= 0; --ci)
@@ -348,11 +358,15 @@ void cTerrain::CloseMarks()
     tTerrainNode dropped[1];
     for (int v = m_nLevels - 1; v >= 0; --v) {
         const int side = 1 << v, offset = m_aLevelOffset[size_t(v)];
+        const uint16_t bit = uint16_t(1u << v);
         for (int b = 0; b < m_nBlocks; ++b) {
+            if (!(m_LodLevels[size_t(b)] & bit))
+                continue;
             tTerrainNode* level = nodes + size_t(b) * size_t(per) + size_t(offset);
             // The level of the neighbour across each edge, top, left, right, bottom; looked up
             // when a node on the block's rim first needs it.
             tTerrainNode* sides[4] = {};
+            uint16_t* sideLevels[4] = {};
             bool looked = false;
             for (int z = 0; z < side; ++z)
                 for (int x = 0; x < side; ++x) {
@@ -368,10 +382,15 @@ void cTerrain::CloseMarks()
                                                       ? EMPTY_SLOT
                                                       : m_BlockMap[size_t(row) * size_t(m_nBlocksX) + size_t(column)];
                             sides[e - 1] = slot == EMPTY_SLOT ? nullptr : nodes + size_t(slot) * size_t(per) + size_t(offset);
+                            sideLevels[e - 1] = slot == EMPTY_SLOT ? &m_LodLevels[size_t(b)] : &m_LodLevels[slot];
                         }
                         looked = true;
                     }
                     tTerrainNode* at = level + (z << v) + x;
+                    if (rim)
+                        for (uint16_t* levels : sideLevels)
+                            if (levels)
+                                *levels |= bit;
                     const int last = side - 1;
                     if (f & TNODE_TOP)
                         (z > 0 ? at - side : sides[0] ? sides[0] + (last << v) + x : dropped)->m_wFlags |= TNODE_BOTTOM | TNODE_ACTIVE;
@@ -384,6 +403,8 @@ void cTerrain::CloseMarks()
                 }
         }
         for (int b = 0; b < m_nBlocks; ++b) {
+            if (!(m_LodLevels[size_t(b)] & bit))
+                continue;
             tTerrainNode* level = nodes + size_t(b) * size_t(per) + size_t(offset);
             if (v == 0) {
                 if (level->m_wFlags & TNODE_ACTIVE)
@@ -402,6 +423,8 @@ void cTerrain::CloseMarks()
                         refine |= kParentFlags[ci];
                     }
                     above[((z >> 1) << (v - 1)) + (x >> 1)].m_wFlags |= refine;
+                    if (refine)
+                        m_LodLevels[size_t(b)] |= uint16_t(bit >> 1);
                 }
         }
     }
