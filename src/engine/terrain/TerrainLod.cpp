@@ -276,16 +276,18 @@ void cTerrain::RefineBlock(int block)
     int depth = 0;
     stack[depth++] = { (int64_t(b.m_nX) << (k + L)) + rootHalf, (int64_t(b.m_nZ) << (k + L)) + rootHalf, 0, 0, 0, 0, true };
     while (depth) {
-        const tVisit at = stack[--depth];
+        // Field by field: a load of the whole record would wait on its separate stores.
+        const tVisit& at = stack[--depth];
         const int v = at.m_nV, x = at.m_nX, z = at.m_nZ;
+        const int64_t cxn = at.m_nCx, czn = at.m_nCz, parentDist2 = at.m_nParentDist2;
+        bool planeTest = at.m_bPlaneTest;
         if (v <= m_nPvsDepth && !IsPvsVisible(block, v, x, z))
             continue;
         tTerrainNode& node = nodes[size_t(m_aLevelOffset[size_t(v)]) + (size_t(z) << v) + size_t(x)];
         const int64_t limit = m_aLodDist2Far[node.m_nMaxErr];
-        if (at.m_nParentDist2 > limit || (node.m_wFlags & (TNODE_HOLE | TNODE_FRONT)))
+        if (parentDist2 > limit || (node.m_wFlags & (TNODE_HOLE | TNODE_FRONT)))
             continue;
         const int64_t hs = int64_t((m_nBlockVerts - 1) >> (v + 1)) << k;
-        const int64_t cxn = at.m_nCx, czn = at.m_nCz;
         const int64_t dx = std::abs(cxn - s_Lod.m_nCx) - s_Lod.m_nHx - hs;
         const int64_t dz = std::abs(czn - s_Lod.m_nCz) - s_Lod.m_nHz - hs;
         int64_t dist2 = (dx > 0 ? Square(dx) : 0) + (dz > 0 ? Square(dz) : 0);
@@ -314,7 +316,6 @@ void cTerrain::RefineBlock(int block)
         }
         if (dist2 > limit)
             continue;
-        bool planeTest = at.m_bPlaneTest;
         if (planeTest) {
             const double nodeBox[6] = { double(cxn - hs), double(sum - half), double(czn - hs),
                                         double(cxn + hs), double(sum + half), double(czn + hs) };
