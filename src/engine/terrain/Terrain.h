@@ -262,6 +262,7 @@ public:
     // the neighbour that shares it, each marked node's parent refined towards it with the two
     // midpoints that border it, until nothing changes.
     void CloseMarks();
+    // Refines the parent towards its marked child ci: the child bit and the two midpoints that border it.
     void MarkParent(tTerrainNode& parent, int ci);
     void BuildCache();
     // The entry's index, 65535 for none.

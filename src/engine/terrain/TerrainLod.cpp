@@ -356,9 +356,9 @@ void cTerrain::CloseMarks()
     const int per = m_nNodesPerBlock;
     tTerrainNode* nodes = m_Nodes.data();
     // Mirrors past a missing neighbour land here and are dropped.
-    tTerrainNode dropped[1];
+    tTerrainNode dropped{};
     for (int v = m_nLevels - 1; v >= 0; --v) {
-        const int side = 1 << v, offset = m_aLevelOffset[size_t(v)];
+        const int side = 1 << v, last = side - 1, offset = m_aLevelOffset[size_t(v)];
         const uint16_t bit = uint16_t(1u << v);
         for (int b = 0; b < m_nBlocks; ++b) {
             if (!(m_LodLevels[size_t(b)] & bit))
@@ -374,7 +374,7 @@ void cTerrain::CloseMarks()
                     const uint16_t f = level[(z << v) + x].m_wFlags;
                     if (!(f & kEdges))
                         continue;
-                    const bool rim = x == 0 || z == 0 || x == side - 1 || z == side - 1;
+                    const bool rim = x == 0 || z == 0 || x == last || z == last;
                     if (rim && !looked) {
                         for (int e = 1; e < 5; ++e) {
                             const int column = m_Blocks[size_t(b)].m_nX + kStep[e][0];
@@ -392,15 +392,14 @@ void cTerrain::CloseMarks()
                         for (uint16_t* levels : sideLevels)
                             if (levels)
                                 *levels |= bit;
-                    const int last = side - 1;
                     if (f & TNODE_TOP)
-                        (z > 0 ? at - side : sides[0] ? sides[0] + (last << v) + x : dropped)->m_wFlags |= TNODE_BOTTOM | TNODE_ACTIVE;
+                        (z > 0 ? at - side : sides[0] ? sides[0] + (last << v) + x : &dropped)->m_wFlags |= TNODE_BOTTOM | TNODE_ACTIVE;
                     if (f & TNODE_LEFT)
-                        (x > 0 ? at - 1 : sides[1] ? sides[1] + (z << v) + last : dropped)->m_wFlags |= TNODE_RIGHT | TNODE_ACTIVE;
+                        (x > 0 ? at - 1 : sides[1] ? sides[1] + (z << v) + last : &dropped)->m_wFlags |= TNODE_RIGHT | TNODE_ACTIVE;
                     if (f & TNODE_RIGHT)
-                        (x < last ? at + 1 : sides[2] ? sides[2] + (z << v) : dropped)->m_wFlags |= TNODE_LEFT | TNODE_ACTIVE;
+                        (x < last ? at + 1 : sides[2] ? sides[2] + (z << v) : &dropped)->m_wFlags |= TNODE_LEFT | TNODE_ACTIVE;
                     if (f & TNODE_BOTTOM)
-                        (z < last ? at + side : sides[3] ? sides[3] + x : dropped)->m_wFlags |= TNODE_TOP | TNODE_ACTIVE;
+                        (z < last ? at + side : sides[3] ? sides[3] + x : &dropped)->m_wFlags |= TNODE_TOP | TNODE_ACTIVE;
                 }
         }
         for (int b = 0; b < m_nBlocks; ++b) {
