@@ -256,11 +256,14 @@ public:
     // one, otherwise refinement for a new view direction only; then the cache is rebuilt.
     void UpdateLod(const tVect3& position, const tVect3& forward, float fovDegrees, float fogEnd);
     void ComputeLodDistances();
-    // Bit 31 of levelAndFlag asks for the view-plane test.
-    void RefineNode(int block, uint32_t levelAndFlag, int x, int z, int64_t parentDist2);
-    // Vertex 0 centre, 1 top, 2 left, 3 right, 4 bottom midpoint.
-    void EnableVertex(int block, int level, int x, int z, int vertex);
-    void MarkParents(int block, int level, int x, int z);
+    // Refines the block's nodes for the frame's camera, the root's view-plane test first.
+    void RefineBlock(int block);
+    // The restricted mesh from the refinement's midpoints and marks: each midpoint mirrored on
+    // the neighbour that shares it, each marked node's parent refined towards it with the two
+    // midpoints that border it, until nothing changes.
+    void CloseMarks();
+    // Refines the parent towards its marked child ci: the child bit and the two midpoints that border it.
+    void MarkParent(tTerrainNode& parent, int ci);
     void BuildCache();
     // The entry's index, 65535 for none.
     uint16_t BuildCacheNode(int block, int level, int x, int z);
@@ -372,6 +375,8 @@ public:
     std::array<uint8_t, 256> m_aFanLanes{};
     std::vector<tTerrainNode> m_Nodes;
     int32_t m_nNodesPerBlock;
+    // Per block, bit v when its level v may hold level-of-detail flags: the closure passes over the rest.
+    std::vector<uint16_t> m_LodLevels;
     // Per block, every cell's lowest corner height (low 16 bits) and highest (high 16 bits), the
     // finest bounds of the ray and segment walk; rows of 2^L + 4 records, the cells framed by two
     // records on every side that the walk may read and never takes.

@@ -4,6 +4,7 @@
 // cache; the frustum handed to the renderer in grid units.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/core/debug/DebugSystem.h"
@@ -86,6 +87,14 @@ constexpr int kOpposite[5] = { 0, 4, 3, 2, 1 };
 constexpr int kStep[5][2] = { { 0, 0 }, { 0, -1 }, { -1, 0 }, { 1, 0 }, { 0, 1 } };
 // The parent's midpoints that border child ci: 0 top, left; 1 top, right; 2 left, bottom; 3 right, bottom.
 constexpr int kChildEdges[4][2] = { { 1, 2 }, { 1, 3 }, { 2, 4 }, { 3, 4 } };
+// What a marked child ci sets on its parent: its child bit and those midpoints, enabled.
+constexpr auto kParentFlags = [] {
+    std::array<uint16_t, 4> flags{};
+    for (int ci = 0; ci < 4; ++ci)
+        flags[size_t(ci)] = uint16_t((TNODE_CHILD0 << ci) | kEdgeFlag[kChildEdges[ci][0]] | kEdgeFlag[kChildEdges[ci][1]]
+                                     | TNODE_ACTIVE);
+    return flags;
+}();
 
 } // namespace
 
@@ -203,8 +212,12 @@ void cTerrain::UpdateLod(const tVect3& position, const tVect3& forward, float fo
                                + double(s_Lod.m_afPlane[2]) * q[2]);
     s_Lod.m_nPlaneOctant = Octant(s_Lod.m_afPlane[0], s_Lod.m_afPlane[1], s_Lod.m_afPlane[2]);
 
-    if (full)
+    if (m_LodLevels.size() != size_t(m_nBlocks))
+        m_LodLevels.assign(size_t(m_nBlocks), 0xFFFF);
+    if (full) {
         ClearAllNodeFlags();
+        std::fill(m_LodLevels.begin(), m_LodLevels.end(), uint16_t(0));
+    }
     const double r = double(far) / cosHalf;
     const double blockX = double(m_nBlockVerts - 1) * double(m_vCellSize.x);
     const double blockZ = double(m_nBlockVerts - 1) * double(m_vCellSize.z);
@@ -225,141 +238,201 @@ void cTerrain::UpdateLod(const tVect3& position, const tVect3& forward, float fo
                 const tTerrainBlock& b = m_Blocks[block];
                 for (int i = 0; i < b.m_wHoles; ++i) {
                     const uint32_t entry = b.m_pHoleList[i];
-                    MarkParents(block, int(entry >> 28), int((entry >> 14) & 0x3FFF), int(entry & 0x3FFF));
+                    const int v = int(entry >> 28), x = int((entry >> 14) & 0x3FFF), z = int(entry & 0x3FFF);
+                    if (v < m_nLevels) {
+                        Node(block, v, x, z).m_wFlags |= TNODE_MARKED;
+                        m_LodLevels[size_t(block)] |= uint16_t(1u << v);
+                    } else {
+                        MarkParent(Node(block, v - 1, x >> 1, z >> 1), (x & 1) + 2 * (z & 1));
+                        m_LodLevels[size_t(block)] |= uint16_t(1u << (v - 1));
+                    }
                 }
             }
-            RefineNode(block, 0x80000000u, 0, 0, 0);
-            EnableVertex(block, 0, 0, 0, 0);
+            RefineBlock(block);
+            Node(block, 0, 0, 0).m_wFlags |= TNODE_ACTIVE;
+            m_LodLevels[size_t(block)] |= 1;
         }
+    CloseMarks();
     BuildCache();
     unguard;
 }
 
-void cTerrain::RefineNode(int block, uint32_t levelAndFlag, int x, int z, int64_t parentDist2)
+void cTerrain::RefineBlock(int block)
 {
-    const int v = int(levelAndFlag & 0x7FFFFFFF);
-    bool planeTest = (levelAndFlag & 0x80000000u) != 0;
-    if (v <= m_nPvsDepth && !IsPvsVisible(block, v, x, z))
-        return;
-    tTerrainNode& node = Node(block, v, x, z);
-    const int64_t limit = m_aLodDist2Far[node.m_nMaxErr];
-    if (parentDist2 > limit || (node.m_wFlags & (TNODE_HOLE | TNODE_FRONT)))
-        return;
+    // A node's visit reads and writes the node alone, so the block's tree is walked from a stack
+    // in the order the recursion took. A node carries its centre in scaled units; a child's lies a
+    // quarter of the parent's size from it.
+    struct tVisit
+    {
+        int64_t m_nCx, m_nCz, m_nParentDist2;
+        int32_t m_nV, m_nX, m_nZ;
+        bool m_bPlaneTest;
+    };
     const int L = m_nLevels, k = s_nScaleShift;
     const tTerrainBlock& b = m_Blocks[size_t(block)];
-    const int64_t hs = int64_t((m_nBlockVerts - 1) >> (v + 1)) << k;
-    const int64_t cxn = (int64_t(b.m_nX) << (k + L)) + (int64_t(x) << (L - v + k)) + hs;
-    const int64_t czn = (int64_t(b.m_nZ) << (k + L)) + (int64_t(z) << (L - v + k)) + hs;
-    const int64_t dx = std::abs(cxn - s_Lod.m_nCx) - s_Lod.m_nHx - hs;
-    const int64_t dz = std::abs(czn - s_Lod.m_nCz) - s_Lod.m_nHz - hs;
-    int64_t dist2 = (dx > 0 ? Square(dx) : 0) + (dz > 0 ? Square(dz) : 0);
-    if (dist2 > limit)
-        return;
-    const int64_t sum = int64_t(node.m_nMinCode) + node.m_nMaxCode, half = int64_t(node.m_nMaxCode) - node.m_nMinCode;
-    const int64_t dy = std::abs(sum - s_Lod.m_nCy) - s_Lod.m_nHy - half;
-    if (dy > 0) {
-        const int64_t fy = s_Lod.m_nFy;
-        int64_t q;
-        if (fy > -kExactFactor && fy < kExactFactor && dy < kExactFactor) {
-            // The product is exact in a double, so its floor is the shift, and a quotient
-            // past 16 bits squares beyond every limit.
-            q = (fy * dy) >> 8;
-            if (q > 0xFFFF || q < -0xFFFF || q * q > limit)
-                return;
-        } else {
-            // Weighed in doubles first: a level's extreme cell sizes take the product past 64
-            // bits, and a node that far is refused before the integers are formed.
-            const double f = std::floor(double(fy) * double(dy) / 256.0);
-            if (f * f > double(limit))
-                return;
-            q = (fy * dy) >> 8;
+    tTerrainNode* const nodes = m_Nodes.data() + size_t(block) * size_t(m_nNodesPerBlock);
+    const int64_t rootHalf = int64_t((m_nBlockVerts - 1) >> 1) << k;
+    tVisit stack[3 * MAX_LEVELS + 1];
+    int depth = 0;
+    stack[depth++] = { (int64_t(b.m_nX) << (k + L)) + rootHalf, (int64_t(b.m_nZ) << (k + L)) + rootHalf, 0, 0, 0, 0, true };
+    while (depth) {
+        // Field by field: a load of the whole record would wait on its separate stores.
+        const tVisit& at = stack[--depth];
+        const int v = at.m_nV, x = at.m_nX, z = at.m_nZ;
+        const int64_t cxn = at.m_nCx, czn = at.m_nCz, parentDist2 = at.m_nParentDist2;
+        bool planeTest = at.m_bPlaneTest;
+        if (v <= m_nPvsDepth && !IsPvsVisible(block, v, x, z))
+            continue;
+        tTerrainNode& node = nodes[size_t(m_aLevelOffset[size_t(v)]) + (size_t(z) << v) + size_t(x)];
+        const int64_t limit = m_aLodDist2Far[node.m_nMaxErr];
+        if (parentDist2 > limit || (node.m_wFlags & (TNODE_HOLE | TNODE_FRONT)))
+            continue;
+        const int64_t hs = int64_t((m_nBlockVerts - 1) >> (v + 1)) << k;
+        const int64_t dx = std::abs(cxn - s_Lod.m_nCx) - s_Lod.m_nHx - hs;
+        const int64_t dz = std::abs(czn - s_Lod.m_nCz) - s_Lod.m_nHz - hs;
+        int64_t dist2 = (dx > 0 ? Square(dx) : 0) + (dz > 0 ? Square(dz) : 0);
+        if (dist2 > limit)
+            continue;
+        const int64_t sum = int64_t(node.m_nMinCode) + node.m_nMaxCode, half = int64_t(node.m_nMaxCode) - node.m_nMinCode;
+        const int64_t dy = std::abs(sum - s_Lod.m_nCy) - s_Lod.m_nHy - half;
+        if (dy > 0) {
+            const int64_t fy = s_Lod.m_nFy;
+            int64_t q;
+            if (fy > -kExactFactor && fy < kExactFactor && dy < kExactFactor) {
+                // The product is exact in a double, so its floor is the shift, and a quotient
+                // past 16 bits squares beyond every limit.
+                q = (fy * dy) >> 8;
+                if (q > 0xFFFF || q < -0xFFFF || q * q > limit)
+                    continue;
+            } else {
+                // Weighed in doubles first: a level's extreme cell sizes take the product past 64
+                // bits, and a node that far is refused before the integers are formed.
+                const double f = std::floor(double(fy) * double(dy) / 256.0);
+                if (f * f > double(limit))
+                    continue;
+                q = (fy * dy) >> 8;
+            }
+            dist2 += Square(q);
         }
-        dist2 += Square(q);
-    }
-    if (dist2 > limit)
-        return;
-    if (planeTest) {
-        const double nodeBox[6] = { double(cxn - hs), double(sum - half), double(czn - hs),
-                                    double(cxn + hs), double(sum + half), double(czn + hs) };
-        const double d = s_Lod.m_fPlaneDist;
-        if (d <= Corner(s_Lod.m_afPlane, nodeBox, s_Lod.m_nPlaneOctant, false))
-            return;
-        if (Corner(s_Lod.m_afPlane, nodeBox, s_Lod.m_nPlaneOctant, true) <= d) {
-            node.m_wFlags |= TNODE_FRONT;
-            planeTest = false;
+        if (dist2 > limit)
+            continue;
+        if (planeTest) {
+            const double nodeBox[6] = { double(cxn - hs), double(sum - half), double(czn - hs),
+                                        double(cxn + hs), double(sum + half), double(czn + hs) };
+            const double d = s_Lod.m_fPlaneDist;
+            if (d <= Corner(s_Lod.m_afPlane, nodeBox, s_Lod.m_nPlaneOctant, false))
+                continue;
+            if (Corner(s_Lod.m_afPlane, nodeBox, s_Lod.m_nPlaneOctant, true) <= d) {
+                node.m_wFlags |= TNODE_FRONT;
+                planeTest = false;
+            }
         }
-    }
-    if (!(node.m_wFlags & TNODE_RIGHT) && dist2 < m_aLodDist2Far[node.m_nErrRight])
-        EnableVertex(block, v, x, z, 3);
-    if (!(node.m_wFlags & TNODE_BOTTOM) && dist2 < m_aLodDist2Far[node.m_nErrBottom])
-        EnableVertex(block, v, x, z, 4);
-    if (!(node.m_wFlags & TNODE_ACTIVE) && dist2 < m_aLodDist2Far[node.m_nErrCentre])
-        EnableVertex(block, v, x, z, 0);
-    if (v < L - 1) {
-        const uint32_t next = uint32_t(v + 1) | (planeTest ? 0x80000000u : 0u);
-        for (int ci = 0; ci < 4; ++ci)
-            RefineNode(block, next, 2 * x + (ci & 1), 2 * z + (ci >> 1), dist2);
+        // The midpoints and the centre the distance asks for; CloseMarks makes the mesh restricted.
+        uint16_t seeds = 0;
+        if (dist2 < m_aLodDist2Far[node.m_nErrRight])
+            seeds |= TNODE_RIGHT | TNODE_ACTIVE;
+        if (dist2 < m_aLodDist2Far[node.m_nErrBottom])
+            seeds |= TNODE_BOTTOM | TNODE_ACTIVE;
+        if (dist2 < m_aLodDist2Far[node.m_nErrCentre])
+            seeds |= TNODE_ACTIVE;
+        node.m_wFlags |= seeds;
+        if (seeds)
+            m_LodLevels[size_t(block)] |= uint16_t(1u << v);
+        if (v < L - 1) {
+            const int64_t quarter = hs >> 1;
+            for (int ci = 3; ci >= 0; --ci)
+                stack[depth++] = { cxn + ((ci & 1) ? quarter : -quarter), czn + ((ci >> 1) ? quarter : -quarter), dist2,
+                                   v + 1, 2 * x + (ci & 1), 2 * z + (ci >> 1), planeTest };
+        }
     }
 }
 
-void cTerrain::EnableVertex(int block, int v, int x, int z, int vertex)
+void cTerrain::CloseMarks()
 {
-    tTerrainNode& node = Node(block, v, x, z);
-    const uint16_t flag = kEdgeFlag[vertex];
-    if (node.m_wFlags & flag)
-        return;
-    const bool marked = node.m_wFlags & TNODE_MARKED;
-    node.m_wFlags |= uint16_t(flag | TNODE_ACTIVE);
-    if (!marked)
-        MarkParents(block, v, x, z);
-    if (vertex == 0)
-        return;
-    int nx = x + kStep[vertex][0], nz = z + kStep[vertex][1];
-    const int side = 1 << v;
-    int nb = block;
-    if (nx < 0 || nx >= side || nz < 0 || nz >= side) {
-        const int column = m_Blocks[size_t(block)].m_nX + kStep[vertex][0];
-        const int row = m_Blocks[size_t(block)].m_nZ + kStep[vertex][1];
-        if (column < 0 || column >= m_nBlocksX || row < 0 || row >= m_nBlocksZ)
-            return;
-        const uint16_t slot = m_BlockMap[size_t(row) * size_t(m_nBlocksX) + size_t(column)];
-        if (slot == EMPTY_SLOT)
-            return;
-        nb = slot;
-        nx = nx < 0 ? side - 1 : nx >= side ? 0 : nx;
-        nz = nz < 0 ? side - 1 : nz >= side ? 0 : nz;
+    // Every rule adds flags on the same level or the one above, so the closure is reached level
+    // by level from the finest: the midpoints mirrored on every block, then each marked node's
+    // child bit and bordering midpoints set on its parent.
+    constexpr uint16_t kEdges = TNODE_TOP | TNODE_LEFT | TNODE_RIGHT | TNODE_BOTTOM;
+    const int per = m_nNodesPerBlock;
+    tTerrainNode* nodes = m_Nodes.data();
+    // Mirrors past a missing neighbour land here and are dropped.
+    tTerrainNode dropped{};
+    for (int v = m_nLevels - 1; v >= 0; --v) {
+        const int side = 1 << v, last = side - 1, offset = m_aLevelOffset[size_t(v)];
+        const uint16_t bit = uint16_t(1u << v);
+        for (int b = 0; b < m_nBlocks; ++b) {
+            if (!(m_LodLevels[size_t(b)] & bit))
+                continue;
+            tTerrainNode* level = nodes + size_t(b) * size_t(per) + size_t(offset);
+            // The level of the neighbour across each edge, top, left, right, bottom; looked up
+            // when a node on the block's rim first needs it.
+            tTerrainNode* sides[4] = {};
+            uint16_t* sideLevels[4] = {};
+            bool looked = false;
+            for (int z = 0; z < side; ++z)
+                for (int x = 0; x < side; ++x) {
+                    const uint16_t f = level[(z << v) + x].m_wFlags;
+                    if (!(f & kEdges))
+                        continue;
+                    const bool rim = x == 0 || z == 0 || x == last || z == last;
+                    if (rim && !looked) {
+                        for (int e = 1; e < 5; ++e) {
+                            const int column = m_Blocks[size_t(b)].m_nX + kStep[e][0];
+                            const int row = m_Blocks[size_t(b)].m_nZ + kStep[e][1];
+                            const uint16_t slot = column < 0 || column >= m_nBlocksX || row < 0 || row >= m_nBlocksZ
+                                                      ? EMPTY_SLOT
+                                                      : m_BlockMap[size_t(row) * size_t(m_nBlocksX) + size_t(column)];
+                            sides[e - 1] = slot == EMPTY_SLOT ? nullptr : nodes + size_t(slot) * size_t(per) + size_t(offset);
+                            sideLevels[e - 1] = slot == EMPTY_SLOT ? &m_LodLevels[size_t(b)] : &m_LodLevels[slot];
+                        }
+                        looked = true;
+                    }
+                    tTerrainNode* at = level + (z << v) + x;
+                    if (rim)
+                        for (uint16_t* levels : sideLevels)
+                            if (levels)
+                                *levels |= bit;
+                    if (f & TNODE_TOP)
+                        (z > 0 ? at - side : sides[0] ? sides[0] + (last << v) + x : &dropped)->m_wFlags |= TNODE_BOTTOM | TNODE_ACTIVE;
+                    if (f & TNODE_LEFT)
+                        (x > 0 ? at - 1 : sides[1] ? sides[1] + (z << v) + last : &dropped)->m_wFlags |= TNODE_RIGHT | TNODE_ACTIVE;
+                    if (f & TNODE_RIGHT)
+                        (x < last ? at + 1 : sides[2] ? sides[2] + (z << v) : &dropped)->m_wFlags |= TNODE_LEFT | TNODE_ACTIVE;
+                    if (f & TNODE_BOTTOM)
+                        (z < last ? at + side : sides[3] ? sides[3] + x : &dropped)->m_wFlags |= TNODE_TOP | TNODE_ACTIVE;
+                }
+        }
+        for (int b = 0; b < m_nBlocks; ++b) {
+            if (!(m_LodLevels[size_t(b)] & bit))
+                continue;
+            tTerrainNode* level = nodes + size_t(b) * size_t(per) + size_t(offset);
+            if (v == 0) {
+                if (level->m_wFlags & TNODE_ACTIVE)
+                    level->m_wFlags |= TNODE_MARKED;
+                continue;
+            }
+            tTerrainNode* above = nodes + size_t(b) * size_t(per) + size_t(m_aLevelOffset[size_t(v - 1)]);
+            for (int z = 0; z < side; z += 2)
+                for (int x = 0; x < side; x += 2) {
+                    uint16_t refine = 0;
+                    for (int ci = 0; ci < 4; ++ci) {
+                        uint16_t& f = level[((z + (ci >> 1)) << v) + x + (ci & 1)].m_wFlags;
+                        if (!(f & (TNODE_ACTIVE | TNODE_MARKED)))
+                            continue;
+                        f |= TNODE_MARKED;
+                        refine |= kParentFlags[ci];
+                    }
+                    above[((z >> 1) << (v - 1)) + (x >> 1)].m_wFlags |= refine;
+                    if (refine)
+                        m_LodLevels[size_t(b)] |= uint16_t(bit >> 1);
+                }
+        }
     }
-    tTerrainNode& other = Node(nb, v, nx, nz);
-    const uint16_t mirror = kEdgeFlag[kOpposite[vertex]];
-    const bool had = other.m_wFlags & mirror;
-    const bool otherMarked = other.m_wFlags & TNODE_MARKED;
-    other.m_wFlags |= uint16_t(mirror | TNODE_ACTIVE);
-    if (!had && !otherMarked)
-        MarkParents(nb, v, nx, nz);
 }
 
-void cTerrain::MarkParents(int block, int v, int x, int z)
+void cTerrain::MarkParent(tTerrainNode& parent, int ci)
 {
-    if (v < m_nLevels) {
-        tTerrainNode& node = Node(block, v, x, z);
-        if (node.m_wFlags & TNODE_MARKED)
-            return;
-        node.m_wFlags |= TNODE_MARKED;
-    }
-    while (v > 0) {
-        const int ci = (x & 1) + 2 * (z & 1);
-        x >>= 1;
-        z >>= 1;
-        --v;
-        tTerrainNode& parent = Node(block, v, x, z);
-        const uint16_t child = uint16_t(TNODE_CHILD0 << ci);
-        if (parent.m_wFlags & child)
-            return;
-        parent.m_wFlags |= child;
-        for (int edge : kChildEdges[ci])
-            if (!(parent.m_wFlags & kEdgeFlag[edge]))
-                EnableVertex(block, v, x, z, edge);
-    }
+    parent.m_wFlags |= kParentFlags[ci];
 }
 
 void cTerrain::BuildCache()

@@ -91,6 +91,77 @@ TEST(TerrainLod, NoDrawnVertexLiesInsideAnotherTrianglesEdge)
 }
 
 // Cells far taller than wide put the vertical distance past 64 bits: such nodes are far, not a fault.
+// The rules of the restricted mesh that no node of any level may break: an enabled node is
+// marked, a midpoint is enabled on the neighbour that shares it, and a marked node's parent is
+// refined towards it with both midpoints that border it. The number of nodes that break one.
+int UnclosedNodes(const cTerrain& t)
+{
+    constexpr uint16_t kEdge[4] = { TNODE_TOP, TNODE_LEFT, TNODE_RIGHT, TNODE_BOTTOM };
+    constexpr uint16_t kMirror[4] = { TNODE_BOTTOM, TNODE_RIGHT, TNODE_LEFT, TNODE_TOP };
+    constexpr int kStep[4][2] = { { 0, -1 }, { -1, 0 }, { 1, 0 }, { 0, 1 } };
+    constexpr uint16_t kBorders[4] = { TNODE_TOP | TNODE_LEFT, TNODE_TOP | TNODE_RIGHT, TNODE_LEFT | TNODE_BOTTOM,
+                                       TNODE_RIGHT | TNODE_BOTTOM };
+    int broken = 0;
+    for (int b = 0; b < t.m_nBlocks; ++b)
+        for (int v = 0; v < t.m_nLevels; ++v)
+            for (int z = 0; z < (1 << v); ++z)
+                for (int x = 0; x < (1 << v); ++x) {
+                    const uint16_t f = t.Node(b, v, x, z).m_wFlags;
+                    bool ok = !(f & TNODE_ACTIVE) || (f & TNODE_MARKED);
+                    for (int e = 0; e < 4; ++e) {
+                        int nx = x + kStep[e][0], nz = z + kStep[e][1], nb = b;
+                        const int side = 1 << v;
+                        if (nx < 0 || nz < 0 || nx >= side || nz >= side) {
+                            const int column = t.m_Blocks[size_t(b)].m_nX + kStep[e][0];
+                            const int row = t.m_Blocks[size_t(b)].m_nZ + kStep[e][1];
+                            if (column < 0 || row < 0 || column >= t.m_nBlocksX || row >= t.m_nBlocksZ)
+                                continue;
+                            nb = t.m_BlockMap[size_t(row * t.m_nBlocksX + column)];
+                            nx &= side - 1;
+                            nz &= side - 1;
+                        }
+                        if ((f & kEdge[e]) && !(t.Node(nb, v, nx, nz).m_wFlags & kMirror[e]))
+                            ok = false;
+                    }
+                    if (v > 0 && (f & TNODE_MARKED)) {
+                        const int ci = (x & 1) + 2 * (z & 1);
+                        const uint16_t want = uint16_t((TNODE_CHILD0 << ci) | kBorders[ci]);
+                        if ((t.Node(b, v - 1, x >> 1, z >> 1).m_wFlags & want) != want)
+                            ok = false;
+                    }
+                    broken += ok ? 0 : 1;
+                }
+    return broken;
+}
+
+TEST(TerrainLod, EveryUpdateLeavesTheRestrictedMeshClosed)
+{
+    tools::tTerrainPlan plan = Bumpy();
+    plan.blocks[4].holes.push_back(tools::TerrainHole(4, 5, 9));
+    plan.blocks[2].holes.push_back(tools::TerrainHole(2, 3, 0));
+    std::unique_ptr<cTerrain> t = test::FinishedTerrain(plan);
+    ASSERT_NE(t, nullptr);
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> across(-40.0f, 232.0f), up(45.0f, 160.0f), turn(-1.0f, 1.0f);
+    int refined = 0;
+    const auto direction = [&](float y) {
+        tVect3 d(turn(random), y, turn(random));
+        VecNormalize(&d);
+        return d;
+    };
+    for (int pose = 0; pose < 40; ++pose) {
+        const tVect3 at(across(random), up(random), across(random));
+        // A rebuild, then a turn inside the camera box that refines on top of it.
+        t->UpdateLod(at, direction(-0.8f), 90.0f, 150.0f);
+        EXPECT_EQ(UnclosedNodes(*t), 0) << "pose " << pose;
+        t->UpdateLod(at, direction(0.3f), 90.0f, 150.0f);
+        EXPECT_EQ(UnclosedNodes(*t), 0) << "pose " << pose << " turned";
+        for (const tTerrainNode& n : t->m_Nodes)
+            refined += (n.m_wFlags & (0xF * TNODE_CHILD0)) ? 1 : 0;
+    }
+    EXPECT_GT(refined, 1000);
+}
+
 TEST(TerrainLod, ExtremeCellSizesRefineWithoutOverflow)
 {
     tools::tTerrainPlan plan = Bumpy(1, 4);
