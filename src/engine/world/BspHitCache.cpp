@@ -2,10 +2,13 @@
 // patches of one box, gathered once, answer the rays that stay inside the box
 // without a walk of the nodes.
 
+#include <algorithm>
+
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/math/RayHit.h"
 #include "engine/terrain/Terrain.h"
 #include "engine/world/BspClip.h"
+#include "engine/world/BspRayLayout.h"
 #include "engine/world/BspTree.h"
 
 namespace {
@@ -48,7 +51,7 @@ void UnitUnlessZero(tVect3* n)
 
 } // namespace
 
-bool cBspTree::GatherHitCacheLeaf(const tAABB& box, uint32_t mask, int index)
+bool cBspTree::GatherHitCacheLeaf(const tBspRayLayout& layout, const tAABB& box, uint32_t mask, int index)
 {
     tHitCache& cache = m_HitCache;
     const tBspLeaf& leaf = m_Leafs[size_t(index)];
@@ -79,15 +82,20 @@ bool cBspTree::GatherHitCacheLeaf(const tAABB& box, uint32_t mask, int index)
             }
         }
     }
-    for (int i = 0; i < leaf.m_wNumSurfs; ++i) {
-        const int surf = leaf.m_nFirstSurf + i;
-        const tBspSurf& record = m_Surfs[size_t(surf)];
-        if ((record.m_dwFlags & (0x02 | BSP_SURF_WATER)) && !(mask & RAYMASK_CONTENT_CHANGE))
-            continue;
-        if (!BoxesOverlap(record.m_Bounds, box) || !BoxStraddlesPlane(m_Planes[record.m_dwPlane], box))
-            continue;
-        if (!Push(cache.m_anSurfs, cache.m_nSurfs, tHitCache::MAX_ITEMS, surf))
-            return false;
+    // The surfaces' boxes four at a time; of some 35 a box, about one meets it.
+    const tBspRayLayout::tSurfBoxes* surfBoxes = layout.SurfBoxes(index);
+    const tBoxOverlapFilter overlaps(box);
+    for (int first = 0; first < leaf.m_wNumSurfs; first += 4) {
+        const int count = std::min(4, int(leaf.m_wNumSurfs) - first);
+        for (unsigned meets = overlaps.Overlaps(surfBoxes[first / 4]) & ((1u << count) - 1); meets; meets &= meets - 1) {
+            const int surf = leaf.m_nFirstSurf + first + __builtin_ctz(meets);
+            const tBspSurf& record = m_Surfs[size_t(surf)];
+            if ((record.m_dwFlags & (0x02 | BSP_SURF_WATER)) && !(mask & RAYMASK_CONTENT_CHANGE))
+                continue;
+            if (BoxStraddlesPlane(m_Planes[record.m_dwPlane], box)
+                && !Push(cache.m_anSurfs, cache.m_nSurfs, tHitCache::MAX_ITEMS, surf))
+                return false;
+        }
     }
     for (int i = 0; i < leaf.m_wNumPatches; ++i) {
         const int index2 = leaf.m_pPatches[i];
@@ -107,8 +115,9 @@ int cBspTree::GatherHitCache(const tAABB& box, uint32_t mask)
     int32_t leafs[kCacheLeafs];
     int32_t count = kCacheLeafs;
     LeafsInBound(box, leafs, &count);
+    const tBspRayLayout& layout = RayLayout();
     for (int32_t i = 0; i < count; ++i)
-        if (!GatherHitCacheLeaf(box, mask, leafs[i]))
+        if (!GatherHitCacheLeaf(layout, box, mask, leafs[i]))
             return 0;
     return 1;
 }
@@ -118,14 +127,15 @@ int cBspTree::GatherHitCacheRec(const tAABB& box, uint32_t mask, int node)
     struct tWalk
     {
         cBspTree* m_pLevel;
+        const tBspRayLayout* m_pLayout;
         const tAABB* m_pBox;
         uint32_t m_dwMask;
-    } walk{ this, &box, mask };
+    } walk{ this, &RayLayout(), &box, mask };
     return LeafsInBoundRec(
         box, node,
         [](int leaf, void* user) {
             const tWalk& w = *static_cast<const tWalk*>(user);
-            return w.m_pLevel->GatherHitCacheLeaf(*w.m_pBox, w.m_dwMask, leaf) ? 1 : 0;
+            return w.m_pLevel->GatherHitCacheLeaf(*w.m_pLayout, *w.m_pBox, w.m_dwMask, leaf) ? 1 : 0;
         },
         &walk);
 }

@@ -54,7 +54,7 @@ static_assert(sizeof(tBspRayBrush) == 16 && sizeof(tBspRaySide) % alignof(tBspRa
 // What the ray layout's copies were made from: a table moved, grown or shrunk makes them again.
 struct tBspRayLayoutKey
 {
-    static constexpr int TABLES = 6;
+    static constexpr int TABLES = 7;
     const void* m_apBegin[TABLES] = {};
     const void* m_apEnd[TABLES] = {};
     // Asked on every query: the differences gathered in wide operations, then one branch.
@@ -98,6 +98,14 @@ struct tBspRayLayout
     {
         uint32_t m_nRun;           // in chunks
         uint32_t m_nBatchBytes;    // the batches' length
+        uint32_t m_nSurfBoxes;     // its surfaces' first batch of boxes
+    };
+    // Four of a leaf's surfaces' boxes, axis by axis. The hit cache's gatherer tests them
+    // four at a time and reads a surface's record, whose flags change in play, only when
+    // its box meets the cache's. A lane with no surface holds no number and meets nothing.
+    struct tSurfBoxes
+    {
+        tLanes m_Lo[3], m_Hi[3];
     };
     struct alignas(16) tChunk
     {
@@ -109,12 +117,14 @@ struct tBspRayLayout
     std::vector<tChunk> m_Runs;
     using tSide = tBspRaySide;
     std::vector<tSide> m_Sides;
+    std::vector<tSurfBoxes> m_SurfBoxes;
 
     const unsigned char* Run(int leaf) const
     {
         return reinterpret_cast<const unsigned char*>(m_Runs.data() + m_Leafs[size_t(leaf)].m_nRun);
     }
     const tBatch* Batches(int leaf) const { return reinterpret_cast<const tBatch*>(Run(leaf)); }
+    const tSurfBoxes* SurfBoxes(int leaf) const { return m_SurfBoxes.data() + m_Leafs[size_t(leaf)].m_nSurfBoxes; }
     const tBspRayBrush* Brush(const unsigned char* run, uint32_t at) const
     {
         return reinterpret_cast<const tBspRayBrush*>(run + at);
@@ -221,6 +231,33 @@ struct tBspRayLayout
     using tKey = tBspRayLayoutKey;
     tKey m_Key;
     bool m_bMade = false;
+};
+
+// BoxesOverlap of one box with four at once: bit k for each box of the four
+// that overlaps it strictly on every axis, by the same comparisons.
+struct tBoxOverlapFilter
+{
+    using tLanes = tBspRayLayout::tLanes;
+    tLanes m_Min[3], m_Max[3];
+
+    explicit tBoxOverlapFilter(const tAABB& box)
+    {
+        for (int k = 0; k < 3; ++k) {
+            m_Min[k] = tLanes{ box.min[k], box.min[k], box.min[k], box.min[k] };
+            m_Max[k] = tLanes{ box.max[k], box.max[k], box.max[k], box.max[k] };
+        }
+    }
+    unsigned Overlaps(const tBspRayLayout::tSurfBoxes& boxes) const
+    {
+        tBspRayLayout::tMaskLanes both = (boxes.m_Hi[0] > m_Min[0]) & (m_Max[0] > boxes.m_Lo[0]);
+        for (int k = 1; k < 3; ++k)
+            both &= (boxes.m_Hi[k] > m_Min[k]) & (m_Max[k] > boxes.m_Lo[k]);
+#if defined(__SSE__)
+        return unsigned(_mm_movemask_ps(reinterpret_cast<__m128>(both)));
+#else
+        return (both[0] ? 1u : 0u) | (both[1] ? 2u : 0u) | (both[2] ? 4u : 0u) | (both[3] ? 8u : 0u);
+#endif
+    }
 };
 
 // tSegmentBoxFilter on four boxes at once: Misses answers bit k for each box
