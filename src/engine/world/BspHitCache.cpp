@@ -2,8 +2,6 @@
 // patches of one box, gathered once, answer the rays that stay inside the box
 // without a walk of the nodes.
 
-#include <algorithm>
-
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/math/RayHit.h"
 #include "engine/terrain/Terrain.h"
@@ -42,6 +40,12 @@ bool Push(int32_t* list, int32_t& count, int32_t capacity, int32_t value)
     return true;
 }
 
+// The lanes of a batch of four that hold one of the items left.
+unsigned Lanes(int left)
+{
+    return left >= 4 ? 15u : (1u << left) - 1;
+}
+
 void UnitUnlessZero(tVect3* n)
 {
     const float length = VecLength(n);
@@ -56,6 +60,7 @@ bool cBspTree::GatherHitCacheLeaf(const tBspRayLayout& layout, const tAABB& box,
     tHitCache& cache = m_HitCache;
     const tBspLeaf& leaf = m_Leafs[size_t(index)];
     const uint32_t stamp = uint32_t(m_nCheckCount);
+    const tBoxOverlapFilter overlaps(box);
     if (mask & RAYMASK_BRUSHES) {
         if (mask & RAYMASK_INV_BRUSHES) {
             for (int i = 0; i < leaf.m_wNumInvBrushes; ++i) {
@@ -69,25 +74,29 @@ bool cBspTree::GatherHitCacheLeaf(const tBspRayLayout& layout, const tAABB& box,
                     return false;
             }
         }
-        for (int g = 0; g < leaf.m_wNumBrushGroups; ++g) {
-            const tBspBrushGroup& group = m_BrushGroups[size_t(leaf.m_wFirstBrushGroup + g)];
-            if (!BoxesOverlap(group.m_Bounds, box))
-                continue;
-            for (int b = 0; b < group.m_wNumBrushes; ++b) {
-                const int brush = group.m_wFirstBrush + b;
-                const tBspBrush& record = m_Brushes[size_t(brush)];
-                if (ContentPasses(record.m_dwContents, mask) && BoxesOverlap(record.m_Bounds, box)
-                    && !Push(cache.m_anBrushes, cache.m_nBrushes, tHitCache::MAX_ITEMS, brush))
-                    return false;
+        // The groups' boxes four at a time, as the ray walk's batches hold them.
+        const tBspRayLayout::tBatch* batches = layout.Batches(index);
+        for (int first = 0; first < leaf.m_wNumBrushGroups; first += 4) {
+            const tBspRayLayout::tBatch& batch = batches[first / 4];
+            for (unsigned meets = overlaps.Overlaps(batch.m_Lo, batch.m_Hi) & Lanes(leaf.m_wNumBrushGroups - first); meets;
+                 meets &= meets - 1) {
+                const tBspBrushGroup& group = m_BrushGroups[size_t(leaf.m_wFirstBrushGroup + first + __builtin_ctz(meets))];
+                for (int b = 0; b < group.m_wNumBrushes; ++b) {
+                    const int brush = group.m_wFirstBrush + b;
+                    const tBspBrush& record = m_Brushes[size_t(brush)];
+                    if (ContentPasses(record.m_dwContents, mask) && BoxesOverlap(record.m_Bounds, box)
+                        && !Push(cache.m_anBrushes, cache.m_nBrushes, tHitCache::MAX_ITEMS, brush))
+                        return false;
+                }
             }
         }
     }
     // The surfaces' boxes four at a time; of some 35 a box, about one meets it.
     const tBspRayLayout::tSurfBoxes* surfBoxes = layout.SurfBoxes(index);
-    const tBoxOverlapFilter overlaps(box);
     for (int first = 0; first < leaf.m_wNumSurfs; first += 4) {
-        const int count = std::min(4, int(leaf.m_wNumSurfs) - first);
-        for (unsigned meets = overlaps.Overlaps(surfBoxes[first / 4]) & ((1u << count) - 1); meets; meets &= meets - 1) {
+        const tBspRayLayout::tSurfBoxes& boxes = surfBoxes[first / 4];
+        for (unsigned meets = overlaps.Overlaps(boxes.m_Lo, boxes.m_Hi) & Lanes(leaf.m_wNumSurfs - first); meets;
+             meets &= meets - 1) {
             const int surf = leaf.m_nFirstSurf + first + __builtin_ctz(meets);
             const tBspSurf& record = m_Surfs[size_t(surf)];
             if ((record.m_dwFlags & (0x02 | BSP_SURF_WATER)) && !(mask & RAYMASK_CONTENT_CHANGE))

@@ -258,7 +258,6 @@ const tBspRayLayout& cBspTree::MakeRayLayout(const tBspRayLayoutKey& key)
                 batch.m_Hi[k][g % 4] = group.m_Bounds.max[k];
             }
             const int count = brushesOf(group);
-            const size_t groupAt = brushAt;
             batch.m_anBrushAt[g % 4] = uint32_t(brushAt);
             batch.m_anNumBrushes[g % 4] = uint16_t(count);
             batch.m_anFirstBrush[g % 4] = group.m_wFirstBrush;
@@ -271,7 +270,6 @@ const tBspRayLayout& cBspTree::MakeRayLayout(const tBspRayLayoutKey& key)
                     new (sides + side) tBspRaySide(layout.m_Sides[size_t(brush.m_nFirstSide + side)]);
                 brushAt += brushBytes(index);
             }
-            batch.m_anBytes[g % 4] = uint16_t(std::min<size_t>(brushAt - groupAt, 65535));
         }
     }
     layout.MakeEntryGrid(m_Leafs.size(), m_Nodes);

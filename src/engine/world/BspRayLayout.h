@@ -82,11 +82,9 @@ struct tBspRayLayout
     struct tBatch
     {
         tLanes m_Lo[3], m_Hi[3];
-        // Each group's brushes, beside its box: the first one's place in the run and the
-        // group's length, in bytes (the length at most 65535: it only says what to fetch).
+        // Each group's brushes, beside its box: the first one's place in the run.
         uint32_t m_anBrushAt[4];
         uint16_t m_anNumBrushes[4];
-        uint16_t m_anBytes[4];
         uint16_t m_anFirstBrush[4];  // in the level's table, for the brushes' contents
         tAABB Box(int lane) const
         {
@@ -94,6 +92,7 @@ struct tBspRayLayout
         }
     };
     // A leaf's run: its batches, then its groups' brushes.
+    static_assert(sizeof(tBatch) == 128, "a batch is two lines");
     struct tLeaf
     {
         uint32_t m_nRun;           // in chunks
@@ -141,20 +140,6 @@ struct tBspRayLayout
         for (uint32_t line = 256; line < l.m_nBatchBytes; line += 64)
             __builtin_prefetch(run + line);
     }
-    // Asks for the brushes of the batch's groups in the lanes, and their records in the table.
-    static void Prefetch(const unsigned char* run, const tBatch& batch, unsigned lanes, const tBspBrush* brushes)
-    {
-        for (; lanes; lanes &= lanes - 1) {
-            const int lane = __builtin_ctz(lanes);
-            const unsigned char* group = run + batch.m_anBrushAt[lane];
-            for (uint32_t line = 0; line < batch.m_anBytes[lane]; line += 64)
-                __builtin_prefetch(group + line);
-            const char* records = reinterpret_cast<const char*>(brushes + batch.m_anFirstBrush[lane]);
-            for (size_t line = 0; line < sizeof(tBspBrush) * batch.m_anNumBrushes[lane]; line += 64)
-                __builtin_prefetch(records + line);
-        }
-    }
-
     // The turns from the base to a node or leaf.
     struct tPath
     {
@@ -247,11 +232,11 @@ struct tBoxOverlapFilter
             m_Max[k] = tLanes{ box.max[k], box.max[k], box.max[k], box.max[k] };
         }
     }
-    unsigned Overlaps(const tBspRayLayout::tSurfBoxes& boxes) const
+    unsigned Overlaps(const tLanes (&lo)[3], const tLanes (&hi)[3]) const
     {
-        tBspRayLayout::tMaskLanes both = (boxes.m_Hi[0] > m_Min[0]) & (m_Max[0] > boxes.m_Lo[0]);
+        tBspRayLayout::tMaskLanes both = (hi[0] > m_Min[0]) & (m_Max[0] > lo[0]);
         for (int k = 1; k < 3; ++k)
-            both &= (boxes.m_Hi[k] > m_Min[k]) & (m_Max[k] > boxes.m_Lo[k]);
+            both &= (hi[k] > m_Min[k]) & (m_Max[k] > lo[k]);
 #if defined(__SSE__)
         return unsigned(_mm_movemask_ps(reinterpret_cast<__m128>(both)));
 #else
