@@ -40,10 +40,19 @@ bool Push(int32_t* list, int32_t& count, int32_t capacity, int32_t value)
     return true;
 }
 
-// The lanes of a batch of four that hold one of the items left.
-unsigned Lanes(int left)
+// Calls take(i) in order for each of the count items whose box, in the batches of four,
+// overlaps the filter's; false as soon as take answers false.
+template <typename tBoxes, typename tTake>
+bool EachMeeting(const tBoxOverlapFilter& overlaps, const tBoxes* batches, int count, tTake take)
 {
-    return left >= 4 ? 15u : (1u << left) - 1;
+    for (int first = 0; first < count; first += 4) {
+        const tBoxes& boxes = batches[first / 4];
+        const unsigned lanes = count - first >= 4 ? 15u : (1u << (count - first)) - 1;
+        for (unsigned meets = overlaps.Overlaps(boxes.m_Lo, boxes.m_Hi) & lanes; meets; meets &= meets - 1)
+            if (!take(first + __builtin_ctz(meets)))
+                return false;
+    }
+    return true;
 }
 
 void UnitUnlessZero(tVect3* n)
@@ -75,37 +84,31 @@ bool cBspTree::GatherHitCacheLeaf(const tBspRayLayout& layout, const tAABB& box,
             }
         }
         // The groups' boxes four at a time, as the ray walk's batches hold them.
-        const tBspRayLayout::tBatch* batches = layout.Batches(index);
-        for (int first = 0; first < leaf.m_wNumBrushGroups; first += 4) {
-            const tBspRayLayout::tBatch& batch = batches[first / 4];
-            for (unsigned meets = overlaps.Overlaps(batch.m_Lo, batch.m_Hi) & Lanes(leaf.m_wNumBrushGroups - first); meets;
-                 meets &= meets - 1) {
-                const tBspBrushGroup& group = m_BrushGroups[size_t(leaf.m_wFirstBrushGroup + first + __builtin_ctz(meets))];
-                for (int b = 0; b < group.m_wNumBrushes; ++b) {
-                    const int brush = group.m_wFirstBrush + b;
-                    const tBspBrush& record = m_Brushes[size_t(brush)];
-                    if (ContentPasses(record.m_dwContents, mask) && BoxesOverlap(record.m_Bounds, box)
-                        && !Push(cache.m_anBrushes, cache.m_nBrushes, tHitCache::MAX_ITEMS, brush))
-                        return false;
-                }
+        const bool groupsFitted = EachMeeting(overlaps, layout.Batches(index), leaf.m_wNumBrushGroups, [&](int g) {
+            const tBspBrushGroup& group = m_BrushGroups[size_t(leaf.m_wFirstBrushGroup + g)];
+            for (int b = 0; b < group.m_wNumBrushes; ++b) {
+                const int brush = group.m_wFirstBrush + b;
+                const tBspBrush& record = m_Brushes[size_t(brush)];
+                if (ContentPasses(record.m_dwContents, mask) && BoxesOverlap(record.m_Bounds, box)
+                    && !Push(cache.m_anBrushes, cache.m_nBrushes, tHitCache::MAX_ITEMS, brush))
+                    return false;
             }
-        }
+            return true;
+        });
+        if (!groupsFitted)
+            return false;
     }
     // The surfaces' boxes four at a time; of some 35 a box, about one meets it.
-    const tBspRayLayout::tSurfBoxes* surfBoxes = layout.SurfBoxes(index);
-    for (int first = 0; first < leaf.m_wNumSurfs; first += 4) {
-        const tBspRayLayout::tSurfBoxes& boxes = surfBoxes[first / 4];
-        for (unsigned meets = overlaps.Overlaps(boxes.m_Lo, boxes.m_Hi) & Lanes(leaf.m_wNumSurfs - first); meets;
-             meets &= meets - 1) {
-            const int surf = leaf.m_nFirstSurf + first + __builtin_ctz(meets);
-            const tBspSurf& record = m_Surfs[size_t(surf)];
-            if ((record.m_dwFlags & (0x02 | BSP_SURF_WATER)) && !(mask & RAYMASK_CONTENT_CHANGE))
-                continue;
-            if (BoxStraddlesPlane(m_Planes[record.m_dwPlane], box)
-                && !Push(cache.m_anSurfs, cache.m_nSurfs, tHitCache::MAX_ITEMS, surf))
-                return false;
-        }
-    }
+    const bool surfsFitted = EachMeeting(overlaps, layout.SurfBoxes(index), leaf.m_wNumSurfs, [&](int i) {
+        const int surf = leaf.m_nFirstSurf + i;
+        const tBspSurf& record = m_Surfs[size_t(surf)];
+        if ((record.m_dwFlags & (0x02 | BSP_SURF_WATER)) && !(mask & RAYMASK_CONTENT_CHANGE))
+            return true;
+        return !BoxStraddlesPlane(m_Planes[record.m_dwPlane], box)
+               || Push(cache.m_anSurfs, cache.m_nSurfs, tHitCache::MAX_ITEMS, surf);
+    });
+    if (!surfsFitted)
+        return false;
     for (int i = 0; i < leaf.m_wNumPatches; ++i) {
         const int index2 = leaf.m_pPatches[i];
         tBspBezier& patch = m_Beziers[size_t(index2)];
