@@ -5,7 +5,8 @@
 // operations answers the box filter for four groups), then each group's
 // brushes, every brush followed by its sides' planes; a random segment reads
 // a few runs from start to end instead of three tables in scattered places.
-// Every brush side's plane is kept in side order too, for the hit's surface.
+// Every brush side's plane is kept in side order too, for the hit's surface,
+// and each leaf's surfaces' boxes four to a batch, for the hit cache's gatherer.
 // The copies hold the same values, so every test computes what it computes on
 // the tables; they are made again when the tables they came from change.
 //
@@ -91,8 +92,8 @@ struct tBspRayLayout
             return tAABB(m_Lo[0][lane], m_Lo[1][lane], m_Lo[2][lane], m_Hi[0][lane], m_Hi[1][lane], m_Hi[2][lane]);
         }
     };
-    // A leaf's run: its batches, then its groups' brushes.
     static_assert(sizeof(tBatch) == 128, "a batch is two lines");
+    // A leaf's run: its batches, then its groups' brushes.
     struct tLeaf
     {
         uint32_t m_nRun;           // in chunks
