@@ -6,6 +6,7 @@
 #include "engine/core/math/RayHit.h"
 #include "engine/terrain/Terrain.h"
 #include "engine/world/BspClip.h"
+#include "engine/world/BspRayLayout.h"
 #include "engine/world/BspTree.h"
 
 namespace {
@@ -39,6 +40,21 @@ bool Push(int32_t* list, int32_t& count, int32_t capacity, int32_t value)
     return true;
 }
 
+// Calls take(i) in order for each of the count items whose box, in the batches of four,
+// overlaps the filter's; false as soon as take answers false.
+template <typename tBoxes, typename tTake>
+bool EachMeeting(const tBoxOverlapFilter& overlaps, const tBoxes* batches, int count, tTake take)
+{
+    for (int first = 0; first < count; first += 4) {
+        const tBoxes& boxes = batches[first / 4];
+        const unsigned lanes = count - first >= 4 ? 15u : (1u << (count - first)) - 1;
+        for (unsigned meets = overlaps.Overlaps(boxes.m_Lo, boxes.m_Hi) & lanes; meets; meets &= meets - 1)
+            if (!take(first + __builtin_ctz(meets)))
+                return false;
+    }
+    return true;
+}
+
 void UnitUnlessZero(tVect3* n)
 {
     const float length = VecLength(n);
@@ -48,11 +64,12 @@ void UnitUnlessZero(tVect3* n)
 
 } // namespace
 
-bool cBspTree::GatherHitCacheLeaf(const tAABB& box, uint32_t mask, int index)
+bool cBspTree::GatherHitCacheLeaf(const tBspRayLayout& layout, const tAABB& box, uint32_t mask, int index)
 {
     tHitCache& cache = m_HitCache;
     const tBspLeaf& leaf = m_Leafs[size_t(index)];
     const uint32_t stamp = uint32_t(m_nCheckCount);
+    const tBoxOverlapFilter overlaps(box);
     if (mask & RAYMASK_BRUSHES) {
         if (mask & RAYMASK_INV_BRUSHES) {
             for (int i = 0; i < leaf.m_wNumInvBrushes; ++i) {
@@ -66,10 +83,9 @@ bool cBspTree::GatherHitCacheLeaf(const tAABB& box, uint32_t mask, int index)
                     return false;
             }
         }
-        for (int g = 0; g < leaf.m_wNumBrushGroups; ++g) {
+        // The groups' boxes four at a time, as the ray walk's batches hold them.
+        const bool groupsFitted = EachMeeting(overlaps, layout.Batches(index), leaf.m_wNumBrushGroups, [&](int g) {
             const tBspBrushGroup& group = m_BrushGroups[size_t(leaf.m_wFirstBrushGroup + g)];
-            if (!BoxesOverlap(group.m_Bounds, box))
-                continue;
             for (int b = 0; b < group.m_wNumBrushes; ++b) {
                 const int brush = group.m_wFirstBrush + b;
                 const tBspBrush& record = m_Brushes[size_t(brush)];
@@ -77,18 +93,22 @@ bool cBspTree::GatherHitCacheLeaf(const tAABB& box, uint32_t mask, int index)
                     && !Push(cache.m_anBrushes, cache.m_nBrushes, tHitCache::MAX_ITEMS, brush))
                     return false;
             }
-        }
+            return true;
+        });
+        if (!groupsFitted)
+            return false;
     }
-    for (int i = 0; i < leaf.m_wNumSurfs; ++i) {
+    // The surfaces' boxes four at a time; of some 35 a box, about one meets it.
+    const bool surfsFitted = EachMeeting(overlaps, layout.SurfBoxes(index), leaf.m_wNumSurfs, [&](int i) {
         const int surf = leaf.m_nFirstSurf + i;
         const tBspSurf& record = m_Surfs[size_t(surf)];
         if ((record.m_dwFlags & (0x02 | BSP_SURF_WATER)) && !(mask & RAYMASK_CONTENT_CHANGE))
-            continue;
-        if (!BoxesOverlap(record.m_Bounds, box) || !BoxStraddlesPlane(m_Planes[record.m_dwPlane], box))
-            continue;
-        if (!Push(cache.m_anSurfs, cache.m_nSurfs, tHitCache::MAX_ITEMS, surf))
-            return false;
-    }
+            return true;
+        return !BoxStraddlesPlane(m_Planes[record.m_dwPlane], box)
+               || Push(cache.m_anSurfs, cache.m_nSurfs, tHitCache::MAX_ITEMS, surf);
+    });
+    if (!surfsFitted)
+        return false;
     for (int i = 0; i < leaf.m_wNumPatches; ++i) {
         const int index2 = leaf.m_pPatches[i];
         tBspBezier& patch = m_Beziers[size_t(index2)];
@@ -107,8 +127,9 @@ int cBspTree::GatherHitCache(const tAABB& box, uint32_t mask)
     int32_t leafs[kCacheLeafs];
     int32_t count = kCacheLeafs;
     LeafsInBound(box, leafs, &count);
+    const tBspRayLayout& layout = RayLayout();
     for (int32_t i = 0; i < count; ++i)
-        if (!GatherHitCacheLeaf(box, mask, leafs[i]))
+        if (!GatherHitCacheLeaf(layout, box, mask, leafs[i]))
             return 0;
     return 1;
 }
@@ -118,14 +139,15 @@ int cBspTree::GatherHitCacheRec(const tAABB& box, uint32_t mask, int node)
     struct tWalk
     {
         cBspTree* m_pLevel;
+        const tBspRayLayout* m_pLayout;
         const tAABB* m_pBox;
         uint32_t m_dwMask;
-    } walk{ this, &box, mask };
+    } walk{ this, &RayLayout(), &box, mask };
     return LeafsInBoundRec(
         box, node,
         [](int leaf, void* user) {
             const tWalk& w = *static_cast<const tWalk*>(user);
-            return w.m_pLevel->GatherHitCacheLeaf(*w.m_pBox, w.m_dwMask, leaf) ? 1 : 0;
+            return w.m_pLevel->GatherHitCacheLeaf(*w.m_pLayout, *w.m_pBox, w.m_dwMask, leaf) ? 1 : 0;
         },
         &walk);
 }

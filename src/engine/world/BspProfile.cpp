@@ -15,15 +15,18 @@ const char* const g_apszBspLabels[BSP_LABELS] = {
     "DirShadow()",      "PointShadowFake()",  "CircleShadow()",      "BoxShadow()",
 };
 
+int bspprofile::g_nCurrent = BSP_USER_ANONYMOUS;
+uint32_t bspprofile::g_aadwCounters[BSP_USERS][BSP_LABELS + 1];
+
 namespace {
 
 constexpr int kCounters = BSP_LABELS + 1;
 
-int s_nCurrent = BSP_USER_ANONYMOUS;
+int& s_nCurrent = bspprofile::g_nCurrent;
 int s_anStack[BSP_LOGIN_DEPTH];
 int s_nDepth = 0;
 bool s_bOverflowLogged = false;
-uint32_t s_aadwCounters[BSP_USERS][kCounters];
+auto& s_aadwCounters = bspprofile::g_aadwCounters;
 uint32_t s_adwPrevious[BSP_LABELS];
 
 bool IsUser(int user)
@@ -138,8 +141,3 @@ uint32_t BspCounter(int user, int counter)
     return IsUser(user) && counter >= 0 && counter < kCounters ? s_aadwCounters[user][counter] : 0;
 }
 
-void BspCount(int label)
-{
-    if (label >= 0 && label < BSP_LABELS)
-        ++s_aadwCounters[s_nCurrent][label + 1];
-}

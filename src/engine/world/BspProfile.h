@@ -80,5 +80,16 @@ void BspLogCounters();
 int BspCurrentUser();
 // A user's counter: 0 the logins, k + 1 the calls of label k.
 uint32_t BspCounter(int user, int counter);
+// The current user and the counters, for the count below: every ray and box query counts
+// itself, and a call out of line for it cost as much as a tenth of a ray in the hit cache.
+namespace bspprofile {
+extern int g_nCurrent;
+extern uint32_t g_aadwCounters[BSP_USERS][BSP_LABELS + 1];
+} // namespace bspprofile
+
 // Counts one call of the operation for the current user.
-void BspCount(int label);
+inline void BspCount(int label)
+{
+    if (label >= 0 && label < BSP_LABELS)
+        ++bspprofile::g_aadwCounters[bspprofile::g_nCurrent][label + 1];
+}

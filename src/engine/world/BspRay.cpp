@@ -186,10 +186,9 @@ int cBspTree::RayHitRec(const tBspRayLayout& layout, const tVect3& from, const t
         for (int first = 0; first < leaf.m_wNumBrushGroups; first += 4) {
             const tBspRayLayout::tBatch& batch = batches[first / 4];
             const int count = std::min(4, int(leaf.m_wNumBrushGroups) - first);
-            // The batch's groups the filter lets through, in order.
+            // The batch's groups the filter lets through, in order. Their brushes are not asked
+            // for ahead: the loops over their lines cost more mispredicted branches than they save.
             unsigned left = ~filter.Misses(batch) & ((1u << count) - 1);
-            // Their brushes asked for before the first box clip.
-            tBspRayLayout::Prefetch(run, batch, left, m_Brushes.data());
             while (left) {
                 const int lane = __builtin_ctz(left);
                 left &= left - 1;

@@ -156,9 +156,11 @@ void tBspRayLayout::MakeEntryGrid(size_t leafs, const std::vector<tBspNode>& nod
 
 inline tBspRayLayoutKey cBspTree::RayLayoutKey() const
 {
-    return { { m_Nodes.data(), m_Planes.data(), m_Leafs.data(), m_BrushGroups.data(), m_BrushSides.data(), m_Brushes.data() },
+    return { { m_Nodes.data(), m_Planes.data(), m_Leafs.data(), m_BrushGroups.data(), m_BrushSides.data(), m_Brushes.data(),
+               m_Surfs.data() },
              { std::to_address(m_Nodes.end()), std::to_address(m_Planes.end()), std::to_address(m_Leafs.end()),
-               std::to_address(m_BrushGroups.end()), std::to_address(m_BrushSides.end()), std::to_address(m_Brushes.end()) } };
+               std::to_address(m_BrushGroups.end()), std::to_address(m_BrushSides.end()), std::to_address(m_Brushes.end()),
+               std::to_address(m_Surfs.end()) } };
 }
 
 const tBspRayLayout& cBspTree::RayLayout()
@@ -213,8 +215,25 @@ const tBspRayLayout& cBspTree::MakeRayLayout(const tBspRayLayoutKey& key)
     using tChunk = tBspRayLayout::tChunk;
     layout.m_Leafs.resize(m_Leafs.size());
     layout.m_Runs.clear();
+    layout.m_SurfBoxes.clear();
+    tBspRayLayout::tSurfBoxes emptyBoxes;
+    for (int k = 0; k < 3; ++k)
+        emptyBoxes.m_Lo[k] = emptyBoxes.m_Hi[k] = tBspRayLayout::tLanes{} + std::nanf("");
     for (size_t i = 0; i < m_Leafs.size(); ++i) {
         const tBspLeaf& leaf = m_Leafs[i];
+        // The surfaces' boxes; one the tables do not hold stays empty.
+        const size_t surfBoxes = layout.m_SurfBoxes.size();
+        layout.m_SurfBoxes.resize(surfBoxes + (leaf.m_wNumSurfs + 3) / 4, emptyBoxes);
+        for (int n = 0; n < leaf.m_wNumSurfs; ++n) {
+            const int64_t surf = int64_t(leaf.m_nFirstSurf) + n;
+            if (surf < 0 || size_t(surf) >= m_Surfs.size())
+                continue;
+            tBspRayLayout::tSurfBoxes& boxes = layout.m_SurfBoxes[surfBoxes + size_t(n / 4)];
+            for (int k = 0; k < 3; ++k) {
+                boxes.m_Lo[k][n % 4] = m_Surfs[size_t(surf)].m_Bounds.min[k];
+                boxes.m_Hi[k][n % 4] = m_Surfs[size_t(surf)].m_Bounds.max[k];
+            }
+        }
         // The run's length first: its batches, then every group's brushes with their sides.
         const int batchCount = (leaf.m_wNumBrushGroups + 3) / 4;
         size_t bytes = size_t(batchCount) * sizeof(tBatch);
@@ -224,7 +243,7 @@ const tBspRayLayout& cBspTree::MakeRayLayout(const tBspRayLayoutKey& key)
                 bytes += brushBytes(group.m_wFirstBrush + b);
         }
         const size_t at = layout.m_Runs.size();
-        layout.m_Leafs[i] = { uint32_t(at), uint32_t(size_t(batchCount) * sizeof(tBatch)) };
+        layout.m_Leafs[i] = { uint32_t(at), uint32_t(size_t(batchCount) * sizeof(tBatch)), uint32_t(surfBoxes) };
         layout.m_Runs.resize(at + (bytes + sizeof(tChunk) - 1) / sizeof(tChunk));
         unsigned char* run = reinterpret_cast<unsigned char*>(layout.m_Runs.data() + at);
         auto* batches = reinterpret_cast<tBatch*>(run);
@@ -239,7 +258,6 @@ const tBspRayLayout& cBspTree::MakeRayLayout(const tBspRayLayoutKey& key)
                 batch.m_Hi[k][g % 4] = group.m_Bounds.max[k];
             }
             const int count = brushesOf(group);
-            const size_t groupAt = brushAt;
             batch.m_anBrushAt[g % 4] = uint32_t(brushAt);
             batch.m_anNumBrushes[g % 4] = uint16_t(count);
             batch.m_anFirstBrush[g % 4] = group.m_wFirstBrush;
@@ -252,7 +270,6 @@ const tBspRayLayout& cBspTree::MakeRayLayout(const tBspRayLayoutKey& key)
                     new (sides + side) tBspRaySide(layout.m_Sides[size_t(brush.m_nFirstSide + side)]);
                 brushAt += brushBytes(index);
             }
-            batch.m_anBytes[g % 4] = uint16_t(std::min<size_t>(brushAt - groupAt, 65535));
         }
     }
     layout.MakeEntryGrid(m_Leafs.size(), m_Nodes);

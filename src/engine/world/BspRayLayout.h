@@ -5,7 +5,8 @@
 // operations answers the box filter for four groups), then each group's
 // brushes, every brush followed by its sides' planes; a random segment reads
 // a few runs from start to end instead of three tables in scattered places.
-// Every brush side's plane is kept in side order too, for the hit's surface.
+// Every brush side's plane is kept in side order too, for the hit's surface,
+// and each leaf's surfaces' boxes four to a batch, for the hit cache's gatherer.
 // The copies hold the same values, so every test computes what it computes on
 // the tables; they are made again when the tables they came from change.
 //
@@ -54,7 +55,7 @@ static_assert(sizeof(tBspRayBrush) == 16 && sizeof(tBspRaySide) % alignof(tBspRa
 // What the ray layout's copies were made from: a table moved, grown or shrunk makes them again.
 struct tBspRayLayoutKey
 {
-    static constexpr int TABLES = 6;
+    static constexpr int TABLES = 7;
     const void* m_apBegin[TABLES] = {};
     const void* m_apEnd[TABLES] = {};
     // Asked on every query: the differences gathered in wide operations, then one branch.
@@ -82,22 +83,29 @@ struct tBspRayLayout
     struct tBatch
     {
         tLanes m_Lo[3], m_Hi[3];
-        // Each group's brushes, beside its box: the first one's place in the run and the
-        // group's length, in bytes (the length at most 65535: it only says what to fetch).
+        // Each group's brushes, beside its box: the first one's place in the run.
         uint32_t m_anBrushAt[4];
         uint16_t m_anNumBrushes[4];
-        uint16_t m_anBytes[4];
         uint16_t m_anFirstBrush[4];  // in the level's table, for the brushes' contents
         tAABB Box(int lane) const
         {
             return tAABB(m_Lo[0][lane], m_Lo[1][lane], m_Lo[2][lane], m_Hi[0][lane], m_Hi[1][lane], m_Hi[2][lane]);
         }
     };
+    static_assert(sizeof(tBatch) == 128, "a batch is two lines");
     // A leaf's run: its batches, then its groups' brushes.
     struct tLeaf
     {
         uint32_t m_nRun;           // in chunks
         uint32_t m_nBatchBytes;    // the batches' length
+        uint32_t m_nSurfBoxes;     // its surfaces' first batch of boxes
+    };
+    // Four of a leaf's surfaces' boxes, axis by axis. The hit cache's gatherer tests them
+    // four at a time and reads a surface's record, whose flags change in play, only when
+    // its box meets the cache's. A lane with no surface holds no number and meets nothing.
+    struct tSurfBoxes
+    {
+        tLanes m_Lo[3], m_Hi[3];
     };
     struct alignas(16) tChunk
     {
@@ -109,12 +117,14 @@ struct tBspRayLayout
     std::vector<tChunk> m_Runs;
     using tSide = tBspRaySide;
     std::vector<tSide> m_Sides;
+    std::vector<tSurfBoxes> m_SurfBoxes;
 
     const unsigned char* Run(int leaf) const
     {
         return reinterpret_cast<const unsigned char*>(m_Runs.data() + m_Leafs[size_t(leaf)].m_nRun);
     }
     const tBatch* Batches(int leaf) const { return reinterpret_cast<const tBatch*>(Run(leaf)); }
+    const tSurfBoxes* SurfBoxes(int leaf) const { return m_SurfBoxes.data() + m_Leafs[size_t(leaf)].m_nSurfBoxes; }
     const tBspRayBrush* Brush(const unsigned char* run, uint32_t at) const
     {
         return reinterpret_cast<const tBspRayBrush*>(run + at);
@@ -131,20 +141,6 @@ struct tBspRayLayout
         for (uint32_t line = 256; line < l.m_nBatchBytes; line += 64)
             __builtin_prefetch(run + line);
     }
-    // Asks for the brushes of the batch's groups in the lanes, and their records in the table.
-    static void Prefetch(const unsigned char* run, const tBatch& batch, unsigned lanes, const tBspBrush* brushes)
-    {
-        for (; lanes; lanes &= lanes - 1) {
-            const int lane = __builtin_ctz(lanes);
-            const unsigned char* group = run + batch.m_anBrushAt[lane];
-            for (uint32_t line = 0; line < batch.m_anBytes[lane]; line += 64)
-                __builtin_prefetch(group + line);
-            const char* records = reinterpret_cast<const char*>(brushes + batch.m_anFirstBrush[lane]);
-            for (size_t line = 0; line < sizeof(tBspBrush) * batch.m_anNumBrushes[lane]; line += 64)
-                __builtin_prefetch(records + line);
-        }
-    }
-
     // The turns from the base to a node or leaf.
     struct tPath
     {
@@ -221,6 +217,33 @@ struct tBspRayLayout
     using tKey = tBspRayLayoutKey;
     tKey m_Key;
     bool m_bMade = false;
+};
+
+// BoxesOverlap of one box with four at once: bit k for each box of the four
+// that overlaps it strictly on every axis, by the same comparisons.
+struct tBoxOverlapFilter
+{
+    using tLanes = tBspRayLayout::tLanes;
+    tLanes m_Min[3], m_Max[3];
+
+    explicit tBoxOverlapFilter(const tAABB& box)
+    {
+        for (int k = 0; k < 3; ++k) {
+            m_Min[k] = tLanes{ box.min[k], box.min[k], box.min[k], box.min[k] };
+            m_Max[k] = tLanes{ box.max[k], box.max[k], box.max[k], box.max[k] };
+        }
+    }
+    unsigned Overlaps(const tLanes (&lo)[3], const tLanes (&hi)[3]) const
+    {
+        tBspRayLayout::tMaskLanes both = (hi[0] > m_Min[0]) & (m_Max[0] > lo[0]);
+        for (int k = 1; k < 3; ++k)
+            both &= (hi[k] > m_Min[k]) & (m_Max[k] > lo[k]);
+#if defined(__SSE__)
+        return unsigned(_mm_movemask_ps(reinterpret_cast<__m128>(both)));
+#else
+        return (both[0] ? 1u : 0u) | (both[1] ? 2u : 0u) | (both[2] ? 4u : 0u) | (both[3] ? 8u : 0u);
+#endif
+    }
 };
 
 // tSegmentBoxFilter on four boxes at once: Misses answers bit k for each box

@@ -953,7 +953,7 @@ private:
     tVect3 m_avProjPool[PROJ_POOL];
     int32_t m_nProjPool = 0;
     // Gathers one leaf's items into the hit cache; false when a list overflowed.
-    bool GatherHitCacheLeaf(const tAABB& box, uint32_t mask, int leaf);
+    bool GatherHitCacheLeaf(const tBspRayLayout& layout, const tAABB& box, uint32_t mask, int leaf);
 
     // The ray queries' working state.
     std::unique_ptr<tRayHit> m_pBestHit;

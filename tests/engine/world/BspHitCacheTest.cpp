@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/math/RayHit.h"
+#include "engine/world/BspClip.h"
 #include "support/LevelFixture.h"
 #include "support/LogCapture.h"
 #include "tools/levelbuilder/LevelBuilder.h"
@@ -182,6 +183,57 @@ TEST_F(BspHitCacheTest, WhatTheCacheGathersAndWhatItSkips)
     EXPECT_EQ(hit.m_nKind, RAYHIT_SOLID);
     EXPECT_EQ(hit.m_nSurf, floorA);
     EXPECT_NEAR(hit.m_vPoint.y, 16.0f, 1e-3f);
+}
+
+// The gatherer tests the surfaces' boxes four at a time from copies: a box about each
+// surface of the level gathers, in order, what a test of every record one by one gathers,
+// and a surface table made anew, with a box moved, is gathered by its new boxes.
+TEST_F(BspHitCacheTest, TheSurfacesGatheredAreThoseWhoseOwnBoxesMeetTheCache)
+{
+    auto expected = [&](const tAABB& box, uint32_t mask) {
+        int32_t leafs[256];
+        int32_t count = 256;
+        m_Level.LeafsInBound(box, leafs, &count);
+        std::vector<int32_t> surfs;
+        for (int32_t l = 0; l < count; ++l) {
+            const tBspLeaf& leaf = m_Level.m_Leafs[size_t(leafs[l])];
+            for (int i = 0; i < leaf.m_wNumSurfs; ++i) {
+                const tBspSurf& surf = m_Level.m_Surfs[size_t(leaf.m_nFirstSurf + i)];
+                if (!((surf.m_dwFlags & (0x02 | BSP_SURF_WATER)) && !(mask & RAYMASK_CONTENT_CHANGE))
+                    && BoxesOverlap(surf.m_Bounds, box) && BoxStraddlesPlane(m_Level.m_Planes[surf.m_dwPlane], box))
+                    surfs.push_back(leaf.m_nFirstSurf + i);
+            }
+        }
+        return surfs;
+    };
+    auto gathered = [&](const tAABB& box, uint32_t mask) {
+        m_Level.SetHitCache(box, mask);
+        const auto& cache = m_Level.GetHitCache();
+        return std::vector<int32_t>(cache.m_anSurfs, cache.m_anSurfs + cache.m_nSurfs);
+    };
+    auto about = [](const tAABB& b, float grow) {
+        return tAABB(b.min.x - grow, b.min.y - grow, b.min.z - grow, b.max.x + grow, b.max.y + grow, b.max.z + grow);
+    };
+    int nonEmpty = 0;
+    for (const tBspSurf& surf : m_Level.m_Surfs)
+        for (const uint32_t mask : { 0x107ABDu, 0x107ABDu | RAYMASK_CONTENT_CHANGE }) {
+            const tAABB box = about(surf.m_Bounds, 2.0f);
+            const std::vector<int32_t> want = expected(about(box, 0.01f), mask);
+            nonEmpty += !want.empty();
+            EXPECT_EQ(gathered(box, mask), want);
+        }
+    EXPECT_GT(nonEmpty, int(m_Level.m_Surfs.size()));
+
+    const int floorA = m_Level.m_Leafs[0].m_nFirstSurf;
+    const tAABB far(2000, 2000, 2000, 2100, 2100, 2100);
+    std::vector<tBspSurf> moved(m_Level.m_Surfs);
+    moved[size_t(floorA)].m_Bounds = about(far, -10.0f);
+    const tAABB floorBox = about(m_Level.m_Surfs[size_t(floorA)].m_Bounds, 2.0f);
+    m_Level.m_Surfs.swap(moved);
+    const std::vector<int32_t> atFloor = gathered(floorBox, 0x107ABD);
+    EXPECT_EQ(std::count(atFloor.begin(), atFloor.end(), floorA), 0);
+    EXPECT_EQ(atFloor, expected(about(floorBox, 0.01f), 0x107ABD));
+    m_Level.m_Surfs.swap(moved);
 }
 
 TEST(BspHitCacheFull, SixtyFiveBrushesLeaveTheCacheInvalidAndEveryRayToTheFullQuery)
