@@ -71,6 +71,11 @@ int cClassManager::CallEnsured(cObjRecord* record, int32_t code, int32_t frameWo
 {
     guard(cClassManager::CallEnsured);
     cState* state = record->m_pState;
+    if (m_pVM && state) {
+        const int result = m_pVM->ExecuteFresh(code, frameWords, state, args, count);
+        if (result >= 0)
+            return result;
+    }
     cVMStack* data = state ? state->m_pData : nullptr;
     cVMStack* calls = state ? state->m_pCalls : nullptr;
     // Three call-record words here and two more from the machine.
