@@ -410,7 +410,7 @@ protected:
     void CallNative(const cExportKey* record, cBaseClass* object, const int32_t* buffer);
     // The call itself, for a record known to take the object (inline in
     // VMachineNative.cpp, for the native call on the current object).
-    void CallTaken(const cExportKey* record, cBaseClass* object, const int32_t* buffer);
+    void CallTaken(const cExportKey* record, cBaseClass* object, const int32_t* buffer, int32_t words);
     // Whether the record has a function that takes the object.
     static bool NativeTakes(const cExportKey* record, const cBaseClass* object);
     // The decoded loop's native call on the current object, its arguments on
