@@ -229,10 +229,11 @@ int cVMachine::ExecuteDirect(int32_t code, int32_t frameWords, cState* state, in
 }
 
 // The checks are those of the class manager's call and of ExecuteDirect's
-// start, made before any word moves; the words end where theirs do.
+// start, made before any word moves; the words end where theirs do, and a
+// fault's trace names the direct run as it did when the call went through it.
 int cVMachine::ExecuteFresh(int32_t code, int32_t frameWords, cState* state, const int32_t* args, int32_t count)
 {
-    guard(cVMachine::ExecuteFresh);
+    guard(cVMachine::ExecuteDirect);
     cVMStack* const calls = state->m_pCalls;
     cVMStack* const data = state->m_pData;
     cState* const caller = m_pCurrent;

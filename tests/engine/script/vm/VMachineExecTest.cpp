@@ -159,6 +159,13 @@ TEST_F(VMachineExec, AnErrorThrownOutOfARunTakesItsStatesOffTheStack)
     EXPECT_ANY_THROW(m_pVm->ExecuteDirect(placed.m_At[0], 2, state, 0));
     EXPECT_EQ(StateDepth(), -1);
     EXPECT_EQ(m_pVm->GetCurrentState(), own);
+    // The call made in one step, whose trace names the same functions.
+    m_Log.Clear();
+    const int32_t arg = 4;
+    EXPECT_ANY_THROW(m_pVm->ExecuteFresh(placed.m_At[0], 2, state, &arg, 1));
+    EXPECT_TRUE(m_Log.Has("caught in function cVMachine::ExecuteFrom\n<-cVMachine::ExecuteDirect")) << m_Log.Get();
+    EXPECT_EQ(StateDepth(), -1);
+    EXPECT_EQ(m_pVm->GetCurrentState(), own);
     state->Destroy();
 }
 
