@@ -284,6 +284,8 @@ protected:
         int32_t m_iDepth;
     };
     int EndDirect(const tDirectStart& start, int32_t code, cState* state, int32_t resume, int result);
+    // ExecuteFrom's run, inline where it is called without the virtual call.
+    int RunFrom(int32_t start);
     // Runs the current state from pc until the run ends: 1 when a latent
     // native call suspended the running object.
     int Interpret(int32_t pc);

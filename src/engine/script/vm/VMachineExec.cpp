@@ -17,6 +17,19 @@ int32_t cVMachine::s_iTraceScript = 1;
 
 namespace {
 
+// Counts the runs in progress, also when one ends through an exception.
+class cRunScope
+{
+public:
+    explicit cRunScope(int32_t& depth) : m_rDepth(depth) { ++m_rDepth; }
+    ~cRunScope() { --m_rDepth; }
+    cRunScope(const cRunScope&) = delete;
+    cRunScope& operator=(const cRunScope&) = delete;
+
+private:
+    int32_t& m_rDepth;
+};
+
 // Objects that native code removed while a run was going on are destroyed
 // once the outermost entry into the machine has returned.
 // A fatal error thrown out of a run unwinds past the pops: the states it pushed go
@@ -101,6 +114,49 @@ void cVMachine::UnwindCall(cState* state, int32_t callTop)
     if (!state->PointerAt(frame, pointer))
         Printf(CH_SCRIPT, "Script call-stack word %d names no place in its state\n", frame);
     state->m_pFrame = pointer;
+}
+
+// The run itself, inline in the call made in one step, whose checks cover
+// the ones at its start; a fault's trace names ExecuteFrom either way.
+[[gnu::always_inline]] inline int cVMachine::RunFrom(int32_t start)
+{
+    guard(cVMachine::ExecuteFrom);
+    if (m_Code.empty() || start < 0 || start >= GetInstructionCount() || !m_pCurrent)
+        return 1;
+    m_bStop = 0;
+    m_iResume = 0;
+    cState* const entry = m_pCurrent;
+    const int32_t entryDepth = m_pStateStack ? m_pStateStack->GetTop() : -1;
+    cRunScope scope(m_iRunDepth);
+    const int32_t run = m_iRunDepth;
+
+    m_pCurrent->m_iPC = start;
+    if (Interpret(start)) {
+        m_bLastRunFailed = 0;
+        return 0;
+    }
+    const int32_t pc = m_pCurrent->m_iPC;
+    if (m_iFailedRun != run && pc < 0) {
+        // Only a handler that skipped JumpTo can get here.
+        Printf(CH_SCRIPT, "Script code left the code array at IP: %i\n", pc);
+        m_iFailedRun = run;
+    }
+    if (m_iFailedRun == run) {
+        EndFailedRun(entryDepth, entry);
+        m_iFailedRun = 0;
+        m_bLastRunFailed = 1;
+        return 1;
+    }
+    m_bLastRunFailed = 0;
+    if (m_bStop)
+        m_pCurrent->m_iPC = m_iResume;
+    return 1;
+    unguard;
+}
+
+int cVMachine::ExecuteFrom(int32_t start)
+{
+    return RunFrom(start);
 }
 
 // Every update ends here through both entries: inline in each.
@@ -260,7 +316,7 @@ int cVMachine::ExecuteFresh(int32_t code, int32_t frameWords, cState* state, con
     data->SetTop(height + frameWords);
     m_pStateStack->Push(caller);
     m_pCurrent = state;
-    return entry.Finish(EndDirect(start, code, state, 0, ExecuteFrom(code)));
+    return entry.Finish(EndDirect(start, code, state, 0, RunFrom(code)));
     unguard;
 }
 
