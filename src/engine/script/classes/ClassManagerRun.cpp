@@ -273,7 +273,7 @@ __attribute__((noinline)) bool cClassManager::UpdateLatent(cObjRecord* record, c
     return true;
 }
 
-bool cClassManager::UpdateRecord(cObjRecord* record, float seconds)
+[[gnu::always_inline]] inline bool cClassManager::UpdateRecord(cObjRecord* record, float seconds)
 {
     if (!EnsureObject(record))
         return false;
