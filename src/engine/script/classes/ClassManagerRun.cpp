@@ -71,6 +71,11 @@ int cClassManager::CallEnsured(cObjRecord* record, int32_t code, int32_t frameWo
 {
     guard(cClassManager::CallEnsured);
     cState* state = record->m_pState;
+    if (m_pVM && state) {
+        const int result = m_pVM->ExecuteFresh(code, frameWords, state, args, count);
+        if (result >= 0)
+            return result;
+    }
     cVMStack* data = state ? state->m_pData : nullptr;
     cVMStack* calls = state ? state->m_pCalls : nullptr;
     // Three call-record words here and two more from the machine.
@@ -268,7 +273,7 @@ __attribute__((noinline)) bool cClassManager::UpdateLatent(cObjRecord* record, c
     return true;
 }
 
-bool cClassManager::UpdateRecord(cObjRecord* record, float seconds)
+[[gnu::always_inline]] inline bool cClassManager::UpdateRecord(cObjRecord* record, float seconds)
 {
     if (!EnsureObject(record))
         return false;

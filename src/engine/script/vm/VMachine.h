@@ -138,6 +138,11 @@ public:
     // construction code on whatever the state holds. Both: 1 finished, 0
     // suspended by a latent native call.
     int ExecuteDirect(int32_t code, int32_t frameWords, cState* state, int32_t resume, int32_t unused = 0);
+    // A fresh call as its caller's record and ExecuteDirect make it, written
+    // here in one step: the record's four words, the arguments, the run. -1,
+    // with nothing written, when some check of the two would fail: the caller
+    // takes their way then, which reports it.
+    int ExecuteFresh(int32_t code, int32_t frameWords, cState* state, const int32_t* args, int32_t count);
     int ConstructClass(int32_t code, cState* state);
     // Calls a global function in the current state with up to 10 argument
     // words: first, then the words from rest. 0 for more than 10 parameters.
@@ -267,6 +272,20 @@ protected:
     [[gnu::noinline]] const tSlotRec* SiteSlotMissed(tCallSite& site, tScrAddr table, int32_t slot);
     const tFastOp* FastCode();
     void BuildFastCode();
+    // The end of a direct run: the states, program counters and the call
+    // record as ExecuteDirect leaves them, given what they were at its start.
+    struct tDirectStart
+    {
+        cState* m_pCaller;
+        int32_t m_iCallerPC;
+        int32_t m_iStatePC;
+        tScrAddr m_uStateThis;
+        int32_t m_iCallTop;
+        int32_t m_iDepth;
+    };
+    int EndDirect(const tDirectStart& start, int32_t code, cState* state, int32_t resume, int result);
+    // ExecuteFrom's run, inline where it is called without the virtual call.
+    int RunFrom(int32_t start);
     // Runs the current state from pc until the run ends: 1 when a latent
     // native call suspended the running object.
     int Interpret(int32_t pc);
@@ -393,7 +412,7 @@ protected:
     void CallNative(const cExportKey* record, cBaseClass* object, const int32_t* buffer);
     // The call itself, for a record known to take the object (inline in
     // VMachineNative.cpp, for the native call on the current object).
-    void CallTaken(const cExportKey* record, cBaseClass* object, const int32_t* buffer);
+    void CallTaken(const cExportKey* record, cBaseClass* object, const int32_t* buffer, int32_t words);
     // Whether the record has a function that takes the object.
     static bool NativeTakes(const cExportKey* record, const cBaseClass* object);
     // The decoded loop's native call on the current object, its arguments on

@@ -17,6 +17,19 @@ int32_t cVMachine::s_iTraceScript = 1;
 
 namespace {
 
+// Counts the runs in progress, also when one ends through an exception.
+class cRunScope
+{
+public:
+    explicit cRunScope(int32_t& depth) : m_rDepth(depth) { ++m_rDepth; }
+    ~cRunScope() { --m_rDepth; }
+    cRunScope(const cRunScope&) = delete;
+    cRunScope& operator=(const cRunScope&) = delete;
+
+private:
+    int32_t& m_rDepth;
+};
+
 // Objects that native code removed while a run was going on are destroyed
 // once the outermost entry into the machine has returned.
 // A fatal error thrown out of a run unwinds past the pops: the states it pushed go
@@ -103,13 +116,141 @@ void cVMachine::UnwindCall(cState* state, int32_t callTop)
     state->m_pFrame = pointer;
 }
 
+// The run itself, inline in the call made in one step, whose checks cover
+// the ones at its start; a fault's trace names ExecuteFrom either way.
+[[gnu::always_inline]] inline int cVMachine::RunFrom(int32_t start)
+{
+    guard(cVMachine::ExecuteFrom);
+    if (m_Code.empty() || start < 0 || start >= GetInstructionCount() || !m_pCurrent)
+        return 1;
+    m_bStop = 0;
+    m_iResume = 0;
+    cState* const entry = m_pCurrent;
+    const int32_t entryDepth = m_pStateStack ? m_pStateStack->GetTop() : -1;
+    cRunScope scope(m_iRunDepth);
+    const int32_t run = m_iRunDepth;
+
+    m_pCurrent->m_iPC = start;
+    if (Interpret(start)) {
+        m_bLastRunFailed = 0;
+        return 0;
+    }
+    const int32_t pc = m_pCurrent->m_iPC;
+    if (m_iFailedRun != run && pc < 0) {
+        // Only a handler that skipped JumpTo can get here.
+        Printf(CH_SCRIPT, "Script code left the code array at IP: %i\n", pc);
+        m_iFailedRun = run;
+    }
+    if (m_iFailedRun == run) {
+        EndFailedRun(entryDepth, entry);
+        m_iFailedRun = 0;
+        m_bLastRunFailed = 1;
+        return 1;
+    }
+    m_bLastRunFailed = 0;
+    if (m_bStop)
+        m_pCurrent->m_iPC = m_iResume;
+    return 1;
+    unguard;
+}
+
+int cVMachine::ExecuteFrom(int32_t start)
+{
+    return RunFrom(start);
+}
+
+// Every update ends here through both entries: inline in each.
+[[gnu::always_inline]] inline int cVMachine::EndDirect(const tDirectStart& start, int32_t code, cState* state,
+                                                       int32_t resume, int result)
+{
+    const int32_t callTop = start.m_iCallTop;
+    cState* const caller = start.m_pCaller;
+    if (!result) {
+        PopStatesTo(start.m_iDepth);
+        return 0;
+    }
+    if (m_bLastRunFailed) {
+        PopStatesTo(start.m_iDepth);
+        m_pCurrent = caller;
+        caller->m_iPC = start.m_iCallerPC;
+        state->m_pThis = start.m_uStateThis;
+        state->m_iPC = resume ? cState::kIdlePC : start.m_iStatePC;
+        if (!resume)
+            UnwindCall(state, callTop);
+        return 1;
+    }
+    // A finished run has made the caller current again through the prologue.
+    PopStatesTo(start.m_iDepth);
+    m_pCurrent = caller;
+    caller->m_iPC = start.m_iCallerPC;
+    state->m_iPC = resume ? cState::kIdlePC : start.m_iStatePC;
+    state->m_pThis = resume && state->m_pData ? state->m_pData->GetAddr() : start.m_uStateThis;
+    // A function that returned has left the call record with its height word
+    // on top; a run that ended otherwise has not. A resumed call returns from
+    // as deep as it was suspended, so only a fresh one can be measured.
+    if (!resume && (!state->m_pCalls || state->m_pCalls->GetTop() != callTop)) {
+        Printf(CH_SCRIPT, "Script code at %d ended without returning from its call\n", code);
+        UnwindCall(state, callTop);
+        m_bLastRunFailed = 1;
+        return 1;
+    }
+    // A resumed call's record came with a saved game: a word that does not
+    // fit fails the run as a word of its code would. Every update ends
+    // here, so a data top that fits is set in place, and the scope's
+    // release and the frame word's look-up are made only where needed.
+    int32_t top, from, word;
+    cVMStack* data = state->m_pData;
+    const auto dataTopFits = [&](int32_t t) {
+        return data && t >= -1 && t < data->GetCapacity() && t >= state->m_iRestTop;
+    };
+    const auto scopeHolds = [&](int32_t f) {
+        return static_cast<size_t>(f < 0 ? 0 : f) < state->GetManaged().size();
+    };
+    if (!resume && data) {
+        // A fresh call's three words are on top, as the checks at its start
+        // and just above found: when all of them fit and the scope released
+        // nothing, they are taken at once, as the pops below would take them.
+        cVMStack* calls = state->m_pCalls;
+        const int32_t* record = calls->GetData() + callTop;
+        top = record[0];
+        from = record[-1];
+        word = record[-2];
+        tScrAddr frame;
+        if (dataTopFits(top) && !scopeHolds(from) &&
+            static_cast<uint32_t>(word) <= static_cast<uint32_t>(data->GetCapacity()) &&
+            state->PointerAt(word, frame)) {
+            calls->SetTop(callTop - 3);
+            data->SetTop(top);
+            state->m_pFrame = frame;
+            return 1;
+        }
+    }
+    bool fits = PopCall(state, top);
+    if (fits && dataTopFits(top))
+        data->SetTop(top);
+    else
+        fits = fits && SetDataTop(state, top);
+    if (!fits || !PopCall(state, from)) {
+        m_bLastRunFailed = 1;
+        return 1;
+    }
+    if (scopeHolds(from))
+        ReleaseScope(from, state);
+    tScrAddr frame;
+    if (PopCall(state, word) && (state->PointerAt(word, frame) || PlaceLost(word)))
+        state->m_pFrame = frame;
+    else
+        m_bLastRunFailed = 1;
+    return 1;
+}
+
 int cVMachine::ExecuteDirect(int32_t code, int32_t frameWords, cState* state, int32_t resume, int32_t unused)
 {
     guard(cVMachine::ExecuteDirect);
     return EnterRun(*this, state, [&](cState* const caller, const int32_t callerPC, const int32_t statePC) {
-        const tScrAddr stateThis = state->m_pThis;
-        const int32_t callTop = state->m_pCalls ? state->m_pCalls->GetTop() : -1;
-        const int32_t depth = m_pStateStack->GetTop() + 1;
+        const tDirectStart start = { caller, callerPC, statePC, state->m_pThis,
+                                     state->m_pCalls ? state->m_pCalls->GetTop() : -1, m_pStateStack->GetTop() + 1 };
+        const int32_t callTop = start.m_iCallTop, depth = start.m_iDepth;
         // An address outside the code would return at once and leave the state
         // pushed; the call record goes back as after a finished call.
         if (code < 0 || code >= GetInstructionCount()) {
@@ -138,85 +279,44 @@ int cVMachine::ExecuteDirect(int32_t code, int32_t frameWords, cState* state, in
             data->SetTop(t + frameWords);
             calls->Push(kReturnEndsRun);
         }
-        const int result = ExecuteFrom(code);
-        if (!result) {
-            PopStatesTo(depth);
-            return 0;
-        }
-        if (m_bLastRunFailed) {
-            PopStatesTo(depth);
-            m_pCurrent = caller;
-            caller->m_iPC = callerPC;
-            state->m_pThis = stateThis;
-            state->m_iPC = resume ? cState::kIdlePC : statePC;
-            if (!resume)
-                UnwindCall(state, callTop);
-            return 1;
-        }
-        // A finished run has made the caller current again through the prologue.
-        PopStatesTo(depth);
-        m_pCurrent = caller;
-        caller->m_iPC = callerPC;
-        state->m_iPC = resume ? cState::kIdlePC : statePC;
-        state->m_pThis = resume && state->m_pData ? state->m_pData->GetAddr() : stateThis;
-        // A function that returned has left the call record with its height word
-        // on top; a run that ended otherwise has not. A resumed call returns from
-        // as deep as it was suspended, so only a fresh one can be measured.
-        if (!resume && (!state->m_pCalls || state->m_pCalls->GetTop() != callTop)) {
-            Printf(CH_SCRIPT, "Script code at %d ended without returning from its call\n", code);
-            UnwindCall(state, callTop);
-            m_bLastRunFailed = 1;
-            return 1;
-        }
-        // A resumed call's record came with a saved game: a word that does not
-        // fit fails the run as a word of its code would. Every update ends
-        // here, so a data top that fits is set in place, and the scope's
-        // release and the frame word's look-up are made only where needed.
-        int32_t top, from, word;
-        cVMStack* data = state->m_pData;
-        const auto dataTopFits = [&](int32_t t) {
-            return data && t >= -1 && t < data->GetCapacity() && t >= state->m_iRestTop;
-        };
-        const auto scopeHolds = [&](int32_t f) {
-            return static_cast<size_t>(f < 0 ? 0 : f) < state->GetManaged().size();
-        };
-        if (!resume && data) {
-            // A fresh call's three words are on top, as the checks at its start
-            // and just above found: when all of them fit and the scope released
-            // nothing, they are taken at once, as the pops below would take them.
-            cVMStack* calls = state->m_pCalls;
-            const int32_t* record = calls->GetData() + callTop;
-            top = record[0];
-            from = record[-1];
-            word = record[-2];
-            tScrAddr frame;
-            if (dataTopFits(top) && !scopeHolds(from) &&
-                static_cast<uint32_t>(word) <= static_cast<uint32_t>(data->GetCapacity()) &&
-                state->PointerAt(word, frame)) {
-                calls->SetTop(callTop - 3);
-                data->SetTop(top);
-                state->m_pFrame = frame;
-                return 1;
-            }
-        }
-        bool fits = PopCall(state, top);
-        if (fits && dataTopFits(top))
-            data->SetTop(top);
-        else
-            fits = fits && SetDataTop(state, top);
-        if (!fits || !PopCall(state, from)) {
-            m_bLastRunFailed = 1;
-            return 1;
-        }
-        if (scopeHolds(from))
-            ReleaseScope(from, state);
-        tScrAddr frame;
-        if (PopCall(state, word) && (state->PointerAt(word, frame) || PlaceLost(word)))
-            state->m_pFrame = frame;
-        else
-            m_bLastRunFailed = 1;
-        return 1;
+        return EndDirect(start, code, state, resume, ExecuteFrom(code));
     });
+    unguard;
+}
+
+// The checks are those of the class manager's call and of ExecuteDirect's
+// start, made before any word moves; the words end where theirs do, and a
+// fault's trace names the direct run as it did when the call went through it.
+int cVMachine::ExecuteFresh(int32_t code, int32_t frameWords, cState* state, const int32_t* args, int32_t count)
+{
+    guard(cVMachine::ExecuteDirect);
+    cVMStack* const calls = state->m_pCalls;
+    cVMStack* const data = state->m_pData;
+    cState* const caller = m_pCurrent;
+    if (!calls || !data || !caller || !m_pStateStack)
+        return -1;
+    const int32_t callTop = calls->GetTop(), height = data->GetTop();
+    if (static_cast<uint32_t>(code) >= m_Code.size() || callTop + 5 > calls->GetCapacity() || count < 0 ||
+        height + count >= data->GetCapacity() || frameWords < 0 || height < state->m_iRestTop ||
+        int64_t(height) + frameWords >= data->GetCapacity())
+        return -1;
+    cEntryScope entry(*this);
+    const tDirectStart start = { caller, caller->m_iPC, state->m_iPC, state->m_pThis, callTop + 3,
+                                 m_pStateStack->GetTop() + 1 };
+    int32_t* record = calls->GetData() + callTop;
+    record[1] = state->PositionOf(state->m_pFrame);
+    record[2] = static_cast<int32_t>(state->GetManaged().size());
+    record[3] = height;
+    record[4] = kReturnEndsRun;
+    calls->SetTop(callTop + 4);
+    int32_t* words = data->GetData() + height;
+    for (int32_t i = 0; i < count; i++)
+        words[i + 1] = args[i];
+    state->m_pFrame = data->GetAddr() + static_cast<uint32_t>(height + 1) * 4u;
+    data->SetTop(height + frameWords);
+    m_pStateStack->Push(caller);
+    m_pCurrent = state;
+    return entry.Finish(EndDirect(start, code, state, 0, RunFrom(code)));
     unguard;
 }
 

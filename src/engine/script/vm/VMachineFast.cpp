@@ -700,7 +700,9 @@ const cVMachine::tFastOp* cVMachine::FastCode()
     return m_Fast.data();
 }
 
-int cVMachine::Interpret(int32_t pc)
+// On a cache line of its own: where the code before it ends would otherwise
+// move the loop's entries against the lines, and with them every row's time.
+[[gnu::aligned(64)]] int cVMachine::Interpret(int32_t pc)
 {
     // Each entry jumps straight to the code of the next one's kind, by the
     // kind's place in eKind; the entry past the end of the code ends the loop.

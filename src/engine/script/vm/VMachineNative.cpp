@@ -67,11 +67,13 @@ void cVMachine::PushResult(int32_t type, uint32_t result)
 
 // The thunk converts each word to the parameter's own type, so both paths
 // hand the words over unchanged; they differ only in the buffer they use.
-inline void cVMachine::CallTaken(const cExportKey* record, cBaseClass* object, const int32_t* buffer)
+// words is the record's count of call words, which a caller that checked it
+// already passes as it read it.
+inline void cVMachine::CallTaken(const cExportKey* record, cBaseClass* object, const int32_t* buffer, int32_t words)
 {
     m_pNativeObject = object;
     uint32_t result = 0;
-    if (record->GetCallWords() <= kMaxNativeArgs)
+    if (words <= kMaxNativeArgs)
         result = record->m_pfnCall(object, reinterpret_cast<const uint32_t*>(buffer));
     PushResult(record->m_iType, result);
 }
@@ -83,7 +85,7 @@ void cVMachine::CallNative(const cExportKey* record, cBaseClass* object, const i
         Printf(CH_SCRIPT, "Invalid function call\n");
         return;
     }
-    CallTaken(record, object, buffer);
+    CallTaken(record, object, buffer, record->GetCallWords());
 }
 
 bool cVMachine::NativeTakes(const cExportKey* record, const cBaseClass* object)
@@ -143,7 +145,7 @@ bool cVMachine::NativeThis(int32_t function, tCallSite& site)
     data->SetTop(top);
     const int32_t pc = state->m_iPC;
     if (taken)
-        CallTaken(record, object, buffer);
+        CallTaken(record, object, buffer, words);
     else
         CallNative(record, object, buffer);
     state->m_iPC = pc;

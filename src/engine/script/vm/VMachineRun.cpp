@@ -11,23 +11,6 @@
 
 #include <cstdarg>
 
-namespace {
-
-// Counts the runs in progress, also when one ends through an exception.
-class cRunScope
-{
-public:
-    explicit cRunScope(int32_t& depth) : m_rDepth(depth) { ++m_rDepth; }
-    ~cRunScope() { --m_rDepth; }
-    cRunScope(const cRunScope&) = delete;
-    cRunScope& operator=(const cRunScope&) = delete;
-
-private:
-    int32_t& m_rDepth;
-};
-
-} // namespace
-
 cVMachine::tDispatch cVMachine::BuildDispatch()
 {
     tDispatch dispatch;
@@ -76,42 +59,6 @@ const cVMachine::tDispatch& cVMachine::Dispatch()
 {
     static const tDispatch s_dispatch = BuildDispatch();
     return s_dispatch;
-}
-
-int cVMachine::ExecuteFrom(int32_t start)
-{
-    guard(cVMachine::ExecuteFrom);
-    if (m_Code.empty() || start < 0 || start >= GetInstructionCount() || !m_pCurrent)
-        return 1;
-    m_bStop = 0;
-    m_iResume = 0;
-    cState* const entry = m_pCurrent;
-    const int32_t entryDepth = m_pStateStack ? m_pStateStack->GetTop() : -1;
-    cRunScope scope(m_iRunDepth);
-    const int32_t run = m_iRunDepth;
-
-    m_pCurrent->m_iPC = start;
-    if (Interpret(start)) {
-        m_bLastRunFailed = 0;
-        return 0;
-    }
-    const int32_t pc = m_pCurrent->m_iPC;
-    if (m_iFailedRun != run && pc < 0) {
-        // Only a handler that skipped JumpTo can get here.
-        Printf(CH_SCRIPT, "Script code left the code array at IP: %i\n", pc);
-        m_iFailedRun = run;
-    }
-    if (m_iFailedRun == run) {
-        EndFailedRun(entryDepth, entry);
-        m_iFailedRun = 0;
-        m_bLastRunFailed = 1;
-        return 1;
-    }
-    m_bLastRunFailed = 0;
-    if (m_bStop)
-        m_pCurrent->m_iPC = m_iResume;
-    return 1;
-    unguard;
 }
 
 void cVMachine::EndFailedRun(int32_t depth, cState* entryState)

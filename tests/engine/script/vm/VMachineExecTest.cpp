@@ -1,9 +1,12 @@
 #include "support/script/ScriptFixture.h"
 
 #include "engine/script/vm/VMStack.h"
+#include "engine/script/vm/tables/FncClass.h"
 
 #include <bit>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -156,5 +159,116 @@ TEST_F(VMachineExec, AnErrorThrownOutOfARunTakesItsStatesOffTheStack)
     EXPECT_ANY_THROW(m_pVm->ExecuteDirect(placed.m_At[0], 2, state, 0));
     EXPECT_EQ(StateDepth(), -1);
     EXPECT_EQ(m_pVm->GetCurrentState(), own);
+    // The call made in one step, whose trace names the same functions.
+    m_Log.Clear();
+    const int32_t arg = 4;
+    EXPECT_ANY_THROW(m_pVm->ExecuteFresh(placed.m_At[0], 2, state, &arg, 1));
+    EXPECT_TRUE(m_Log.Has("caught in function cVMachine::ExecuteFrom\n<-cVMachine::ExecuteDirect")) << m_Log.Get();
+    EXPECT_EQ(StateDepth(), -1);
+    EXPECT_EQ(m_pVm->GetCurrentState(), own);
     state->Destroy();
+}
+
+namespace {
+
+// Every word a run can leave on a state, above the tops too; the frame and
+// object registers as their distance from the data stack's start.
+struct tStateWords
+{
+    std::vector<int32_t> m_Data, m_Calls;
+    int32_t m_iDataTop, m_iCallTop, m_iPC;
+    int64_t m_iFrame, m_iThis;
+    bool operator==(const tStateWords&) const = default;
+};
+
+tStateWords WordsOf(const cState* state)
+{
+    const cVMStack& data = *state->m_pData;
+    const cVMStack& calls = *state->m_pCalls;
+    return { { data.GetData(), data.GetData() + data.GetCapacity() },
+             { calls.GetData(), calls.GetData() + calls.GetCapacity() },
+             data.GetTop(), calls.GetTop(), state->m_iPC, int64_t(state->m_pFrame) - data.GetAddr(),
+             int64_t(state->m_pThis) - data.GetAddr() };
+}
+
+} // namespace
+
+// The call made in one step leaves the words, results and notes the caller's
+// pushes and the direct run leave; where one of their checks would fail it
+// writes nothing and leaves the call to them.
+TEST_F(VMachineExec, AFreshCallInOneStepEndsAsThePushesAndTheDirectRun)
+{
+    LoadGlobals();
+    const int32_t two = m_pVm->GetGlobal(m_pVm->GetFunctionIndex("Two"))->m_iSlot;
+    const int32_t args[] = { 21, 22 };
+    struct tCase
+    {
+        const char* m_pName;
+        int32_t m_iCode, m_iFrame, m_iCount, m_iDataTop, m_iCallTop, m_iRestTop;
+        bool m_bTaken;
+    };
+    const tCase cases[] = {
+        { "two arguments", two, 2, 2, 5, -1, -1, true },
+        { "an argument in a larger frame", two, 3, 1, 0, 2, -1, true },
+        { "on the object's data", two, 2, 2, 4, -1, 4, true },
+        { "the call stack's last four words", two, 2, 2, 5, 11, -1, true },
+        { "three words left on the call stack", two, 2, 2, 5, 12, -1, false },
+        { "arguments past the data stack", two, 2, 2, 14, -1, -1, false },
+        { "a frame past the data stack", two, 12, 2, 4, -1, -1, false },
+        { "a height below the object's data", two, 2, 2, 3, -1, 4, false },
+        { "a negative frame", two, -1, 2, 5, -1, -1, false },
+        { "code outside the program", m_pVm->GetInstructionCount(), 2, 2, 5, -1, -1, false },
+    };
+    for (const tCase& c : cases) {
+        // Two states alike: one called in one step, one through the pushes.
+        cState* states[2];
+        for (cState*& state : states) {
+            state = cState::GetState(nullptr, 16, 16, 1, 1);
+            for (int32_t i = 0; i < 16; i++) {
+                state->m_pData->Word(i) = 100 + i;
+                state->m_pCalls->Word(i) = 200 + i;
+            }
+            state->m_pData->SetTop(c.m_iDataTop);
+            state->m_pCalls->SetTop(c.m_iCallTop);
+            state->m_iRestTop = c.m_iRestTop;
+            state->m_pFrame = (*state->m_pData)[c.m_iDataTop > 2 ? 2 : 0];
+        }
+        struct tEnd
+        {
+            int m_iResult;
+            tStateWords m_Words;
+            std::vector<int32_t> m_Notes, m_Return;
+            std::string m_Log;
+            bool operator==(const tEnd&) const = default;
+        };
+        const auto end = [&](cState* state, int result) {
+            const int32_t* value = m_pVm->GetReturnValue();
+            tEnd e{ result, WordsOf(state), s_Words, { value, value + 3 }, m_Log.Get() };
+            s_Words.clear();
+            m_Log.Clear();
+            m_pVm->GetReturnValue()[0] = m_pVm->GetReturnValue()[1] = m_pVm->GetReturnValue()[2] = 0;
+            return e;
+        };
+        const tStateWords before = WordsOf(states[0]);
+        const int fresh = m_pVm->ExecuteFresh(c.m_iCode, c.m_iFrame, states[0], args, c.m_iCount);
+        EXPECT_EQ(fresh >= 0, c.m_bTaken) << c.m_pName;
+        if (fresh < 0) {
+            EXPECT_EQ(WordsOf(states[0]), before) << c.m_pName;
+            EXPECT_EQ(m_Log.Get(), "") << c.m_pName;
+        } else {
+            const tEnd one = end(states[0], fresh);
+            cState* state = states[1];
+            state->m_pCalls->Push(state->PositionOf(state->m_pFrame));
+            state->m_pCalls->Push(0);
+            state->m_pCalls->Push(state->m_pData->GetTop());
+            for (int32_t i = 0; i < c.m_iCount; i++)
+                state->m_pData->Push(args[i]);
+            const tEnd pushed = end(state, m_pVm->ExecuteDirect(c.m_iCode, c.m_iFrame, state, 0));
+            EXPECT_EQ(one, pushed) << c.m_pName << "\n" << one.m_Log << "\n" << pushed.m_Log;
+            EXPECT_EQ(one.m_iResult, 1) << c.m_pName;
+        }
+        EXPECT_EQ(StateDepth(), -1) << c.m_pName;
+        for (cState* state : states)
+            state->Destroy();
+    }
 }
