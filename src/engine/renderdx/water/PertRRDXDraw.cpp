@@ -215,6 +215,8 @@ bool CoveringTriangles(const cRSDPertRRDX& rsd, const tPertRRMesh& mesh, const f
     const float left = float(int32_t(view.m_fViewLeft)), top = float(int32_t(view.m_fViewTop));
     const float width = float(int32_t(view.m_fViewRight - view.m_fViewLeft));
     const float height = float(int32_t(view.m_fViewBottom - view.m_fViewTop));
+    if (!(width > 0.0f && height > 0.0f))
+        return false;
     static std::vector<float> s_Screen;
     s_Screen.resize(size_t(mesh.m_wVertices) * 2);
     for (int i = 0; i < mesh.m_wVertices; ++i) {
