@@ -1,5 +1,6 @@
 #include "engine/renderdx/water/PertRRDXDraw.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -215,7 +216,7 @@ bool CoveringTriangles(const cRSDPertRRDX& rsd, const tPertRRMesh& mesh, const f
     const float left = float(int32_t(view.m_fViewLeft)), top = float(int32_t(view.m_fViewTop));
     const float width = float(int32_t(view.m_fViewRight - view.m_fViewLeft));
     const float height = float(int32_t(view.m_fViewBottom - view.m_fViewTop));
-    if (!(width > 0.0f && height > 0.0f))
+    if (!(width > 0.0f && height > 0.0f) || left < 0.0f || top < 0.0f)
         return false;
     static std::vector<float> s_Screen;
     s_Screen.resize(size_t(mesh.m_wVertices) * 2);
@@ -231,9 +232,11 @@ bool CoveringTriangles(const cRSDPertRRDX& rsd, const tPertRRMesh& mesh, const f
         s_Screen[size_t(i) * 2] = x;
         s_Screen[size_t(i) * 2 + 1] = y;
     }
-    // Whether a whole coordinate of the view lies in lo..hi.
+    // Whether a whole coordinate of the view lies in lo..hi: held to the view, both are at
+    // least its first coordinate, which is not negative, so the cast floors.
     auto holdsCentre = [](float lo, float hi, float first, float size) {
-        return std::fmax(std::ceil(lo - kMargin), first) <= std::fmin(std::floor(hi + kMargin), first + size - 1.0f);
+        const float from = std::max(lo - kMargin, first), to = std::min(hi + kMargin, first + size - 1.0f);
+        return from <= to && float(int32_t(to)) >= from;
     };
     for (int t = 0; t + 2 < count; t += 3) {
         float lo[2] = { INFINITY, INFINITY }, hi[2] = { -INFINITY, -INFINITY };
@@ -245,8 +248,8 @@ bool CoveringTriangles(const cRSDPertRRDX& rsd, const tPertRRMesh& mesh, const f
                 return false;
             }
             for (int c = 0; c < 2; ++c) {
-                lo[c] = std::fmin(lo[c], s_Screen[size_t(at) * 2 + size_t(c)]);
-                hi[c] = std::fmax(hi[c], s_Screen[size_t(at) * 2 + size_t(c)]);
+                lo[c] = std::min(lo[c], s_Screen[size_t(at) * 2 + size_t(c)]);
+                hi[c] = std::max(hi[c], s_Screen[size_t(at) * 2 + size_t(c)]);
             }
         }
         if (holdsCentre(lo[0], hi[0], left, width) && holdsCentre(lo[1], hi[1], top, height))
@@ -255,21 +258,62 @@ bool CoveringTriangles(const cRSDPertRRDX& rsd, const tPertRRMesh& mesh, const f
     return true;
 }
 
+namespace {
+
+// The covering triangles of a mesh under one clip, for one pose of its stream: the alpha mark
+// and both layers draw each tile under the same clip.
+struct tCovering
+{
+    const cRSDPertRRDX* m_pRsd = nullptr;
+    const tPertRRMesh* m_pMesh = nullptr;
+    uint32_t m_nPose = 0;
+    float m_afClip[16] = {};
+    float m_afView[4] = {};
+    bool m_bCovers = false;
+    std::vector<uint16_t> m_Kept;
+};
+
+// The list of the mesh under clip, found again when the stream, its pose, the clip and the view are the same.
+const tCovering& CoveringOf(const cRSDPertRRDX& rsd, const tPertRRMesh& mesh, const float* clip)
+{
+    // The lake shows up to some ten tiles at once.
+    static tCovering s_Lists[16];
+    static int s_nNext = 0;
+    const cRenderTarget& view = g_pRender->GetDefaultTarget();
+    const float rect[4] = { view.m_fViewLeft, view.m_fViewTop, view.m_fViewRight, view.m_fViewBottom };
+    for (const tCovering& list : s_Lists)
+        if (list.m_pRsd == &rsd && list.m_pMesh == &mesh && list.m_nPose == rsd.m_nPose
+            && memcmp(list.m_afClip, clip, sizeof(list.m_afClip)) == 0 && memcmp(list.m_afView, rect, sizeof(rect)) == 0)
+            return list;
+    tCovering& list = s_Lists[s_nNext];
+    s_nNext = (s_nNext + 1) % 16;
+    list.m_pRsd = &rsd;
+    list.m_pMesh = &mesh;
+    list.m_nPose = rsd.m_nPose;
+    memcpy(list.m_afClip, clip, sizeof(list.m_afClip));
+    memcpy(list.m_afView, rect, sizeof(rect));
+    list.m_bCovers = CoveringTriangles(rsd, mesh, clip, &list.m_Kept);
+    return list;
+}
+
+} // namespace
+
 void DrawMesh(const cRSDPertRRDX& rsd, const tPertRRMesh& mesh, const float* clip)
 {
-    static std::vector<uint16_t> s_Kept;
     const int triangles = rsd.m_bStriped ? mesh.m_wListPrimitives : mesh.m_wPrimitives;
-    if (!CoveringTriangles(rsd, mesh, clip, &s_Kept) || s_Kept.size() == size_t(triangles) * 3) {
+    const tCovering* covering = clip && g_pRender ? &CoveringOf(rsd, mesh, clip) : nullptr;
+    if (!covering || !covering->m_bCovers || covering->m_Kept.size() == size_t(triangles) * 3) {
         if (s_bStreamUnbound)
             BindStream(rsd);
         DXDrawIndexedPrimitive(eGfxPrimitiveType(rsd.m_nPrimitiveType), mesh.m_wFirstVertex, mesh.m_wVertices,
                                mesh.m_wFirstIndex, mesh.m_wPrimitives);
         return;
     }
-    if (s_Kept.empty())
+    const std::vector<uint16_t>& kept = covering->m_Kept;
+    if (kept.empty())
         return;
     g_pDXDevice->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, mesh.m_wFirstVertex, mesh.m_wVertices,
-                                        uint32_t(s_Kept.size() / 3), s_Kept.data(), D3DFMT_INDEX16,
+                                        uint32_t(kept.size() / 3), kept.data(), D3DFMT_INDEX16,
                                         rsd.m_pAnimVertices, kStreamStride);
     s_bStreamUnbound = true;
 }
