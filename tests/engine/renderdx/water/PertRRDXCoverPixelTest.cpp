@@ -138,3 +138,17 @@ TEST_F(PertRRDXCoverPixels, AMeshReachingBehindTheEyeIsDrawnWhole)
     EXPECT_FALSE(pertrr::CoveringTriangles(*m_World.m_pStream, m_World.m_pStream->m_pMeshes[0], clip, &kept));
     EXPECT_TRUE(kept.empty());
 }
+
+TEST_F(PertRRDXCoverPixels, TheWaveMovingTheGridMakesItsTrianglesAnew)
+{
+    // Drawn flat, then under the same clip with a wave of half a unit lifting the grid.
+    m_World.SetBoneTranslation(0, -24.0f, -4.0f, 20.0f);
+    m_World.SetVisible(1);
+    Drawn(false);
+    ASSERT_TRUE(m_World.m_pStream->Animate(8.0f, 1.0f, 1.0f, 0.5f, 0.0f, 0.25f, 7u));
+    const std::vector<uint32_t> covering = Drawn(false), whole = Drawn(true);
+    int differ = 0;
+    for (size_t i = 0; i < whole.size(); ++i)
+        differ += covering[i] != whole[i] ? 1 : 0;
+    EXPECT_EQ(differ, 0);
+}
