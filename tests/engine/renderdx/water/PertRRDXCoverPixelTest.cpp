@@ -1,6 +1,7 @@
 // The water's triangles that hold no pixel centre, left out of its draws, on the headless
 // GL device: a fine grid seen far off and at a grazing angle gives the same pixels to the
-// bit drawn with only its covering triangles as drawn whole.
+// bit drawn with only its covering triangles as drawn whole, and again once its wave has
+// moved it under the same view; a mesh reaching behind the eye is drawn whole.
 
 #include "engine/renderdx/water/PertRRDXDraw.h"
 
