@@ -74,8 +74,8 @@ void BindStream(const cRSDPertRRDX& rsd);
 bool CoveringTriangles(const cRSDPertRRDX& rsd, const tPertRRMesh& mesh, const float* clip,
                        std::vector<uint16_t>* kept);
 // The mesh drawn under clip (null: whole): its covering triangles from memory when it has
-// others, else from the buffers (the stream bound again after a draw from memory). Far off, most of a water grid's triangles
-// are slivers between two rows of centres, each costing the rasteriser its setup.
+// others, else from the buffers (the stream bound again after a draw from memory). Far off,
+// half a water grid's triangles lie between two rows of centres.
 void DrawMesh(const cRSDPertRRDX& rsd, const tPertRRMesh& mesh, const float* clip);
 // World and world 1 of each visible mesh, then its draw.
 void DrawVisibleMeshes(const tPipelineDrawData& draw, const cRSDPertRRDX& rsd);
