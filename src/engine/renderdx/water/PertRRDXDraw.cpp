@@ -1,5 +1,6 @@
 #include "engine/renderdx/water/PertRRDXDraw.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -179,23 +180,159 @@ void FogVector(float start, float end, float* out)
     out[3] = 1.0f;
 }
 
+namespace {
+
+// A draw from memory leaves the device without a stream; the next draw from the buffers binds it again.
+bool s_bStreamUnbound = false;
+
+} // namespace
+
 void BindStream(const cRSDPertRRDX& rsd)
 {
     g_pDXDevice->SetStreamSource(0, rsd.m_pVB, kStreamStride);
     g_pDXDevice->SetIndices(rsd.m_pIB, 0);
+    s_bStreamUnbound = false;
+}
+
+bool CoveringTriangles(const cRSDPertRRDX& rsd, const tPertRRMesh& mesh, const float* clip,
+                       std::vector<uint16_t>* kept)
+{
+    kept->clear();
+    const uint16_t* list = nullptr;
+    int count = 0;
+    if (rsd.m_bStriped) {
+        list = rsd.m_pListIndices ? rsd.m_pListIndices + mesh.m_wFirstListIndex : nullptr;
+        count = mesh.m_wListIndices;
+    } else if (rsd.m_nPrimitiveType == cRSDPertRRDX::kPrimTriangleList) {
+        list = rsd.m_pIndices ? rsd.m_pIndices + mesh.m_wFirstIndex : nullptr;
+        count = mesh.m_wIndices;
+    }
+    if (!clip || !list || !rsd.m_pAnimVertices || !g_pRender)
+        return false;
+    // Pixel centres lie on whole coordinates of the device's pixels (rows from the top),
+    // as the device maps the view; the margin takes in its rounding and the rasteriser's snap.
+    constexpr float kMargin = 1.0f / 16.0f;
+    const cRenderTarget& view = g_pRender->GetDefaultTarget();
+    const float left = float(int32_t(view.m_fViewLeft)), top = float(int32_t(view.m_fViewTop));
+    const float width = float(int32_t(view.m_fViewRight - view.m_fViewLeft));
+    const float height = float(int32_t(view.m_fViewBottom - view.m_fViewTop));
+    if (!(width > 0.0f && height > 0.0f) || left < 0.0f || top < 0.0f)
+        return false;
+    static std::vector<float> s_Screen;
+    s_Screen.resize(size_t(mesh.m_wVertices) * 2);
+    for (int i = 0; i < mesh.m_wVertices; ++i) {
+        const float* v = rsd.m_pAnimVertices[mesh.m_wFirstVertex + i].m_afPos;
+        float p[4];
+        for (int c = 0; c < 4; ++c)
+            p[c] = v[0] * clip[c] + v[1] * clip[4 + c] + v[2] * clip[8 + c] + clip[12 + c];
+        const float x = left + (p[0] / p[3] + 1.0f) * 0.5f * width;
+        const float y = top + (1.0f - p[1] / p[3]) * 0.5f * height;
+        if (!(p[3] > 0.0f) || !std::isfinite(x) || !std::isfinite(y))
+            return false;
+        s_Screen[size_t(i) * 2] = x;
+        s_Screen[size_t(i) * 2 + 1] = y;
+    }
+    // Whether a whole coordinate of the view lies in lo..hi: held to the view, both are at
+    // least its first coordinate, which is not negative, so the cast floors.
+    auto holdsCentre = [](float lo, float hi, float first, float size) {
+        const float from = std::max(lo - kMargin, first), to = std::min(hi + kMargin, first + size - 1.0f);
+        return from <= to && float(int32_t(to)) >= from;
+    };
+    for (int t = 0; t + 2 < count; t += 3) {
+        float lo[2] = { INFINITY, INFINITY }, hi[2] = { -INFINITY, -INFINITY };
+        for (int k = 0; k < 3; ++k) {
+            const int at = int(list[t + k]) - int(mesh.m_wFirstVertex);
+            // An index outside the mesh's vertices is the device's to refuse: the mesh is drawn whole.
+            if (at < 0 || at >= mesh.m_wVertices) {
+                kept->clear();
+                return false;
+            }
+            for (int c = 0; c < 2; ++c) {
+                lo[c] = std::min(lo[c], s_Screen[size_t(at) * 2 + size_t(c)]);
+                hi[c] = std::max(hi[c], s_Screen[size_t(at) * 2 + size_t(c)]);
+            }
+        }
+        if (holdsCentre(lo[0], hi[0], left, width) && holdsCentre(lo[1], hi[1], top, height))
+            kept->insert(kept->end(), list + t, list + t + 3);
+    }
+    return true;
+}
+
+namespace {
+
+// The covering triangles of a mesh under one clip, for one pose of its stream: the alpha mark
+// and both layers draw each tile under the same clip.
+struct tCovering
+{
+    const cRSDPertRRDX* m_pRsd = nullptr;
+    const tPertRRMesh* m_pMesh = nullptr;
+    uint32_t m_nPose = 0;
+    float m_afClip[16] = {};
+    float m_afView[4] = {};
+    bool m_bCovers = false;
+    std::vector<uint16_t> m_Kept;
+};
+
+// The list of the mesh under clip, found again when the stream, its pose, the clip and the view are the same.
+const tCovering& CoveringOf(const cRSDPertRRDX& rsd, const tPertRRMesh& mesh, const float* clip)
+{
+    // The lake shows up to some ten tiles at once.
+    static tCovering s_Lists[16];
+    static int s_nNext = 0;
+    const cRenderTarget& view = g_pRender->GetDefaultTarget();
+    const float rect[4] = { view.m_fViewLeft, view.m_fViewTop, view.m_fViewRight, view.m_fViewBottom };
+    for (const tCovering& list : s_Lists)
+        if (list.m_pRsd == &rsd && list.m_pMesh == &mesh && list.m_nPose == rsd.m_nPose
+            && memcmp(list.m_afClip, clip, sizeof(list.m_afClip)) == 0 && memcmp(list.m_afView, rect, sizeof(rect)) == 0)
+            return list;
+    tCovering& list = s_Lists[s_nNext];
+    s_nNext = (s_nNext + 1) % 16;
+    list.m_pRsd = &rsd;
+    list.m_pMesh = &mesh;
+    list.m_nPose = rsd.m_nPose;
+    memcpy(list.m_afClip, clip, sizeof(list.m_afClip));
+    memcpy(list.m_afView, rect, sizeof(rect));
+    list.m_bCovers = CoveringTriangles(rsd, mesh, clip, &list.m_Kept);
+    return list;
+}
+
+} // namespace
+
+void DrawMesh(const cRSDPertRRDX& rsd, const tPertRRMesh& mesh, const float* clip)
+{
+    const int triangles = rsd.m_bStriped ? mesh.m_wListPrimitives : mesh.m_wPrimitives;
+    const tCovering* covering = clip && g_pRender ? &CoveringOf(rsd, mesh, clip) : nullptr;
+    if (!covering || !covering->m_bCovers || covering->m_Kept.size() == size_t(triangles) * 3) {
+        if (s_bStreamUnbound)
+            BindStream(rsd);
+        DXDrawIndexedPrimitive(eGfxPrimitiveType(rsd.m_nPrimitiveType), mesh.m_wFirstVertex, mesh.m_wVertices,
+                               mesh.m_wFirstIndex, mesh.m_wPrimitives);
+        return;
+    }
+    const std::vector<uint16_t>& kept = covering->m_Kept;
+    if (kept.empty())
+        return;
+    g_pDXDevice->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, mesh.m_wFirstVertex, mesh.m_wVertices,
+                                        uint32_t(kept.size() / 3), kept.data(), D3DFMT_INDEX16,
+                                        rsd.m_pAnimVertices, kStreamStride);
+    s_bStreamUnbound = true;
 }
 
 void DrawVisibleMeshes(const tPipelineDrawData& draw, const cRSDPertRRDX& rsd)
 {
     BindStream(rsd);
+    const auto* render = dynamic_cast<const cRenderDX*>(g_pRender);
     for (int i = 0; i < rsd.m_nMeshes; ++i) {
         const tPertRRMesh& mesh = rsd.m_pMeshes[i];
         if (!IsDrawn(draw, mesh))
             continue;
-        g_pDXDevice->SetTransform(D3DTS_WORLDMATRIX(0), BoneMatrix(draw, mesh.m_byBone));
+        const float* world = BoneMatrix(draw, mesh.m_byBone);
+        g_pDXDevice->SetTransform(D3DTS_WORLDMATRIX(0), world);
         g_pDXDevice->SetTransform(D3DTS_WORLDMATRIX(1), g_mIdentity44);
-        DXDrawIndexedPrimitive(eGfxPrimitiveType(rsd.m_nPrimitiveType), mesh.m_wFirstVertex, mesh.m_wVertices,
-                               mesh.m_wFirstIndex, mesh.m_wPrimitives);
+        float clip[16];
+        if (render)
+            MatMulMat44(world, render->GetViewProj(), clip);
+        DrawMesh(rsd, mesh, render ? clip : nullptr);
     }
 }
 

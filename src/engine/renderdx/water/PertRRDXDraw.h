@@ -8,6 +8,7 @@
 // Internal to the water pipeline; every call goes through the device caches.
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/gfx/GfxDevice.h"
 
@@ -66,7 +67,17 @@ void FogVector(float start, float end, float* out);
 
 // Stream 0 and the indices set to the stream's buffers.
 void BindStream(const cRSDPertRRDX& rsd);
-// World and world 1 of each visible mesh, then its draw from the buffers.
+// The mesh's triangles, in their order, that may hold a pixel centre of the current view
+// when clip (model to clip space, rows of four) takes them there; the others lie between
+// the rows or the columns of centres and draw nothing. False, nothing kept, when the mesh
+// is no triangle list or clip takes a vertex to or behind the eye.
+bool CoveringTriangles(const cRSDPertRRDX& rsd, const tPertRRMesh& mesh, const float* clip,
+                       std::vector<uint16_t>* kept);
+// The mesh drawn under clip (null: whole): its covering triangles from memory when it has
+// others, else from the buffers (the stream bound again after a draw from memory). Far off,
+// half a water grid's triangles lie between two rows of centres.
+void DrawMesh(const cRSDPertRRDX& rsd, const tPertRRMesh& mesh, const float* clip);
+// World and world 1 of each visible mesh, then its draw.
 void DrawVisibleMeshes(const tPipelineDrawData& draw, const cRSDPertRRDX& rsd);
 // The layer under the reflection when there is no refraction: script texture 0
 // scaled, scrolled and tinted, blended and depth-tested by script states 2 to 5.

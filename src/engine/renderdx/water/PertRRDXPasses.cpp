@@ -131,11 +131,10 @@ void Split(const tFrame& frame, const cRSDPertRRDX& rsd, std::vector<uint16_t>* 
     }
 }
 
-void DrawFromBuffers(const cRSDPertRRDX& rsd, const tPertRRMesh& mesh)
+void DrawFromBuffers(const cRSDPertRRDX& rsd, const tPertRRMesh& mesh, const float* clip)
 {
     cRender::s_anStats[RENDER_STAT_PRIMS_BUFFER] += mesh.m_wPrimitives;
-    DXDrawIndexedPrimitive(eGfxPrimitiveType(rsd.m_nPrimitiveType), mesh.m_wFirstVertex, mesh.m_wVertices,
-                           mesh.m_wFirstIndex, mesh.m_wPrimitives);
+    DrawMesh(rsd, mesh, clip);
 }
 
 // The mesh as triangles against the near plane into the shared scratch; false when nothing is left.
@@ -215,7 +214,7 @@ void RefractionFromBuffers(const tFrame& frame, const cRSDPertRRDX& rsd, const s
 {
     ForEachDrawn(frame, rsd, meshes, [&](const tPertRRMesh& mesh, const float*, const float* clip) {
         SetClip(clip);
-        DrawFromBuffers(rsd, mesh);
+        DrawFromBuffers(rsd, mesh, clip);
     });
 }
 
@@ -224,7 +223,7 @@ void ReflectionFromBuffers(const tFrame& frame, const cRSDPertRRDX& rsd, const s
     ForEachDrawn(frame, rsd, meshes, [&](const tPertRRMesh& mesh, const float* bone, const float* clip) {
         SetClip(clip);
         SetEye(frame, bone);
-        DrawFromBuffers(rsd, mesh);
+        DrawFromBuffers(rsd, mesh, clip);
     });
 }
 
@@ -255,7 +254,7 @@ void EnvironmentPass(cPertRRDX* pipeline, const tFrame& frame, const cRSDPertRRD
         BoneEnvironment(world, environment, bone);
         g_pDXDevice->SetVertexShaderConstant(9, bone, 4);
         g_pDXDevice->SetVertexShaderConstant(13, constants.m_afValues + 20, 1);
-        DrawFromBuffers(rsd, mesh);
+        DrawFromBuffers(rsd, mesh, clip);
     });
 }
 

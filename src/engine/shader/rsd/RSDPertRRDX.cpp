@@ -37,6 +37,13 @@ int32_t cRSDPertRRDX::m_nClipUsers = 0;
 
 namespace {
 
+// The poses of every stream, counted from 1.
+uint32_t NextPose()
+{
+    static uint32_t s_nPoses = 0;
+    return ++s_nPoses;
+}
+
 using tClipVertex = cRSDPertRRDX::tClipVertex;
 
 const cRenderPipelineReplicator kRSDPertRRDX = { "RSDPertRRPC", &cRSDPertRRDX::InstanceFunction, nullptr };
@@ -283,6 +290,7 @@ bool cRSDPertRRDX::Load(cFile* file)
     }
     m_pAnimVertices = AllocArray<tPertRRVertex>(m_nVertices);
     memcpy(m_pAnimVertices, m_pVertices, sizeof(tPertRRVertex) * size_t(m_nVertices));
+    m_nPose = NextPose();
     if (!CreateVertexBuffer() || !CreateIndexBuffer()) {
         ReleaseAll();
         return false;
@@ -434,6 +442,7 @@ bool cRSDPertRRDX::Animate(float wavelength, float a, float b, float amplitude, 
     if (m_nAnimFrame == frame || (amplitude == 0.0f && normalAmp == 0.0f) || !m_pVertices || !m_pAnimVertices)
         return false;
     m_nAnimFrame = frame;
+    m_nPose = NextPose();
     const float k = kTwoPi / wavelength;
     for (int i = 0; i < m_nVertices; i++) {
         const tPertRRVertex& rest = m_pVertices[i];

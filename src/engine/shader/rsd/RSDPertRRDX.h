@@ -110,6 +110,9 @@ public:
     platform::gfx::IndexBuffer* m_pIB = nullptr;
     int32_t m_nPrimitiveType = kPrimTriangleList;
     uint32_t m_nAnimFrame = 0;
+    // Moves whenever the working copy does, and no two streams share a value: a result
+    // drawn from the copy stays good while it holds.
+    uint32_t m_nPose = 0;
 
     static tClipVertex* m_pClipVertices;
     static uint16_t* m_pClipIndices;
