@@ -202,7 +202,7 @@ sampler=$!
 pace() {
     local frame
     frame=$(awk 'END { print ($3 > 0 ? $3 : 100) }' "$dir/soak.log" 2>/dev/null)
-    key_pause=$(awk -v f="${frame:-100}" 'BEGIN { p = 2.5 * f / 1000; printf "%.3f\n", p > 0.02 ? p : 0.02 }')
+    key_pause=$(awk -v f="${frame:-100}" 'BEGIN { p = 2.5 * f / 1000; printf "%.3f\n", (p > 0.02 ? p : 0.02) }')
 }
 marks=0
 # A mark typed into the console is answered within the seconds given.
