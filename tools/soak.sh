@@ -202,7 +202,7 @@ sampler=$!
 pace() {
     local frame
     frame=$(awk 'END { print ($3 > 0 ? $3 : 100) }' "$dir/soak.log" 2>/dev/null)
-    key_pause=$(awk -v f="${frame:-100}" 'BEGIN { p = 2.5 * f / 1000; printf "%.3f\n", p > 0.02 ? p : 0.02 }')
+    key_pause=$(awk -v f="${frame:-100}" 'BEGIN { p = 2.5 * f / 1000; printf "%.3f\n", (p > 0.02 ? p : 0.02) }')
 }
 marks=0
 # A mark typed into the console is answered within the seconds given.
@@ -259,13 +259,26 @@ left() { [ $((SECONDS - start)) -lt "$seconds" ]; }
 # fishing place; later ones reel in and cast again from there, and a cast no bass took is
 # cast again. The tick rate comes first: the console reads the lines after it at that rate.
 casts() { grep -c -E "cl_replay: '(road|again)\.txt' played to its end" "$log"; }
+# How far the last cast flew, in cm.
+last_cast() { grep -a -o "OnEndCast -\?[0-9]*" "$log" | tail -n 1 | cut -d' ' -f2; }
 road=road.txt
 while left; do
     bites=$(count "OnHook")
     ends=$(casts)
+    thrown=$(count "OnEndCast")
     console "cl_replay: '$road': " "sv_fps 25" "frameTime 0.25" "cl_replay $road"
     road=again.txt
     while left && [ "$(count "OnHook")" -le "$bites" ]; do
+        # A hitch in the swing's fifth of a second throws the lure short of the bass's
+        # shyness of the boat, where none bites: such a cast is wound in and thrown again
+        # at once, not worked for the replay's eight minutes.
+        if [ "$(count "OnEndCast")" -gt "$thrown" ]; then
+            thrown=$(count "OnEndCast")
+            if [ "$(last_cast)" -lt 500 ]; then
+                console "cl_replay: 'again.txt': " "cl_replay again.txt"
+                ends=$(casts)
+            fi
+        fi
         if [ "$(casts)" -gt "$ends" ]; then
             ends=$(casts)
             console "cl_replay: 'again.txt': " "cl_replay again.txt"

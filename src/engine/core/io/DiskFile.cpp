@@ -48,7 +48,7 @@ int cDiskFile::Open(const char* path, int64_t size)
     unguard;
 }
 
-int cDiskFile::Open(const std::shared_ptr<cDiskHandle>& handle)
+int cDiskFile::Open(const std::shared_ptr<cDiskHandle>& handle, int64_t size)
 {
     guard(cDiskFile::Open);
     if (m_hFile >= 0)
@@ -57,11 +57,11 @@ int cDiskFile::Open(const std::shared_ptr<cDiskHandle>& handle)
         return 0;
     m_pShared = handle;
     m_hFile = handle->Get();
-    return Begin(0);
+    return Begin(size);
     unguard;
 }
 
-int cDiskFile::Begin(int64_t size)
+int cDiskFile::SetSize(int64_t size)
 {
     if (size == 0) {
         const int64_t end = FsFileSize(m_hFile);
@@ -71,6 +71,13 @@ int cDiskFile::Begin(int64_t size)
     } else {
         m_nSize = size;
     }
+    return 1;
+}
+
+int cDiskFile::Begin(int64_t size)
+{
+    if (!SetSize(size))
+        return 0;
     m_nPos = 0;
     EmptyPushBack();
     // Blocks of 512 KB; a smaller file needs no more than its own size.

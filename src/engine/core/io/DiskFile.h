@@ -37,8 +37,11 @@ public:
     void Reset() override;
     // size 0: the size is measured; otherwise it is taken as given.
     int Open(const char* path, int64_t size = 0) override;
-    // Opens the file through a shared handle, at position 0 and with its present size.
-    int Open(const std::shared_ptr<cDiskHandle>& handle);
+    // Opens the file through a shared handle, at position 0 and with its present size;
+    // with a size not 0 that one is taken without measuring.
+    int Open(const std::shared_ptr<cDiskHandle>& handle, int64_t size = 0);
+    // Takes the size given, or measures it for 0; 0 when it cannot be measured.
+    int SetSize(int64_t size);
     void Close() override;
 
     void ResetStreamming() {}

@@ -1,5 +1,6 @@
 #include "engine/core/io/ZipFile.h"
 
+#include <cstdint>
 #include <zlib.h>
 
 #include "engine/core/debug/DebugSystem.h"
@@ -14,6 +15,8 @@ constexpr uint16_t kFlagDataDescriptor = 0x8;
 // Sizes too large for the header, or unknown when it was written, stand in a Zip64 extra field.
 constexpr uint32_t kZip64Size = 0xFFFFFFFF;
 constexpr int64_t kExtraSlack = 64;
+// The archive's size before it is measured: no bound on the first read.
+constexpr int64_t kUnmeasured = INT64_MAX;
 }
 
 cZipFile::cZipFile()
@@ -100,7 +103,11 @@ int cZipFile::OpenAt(const std::shared_ptr<cDiskHandle>& archive, const char* ar
     KeepName(archivePath);
     m_nHeaderOffset = offset;
     InitZlib(2);
-    if (!m_pFile->Open(archive)) {
+    // A deflated member the directory describes is read before the archive's size is
+    // measured: a first read that holds all its data shows them there, and only a member
+    // whose data run past that read has the size measured for its check.
+    const bool unmeasured = record && record->m_wMethod == 8 && offset >= 0;
+    if (!m_pFile->Open(archive, unmeasured ? kUnmeasured : 0)) {
         Printf(CH_PAK, "zip failed to open: '%s'\n", archivePath);
         return 0;
     }
@@ -171,7 +178,11 @@ int cZipFile::OpenAt(const std::shared_ptr<cDiskHandle>& archive, const char* ar
         // Without the directory a streamed member's CRC-32 is unknown.
         m_bHasCrc = (m_LocalHeader.m_wFlags & kFlagDataDescriptor) == 0;
     }
-    if (m_nPackedSize < 0 || m_nMemberSize < 0 || !ReachData(m_nMemberSize, 1)) {
+    const int64_t held = offset + got;
+    const int64_t data = Storage() == STORAGE_STORED ? m_nMemberSize : m_nPackedSize;
+    const bool whole = data >= 0 && data <= held - DataStart();
+    const bool sized = !unmeasured || m_pFile->SetSize(whole ? held : 0);
+    if (!sized || m_nPackedSize < 0 || m_nMemberSize < 0 || !ReachData(m_nMemberSize, 1)) {
         Printf(CH_PAK, "zip: the data of '%s' at %lld run past '%s'\n", MemberName(), static_cast<long long>(offset),
                archivePath);
         m_pFile->Close();

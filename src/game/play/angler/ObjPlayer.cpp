@@ -387,15 +387,37 @@ void cObjPlayer::UpdatePlayerHandMove()
 
 void cObjPlayer::AddHandMove(tHandMove& move)
 {
-    const float sample = move.m_fTarget;
-    move.m_afSamples[move.m_byIndex] = sample;
-    move.m_byIndex = uint8_t((move.m_byIndex + 1) % 5);
-    move.m_fSum = 0.0f;
-    for (float slot : move.m_afSamples)
-        move.m_fSum += slot;
-    const float average = move.m_fSum * 0.2f;
-    move.m_fRate = PerTick(average - move.m_fAverage, m_fTickTime);
-    move.m_fAverage = average;
+    // The average spans five samples 10 ms apart, the game's own tick, at any tick:
+    // counted in ticks, a loaded machine's long ticks averaged the hand over a longer
+    // time, and the lagging swing threw the cast a third as far. A tick takes the
+    // samples of the 10 ms marks it passes, the hand moving steadily across it from
+    // the last tick's target to its own.
+    constexpr int kSlots = 5;
+    constexpr float kSampleTime = 0.01f;
+    // A tick a rounding short of 10 ms still reaches its mark.
+    constexpr float kSlack = 1e-6f;
+    const float since = move.m_fUnsampled;
+    const float dt = m_fTickTime;
+    move.m_fUnsampled += dt;
+    const int samples = int((move.m_fUnsampled + kSlack) / kSampleTime);
+    if (samples > 0) {
+        move.m_fUnsampled = std::max(0.0f, move.m_fUnsampled - float(samples) * kSampleTime);
+        const float from = move.m_fLastTarget, to = move.m_fTarget;
+        for (int k = samples > kSlots ? samples - kSlots + 1 : 1; k <= samples; ++k) {
+            const float at = float(k) * kSampleTime - since;
+            const float sample =
+                k == samples && move.m_fUnsampled == 0.0f ? to : from + (to - from) * std::min(1.0f, at / dt);
+            move.m_afSamples[move.m_byIndex] = sample;
+            move.m_byIndex = uint8_t((move.m_byIndex + 1) % kSlots);
+        }
+        move.m_fSum = 0.0f;
+        for (float slot : move.m_afSamples)
+            move.m_fSum += slot;
+        const float average = move.m_fSum * 0.2f;
+        move.m_fRate = PerTick(average - move.m_fAverage, float(samples) * kSampleTime);
+        move.m_fAverage = average;
+    }
+    move.m_fLastTarget = move.m_fTarget;
     if (std::fabs(move.m_fSpeed) > move.m_fPeakRate) {
         move.m_fPeakRate = std::fabs(move.m_fRate);
         move.m_fPeakTime = 0.0f;

@@ -35,6 +35,10 @@ struct tHandMove
     float m_fPeakRate = 0.0f;
     float m_fPeakTime = 0.0f;
     float m_fSpeed = 0.0f;
+    // The samples stand 10 ms of game time apart whatever the tick: the time since
+    // the last sample, and the target at the last tick's end.
+    float m_fUnsampled = 0.0f;
+    float m_fLastTarget = 0.0f;
 };
 
 class cObjPlayer : public cObjCharacterMod

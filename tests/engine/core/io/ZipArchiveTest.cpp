@@ -372,6 +372,43 @@ TEST_F(ZipArchive, LargeDamagedMembersFailTheirReads)
     }
 }
 
+// A member of an archive cut short after its directory was read is refused at its
+// open, deflated or stored, small enough to come whole with its header or not; the
+// members before the cut still read whole.
+TEST_F(ZipArchive, MembersCutShortAfterTheArchiveOpenedAreRefused)
+{
+    const std::string text = tools::NoiseBytes(3000, 7);
+    const std::string large = tools::NoiseBytes(700000, 8);
+    const struct
+    {
+        const char* what;
+        std::string data;
+        bool deflated;
+    } cases[] = {
+        { "small deflated", text, true },
+        { "stored", text, false },
+        { "deflated past the first read", large, true },
+    };
+    for (const auto& c : cases) {
+        tools::cZipWriter zip;
+        zip.Add("first.txt", text, true);
+        zip.Add("z/last.bin", c.data, c.deflated);
+        const std::string bytes = zip.Build();
+        const std::string path = Write(bytes);
+        cZipArchive source;
+        ASSERT_EQ(source.SetHome(path.c_str()), 1) << c.what;
+        // Cut 40 bytes into the last member's data.
+        const size_t data = bytes.find("z/last.bin") + strlen("z/last.bin");
+        std::filesystem::resize_file(path, data + 40);
+        test::cLogCapture log;
+        EXPECT_EQ(source.Open("Z\\LAST.BIN", 0x101), nullptr) << c.what;
+        EXPECT_TRUE(log.Has("zip: the data of 'Z\\LAST.BIN' at ")) << c.what << ": " << log.Get();
+        std::unique_ptr<cFile> first(source.Open("FIRST.TXT", 0x101));
+        ASSERT_NE(first, nullptr) << c.what;
+        EXPECT_EQ(ReadAll(first.get()), text) << c.what;
+    }
+}
+
 // A member reads the file whose directory the archive read, at its own place in
 // it: a file put in the archive's place afterwards (as an update does, by
 // rename) is not read at the old offsets, two members read at once keep their

@@ -338,6 +338,59 @@ TEST_F(Angler, HandAxesAccumulateAndSmoothWithoutOvershoot)
     }
 }
 
+// The swing that throws a cast, the hand target drawn from back to front in 0.2 s,
+// averages and peaks alike at any tick: five ticks of 40 ms averaged 200 ms of the hand,
+// four times the 50 ms of 10 ms ticks, and the launch speed taken from the peak rate
+// threw the cast a third as far.
+TEST_F(Angler, TheHandsAverageSpansTheSameTimeAtAnyTick)
+{
+    cObjPlayer* angler = test::cAnglerKit::Angler();
+    struct tSwing
+    {
+        float m_fPeak;
+        float m_fAverageAt80; // the average 80 ms into the swing
+    };
+    const auto swing = [&](float dt) {
+        tHandMove move;
+        move.m_fTarget = 1.0f;
+        angler->m_fTickTime = dt;
+        // The hand held back for 0.1 s: every sample is the target.
+        for (int tick = int(std::lround(0.1f / dt)); tick > 0; --tick)
+            angler->AddHandMove(move);
+        tSwing out = { 0.0f, 0.0f };
+        const int ticks = int(std::lround(0.2f / dt));
+        for (int tick = 1; tick <= ticks; ++tick) {
+            const float before = move.m_fTarget;
+            move.m_fTarget = std::max(-1.0f, move.m_fTarget - 10.0f * dt);
+            move.m_fSpeed = std::fabs(move.m_fTarget - before) / dt;
+            angler->AddHandMove(move);
+            angler->UpdateHandMove(move, 4.0f, dt);
+            // The first tick at or past 80 ms: its last sample is the one of 80 ms.
+            if (out.m_fAverageAt80 == 0.0f && float(tick) * dt >= 0.08f - 1e-6f)
+                out.m_fAverageAt80 = move.m_fAverage;
+        }
+        out.m_fPeak = move.m_fPeakRate;
+        return out;
+    };
+    const tSwing base = swing(0.01f);
+    EXPECT_NEAR(base.m_fPeak, 10.0f, 0.5f);
+    for (float dt : { 0.005f, 0.014f, 0.02f, 0.04f }) {
+        const tSwing other = swing(dt);
+        EXPECT_NEAR(other.m_fPeak, base.m_fPeak, 0.1f * base.m_fPeak) << dt;
+        EXPECT_NEAR(other.m_fAverageAt80, base.m_fAverageAt80, 0.02f) << dt;
+    }
+
+    // A tick of 10 ms takes one sample, as the five-sample average always did.
+    tHandMove move;
+    angler->m_fTickTime = 0.01f;
+    for (float target : { 0.7f, 0.4f, 0.1f }) {
+        move.m_fTarget = target;
+        angler->AddHandMove(move);
+    }
+    EXPECT_FLOAT_EQ(move.m_fAverage, (0.7f + 0.4f + 0.1f) * 0.2f);
+    EXPECT_FLOAT_EQ(move.m_fRate, 0.1f * 0.2f / 0.01f);
+}
+
 TEST_F(Angler, CastLaunchAndArcadeAim)
 {
     cObjPlayer* angler = test::cAnglerKit::Angler();
