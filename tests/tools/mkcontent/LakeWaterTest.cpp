@@ -107,8 +107,10 @@ TEST(LakeWater, EachVariantDrawsTheLakesMeshOnceALayerWithItsPrograms)
         water.Process(world.m_pStream.get(), nullptr, script.Params(), &world.m_Param, nullptr);
 
         const std::vector<std::string>& calls = device.GetCalls();
-        EXPECT_EQ(CountStarting(calls, "DrawIndexedPrimitive("), 2) << c.what << ": two layers of one mesh";
-        EXPECT_EQ(CountStarting(calls, "DrawIndexedPrimitiveUP("), 0) << c.what;
+        // A small view leaves out the triangles between its pixel centres and draws the rest from
+        // memory: a layer is still one draw of the one mesh, by either path.
+        EXPECT_EQ(CountStarting(calls, "DrawIndexedPrimitive(") + CountStarting(calls, "DrawIndexedPrimitiveUP("), 2)
+            << c.what << ": two layers of one mesh";
         const uint32_t handles[] = { 0, water.m_hRefractionVS, water.m_hReflectionVS, water.m_hEnvReflectionVS };
         for (Program p : { REFRACTION, REFLECTION, ENVIRONMENT }) {
             const bool used = p == c.first || p == c.second;
