@@ -10,6 +10,7 @@
 #include "engine/script/classes/ExportKey.h"
 #include "engine/script/classes/NativeThunk.h"
 #include "engine/script/vm/Opcodes.h"
+#include "engine/script/vm/StateStack.h"
 #include "engine/script/vm/tables/SlotTable.h"
 #include "engine/script/vm/VMachineOps.h"
 
@@ -510,6 +511,7 @@ void DecodeSingle(const cCodeView& code, size_t i, cVMachine::tFastOp& op)
         case SYS_RETV: op.m_eKind = KIND_RETURN_VALUE; break;
         case SYS_RETSUB: op.m_eKind = KIND_RETURN; break;
         case SYS_NCALL_THIS: case SYS_NCALLF_THIS: op.m_eKind = KIND_NATIVE_THIS; break;
+        case SYS_STATEEND: op.m_eKind = KIND_STATE_END; break;
         default: break;
         }
         break;
@@ -762,6 +764,7 @@ const cVMachine::tFastOp* cVMachine::FastCode()
         &&KIND_MATH_ARITH_F,
         &&KIND_STATIC_ARGS,
         &&KIND_LOOP_BACK,
+        &&KIND_STATE_END,
     };
     static_assert(std::size(labels) == KIND_COUNT, "a label for every kind, in the order of eKind");
 #define NEXT()                             \
@@ -1371,6 +1374,23 @@ reload:
         if (static_cast<uint32_t>(pc) >= count)
             goto end;
         NEXT();
+    }
+    KIND_STATE_END: {
+        // Every update ends here: the handler's work and the return after it,
+        // in place. No state to go back to fails the run through the handler.
+        cStateStack* const states = m_pStateStack;
+        cState* const caller = states ? states->GetAt(states->GetTop()) : nullptr;
+        if (!caller)
+            goto handler;
+        r.Store();
+        m_pCurrent->m_iPC = pc;
+        m_Instr = m_Code[pc];
+        states->Pop();
+        m_pCurrent = caller;
+        m_iResume = static_cast<int32_t>(static_cast<uint32_t>(caller->m_iPC) + 1u);
+        caller->m_iPC = static_cast<int32_t>(count) + 2;
+        m_bStop = 1;
+        return 0;
     }
 
 handler:
