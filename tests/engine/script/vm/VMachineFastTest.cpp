@@ -45,15 +45,10 @@ protected:
     tOutcome Run(cVMachine& vm, const std::vector<std::string>& functions, std::vector<tPrjClass> classes = {},
                  int32_t restTop = -1)
     {
-        const test::tPlaced placed = Place(functions);
-        tPrjModule module = test::Module(placed.m_Code);
-        module.m_Classes = std::move(classes);
-        std::unique_ptr<cFile> file(test::OpenBytes(test::Bytes(test::Project({ module }, m_Exports))));
-        EXPECT_EQ(vm.DumbLoadPrj(file.get(), kPrjGameFlags, nullptr), 1) << m_Log.Get();
-        m_Log.Clear();
+        const int32_t start = Load(vm, functions, std::move(classes));
         vm.GetCurrentState()->m_iRestTop = restTop;
         tOutcome outcome;
-        outcome.m_iResult = vm.ExecuteFrom(placed.m_At.back());
+        outcome.m_iResult = vm.ExecuteFrom(start);
         const cState* state = vm.GetCurrentState();
         outcome.m_iPC = state->m_iPC;
         outcome.m_iDataTop = state->m_pData->GetTop();
@@ -84,6 +79,17 @@ protected:
         }
         outcome.m_Log += log.substr(last);
         return outcome;
+    }
+    // The functions loaded with the classes; where the last one starts.
+    int32_t Load(cVMachine& vm, const std::vector<std::string>& functions, std::vector<tPrjClass> classes = {})
+    {
+        const test::tPlaced placed = Place(functions);
+        tPrjModule module = test::Module(placed.m_Code);
+        module.m_Classes = std::move(classes);
+        std::unique_ptr<cFile> file(test::OpenBytes(test::Bytes(test::Project({ module }, m_Exports))));
+        EXPECT_EQ(vm.DumbLoadPrj(file.get(), kPrjGameFlags, nullptr), 1) << m_Log.Get();
+        m_Log.Clear();
+        return placed.m_At.back();
     }
     // The program's outcome on a fresh machine of each kind.
     void ExpectSame(const std::vector<std::string>& functions, const char* what, std::vector<tPrjClass> classes = {},
@@ -563,5 +569,53 @@ TEST_F(VMachineFast, FaultsInFusedEntriesNameTheirOwnInstruction)
         ExpectSame({ Framed(c.code) }, c.what);
         cVMachine vm(128, 128);
         EXPECT_EQ(Run(vm, { Framed(c.code) }).m_Log, c.log) << c.what;
+    }
+}
+
+// A run started from native code ends in the state below it on the state
+// stack, whose program counter comes back past its own; with no state there
+// the run fails, as through the handler alone.
+TEST_F(VMachineFast, RunsStartedFromNativeCodeEndInTheStateBelowAsThroughTheHandlersAlone)
+{
+    enum eBelow { NONE, A_STATE, NO_STATE };
+    const struct { const char* what; const char* code; eBelow below; bool returns; } cases[] = {
+        { "a state end over a state", "SYS_PUSH 3; SYS_STATEEND", A_STATE, false },
+        { "a return to the end of the run", "SYS_PUSH 3; SYS_RETSUB", A_STATE, true },
+        { "a state end over nothing", "SYS_PUSH 3; SYS_STATEEND", NONE, false },
+        { "a return to the end over an empty entry", "SYS_PUSH 3; SYS_RETSUB", NO_STATE, true },
+    };
+    struct tEnd
+    {
+        int m_iResult, m_iFailed;
+        bool m_bInCaller;
+        int32_t m_iCallerPC, m_iOwnPC, m_iDepth, m_iDataTop, m_iCallTop;
+        std::string m_Log;
+        bool operator==(const tEnd&) const = default;
+    };
+    for (const auto& c : cases) {
+        const auto end = [&](cVMachine& vm) {
+            const int32_t start = Load(vm, { c.code });
+            cState* own = vm.GetCurrentState();
+            cState* caller = cState::GetState(nullptr, 16, 16, 1, 1);
+            caller->m_iPC = 9;
+            if (c.below != NONE)
+                vm.GetStateStack()->Push(c.below == A_STATE ? caller : nullptr);
+            if (c.returns)
+                own->m_pCalls->Push(kReturnEndsRun);
+            const int result = vm.ExecuteFrom(start);
+            const tEnd e{ result, vm.GetRunFailed(), vm.GetCurrentState() == caller, caller->m_iPC, own->m_iPC,
+                          vm.GetStateStack()->GetTop(), own->m_pData->GetTop(), own->m_pCalls->GetTop(), m_Log.Get() };
+            while (vm.GetStateStack()->GetTop() >= 0)
+                vm.GetStateStack()->Pop();
+            vm.SetCurrentState(own);
+            caller->Destroy();
+            return e;
+        };
+        cVMachine decoded(128, 128);
+        cPlainMachine plain;
+        const tEnd expected = end(plain);
+        EXPECT_EQ(end(decoded), expected) << c.what << ": " << expected.m_Log;
+        EXPECT_EQ(expected.m_bInCaller, c.below == A_STATE) << c.what;
+        EXPECT_EQ(expected.m_iFailed, c.below != A_STATE) << c.what;
     }
 }
