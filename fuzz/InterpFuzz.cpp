@@ -5,7 +5,9 @@
 // through its handler, twice on each: the second run starts from what the
 // first left, with the slot records the first found. Both must leave the same
 // stacks, registers, program counter, result, static calls and log lines after
-// each run; a difference aborts with both.
+// each run; a difference aborts with both. Below the running state on the
+// state stack lies another state, an empty entry or nothing, and main may end
+// the run into it.
 //
 // The programs end: jumps go forward inside their own region, loops count to
 // a small bound, a function calls only functions placed before it. What the
@@ -25,6 +27,8 @@
 #include "support/script/PrjAsm.h"
 #include "engine/script/vm/ScrArena.h"
 #include "engine/script/vm/ScrTypes.h"
+#include "engine/script/vm/State.h"
+#include "engine/script/vm/StateStack.h"
 #include "engine/script/vm/VMStack.h"
 #include "engine/script/vm/VMachine.h"
 #include "engine/script/vm/tables/ScrClass.h"
@@ -87,10 +91,14 @@ struct tOutcome
     std::vector<int32_t> m_Notes;
     int32_t m_aReturn[3] = {};
     std::string m_Log;
+    bool m_bInCaller = false;   // the state below is current after the run
+    int32_t m_iCallerPC = 0;
+    int32_t m_iDepth = 0;       // the state stack's top
 
     bool operator==(const tOutcome& o) const
     {
         return m_iResult == o.m_iResult && m_iFailed == o.m_iFailed && m_bThrew == o.m_bThrew && m_iPC == o.m_iPC &&
+               m_bInCaller == o.m_bInCaller && m_iCallerPC == o.m_iCallerPC && m_iDepth == o.m_iDepth &&
                m_iDataTop == o.m_iDataTop && m_iFrame == o.m_iFrame && m_iThis == o.m_iThis && m_Data == o.m_Data &&
                m_Calls == o.m_Calls && m_Notes == o.m_Notes && std::memcmp(m_aReturn, o.m_aReturn, sizeof m_aReturn) == 0 &&
                m_Log == o.m_Log;
@@ -110,7 +118,8 @@ void Print(const char* name, const tOutcome& o)
     fprintf(stderr, "\n  notes");
     for (int32_t word : o.m_Notes)
         fprintf(stderr, " %d", word);
-    fprintf(stderr, "\n  log '%s'\n", o.m_Log.c_str());
+    fprintf(stderr, "\n  log '%s'\n  in the state below %d, its pc %d, state stack top %d\n", o.m_Log.c_str(),
+            o.m_bInCaller, o.m_iCallerPC, o.m_iDepth);
 }
 
 // ---- the two machines ----
@@ -150,6 +159,9 @@ private:
 constexpr uint32_t kLowBytes = (1u << 24) - 16;
 constexpr uint32_t kClearedBytes = 1u << 20;
 tScrAddr g_uLow = 0;
+// The state a run may end into, made once so that both machines find the arena alike.
+cState* g_pCaller = nullptr;
+enum eBelow { BELOW_NOTHING, BELOW_STATE, BELOW_EMPTY_ENTRY };
 
 int64_t Seen(cVMachine& vm, const cVMStack& data, uint32_t word)
 {
@@ -161,8 +173,8 @@ int64_t Seen(cVMachine& vm, const cVMStack& data, uint32_t word)
     return offset <= uint32_t(data.GetCapacity()) * 4 ? kStackWord + offset : int64_t(int32_t(word));
 }
 
-// One run from start on a machine that has loaded the program.
-bool RunOnce(cVMachine& vm, int32_t start, tOutcome& outcome)
+// One run from start on a machine that has loaded the program, over what lies below it.
+bool RunOnce(cVMachine& vm, int32_t start, int below, tOutcome& outcome)
 {
     cScrArena& arena = cScrArena::Get();
     std::memset(arena.ToPtr(g_uLow, kClearedBytes), 0, kClearedBytes);
@@ -179,12 +191,23 @@ bool RunOnce(cVMachine& vm, int32_t start, tOutcome& outcome)
     Log().clear();
     Notes().clear();
     outcome.m_bThrew = true;
+    cState* const own = vm.GetCurrentState();
+    cStateStack& states = *vm.GetStateStack();
+    g_pCaller->m_iPC = 9;
+    if (below != BELOW_NOTHING)
+        states.Push(below == BELOW_STATE ? g_pCaller : nullptr);
     fuzz::Load([&] {
         outcome.m_iResult = vm.ExecuteFrom(start);
         outcome.m_bThrew = false;
     });
     outcome.m_iFailed = vm.GetRunFailed();
-    const cState* state = vm.GetCurrentState();
+    outcome.m_bInCaller = vm.GetCurrentState() == g_pCaller;
+    outcome.m_iCallerPC = g_pCaller->m_iPC;
+    outcome.m_iDepth = states.GetTop();
+    while (states.GetTop() >= 0)
+        states.Pop();
+    vm.SetCurrentState(own);
+    const cState* state = own;
     outcome.m_iPC = state->m_iPC;
     const cVMStack& data = *state->m_pData;
     outcome.m_iDataTop = data.GetTop();
@@ -208,12 +231,12 @@ bool RunOnce(cVMachine& vm, int32_t start, tOutcome& outcome)
 
 // The program loaded and run twice on the same machine: the second run finds
 // what the first left, the records its calls found among them.
-bool Run(cVMachine& vm, const std::string& bytes, int32_t start, tOutcome (&outcomes)[2])
+bool Run(cVMachine& vm, const std::string& bytes, int32_t start, int below, tOutcome (&outcomes)[2])
 {
     std::unique_ptr<cFile> file(test::OpenBytes(bytes));
     int loaded = 0;
     fuzz::Load([&] { loaded = vm.DumbLoadPrj(file.get(), kPrjGameFlags, nullptr); });
-    return loaded == 1 && RunOnce(vm, start, outcomes[0]) && RunOnce(vm, start, outcomes[1]);
+    return loaded == 1 && RunOnce(vm, start, below, outcomes[0]) && RunOnce(vm, start, below, outcomes[1]);
 }
 
 // Where a machine's stacks and function tables lie: the same for both, so
@@ -333,7 +356,7 @@ struct tRegion
 class cGenerator
 {
 public:
-    explicit cGenerator(cBytes& bytes) : m_rBytes(bytes) {}
+    cGenerator(cBytes& bytes, bool endsRun) : m_rBytes(bytes), m_bEndsRun(endsRun) {}
 
     // The slot each function of the class tables stands for: slot 0 the
     // constructor, then the callees.
@@ -359,7 +382,7 @@ public:
         }
         Items(body, 0, main ? 48 : 12);
         if (main) {
-            Emit(body, GROUP_SYS, SYS_NOP);
+            Emit(body, GROUP_SYS, m_bEndsRun ? SYS_STATEEND : SYS_NOP);
         } else if (index == 0) {
             Emit(body, GROUP_SYS, SYS_RETSUB);
         } else {
@@ -633,6 +656,7 @@ private:
     cBytes& m_rBytes;
     int m_iReach = 0;     // callee slots this function may call: 1 .. m_iReach
     int m_iFunction = 0;
+    bool m_bEndsRun = false;   // main ends the run into the state below
 };
 
 struct tProgram
@@ -642,6 +666,7 @@ struct tProgram
     std::vector<tInstruction> m_Code;
     std::vector<int32_t> m_Starts;
     std::vector<tPrjSlot> m_Slots;
+    int m_iBelow = BELOW_NOTHING;
 };
 
 // The program as the test assembler reads it, one function a line.
@@ -668,7 +693,10 @@ void PrintProgram(const tProgram& program)
 tProgram Generate(const uint8_t* data, size_t size)
 {
     cBytes bytes(data, size);
-    cGenerator generator(bytes);
+    // The first byte says what lies below the running state and how main ends.
+    const uint8_t ending = bytes.Byte();
+    const int below = ending % 4 == 0 ? BELOW_NOTHING : ending % 4 == 3 ? BELOW_EMPTY_ENTRY : BELOW_STATE;
+    cGenerator generator(bytes, (ending & 4) != 0);
     std::vector<tInstruction> code = test::Prologue();
     std::vector<int32_t> starts;
     for (int f = 0; f <= kFunctions + 1; f++) {
@@ -694,7 +722,7 @@ tProgram Generate(const uint8_t* data, size_t size)
     for (const char* name : { "Note", "Twice", "Half", "Note3" })
         exports.m_Records.push_back(test::ExportRec(name, PRJ_EXPORT_FUNCTION));
     exports.m_iStaticFncs = kStatics;
-    return { test::Bytes(test::Project({ module }, exports)), starts.back(), code, starts, slots };
+    return { test::Bytes(test::Project({ module }, exports)), starts.back(), code, starts, slots, below };
 }
 
 } // namespace
@@ -706,6 +734,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         cDebugSystem::OpenChannel(id, OUT_HOOK);
     cDebugSystem::m_pfnPrintHook = Hook;
     g_uLow = cScrArena::Get().Alloc(kLowBytes);
+    g_pCaller = cState::GetState(nullptr, 16, 16, 1, 1);
     using namespace ScrType;
     const struct { cExportKey* key; tNativeSig native; } statics[] = {
         { cExportKey::ExportFnc("Note", 0, tVoid, -1, tInt, -1), ScrNative<&Note>() },
@@ -731,7 +760,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     tLayout plainAt, decodedAt;
     {
         cPlainMachine plain;
-        if (!Run(plain, program.m_Bytes, program.m_iStart, expected) || plain.OverBudget()) {
+        if (!Run(plain, program.m_Bytes, program.m_iStart, program.m_iBelow, expected) || plain.OverBudget()) {
             cImportMaps::Release();
             return 0;
         }
@@ -748,7 +777,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         cVMachine decoded(128, 128);
         // What the plain machine loaded and ran without a block of its own, so must this one.
-        ran = Run(decoded, program.m_Bytes, program.m_iStart, seen);
+        ran = Run(decoded, program.m_Bytes, program.m_iStart, program.m_iBelow, seen);
         decodedAt = Layout(decoded);
     }
     cImportMaps::Release();
