@@ -462,6 +462,29 @@ tVect3 GridOf(const cTerrain& t, const tVect3& p)
 }
 
 // A cell index (already floored or ceiled) clamped to 0 .. limit; 0 for not a number.
+// std::floor and std::ceil, but for the sign of a zero, in a few instructions without a
+// branch on the value (the library's take a long sequence each on the baseline instruction
+// set); a float of magnitude 2^23 or more, or not finite, is its own whole number.
+float Truncated(float v, bool* small)
+{
+    *small = std::fabs(v) < 0x1p23f;
+    return float(int32_t(*small ? v : 0.0f));
+}
+
+float FloorOf(float v)
+{
+    bool small = false;
+    const float whole = Truncated(v, &small);
+    return small ? whole - float(whole > v) : v;
+}
+
+float CeilOf(float v)
+{
+    bool small = false;
+    const float whole = Truncated(v, &small);
+    return small ? whole + float(whole < v) : v;
+}
+
 int ClampCell(float v, int limit)
 {
     if (!(v > 0.0f))
@@ -798,10 +821,11 @@ void cTerrain::PrepareBoxQuery(const tAABB& box)
 {
     const int L = m_nLevels, cellsX = m_nBlocksX << L, cellsZ = m_nBlocksZ << L;
     const tVect3 lo = GridOf(*this, box.min), hi = GridOf(*this, box.max);
-    m_nQueryX0 = ClampCell(std::floor(lo.x), cellsX);
-    m_nQueryZ0 = ClampCell(std::floor(lo.z), cellsZ);
-    m_nQueryX1 = ClampCell(std::ceil(hi.x), cellsX);
-    m_nQueryZ1 = ClampCell(std::ceil(hi.z), cellsZ);
+    // Their zeros' signs do not matter: the cells and heights are only compared.
+    m_nQueryX0 = ClampCell(FloorOf(lo.x), cellsX);
+    m_nQueryZ0 = ClampCell(FloorOf(lo.z), cellsZ);
+    m_nQueryX1 = ClampCell(CeilOf(hi.x), cellsX);
+    m_nQueryZ1 = ClampCell(CeilOf(hi.z), cellsZ);
     const int width = std::max(m_nQueryX1 - m_nQueryX0, 0), depth = std::max(m_nQueryZ1 - m_nQueryZ0, 0);
     if (width * depth > kQueryCells) {
         m_bQueryPrepared = m_bQueryEmpty = 0;
@@ -810,7 +834,7 @@ void cTerrain::PrepareBoxQuery(const tAABB& box)
     m_bQueryPrepared = 1;
     m_bQueryEmpty = 1;
     m_aQueryCellMarks.fill(0xAAAAAAAAu);
-    const float h0 = std::floor(lo.y * kCodesPerStep), h1 = std::ceil(hi.y * kCodesPerStep);
+    const float h0 = FloorOf(lo.y * kCodesPerStep), h1 = CeilOf(hi.y * kCodesPerStep);
     // A box above or below the whole of every block it reaches (a root's codes span its
     // cells'), or over none, holds no cell that can be hit: no cell is looked at.
     bool reached = false;
