@@ -150,8 +150,9 @@ bool WalkChildren(const tBlockView& b, const tVect3& p, const tVect3& q, int x, 
 const tTerrainNode* RootFor(const tBlockView& b, const tVect3& p, const tVect3& q)
 {
     const float side = float(b.m_nVerts - 1);
-    if (std::max(p.x, q.x) < 0.0f || std::min(p.x, q.x) > side || std::max(p.z, q.z) < 0.0f
-        || std::min(p.z, q.z) > side)
+    // One branch on the four tests: a body's short rays lie beside a block now and then.
+    if ((std::max(p.x, q.x) < 0.0f) | (std::min(p.x, q.x) > side) | (std::max(p.z, q.z) < 0.0f)
+        | (std::min(p.z, q.z) > side))
         return nullptr;
     const tTerrainNode& root = b.Node(0, 0, 0);
     return root.m_wFlags & TNODE_HOLE ? nullptr : &root;
