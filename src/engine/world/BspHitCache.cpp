@@ -127,7 +127,8 @@ bool cBspTree::GatherHitCacheLeaf(const tBspRayLayout& layout, const tAABB& box,
     return true;
 }
 
-int cBspTree::GatherHitCache(const tAABB& box, uint32_t mask)
+// The leaves' gatherer in line: its call and set-up a leaf cost a tenth of the gathering.
+__attribute__((flatten)) int cBspTree::GatherHitCache(const tAABB& box, uint32_t mask)
 {
     int32_t leafs[kCacheLeafs];
     int32_t count = kCacheLeafs;
