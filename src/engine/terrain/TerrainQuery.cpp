@@ -462,7 +462,6 @@ tVect3 GridOf(const cTerrain& t, const tVect3& p)
                   (p.z - t.m_vOrigin.z) * t.m_vInvCellSize.z);
 }
 
-// A cell index (already floored or ceiled) clamped to 0 .. limit; 0 for not a number.
 // std::floor and std::ceil, but for the sign of a zero, in a few instructions without a
 // branch on the value (the library's take a long sequence each on the baseline instruction
 // set); a float of magnitude 2^23 or more, or not finite, is its own whole number.
@@ -486,6 +485,7 @@ float CeilOf(float v)
     return small ? whole + float(whole < v) : v;
 }
 
+// A cell index (already floored or ceiled) clamped to 0 .. limit; 0 for not a number.
 int ClampCell(float v, int limit)
 {
     if (!(v > 0.0f))
