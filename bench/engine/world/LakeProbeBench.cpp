@@ -305,10 +305,60 @@ bool Agree(std::string& why)
     return true;
 }
 
+// Bytes as hex, a line's field.
+void PrintBytes(FILE* out, const void* bytes, size_t size)
+{
+    for (size_t i = 0; i < size; ++i)
+        std::fprintf(out, "%02x", static_cast<const unsigned char*>(bytes)[i]);
+    std::fprintf(out, " ");
+}
+
+// Every answer of the box test in full, to compare a change to the bit: a line a probe (its
+// answer, records and the hit it leaves) and one a ray of the cache set for it.
+void Dump(const char* name)
+{
+    FILE* out = std::fopen(name, "w");
+    if (!out)
+        return;
+    tLakeProbes& lake = Lake();
+    cProbeQuery query(lake.m_Level);
+    for (tProbe& p : lake.m_Probes) {
+        int32_t count = 0;
+        tColisionData records[BSP_BOX_RECORDS];
+        g_pLastBspHit = nullptr;
+        const int answer = AABoxOnBsp(&query, &p.m_Box, &count, records, p.m_dwOptions);
+        std::fprintf(out, "%d %d ", answer, count);
+        for (int32_t i = 0; i < count; ++i) {
+            const tColisionData& r = records[i];
+            PrintBytes(out, &r.m_vPoint, sizeof r.m_vPoint);
+            PrintBytes(out, &r.m_vNormal, sizeof r.m_vNormal);
+            PrintBytes(out, &r.m_fDepth, sizeof r.m_fDepth);
+            std::fprintf(out, "%d ", r.m_nMergedCount);
+        }
+        if (g_pLastBspHit)
+            PrintBytes(out, g_pLastBspHit, sizeof *g_pLastBspHit);
+        std::fprintf(out, "\n");
+        SetCache(lake.m_Level, p);
+        for (const tProbeRay& r : ProbeRays(p.m_Box)) {
+            tRayHit hit{};
+            std::fprintf(out, " %d ", lake.m_Level.HitCache(r.m_vStart, r.m_vDir, r.m_fLength, &hit));
+            PrintBytes(out, &hit, sizeof hit);
+            std::fprintf(out, "\n");
+        }
+    }
+    std::fclose(out);
+}
+
 const char* Disagreement()
 {
     static std::string why;
     static const bool agree = Lake().m_bOk && Scene().m_Scene && Agree(why);
+    static const bool dumped = [] {
+        if (const char* name = std::getenv("TOLVAR_LAKEPROBE_DUMP"); name && agree)
+            Dump(name);
+        return true;
+    }();
+    (void)dumped;
     if (agree)
         return nullptr;
     return !Lake().m_bOk ? Lake().m_Why.c_str() : (!Scene().m_Scene ? "no Embree device" : why.c_str());

@@ -150,8 +150,9 @@ bool WalkChildren(const tBlockView& b, const tVect3& p, const tVect3& q, int x, 
 const tTerrainNode* RootFor(const tBlockView& b, const tVect3& p, const tVect3& q)
 {
     const float side = float(b.m_nVerts - 1);
-    if (std::max(p.x, q.x) < 0.0f || std::min(p.x, q.x) > side || std::max(p.z, q.z) < 0.0f
-        || std::min(p.z, q.z) > side)
+    // One branch on the four tests: a body's short rays lie beside a block now and then.
+    if ((std::max(p.x, q.x) < 0.0f) | (std::min(p.x, q.x) > side) | (std::max(p.z, q.z) < 0.0f)
+        | (std::min(p.z, q.z) > side))
         return nullptr;
     const tTerrainNode& root = b.Node(0, 0, 0);
     return root.m_wFlags & TNODE_HOLE ? nullptr : &root;
@@ -459,6 +460,29 @@ tVect3 GridOf(const cTerrain& t, const tVect3& p)
 {
     return tVect3((p.x - t.m_vOrigin.x) * t.m_vInvCellSize.x, (p.y - t.m_vOrigin.y) * t.m_vInvCellSize.y,
                   (p.z - t.m_vOrigin.z) * t.m_vInvCellSize.z);
+}
+
+// std::floor and std::ceil, but for the sign of a zero, in a few instructions without a
+// branch on the value (the library's take a long sequence each on the baseline instruction
+// set); a float of magnitude 2^23 or more, or not finite, is its own whole number.
+float Truncated(float v, bool* small)
+{
+    *small = std::fabs(v) < 0x1p23f;
+    return float(int32_t(*small ? v : 0.0f));
+}
+
+float FloorOf(float v)
+{
+    bool small = false;
+    const float whole = Truncated(v, &small);
+    return small ? whole - float(whole > v) : v;
+}
+
+float CeilOf(float v)
+{
+    bool small = false;
+    const float whole = Truncated(v, &small);
+    return small ? whole + float(whole < v) : v;
 }
 
 // A cell index (already floored or ceiled) clamped to 0 .. limit; 0 for not a number.
@@ -798,10 +822,11 @@ void cTerrain::PrepareBoxQuery(const tAABB& box)
 {
     const int L = m_nLevels, cellsX = m_nBlocksX << L, cellsZ = m_nBlocksZ << L;
     const tVect3 lo = GridOf(*this, box.min), hi = GridOf(*this, box.max);
-    m_nQueryX0 = ClampCell(std::floor(lo.x), cellsX);
-    m_nQueryZ0 = ClampCell(std::floor(lo.z), cellsZ);
-    m_nQueryX1 = ClampCell(std::ceil(hi.x), cellsX);
-    m_nQueryZ1 = ClampCell(std::ceil(hi.z), cellsZ);
+    // Their zeros' signs do not matter: the cells and heights are only compared.
+    m_nQueryX0 = ClampCell(FloorOf(lo.x), cellsX);
+    m_nQueryZ0 = ClampCell(FloorOf(lo.z), cellsZ);
+    m_nQueryX1 = ClampCell(CeilOf(hi.x), cellsX);
+    m_nQueryZ1 = ClampCell(CeilOf(hi.z), cellsZ);
     const int width = std::max(m_nQueryX1 - m_nQueryX0, 0), depth = std::max(m_nQueryZ1 - m_nQueryZ0, 0);
     if (width * depth > kQueryCells) {
         m_bQueryPrepared = m_bQueryEmpty = 0;
@@ -810,7 +835,7 @@ void cTerrain::PrepareBoxQuery(const tAABB& box)
     m_bQueryPrepared = 1;
     m_bQueryEmpty = 1;
     m_aQueryCellMarks.fill(0xAAAAAAAAu);
-    const float h0 = std::floor(lo.y * kCodesPerStep), h1 = std::ceil(hi.y * kCodesPerStep);
+    const float h0 = FloorOf(lo.y * kCodesPerStep), h1 = CeilOf(hi.y * kCodesPerStep);
     // A box above or below the whole of every block it reaches (a root's codes span its
     // cells'), or over none, holds no cell that can be hit: no cell is looked at.
     bool reached = false;

@@ -21,14 +21,19 @@ bool ContentPasses(uint32_t contents, uint32_t mask)
     return (contents & RAYMASK_CONTENT_CLASSES & ~mask) == 0;
 }
 
-// The six tests without a branch each: a body's rays leave its cache's box now and then,
-// and a chain of branches on them is mispredicted.
-bool StrictlyInside(const tVect3& p, const tAABB& box)
+// Both ends' twelve tests in one set of lane compares, without a branch each: a body's rays
+// leave its cache's box now and then, and a chain of branches on them is mispredicted.
+bool BothStrictlyInside(const tVect3& a, const tVect3& b, const tAABB& box)
 {
-    bool inside = true;
-    for (int i = 0; i < 3; ++i)
-        inside &= (p[i] > box.min[i]) & (p[i] < box.max[i]);
-    return inside;
+    using tLanes = tBspRayLayout::tLanes;
+    const tLanes lo{ box.min.x, box.min.y, box.min.z, box.min.x }, hi{ box.max.x, box.max.y, box.max.z, box.max.x };
+    const tLanes pa{ a.x, a.y, a.z, a.x }, pb{ b.x, b.y, b.z, b.x };
+    const tBspRayLayout::tMaskLanes inside = (pa > lo) & (pa < hi) & (pb > lo) & (pb < hi);
+#if defined(__SSE__)
+    return _mm_movemask_ps(reinterpret_cast<__m128>(inside)) == 15;
+#else
+    return inside[0] & inside[1] & inside[2];
+#endif
 }
 
 // Appends while there is room; false when the list was full.
@@ -122,7 +127,8 @@ bool cBspTree::GatherHitCacheLeaf(const tBspRayLayout& layout, const tAABB& box,
     return true;
 }
 
-int cBspTree::GatherHitCache(const tAABB& box, uint32_t mask)
+// The leaves' gatherer in line: its call and set-up a leaf cost a tenth of the gathering.
+__attribute__((flatten)) int cBspTree::GatherHitCache(const tAABB& box, uint32_t mask)
 {
     int32_t leafs[kCacheLeafs];
     int32_t count = kCacheLeafs;
@@ -175,7 +181,7 @@ int cBspTree::HitCache(const tVect3& start, const tVect3& dir, float length, tRa
     if (!cache.m_bValid)
         return RayHit(start, dir, length, hit, cache.m_dwMask);
     const tVect3 end(start.x + dir.x * length, start.y + dir.y * length, start.z + dir.z * length);
-    if (!(StrictlyInside(start, cache.m_Box) & StrictlyInside(end, cache.m_Box)))
+    if (!BothStrictlyInside(start, end, cache.m_Box))
         return RayHit(start, dir, length, hit, cache.m_dwMask);
 
     enum { NONE, BRUSH, INV_BRUSH, SURF, PATCH } best = NONE;

@@ -190,6 +190,32 @@ TEST(TerrainBoxQuery, SegmentsInAPreparedBoxHitTheGroundFromAbove)
     EXPECT_EQ(t->RayHitInBox(&s, &e, &hit), 0);
 }
 
+// The cells a box query takes run from its low corner rounded down to its high corner rounded
+// up, clamped to the grid of 16 x 16 unit cells: whole numbers stay, a side left of the grid
+// or far beyond it keeps to its edge.
+TEST(TerrainBoxQuery, TheCellsAreTheBoxRoundedOutwardOnTheGrid)
+{
+    std::unique_ptr<cTerrain> t = Flat();
+    ASSERT_NE(t, nullptr);
+    const struct { const char* what; float lo, hi; int32_t first, last; } cases[] = {
+        { "on cell lines", 2.0f, 5.0f, 2, 5 },
+        { "within cells", 2.5f, 5.2f, 2, 6 },
+        { "a hair past cell lines", 2.999999f, 5.000001f, 2, 6 },
+        { "from left of the grid", -0.5f, 1.5f, 0, 2 },
+        { "wholly left of it", -3.7f, -0.2f, 0, 0 },
+        { "past its far edge", 14.5f, 40.0f, 14, 16 },
+        { "far left, past whole floats", -1e9f, -3e7f, 0, 0 },
+        { "far beyond", 3e7f, 1e9f, 16, 16 },
+    };
+    for (const auto& c : cases) {
+        t->PrepareBoxQuery(tAABB(c.lo, 0.0f, c.lo, c.hi, 3.0f, c.hi));
+        EXPECT_EQ(t->m_nQueryX0, c.first) << c.what;
+        EXPECT_EQ(t->m_nQueryX1, c.last) << c.what;
+        EXPECT_EQ(t->m_nQueryZ0, c.first) << c.what;
+        EXPECT_EQ(t->m_nQueryZ1, c.last) << c.what;
+    }
+}
+
 // A box whose heights miss the whole of every block it reaches prepares no cell, and one that
 // reaches a block's heights still answers as the full test: two blocks of 4 x 4 cells, the
 // left one flat at y 2, the right one rising from it to y 40 past its first column.

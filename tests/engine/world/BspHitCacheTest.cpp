@@ -138,6 +138,25 @@ TEST_F(BspHitCacheTest, EachFallBackToTheFullQuery)
         Cached(r.a, r.b, &hit, &fellBack);
         EXPECT_EQ(fellBack, r.fellBack) << r.what;
     }
+    // Each of the six faces, for either end: a ray along the axis from a point in the face's
+    // binade, so that its end lands on the face to the bit, falls back when an end is on the
+    // face and not when it stops a centimetre short of it.
+    for (int k = 0; k < 3; ++k)
+        for (const int sign : { -1, 1 }) {
+            const float face = sign < 0 ? cached.min[k] : cached.max[k];
+            const std::string what = "axis " + std::to_string(k) + (sign < 0 ? ", low face" : ", high face");
+            tVect3 inner(300, 300, 300), on = inner, near = inner;
+            inner[k] = sign < 0 ? 30.0f : 300.0f;
+            on[k] = face;
+            near[k] = face - 0.01f * float(sign);
+            const struct { const tVect3 &a, &b; bool fellBack; } ends[] = {
+                { inner, on, true }, { on, inner, true }, { inner, near, false }, { near, inner, false } };
+            for (const auto& e : ends) {
+                Cached(e.a, e.b, &hit, &fellBack);
+                EXPECT_EQ(fellBack, e.fellBack) << what << ", " << (&e.a == &inner ? "ending" : "starting")
+                                                << (e.fellBack ? " on it" : " short of it");
+            }
+        }
 
     // The level changed under the cache: what it holds indexes the old tables.
     m_Level.Free();

@@ -259,11 +259,18 @@ int AABoxOnBsp(cPhysBspQuery* level, tOOBB* box, int32_t* count, tColisionData* 
         int32_t raw = 0;
         answer = BABoxOnBsp(level, &work.m_UpperBox, g_vZero, count, records, &raw, nullptr, BSPOPT_CACHE_READY);
     }
-    const tVect3* axes[3] = { &box->m_vAxisX, &box->m_vAxisY, &box->m_vAxisZ };
+    // The rays' directions and extents from tables: tests on the ray's index and the
+    // vector's axis accessor would cost a branch each a ray.
+    const tVect3& ax = box->m_vAxisX;
+    const tVect3& ay = box->m_vAxisY;
+    const tVect3& az = box->m_vAxisZ;
+    const tVect3 dirs[6] = { ax, ay, az, Scaled(ax, -1.0f), Scaled(ay, -1.0f), Scaled(az, -1.0f) };
+    const float extents[3] = { h.x, h.y, h.z };
     for (int i = 0; i < 6; ++i) {
         const int k = i % 3;
-        const tVect3 dir = i < 3 ? *axes[k] : Scaled(*axes[k], -1.0f);
-        const int hit = level->HitCache(centre, dir, 1.1f * h[k], &work.m_AaHit);
+        const tVect3& dir = dirs[i];
+        const float extent = extents[k];
+        const int hit = level->HitCache(centre, dir, 1.1f * extent, &work.m_AaHit);
         if (hit == -1) {
             records[0].m_fDepth = 0.0f;
             records[0].m_nMergedCount = 0;
@@ -274,7 +281,7 @@ int AABoxOnBsp(cPhysBspQuery* level, tOOBB* box, int32_t* count, tColisionData* 
             continue;
         answer = 1;
         const tVect3 along = Diff(work.m_AaHit.m_vPoint, centre);
-        const float depth = h[k] - VecLength(&along);
+        const float depth = extent - VecLength(&along);
         if (depth < 0.0f || *count >= BSP_BOX_RECORDS)
             continue;
         g_pLastBspHit = &work.m_AaHit;
@@ -282,7 +289,7 @@ int AABoxOnBsp(cPhysBspQuery* level, tOOBB* box, int32_t* count, tColisionData* 
         if (i == 1 && depth > 0.1f)
             SetRecord(&records[*count], work.m_AaHit.m_vPoint, normal, 0.1f);
         else
-            SetRecord(&records[*count], Sum(Sum(centre, Scaled(dir, h[k])), Scaled(normal, depth)), normal, depth);
+            SetRecord(&records[*count], Sum(Sum(centre, Scaled(dir, extent)), Scaled(normal, depth)), normal, depth);
         ++*count;
     }
     if (*count == 0)
