@@ -588,6 +588,315 @@ bool FuseConstant(const cCodeView& code, size_t i, cVMachine::tFastOp& op)
     return true;
 }
 
+// The steps of a float run. The pairs and triples the compiler emits for
+// most float statements go as one step, as the loop's fused entries do, so
+// that a step's code mostly has one step after it and its jump predicts.
+enum eStep : uint8_t
+{
+    STEP_END,
+    STEP_PUSH,            // A: the word
+    STEP_ADDR,            // A: local word
+    STEP_LOAD,
+    STEP_ARITH,           // Sub: operation on the two top words
+    STEP_MATH,            // Sub: the built-in function's opcode
+    STEP_STORE,           // through the address below the top word
+    STEP_COMPOUND,        // Sub as for STEP_ARITH
+    STEP_LOAD_MATH,       // load local A, the built-in function of opcode B on it
+    STEP_LOAD_CONST_ARITH, // load local A, push B, operation Sub
+    STEP_MATH_ARITH,      // the built-in function of opcode B on the top word, operation Sub
+    STEP_CONST_ARITH,     // push B, operation Sub
+    STEP_SET_CONST,       // address of local A, push B, store
+    STEP_COMPOUND_CONST,  // address of local A, push B, compound Sub
+    STEP_STORE_TO,        // a store, compound when Sub is not 255, through the address of local A the run
+                          // pushed: the word is tested for it, so that the store's place is known before
+};
+
+constexpr uint8_t kPlainStore = 255;
+
+// The instructions of one step from at, of the plain steps plain (one a
+// plain instruction, as DecodeSingle gives it), in step.
+size_t FuseStep(const std::vector<cVMachine::tFastOp>& plain, size_t at, cVMachine::tFastOp& step)
+{
+    auto is = [&](size_t k, uint8_t kind) { return at + k < plain.size() && plain[at + k].m_eKind == kind; };
+    const cVMachine::tFastOp& first = plain[at];
+    step = first;
+    if (is(0, KIND_LOAD_LOC) && is(1, KIND_MATH_F)) {
+        step.m_eKind = STEP_LOAD_MATH;
+        step.m_iB = plain[at + 1].m_eSub;
+        return 2;
+    }
+    if (is(0, KIND_LOAD_LOC) && is(1, KIND_PUSH) && is(2, KIND_ARITH_F)) {
+        step.m_eKind = STEP_LOAD_CONST_ARITH;
+        step.m_iB = plain[at + 1].m_iA;
+        step.m_eSub = plain[at + 2].m_eSub;
+        return 3;
+    }
+    if (is(0, KIND_MATH_F) && is(1, KIND_ARITH_F)) {
+        step.m_eKind = STEP_MATH_ARITH;
+        step.m_iB = first.m_eSub;
+        step.m_eSub = plain[at + 1].m_eSub;
+        return 2;
+    }
+    if (is(0, KIND_PUSH) && is(1, KIND_ARITH_F)) {
+        step.m_eKind = STEP_CONST_ARITH;
+        step.m_iB = first.m_iA;
+        step.m_eSub = plain[at + 1].m_eSub;
+        return 2;
+    }
+    if (is(0, KIND_ADDR_LOC) && is(1, KIND_PUSH) && (is(2, KIND_STORE) || is(2, KIND_COMPOUND_F))) {
+        step.m_eKind = is(2, KIND_STORE) ? STEP_SET_CONST : STEP_COMPOUND_CONST;
+        step.m_iB = plain[at + 1].m_iA;
+        step.m_eSub = plain[at + 2].m_eSub;
+        return 3;
+    }
+    switch (first.m_eKind) {
+    case KIND_PUSH: step.m_eKind = STEP_PUSH; break;
+    case KIND_ADDR_LOC: step.m_eKind = STEP_ADDR; break;
+    case KIND_LOAD_LOC: step.m_eKind = STEP_LOAD; break;
+    case KIND_ARITH_F: step.m_eKind = STEP_ARITH; break;
+    case KIND_MATH_F: step.m_eKind = STEP_MATH; break;
+    case KIND_STORE: step.m_eKind = STEP_STORE; break;
+    default: step.m_eKind = STEP_COMPOUND; break;
+    }
+    return 1;
+}
+
+constexpr size_t kFloatRunMost = 64;
+
+// A run of whole statements from instruction i made only of constants,
+// locals' words and addresses, float operations and built-in functions, and
+// stores. Its steps go to the end of fast behind a head (A the highest local
+// word a step reads or writes without a check, -1 for none; B the most words
+// above the top; C the instruction count), each with the instruction it starts
+// at as C, the last an end. The answer is the head's place, 0 for no run worth
+// an entry: fewer than two statements, or none with float work.
+size_t FloatRun(const cCodeView& code, size_t i, std::vector<cVMachine::tFastOp>& fast)
+{
+    int32_t depth = 0, statements = 0, floats = 0, work = 0, count = 0;
+    std::vector<cVMachine::tFastOp> plain;
+    // A bounded look ahead: every instruction may start one.
+    for (size_t at = i; at < i + kFloatRunMost && code.InCode(static_cast<int32_t>(at)); at++) {
+        cVMachine::tFastOp step;
+        DecodeSingle(code, at, step);
+        const bool isLocal = code.Is(at, GROUP_SLT, SLT_ADDR_LOC) || IsLocalLoad(code[at]);
+        int32_t pops = 0, pushes = 0;
+        switch (step.m_eKind) {
+        case KIND_PUSH: pushes = 1; break;
+        case KIND_ADDR_LOC: case KIND_LOAD_LOC: pushes = isLocal && step.m_iA >= 0 ? 1 : -1; break;
+        case KIND_ARITH_F: pops = 2; pushes = 1; work++; break;
+        case KIND_MATH_F: pops = 1; pushes = 1; work++; break;
+        case KIND_COMPOUND_F: work++; [[fallthrough]];
+        case KIND_STORE: pops = 2; break;
+        default: pushes = -1; break;
+        }
+        if (pushes < 0 || depth < pops)
+            break;
+        depth += pushes - pops;
+        plain.push_back(step);
+        if (depth == 0) {
+            statements++;
+            floats = work;
+            count = static_cast<int32_t>(plain.size());
+        }
+    }
+    if (statements < 2 || floats == 0)
+        return 0;
+    plain.resize(static_cast<size_t>(count));
+    // The frame's word 0 at least: the steps take the frame's address from its place in the stack.
+    cVMachine::tFastOp head;
+    head.m_iC = count;
+    const size_t place = fast.size();
+    fast.push_back(head);
+    depth = 0;
+    // Which words the run pushed as a local's address, by depth: -1 for none.
+    std::vector<int32_t> addresses(static_cast<size_t>(count) + 1, -1);
+    for (size_t at = 0; at < plain.size();) {
+        cVMachine::tFastOp step;
+        const size_t words = FuseStep(plain, at, step);
+        if ((step.m_eKind == STEP_STORE || step.m_eKind == STEP_COMPOUND) && addresses[static_cast<size_t>(depth - 2)] >= 0) {
+            step.m_eSub = step.m_eKind == STEP_STORE ? kPlainStore : step.m_eSub;
+            step.m_eKind = STEP_STORE_TO;
+            step.m_iA = addresses[static_cast<size_t>(depth - 2)];
+        }
+        for (size_t k = at; k < at + words; k++) {
+            const uint8_t kind = plain[k].m_eKind;
+            const bool pushes = kind == KIND_PUSH || kind == KIND_ADDR_LOC || kind == KIND_LOAD_LOC;
+            if (pushes)
+                addresses[static_cast<size_t>(depth)] = kind == KIND_ADDR_LOC ? plain[k].m_iA : -1;
+            depth += pushes ? 1 : kind == KIND_ARITH_F ? -1 : kind == KIND_MATH_F ? 0 : -2;
+            if (kind == KIND_ARITH_F || kind == KIND_MATH_F)
+                addresses[static_cast<size_t>(depth - 1)] = -1;
+            fast[place].m_iB = std::max(fast[place].m_iB, depth);
+        }
+        // A load's word, and the address a fused store goes through, are checked once for the run.
+        if (step.m_eKind == STEP_LOAD || step.m_eKind == STEP_LOAD_MATH || step.m_eKind == STEP_LOAD_CONST_ARITH ||
+            step.m_eKind == STEP_SET_CONST || step.m_eKind == STEP_COMPOUND_CONST || step.m_eKind == STEP_STORE_TO)
+            fast[place].m_iA = std::max(fast[place].m_iA, step.m_iA);
+        step.m_iC = static_cast<int32_t>(at);
+        fast.push_back(step);
+        at += words;
+    }
+    cVMachine::tFastOp end;
+    end.m_eKind = STEP_END;
+    end.m_iC = count;
+    fast.push_back(end);
+    return place;
+}
+
+// What RunFloats leaves: the top, and the instructions it ran.
+struct tRan
+{
+    int32_t m_iTop;
+    int32_t m_iDone;
+};
+
+// FloatOp by tests rather than the jump table of its switch: a run's
+// operations change from step to step.
+int32_t RunOp(uint8_t op, int32_t left, int32_t right)
+{
+    using namespace ScrArith;
+    const float l = AsFloat(left), r = AsFloat(right);
+    if (op == OP_MUL) [[likely]]
+        return Bits(Float(OP_MUL, l, r));
+    if (op == OP_ADD) [[likely]]
+        return Bits(Float(OP_ADD, l, r));
+    return Bits(op == OP_SUB ? Float(OP_SUB, l, r) : Float(OP_DIV, l, r));
+}
+
+// The steps of a float run on the stack's words, each as its instructions'
+// entries run them, on words whose room and frame the caller checked for all
+// of them. A store through an address that is no word of the stack stops the
+// run before it, for its handler to report. The top word is also kept in a
+// register, so that a step takes the one before it without the stack's
+// memory in between; every word is written as it would be. Out of the loop's
+// code, whose registers it would move.
+[[gnu::noinline]] tRan RunFloats(const cVMachine::tFastOp* step, int32_t* w, int32_t top, int32_t frame, tScrAddr base,
+                                 int32_t capacity)
+{
+    const tScrAddr frameAddr = base + static_cast<uint32_t>(frame) * 4u;
+    // Each step jumps to the next one's code by its kind.
+    static void* const steps[] = { &&end, &&push, &&addr, &&load, &&arith, &&math, &&store, &&compound,
+                                   &&loadMath, &&loadConstArith, &&mathArith, &&constArith, &&setConst,
+                                   &&compoundConst, &&storeTo };
+    uint32_t offset = 0;
+    int32_t tos = 0;   // w[top] while the run has pushed it
+#define STEP()                        \
+    do {                              \
+        step++;                       \
+        goto* steps[step->m_eKind];   \
+    } while (0)
+// After a store: the top word may be the one stored to, or lie below the run.
+#define RELOAD() (tos = top >= 0 ? w[top] : 0)
+    goto* steps[step->m_eKind];
+push:
+    tos = step->m_iA;
+    w[++top] = tos;
+    STEP();
+addr:
+    tos = static_cast<int32_t>(cVMachineOps::Offset(frameAddr, step->m_iA));
+    w[++top] = tos;
+    STEP();
+load:
+    tos = w[frame + step->m_iA];
+    w[++top] = tos;
+    STEP();
+arith:
+    tos = RunOp(step->m_eSub, w[top - 1], tos);
+    w[--top] = tos;
+    STEP();
+math:
+    tos = MathOp(step->m_eSub, tos);
+    w[top] = tos;
+    STEP();
+store:
+compound:
+    offset = static_cast<uint32_t>(w[top - 1]) - base;
+    if (offset % 4 != 0 || offset / 4 >= static_cast<uint32_t>(capacity))
+        return { top, step->m_iC };
+    top -= 2;
+    w[offset / 4] = step->m_eKind == STEP_STORE || step->m_eSub == kPlainStore ? tos : RunOp(step->m_eSub, w[offset / 4], tos);
+    RELOAD();
+    STEP();
+loadMath:
+    tos = MathOp(static_cast<uint8_t>(step->m_iB), w[frame + step->m_iA]);
+    w[++top] = tos;
+    STEP();
+loadConstArith:
+    tos = RunOp(step->m_eSub, w[frame + step->m_iA], step->m_iB);
+    w[top + 2] = step->m_iB;
+    w[++top] = tos;
+    STEP();
+mathArith:
+    tos = MathOp(static_cast<uint8_t>(step->m_iB), tos);
+    w[top] = tos;
+    tos = RunOp(step->m_eSub, w[top - 1], tos);
+    w[--top] = tos;
+    STEP();
+constArith:
+    w[top + 1] = step->m_iB;
+    tos = RunOp(step->m_eSub, tos, step->m_iB);
+    w[top] = tos;
+    STEP();
+setConst:
+compoundConst:
+    w[top + 1] = static_cast<int32_t>(cVMachineOps::Offset(frameAddr, step->m_iA));
+    w[top + 2] = step->m_iB;
+    w[frame + step->m_iA] = step->m_eKind == STEP_SET_CONST ? step->m_iB
+                                                              : RunOp(step->m_eSub, w[frame + step->m_iA], step->m_iB);
+    RELOAD();
+    STEP();
+storeTo:
+    if (w[top - 1] != static_cast<int32_t>(cVMachineOps::Offset(frameAddr, step->m_iA))) [[unlikely]]
+        goto store;
+    top -= 2;
+    w[frame + step->m_iA] = step->m_eSub == kPlainStore ? tos : RunOp(step->m_eSub, w[frame + step->m_iA], tos);
+    RELOAD();
+    STEP();
+#undef RELOAD
+#undef STEP
+end:
+    return { top, step->m_iC };
+}
+
+// Where RunFloatLoop left the loop: at its exit, or at an instruction for its
+// handler with the body's scope on the call stack.
+struct tLooped
+{
+    int32_t m_iTop;
+    int32_t m_iPC;
+    bool m_bInScope;
+};
+
+// A loop of KIND_LOOP_FLOATS from its test at pc, each part as its entry
+// runs it: the test, the body's scope written at scope (the call stack's
+// words past its top) and ended again, the float run, the step. Nothing else
+// runs between its parts, so the checks the caller made once hold for every
+// pass, and the scope's words are the same on each.
+[[gnu::noinline]] tLooped RunFloatLoop(const cVMachine::tFastOp* ops, int32_t pc, int32_t* w, int32_t top,
+                                       int32_t frame, tScrAddr base, int32_t capacity, int32_t* scope,
+                                       int32_t managed)
+{
+    const cVMachine::tFastOp& test = ops[pc];
+    const cVMachine::tFastOp& head = ops[ops[pc + 4].m_iC];
+    const cVMachine::tFastOp& step = ops[pc + 6 + head.m_iC];
+    const int32_t counter = frame + test.m_iA, stepped = frame + step.m_iA;
+    const int32_t stepAddr = static_cast<int32_t>(cVMachineOps::Offset(base + static_cast<uint32_t>(frame) * 4u, step.m_iA));
+    for (;;) {
+        const int32_t holds = Holds(test.m_eSub, w[counter], test.m_iB);
+        w[top + 1] = holds;
+        w[top + 2] = test.m_iB;
+        if (!holds)
+            return { top, test.m_iC, false };
+        scope[1] = managed;
+        scope[2] = top;
+        const tRan ran = RunFloats(&head + 1, w, top, frame, base, capacity);
+        if (ran.m_iDone < head.m_iC)
+            return { ran.m_iTop, pc + 5 + ran.m_iDone, true };
+        w[top + 1] = stepAddr;
+        w[stepped] = static_cast<int32_t>(static_cast<uint32_t>(w[stepped]) + static_cast<uint32_t>(step.m_iB));
+    }
+}
+
 } // namespace
 
 void cVMachine::BuildFastCode()
@@ -624,6 +933,25 @@ void cVMachine::BuildFastCode()
         const size_t test = static_cast<size_t>(step.m_iC);
         if (m_Fast[test].m_eKind == KIND_TEST_LOC && m_Fast[test + 4].m_eKind == KIND_BLOCK)
             end.m_eKind = KIND_LOOP_BACK;
+    }
+    // A counted loop over locals whose body is a scope of float statements
+    // goes whole from its test, which keeps its operands for the entries; the
+    // body's steps lie past the end entry, their head's place in the block's C.
+    const size_t count = m_Code.size();
+    for (size_t i = 0; i + 5 < count; i++) {
+        if (m_Fast[i].m_eKind != KIND_TEST_LOC || m_Fast[i].m_uFields || m_Fast[i + 4].m_eKind != KIND_BLOCK)
+            continue;
+        const size_t head = FloatRun(code, i + 5, m_Fast);
+        if (head == 0)
+            continue;
+        const size_t end = i + 5 + static_cast<size_t>(m_Fast[head].m_iC);
+        if (end + 1 < count && m_Fast[end].m_eKind == KIND_LOOP_BACK && m_Fast[end + 1].m_eKind == KIND_STEP_LOC_JUMP &&
+            m_Fast[end + 1].m_iC == static_cast<int32_t>(i) && !m_Fast[end + 1].m_uFields) {
+            m_Fast[i].m_eKind = KIND_LOOP_FLOATS;
+            m_Fast[i + 4].m_iC = static_cast<int32_t>(head);
+        } else {
+            m_Fast.resize(head);
+        }
     }
     for (size_t i = 0; i < m_Fast.size(); i++)
         m_Fast[i].m_bReturnSite = IsReturnSite(static_cast<int32_t>(i));
@@ -762,6 +1090,7 @@ const cVMachine::tFastOp* cVMachine::FastCode()
         &&KIND_MATH_ARITH_F,
         &&KIND_STATIC_ARGS,
         &&KIND_LOOP_BACK,
+        &&KIND_LOOP_FLOATS,
     };
     static_assert(std::size(labels) == KIND_COUNT, "a label for every kind, in the order of eKind");
 #define NEXT()                             \
@@ -1370,6 +1699,30 @@ reload:
         pc = address + 1;
         if (static_cast<uint32_t>(pc) >= count)
             goto end;
+        NEXT();
+    }
+
+    KIND_LOOP_FLOATS: {
+        // Every check of every part, once: the call stack's room for the
+        // scope, the locals, the room for the test's and the run's words, a
+        // scope's end that finds its height above the object's data.
+        const tFastOp& head = ops[ops[pc + 4].m_iC];
+        const tFastOp& step = ops[pc + 6 + head.m_iC];
+        cVMStack* calls = r.Calls(2, 0);
+        const uint32_t span = static_cast<uint32_t>(r.m_iFrameSpan);
+        if (!calls || static_cast<uint32_t>(op->m_iA) >= span || static_cast<uint32_t>(step.m_iA) >= span ||
+            head.m_iA >= r.m_iFrameSpan || !r.Room(std::max(head.m_iB, 2)) || top < r.m_pState->m_iRestTop)
+            goto KIND_TEST_LOC;
+        const int32_t callTop = calls->GetTop();
+        const tLooped looped = RunFloatLoop(ops, pc, w, top, r.m_iFrame, r.m_uBase, r.m_iCapacity,
+                                            calls->GetData() + callTop,
+                                            static_cast<int32_t>(r.m_pState->GetManaged().size()));
+        calls->SetTop(looped.m_bInScope ? callTop + 2 : callTop);
+        top = looped.m_iTop;
+        pc = looped.m_iPC;
+        op = &ops[pc];
+        if (looped.m_bInScope)
+            goto handler;
         NEXT();
     }
 
