@@ -858,40 +858,57 @@ end:
     return { top, step->m_iC };
 }
 
-// Where RunFloatLoop left the loop: at its exit, or at an instruction for its
-// handler with the body's scope on the call stack.
-struct tLooped
-{
-    int32_t m_iTop;
-    int32_t m_iPC;
-    bool m_bInScope;
-};
+// What LoopFloats did: nothing, for the loop's own entries to run it; the
+// loop to its exit; or the loop up to an instruction inside its body, with the
+// body's scope on the call stack, for that instruction's handler.
+enum eLooped { LOOPED_NOT, LOOPED_OUT, LOOPED_STOPPED };
 
-// A loop of KIND_LOOP_FLOATS from its test at pc, each part as its entry
-// runs it: the test, the body's scope written at scope (the call stack's
-// words past its top) and ended again, the float run, the step. Nothing else
-// runs between its parts, so the checks the caller made once hold for every
-// pass, and the scope's words are the same on each.
-[[gnu::noinline]] tLooped RunFloatLoop(const cVMachine::tFastOp* ops, int32_t pc, int32_t* w, int32_t top,
-                                       int32_t frame, tScrAddr base, int32_t capacity, int32_t* scope,
-                                       int32_t managed)
+// A loop of KIND_LOOP_FLOATS from its test at the state's pc, each part as its
+// entry runs it: the test, the body's scope written past the call stack's top
+// and ended again, the float run, the step. Every check of every part is made
+// once, before anything is written: nothing else runs between its parts, so
+// they hold for every pass, and the scope's words are the same on each. The
+// stacks' tops and the pc go back to the state. Out of the loop's code, which
+// stores its registers to the state around it as around a handler.
+[[gnu::noinline]] eLooped LoopFloats(cState& state, const cVMachine::tFastOp* ops)
 {
+    cVMStack* data = state.m_pData;
+    cVMStack* calls = state.m_pCalls;
+    const int32_t pc = state.m_iPC;
     const cVMachine::tFastOp& test = ops[pc];
     const cVMachine::tFastOp& head = ops[ops[pc + 4].m_iC];
     const cVMachine::tFastOp& step = ops[pc + 6 + head.m_iC];
+    const int32_t frame = data ? data->IndexOf(state.m_pFrame) : -1;
+    if (!calls || frame < 0 || calls->GetTop() + 2 >= calls->GetCapacity())
+        return LOOPED_NOT;
+    const int32_t capacity = data->GetCapacity(), span = capacity - frame, top = data->GetTop();
+    if (static_cast<uint32_t>(test.m_iA) >= static_cast<uint32_t>(span) ||
+        static_cast<uint32_t>(step.m_iA) >= static_cast<uint32_t>(span) || head.m_iA >= span ||
+        top + std::max(head.m_iB, 2) >= capacity || top < state.m_iRestTop)
+        return LOOPED_NOT;
+    int32_t* const w = data->GetData();
+    int32_t* const scope = calls->GetData() + calls->GetTop();
+    const tScrAddr base = data->GetAddr();
+    const int32_t managed = static_cast<int32_t>(state.GetManaged().size());
     const int32_t counter = frame + test.m_iA, stepped = frame + step.m_iA;
-    const int32_t stepAddr = static_cast<int32_t>(cVMachineOps::Offset(base + static_cast<uint32_t>(frame) * 4u, step.m_iA));
+    const int32_t stepAddr = static_cast<int32_t>(cVMachineOps::Offset(state.m_pFrame, step.m_iA));
     for (;;) {
         const int32_t holds = Holds(test.m_eSub, w[counter], test.m_iB);
         w[top + 1] = holds;
         w[top + 2] = test.m_iB;
-        if (!holds)
-            return { top, test.m_iC, false };
+        if (!holds) {
+            state.m_iPC = test.m_iC;
+            return LOOPED_OUT;
+        }
         scope[1] = managed;
         scope[2] = top;
         const tRan ran = RunFloats(&head + 1, w, top, frame, base, capacity);
-        if (ran.m_iDone < head.m_iC)
-            return { ran.m_iTop, pc + 5 + ran.m_iDone, true };
+        if (ran.m_iDone < head.m_iC) {
+            data->SetTop(ran.m_iTop);
+            calls->SetTop(calls->GetTop() + 2);
+            state.m_iPC = pc + 5 + ran.m_iDone;
+            return LOOPED_STOPPED;
+        }
         w[top + 1] = stepAddr;
         w[stepped] = static_cast<int32_t>(static_cast<uint32_t>(w[stepped]) + static_cast<uint32_t>(step.m_iB));
     }
@@ -1703,25 +1720,15 @@ reload:
     }
 
     KIND_LOOP_FLOATS: {
-        // Every check of every part, once: the call stack's room for the
-        // scope, the locals, the room for the test's and the run's words, a
-        // scope's end that finds its height above the object's data.
-        const tFastOp& head = ops[ops[pc + 4].m_iC];
-        const tFastOp& step = ops[pc + 6 + head.m_iC];
-        cVMStack* calls = r.Calls(2, 0);
-        const uint32_t span = static_cast<uint32_t>(r.m_iFrameSpan);
-        if (!calls || static_cast<uint32_t>(op->m_iA) >= span || static_cast<uint32_t>(step.m_iA) >= span ||
-            head.m_iA >= r.m_iFrameSpan || !r.Room(std::max(head.m_iB, 2)) || top < r.m_pState->m_iRestTop)
+        r.Store();
+        r.m_pState->m_iPC = pc;
+        const eLooped looped = LoopFloats(*r.m_pState, ops);
+        if (looped == LOOPED_NOT)
             goto KIND_TEST_LOC;
-        const int32_t callTop = calls->GetTop();
-        const tLooped looped = RunFloatLoop(ops, pc, w, top, r.m_iFrame, r.m_uBase, r.m_iCapacity,
-                                            calls->GetData() + callTop,
-                                            static_cast<int32_t>(r.m_pState->GetManaged().size()));
-        calls->SetTop(looped.m_bInScope ? callTop + 2 : callTop);
-        top = looped.m_iTop;
-        pc = looped.m_iPC;
+        pc = r.m_pState->m_iPC;
+        top = r.m_pData->GetTop();
         op = &ops[pc];
-        if (looped.m_bInScope)
+        if (looped == LOOPED_STOPPED)
             goto handler;
         NEXT();
     }
