@@ -613,11 +613,11 @@ enum eStep : uint8_t
 
 constexpr uint8_t kPlainStore = 255;
 
-// The instructions of one step from at, of the plain steps plain (one a
-// plain instruction, as DecodeSingle gives it), in step.
-size_t FuseStep(const std::vector<cVMachine::tFastOp>& plain, size_t at, cVMachine::tFastOp& step)
+// The instructions of one step from at, of the size plain steps plain (one
+// a plain instruction, as DecodeSingle gives it), in step.
+size_t FuseStep(const cVMachine::tFastOp* plain, size_t size, size_t at, cVMachine::tFastOp& step)
 {
-    auto is = [&](size_t k, uint8_t kind) { return at + k < plain.size() && plain[at + k].m_eKind == kind; };
+    auto is = [&](size_t k, uint8_t kind) { return at + k < size && plain[at + k].m_eKind == kind; };
     const cVMachine::tFastOp& first = plain[at];
     step = first;
     if (is(0, KIND_LOAD_LOC) && is(1, KIND_MATH_F)) {
@@ -673,7 +673,9 @@ constexpr size_t kFloatRunMost = 64;
 size_t FloatRun(const cCodeView& code, size_t i, std::vector<cVMachine::tFastOp>& fast)
 {
     int32_t depth = 0, statements = 0, floats = 0, work = 0, count = 0;
-    std::vector<cVMachine::tFastOp> plain;
+    // On the stack: the decoder tries this from many instructions.
+    std::array<cVMachine::tFastOp, kFloatRunMost> plain;
+    size_t planned = 0;
     // A bounded look ahead: every instruction may start one.
     for (size_t at = i; at < i + kFloatRunMost && code.InCode(static_cast<int32_t>(at)); at++) {
         cVMachine::tFastOp step;
@@ -692,16 +694,15 @@ size_t FloatRun(const cCodeView& code, size_t i, std::vector<cVMachine::tFastOp>
         if (pushes < 0 || depth < pops)
             break;
         depth += pushes - pops;
-        plain.push_back(step);
+        plain[planned++] = step;
         if (depth == 0) {
             statements++;
             floats = work;
-            count = static_cast<int32_t>(plain.size());
+            count = static_cast<int32_t>(planned);
         }
     }
     if (statements < 2 || floats == 0)
         return 0;
-    plain.resize(static_cast<size_t>(count));
     // The frame's word 0 at least: the steps take the frame's address from its place in the stack.
     cVMachine::tFastOp head;
     head.m_iC = count;
@@ -709,10 +710,11 @@ size_t FloatRun(const cCodeView& code, size_t i, std::vector<cVMachine::tFastOp>
     fast.push_back(head);
     depth = 0;
     // Which words the run pushed as a local's address, by depth: -1 for none.
-    std::vector<int32_t> addresses(static_cast<size_t>(count) + 1, -1);
-    for (size_t at = 0; at < plain.size();) {
+    std::array<int32_t, kFloatRunMost + 1> addresses;
+    addresses.fill(-1);
+    for (size_t at = 0; at < static_cast<size_t>(count);) {
         cVMachine::tFastOp step;
-        const size_t words = FuseStep(plain, at, step);
+        const size_t words = FuseStep(plain.data(), static_cast<size_t>(count), at, step);
         if ((step.m_eKind == STEP_STORE || step.m_eKind == STEP_COMPOUND) && addresses[static_cast<size_t>(depth - 2)] >= 0) {
             step.m_eSub = step.m_eKind == STEP_STORE ? kPlainStore : step.m_eSub;
             step.m_eKind = STEP_STORE_TO;
@@ -1719,20 +1721,6 @@ reload:
         NEXT();
     }
 
-    KIND_LOOP_FLOATS: {
-        r.Store();
-        r.m_pState->m_iPC = pc;
-        const eLooped looped = LoopFloats(*r.m_pState, ops);
-        if (looped == LOOPED_NOT)
-            goto KIND_TEST_LOC;
-        pc = r.m_pState->m_iPC;
-        top = r.m_pData->GetTop();
-        op = &ops[pc];
-        if (looped == LOOPED_STOPPED)
-            goto handler;
-        NEXT();
-    }
-
 handler:
     // Through the instruction's own handler, which may switch states, fail
     // the run or change the code: everything is read anew afterwards.
@@ -1769,10 +1757,25 @@ resume:
     NEXT();
 
 end:
-#undef STORE_NEXT
-#undef NEXT
     r.Store();
     if (m_pCurrent)
         m_pCurrent->m_iPC = pc;
     return 0;
+
+    // Past the loop's end: code placed among the entries moves the others' time.
+    KIND_LOOP_FLOATS: {
+        r.Store();
+        r.m_pState->m_iPC = pc;
+        const eLooped looped = LoopFloats(*r.m_pState, ops);
+        if (looped == LOOPED_NOT)
+            goto KIND_TEST_LOC;
+        pc = r.m_pState->m_iPC;
+        top = r.m_pData->GetTop();
+        op = &ops[pc];
+        if (looped == LOOPED_STOPPED)
+            goto handler;
+        NEXT();
+    }
+#undef STORE_NEXT
+#undef NEXT
 }
