@@ -17,6 +17,7 @@
 #include <array>
 #include <cmath>
 #include <iterator>
+#include <utility>
 
 using namespace ScrFast;
 
@@ -649,14 +650,17 @@ size_t FuseStep(const cVMachine::tFastOp* plain, size_t size, size_t at, cVMachi
         step.m_eSub = plain[at + 2].m_eSub;
         return 3;
     }
-    switch (first.m_eKind) {
-    case KIND_PUSH: step.m_eKind = STEP_PUSH; break;
-    case KIND_ADDR_LOC: step.m_eKind = STEP_ADDR; break;
-    case KIND_LOAD_LOC: step.m_eKind = STEP_LOAD; break;
-    case KIND_ARITH_F: step.m_eKind = STEP_ARITH; break;
-    case KIND_MATH_F: step.m_eKind = STEP_MATH; break;
-    case KIND_STORE: step.m_eKind = STEP_STORE; break;
-    default: step.m_eKind = STEP_COMPOUND; break;
+    // The plain kinds a run takes, each with its step: the last is the compound store's.
+    constexpr std::array<std::pair<uint8_t, uint8_t>, 6> kSteps = { { { KIND_PUSH, STEP_PUSH },
+                                                                      { KIND_ADDR_LOC, STEP_ADDR },
+                                                                      { KIND_LOAD_LOC, STEP_LOAD },
+                                                                      { KIND_ARITH_F, STEP_ARITH },
+                                                                      { KIND_MATH_F, STEP_MATH },
+                                                                      { KIND_STORE, STEP_STORE } } };
+    step.m_eKind = STEP_COMPOUND;
+    for (const auto& [kind, plainStep] : kSteps) {
+        if (first.m_eKind == kind)
+            step.m_eKind = plainStep;
     }
     return 1;
 }
