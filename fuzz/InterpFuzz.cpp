@@ -303,6 +303,10 @@ const uint8_t kStores[] = { ASS_SET_I, ASS_SET_F, ASS_ADD_I, ASS_SUB_I, ASS_MUL_
                             ASS_SET_FI, ASS_ADD_FI };
 const uint8_t kLoads[] = { SLT_LD_LOC_I, SLT_LD_LOC_F, SLT_LD_PAR_I, SLT_LD_PAR_F, SLT_LD_LOCW, SLT_LD_LOC_FI,
                            SLT_LD_MEM_I, SLT_LD_MEM_F, SLT_LD_MEMW };
+// A float statement's loads, functions and stores of those a loop of float steps runs whole.
+const uint8_t kFloatLoads[] = { SLT_LD_LOC_F, SLT_LD_LOC_F, SLT_LD_LOCW, SLT_LD_PAR_F, SLT_LD_LOC_I };
+const uint8_t kFloatMath[] = { FNC_ABS_F, FNC_SQRT_F, FNC_SIN_F, FNC_COS_F, FNC_EXP_F, FNC_LOG_F, FNC_TAN_F, FNC_ATAN_F };
+const uint8_t kFloatStores[] = { ASS_ADD_F, ASS_ADD_F, ASS_SET_F, ASS_MUL_F, ASS_SUB_F, ASS_DIV_F, ASS_SET_I };
 // Addresses of locals mostly, of the current object's words sometimes.
 const uint8_t kAddresses[] = { SLT_ADDR_LOC, SLT_ADDR_LOC, SLT_ADDR_LOC, SLT_ADDR_MEM };
 const uint8_t kMath[] = { FNC_ABS_F, FNC_SQRT_F, FNC_SIN_F, FNC_COS_F, FNC_EXP_F, FNC_LOG_F, FNC_ABS_I,
@@ -587,7 +591,10 @@ private:
         tRegion body;
         if (items & 0x80)
             Emit(body, GROUP_SYS, SYS_BLOCK);
-        Items(body, depth + 1, items % 8);
+        if ((items & 0xC0) == 0xC0)
+            FloatStatements(body);
+        else
+            Items(body, depth + 1, items % 8);
         if (items & 0x80)
             Emit(body, GROUP_SYS, SYS_UNBLOCK);
         Resolve(body, static_cast<int32_t>(body.m_Code.size()) - (items & 0x80 ? 1 : 0));
@@ -598,6 +605,40 @@ private:
         loop.m_Code[exit].m_Instr.SetOperand(static_cast<int32_t>(loop.m_Code.size()));
         Emit(loop, GROUP_SYS, SYS_UNBLOCK);
         Append(r, loop);
+    }
+
+    // Float statements, as the body of a loop of float steps has: mostly of
+    // locals in the frame and of the operations such a loop runs whole; one
+    // in eight of any local, load, function, operation and store.
+    void FloatStatements(tRegion& r)
+    {
+        for (int n = 2 + m_rBytes.Byte() % 3; n > 0 && !m_rBytes.Empty(); n--) {
+            r.m_Items.push_back(static_cast<int32_t>(r.m_Code.size()));
+            const uint8_t pick = m_rBytes.Byte();
+            const bool any = pick % 8 == 0;
+            auto local = [&] { return any ? Local() : m_rBytes.Byte() % 6; };
+            auto operand = [&](bool load) {
+                if (load)
+                    Emit(r, GROUP_SLT, any ? m_rBytes.Pick(kLoads) : m_rBytes.Pick(kFloatLoads), local());
+                else
+                    Emit(r, GROUP_SYS, SYS_PUSH, Value());
+            };
+            auto function = [&] { Emit(r, GROUP_FNC, any ? m_rBytes.Pick(kMath) : m_rBytes.Pick(kFloatMath)); };
+            Emit(r, GROUP_SLT, any ? m_rBytes.Pick(kAddresses) : SLT_ADDR_LOC, local());
+            operand(pick & 8);
+            for (int term = (pick >> 4) % 4; term > 0; term--) {
+                const uint8_t how = m_rBytes.Byte();
+                if (how % 3 == 0) {
+                    function();
+                    continue;
+                }
+                operand(how & 0x10);
+                if (how % 3 == 2)
+                    function();
+                Emit(r, GROUP_MAT, any ? m_rBytes.Pick(kFloatOps) : kFloatOps[how >> 6]);
+            }
+            Emit(r, GROUP_ASS, any ? m_rBytes.Pick(kStores) : m_rBytes.Pick(kFloatStores));
+        }
     }
 
     // A call on the current object's function table, of a function placed before this one.

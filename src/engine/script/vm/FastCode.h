@@ -86,6 +86,8 @@ enum eKind : uint8_t
     KIND_LOOP_BACK,       // a loop body's block end, the step and jump of KIND_STEP_LOC_JUMP to a KIND_TEST_LOC,
                           // and the block that opens the body again: 1, 3, 4 and 1 instructions
     KIND_STATE_END,       // the end of a run started from native code, back in the state below it
+    KIND_LOOP_FLOATS,     // a KIND_TEST_LOC whose body is a block of float statements (the block's C: their steps,
+                          // see FloatRun) and whose step jumps back to it: the whole loop in one entry
     KIND_COUNT,
 };
 

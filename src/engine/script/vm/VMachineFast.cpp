@@ -18,6 +18,7 @@
 #include <array>
 #include <cmath>
 #include <iterator>
+#include <utility>
 
 using namespace ScrFast;
 
@@ -590,6 +591,337 @@ bool FuseConstant(const cCodeView& code, size_t i, cVMachine::tFastOp& op)
     return true;
 }
 
+// The steps of a float run. The pairs and triples the compiler emits for
+// most float statements go as one step, as the loop's fused entries do, so
+// that a step's code mostly has one step after it and its jump predicts.
+enum eStep : uint8_t
+{
+    STEP_END,
+    STEP_PUSH,            // A: the word
+    STEP_ADDR,            // A: local word
+    STEP_LOAD,
+    STEP_ARITH,           // Sub: operation on the two top words
+    STEP_MATH,            // Sub: the built-in function's opcode
+    STEP_STORE,           // through the address below the top word
+    STEP_COMPOUND,        // Sub as for STEP_ARITH
+    STEP_LOAD_MATH,       // load local A, the built-in function of opcode B on it
+    STEP_LOAD_CONST_ARITH, // load local A, push B, operation Sub
+    STEP_MATH_ARITH,      // the built-in function of opcode B on the top word, operation Sub
+    STEP_CONST_ARITH,     // push B, operation Sub
+    STEP_SET_CONST,       // address of local A, push B, store
+    STEP_COMPOUND_CONST,  // address of local A, push B, compound Sub
+    STEP_STORE_TO,        // a store, compound when Sub is not 255, through the address of local A the run
+                          // pushed: the word is tested for it, so that the store's place is known before
+};
+
+constexpr uint8_t kPlainStore = 255;
+
+// The instructions of one step from at, of the size plain steps plain (one
+// a plain instruction, as DecodeSingle gives it), in step.
+size_t FuseStep(const cVMachine::tFastOp* plain, size_t size, size_t at, cVMachine::tFastOp& step)
+{
+    auto is = [&](size_t k, uint8_t kind) { return at + k < size && plain[at + k].m_eKind == kind; };
+    const cVMachine::tFastOp& first = plain[at];
+    step = first;
+    if (is(0, KIND_LOAD_LOC) && is(1, KIND_MATH_F)) {
+        step.m_eKind = STEP_LOAD_MATH;
+        step.m_iB = plain[at + 1].m_eSub;
+        return 2;
+    }
+    if (is(0, KIND_LOAD_LOC) && is(1, KIND_PUSH) && is(2, KIND_ARITH_F)) {
+        step.m_eKind = STEP_LOAD_CONST_ARITH;
+        step.m_iB = plain[at + 1].m_iA;
+        step.m_eSub = plain[at + 2].m_eSub;
+        return 3;
+    }
+    if (is(0, KIND_MATH_F) && is(1, KIND_ARITH_F)) {
+        step.m_eKind = STEP_MATH_ARITH;
+        step.m_iB = first.m_eSub;
+        step.m_eSub = plain[at + 1].m_eSub;
+        return 2;
+    }
+    if (is(0, KIND_PUSH) && is(1, KIND_ARITH_F)) {
+        step.m_eKind = STEP_CONST_ARITH;
+        step.m_iB = first.m_iA;
+        step.m_eSub = plain[at + 1].m_eSub;
+        return 2;
+    }
+    if (is(0, KIND_ADDR_LOC) && is(1, KIND_PUSH) && (is(2, KIND_STORE) || is(2, KIND_COMPOUND_F))) {
+        step.m_eKind = is(2, KIND_STORE) ? STEP_SET_CONST : STEP_COMPOUND_CONST;
+        step.m_iB = plain[at + 1].m_iA;
+        step.m_eSub = plain[at + 2].m_eSub;
+        return 3;
+    }
+    // The plain kinds a run takes, each with its step: the last is the compound store's.
+    constexpr std::array<std::pair<uint8_t, uint8_t>, 6> kSteps = { { { KIND_PUSH, STEP_PUSH },
+                                                                      { KIND_ADDR_LOC, STEP_ADDR },
+                                                                      { KIND_LOAD_LOC, STEP_LOAD },
+                                                                      { KIND_ARITH_F, STEP_ARITH },
+                                                                      { KIND_MATH_F, STEP_MATH },
+                                                                      { KIND_STORE, STEP_STORE } } };
+    step.m_eKind = STEP_COMPOUND;
+    for (const auto& [kind, plainStep] : kSteps) {
+        if (first.m_eKind == kind)
+            step.m_eKind = plainStep;
+    }
+    return 1;
+}
+
+constexpr size_t kFloatRunMost = 64;
+
+// A run of whole statements from instruction i made only of constants,
+// locals' words and addresses, float operations and built-in functions, and
+// stores. Its steps go to the end of fast behind a head (A the highest local
+// word a step reads or writes without a check, -1 for none; B the most words
+// above the top; C the instruction count), each with the instruction it starts
+// at as C, the last an end. The answer is the head's place, 0 for no run worth
+// an entry: fewer than two statements, or none with float work.
+size_t FloatRun(const cCodeView& code, size_t i, std::vector<cVMachine::tFastOp>& fast)
+{
+    int32_t depth = 0, statements = 0, floats = 0, work = 0, count = 0;
+    // On the stack: the decoder tries this from many instructions.
+    std::array<cVMachine::tFastOp, kFloatRunMost> plain;
+    size_t planned = 0;
+    // A bounded look ahead: every instruction may start one.
+    for (size_t at = i; at < i + kFloatRunMost && code.InCode(static_cast<int32_t>(at)); at++) {
+        cVMachine::tFastOp step;
+        DecodeSingle(code, at, step);
+        const bool isLocal = code.Is(at, GROUP_SLT, SLT_ADDR_LOC) || IsLocalLoad(code[at]);
+        int32_t pops = 0, pushes = 0;
+        switch (step.m_eKind) {
+        case KIND_PUSH: pushes = 1; break;
+        case KIND_ADDR_LOC: case KIND_LOAD_LOC: pushes = isLocal && step.m_iA >= 0 ? 1 : -1; break;
+        case KIND_ARITH_F: pops = 2; pushes = 1; work++; break;
+        case KIND_MATH_F: pops = 1; pushes = 1; work++; break;
+        case KIND_COMPOUND_F: work++; [[fallthrough]];
+        case KIND_STORE: pops = 2; break;
+        default: pushes = -1; break;
+        }
+        if (pushes < 0 || depth < pops)
+            break;
+        depth += pushes - pops;
+        plain[planned++] = step;
+        if (depth == 0) {
+            statements++;
+            floats = work;
+            count = static_cast<int32_t>(planned);
+        }
+    }
+    if (statements < 2 || floats == 0)
+        return 0;
+    // The frame's word 0 at least: the steps take the frame's address from its place in the stack.
+    cVMachine::tFastOp head;
+    head.m_iC = count;
+    const size_t place = fast.size();
+    fast.push_back(head);
+    depth = 0;
+    // Which words the run pushed as a local's address, by depth: -1 for none.
+    std::array<int32_t, kFloatRunMost + 1> addresses;
+    addresses.fill(-1);
+    for (size_t at = 0; at < static_cast<size_t>(count);) {
+        cVMachine::tFastOp step;
+        const size_t words = FuseStep(plain.data(), static_cast<size_t>(count), at, step);
+        if ((step.m_eKind == STEP_STORE || step.m_eKind == STEP_COMPOUND) && addresses[static_cast<size_t>(depth - 2)] >= 0) {
+            step.m_eSub = step.m_eKind == STEP_STORE ? kPlainStore : step.m_eSub;
+            step.m_eKind = STEP_STORE_TO;
+            step.m_iA = addresses[static_cast<size_t>(depth - 2)];
+        }
+        for (size_t k = at; k < at + words; k++) {
+            const uint8_t kind = plain[k].m_eKind;
+            const bool pushes = kind == KIND_PUSH || kind == KIND_ADDR_LOC || kind == KIND_LOAD_LOC;
+            if (pushes)
+                addresses[static_cast<size_t>(depth)] = kind == KIND_ADDR_LOC ? plain[k].m_iA : -1;
+            depth += pushes ? 1 : kind == KIND_ARITH_F ? -1 : kind == KIND_MATH_F ? 0 : -2;
+            if (kind == KIND_ARITH_F || kind == KIND_MATH_F)
+                addresses[static_cast<size_t>(depth - 1)] = -1;
+            fast[place].m_iB = std::max(fast[place].m_iB, depth);
+        }
+        // A load's word, and the address a fused store goes through, are checked once for the run.
+        if (step.m_eKind == STEP_LOAD || step.m_eKind == STEP_LOAD_MATH || step.m_eKind == STEP_LOAD_CONST_ARITH ||
+            step.m_eKind == STEP_SET_CONST || step.m_eKind == STEP_COMPOUND_CONST || step.m_eKind == STEP_STORE_TO)
+            fast[place].m_iA = std::max(fast[place].m_iA, step.m_iA);
+        step.m_iC = static_cast<int32_t>(at);
+        fast.push_back(step);
+        at += words;
+    }
+    cVMachine::tFastOp end;
+    end.m_eKind = STEP_END;
+    end.m_iC = count;
+    fast.push_back(end);
+    return place;
+}
+
+// What RunFloats leaves: the top, and the instructions it ran.
+struct tRan
+{
+    int32_t m_iTop;
+    int32_t m_iDone;
+};
+
+// FloatOp by tests rather than the jump table of its switch: a run's
+// operations change from step to step.
+int32_t RunOp(uint8_t op, int32_t left, int32_t right)
+{
+    using namespace ScrArith;
+    const float l = AsFloat(left), r = AsFloat(right);
+    if (op == OP_MUL) [[likely]]
+        return Bits(Float(OP_MUL, l, r));
+    if (op == OP_ADD) [[likely]]
+        return Bits(Float(OP_ADD, l, r));
+    return Bits(op == OP_SUB ? Float(OP_SUB, l, r) : Float(OP_DIV, l, r));
+}
+
+// The steps of a float run on the stack's words, each as its instructions'
+// entries run them, on words whose room and frame the caller checked for all
+// of them. A store through an address that is no word of the stack stops the
+// run before it, for its handler to report. The top word is also kept in a
+// register, so that a step takes the one before it without the stack's
+// memory in between; every word is written as it would be. Out of the loop's
+// code, whose registers it would move.
+[[gnu::noinline]] tRan RunFloats(const cVMachine::tFastOp* step, int32_t* w, int32_t top, int32_t frame, tScrAddr base,
+                                 int32_t capacity)
+{
+    const tScrAddr frameAddr = base + static_cast<uint32_t>(frame) * 4u;
+    // Each step jumps to the next one's code by its kind.
+    static void* const steps[] = { &&end, &&push, &&addr, &&load, &&arith, &&math, &&store, &&compound,
+                                   &&loadMath, &&loadConstArith, &&mathArith, &&constArith, &&setConst,
+                                   &&compoundConst, &&storeTo };
+    uint32_t offset = 0;
+    int32_t tos = 0;   // w[top] while the run has pushed it
+#define STEP()                        \
+    do {                              \
+        step++;                       \
+        goto* steps[step->m_eKind];   \
+    } while (0)
+// After a store: the top word may be the one stored to, or lie below the run.
+#define RELOAD() (tos = top >= 0 ? w[top] : 0)
+    goto* steps[step->m_eKind];
+push:
+    tos = step->m_iA;
+    w[++top] = tos;
+    STEP();
+addr:
+    tos = static_cast<int32_t>(cVMachineOps::Offset(frameAddr, step->m_iA));
+    w[++top] = tos;
+    STEP();
+load:
+    tos = w[frame + step->m_iA];
+    w[++top] = tos;
+    STEP();
+arith:
+    tos = RunOp(step->m_eSub, w[top - 1], tos);
+    w[--top] = tos;
+    STEP();
+math:
+    tos = MathOp(step->m_eSub, tos);
+    w[top] = tos;
+    STEP();
+store:
+compound:
+    offset = static_cast<uint32_t>(w[top - 1]) - base;
+    if (offset % 4 != 0 || offset / 4 >= static_cast<uint32_t>(capacity))
+        return { top, step->m_iC };
+    top -= 2;
+    w[offset / 4] = step->m_eKind == STEP_STORE || step->m_eSub == kPlainStore ? tos : RunOp(step->m_eSub, w[offset / 4], tos);
+    RELOAD();
+    STEP();
+loadMath:
+    tos = MathOp(static_cast<uint8_t>(step->m_iB), w[frame + step->m_iA]);
+    w[++top] = tos;
+    STEP();
+loadConstArith:
+    tos = RunOp(step->m_eSub, w[frame + step->m_iA], step->m_iB);
+    w[top + 2] = step->m_iB;
+    w[++top] = tos;
+    STEP();
+mathArith:
+    tos = MathOp(static_cast<uint8_t>(step->m_iB), tos);
+    w[top] = tos;
+    tos = RunOp(step->m_eSub, w[top - 1], tos);
+    w[--top] = tos;
+    STEP();
+constArith:
+    w[top + 1] = step->m_iB;
+    tos = RunOp(step->m_eSub, tos, step->m_iB);
+    w[top] = tos;
+    STEP();
+setConst:
+compoundConst:
+    w[top + 1] = static_cast<int32_t>(cVMachineOps::Offset(frameAddr, step->m_iA));
+    w[top + 2] = step->m_iB;
+    w[frame + step->m_iA] = step->m_eKind == STEP_SET_CONST ? step->m_iB
+                                                              : RunOp(step->m_eSub, w[frame + step->m_iA], step->m_iB);
+    RELOAD();
+    STEP();
+storeTo:
+    if (w[top - 1] != static_cast<int32_t>(cVMachineOps::Offset(frameAddr, step->m_iA))) [[unlikely]]
+        goto store;
+    top -= 2;
+    w[frame + step->m_iA] = step->m_eSub == kPlainStore ? tos : RunOp(step->m_eSub, w[frame + step->m_iA], tos);
+    RELOAD();
+    STEP();
+#undef RELOAD
+#undef STEP
+end:
+    return { top, step->m_iC };
+}
+
+// What LoopFloats did: nothing, for the loop's own entries to run it; the
+// loop to its exit; or the loop up to an instruction inside its body, with the
+// body's scope on the call stack, for that instruction's handler.
+enum eLooped { LOOPED_NOT, LOOPED_OUT, LOOPED_STOPPED };
+
+// A loop of KIND_LOOP_FLOATS from its test at the state's pc, each part as its
+// entry runs it: the test, the body's scope written past the call stack's top
+// and ended again, the float run, the step. Every check of every part is made
+// once, before anything is written: nothing else runs between its parts, so
+// they hold for every pass, and the scope's words are the same on each. The
+// stacks' tops and the pc go back to the state. Out of the loop's code, which
+// stores its registers to the state around it as around a handler.
+[[gnu::noinline]] eLooped LoopFloats(cState& state, const cVMachine::tFastOp* ops)
+{
+    cVMStack* data = state.m_pData;
+    cVMStack* calls = state.m_pCalls;
+    const int32_t pc = state.m_iPC;
+    const cVMachine::tFastOp& test = ops[pc];
+    const cVMachine::tFastOp& head = ops[ops[pc + 4].m_iC];
+    const cVMachine::tFastOp& step = ops[pc + 6 + head.m_iC];
+    const int32_t frame = data ? data->IndexOf(state.m_pFrame) : -1;
+    if (!calls || frame < 0 || calls->GetTop() + 2 >= calls->GetCapacity())
+        return LOOPED_NOT;
+    const int32_t capacity = data->GetCapacity(), span = capacity - frame, top = data->GetTop();
+    if (static_cast<uint32_t>(test.m_iA) >= static_cast<uint32_t>(span) ||
+        static_cast<uint32_t>(step.m_iA) >= static_cast<uint32_t>(span) || head.m_iA >= span ||
+        top + std::max(head.m_iB, 2) >= capacity || top < state.m_iRestTop)
+        return LOOPED_NOT;
+    int32_t* const w = data->GetData();
+    int32_t* const scope = calls->GetData() + calls->GetTop();
+    const tScrAddr base = data->GetAddr();
+    const int32_t managed = static_cast<int32_t>(state.GetManaged().size());
+    const int32_t counter = frame + test.m_iA, stepped = frame + step.m_iA;
+    const int32_t stepAddr = static_cast<int32_t>(cVMachineOps::Offset(state.m_pFrame, step.m_iA));
+    for (;;) {
+        const int32_t holds = Holds(test.m_eSub, w[counter], test.m_iB);
+        w[top + 1] = holds;
+        w[top + 2] = test.m_iB;
+        if (!holds) {
+            state.m_iPC = test.m_iC;
+            return LOOPED_OUT;
+        }
+        scope[1] = managed;
+        scope[2] = top;
+        const tRan ran = RunFloats(&head + 1, w, top, frame, base, capacity);
+        if (ran.m_iDone < head.m_iC) {
+            data->SetTop(ran.m_iTop);
+            calls->SetTop(calls->GetTop() + 2);
+            state.m_iPC = pc + 5 + ran.m_iDone;
+            return LOOPED_STOPPED;
+        }
+        w[top + 1] = stepAddr;
+        w[stepped] = static_cast<int32_t>(static_cast<uint32_t>(w[stepped]) + static_cast<uint32_t>(step.m_iB));
+    }
+}
+
 } // namespace
 
 void cVMachine::BuildFastCode()
@@ -626,6 +958,25 @@ void cVMachine::BuildFastCode()
         const size_t test = static_cast<size_t>(step.m_iC);
         if (m_Fast[test].m_eKind == KIND_TEST_LOC && m_Fast[test + 4].m_eKind == KIND_BLOCK)
             end.m_eKind = KIND_LOOP_BACK;
+    }
+    // A counted loop over locals whose body is a scope of float statements
+    // goes whole from its test, which keeps its operands for the entries; the
+    // body's steps lie past the end entry, their head's place in the block's C.
+    const size_t count = m_Code.size();
+    for (size_t i = 0; i + 5 < count; i++) {
+        if (m_Fast[i].m_eKind != KIND_TEST_LOC || m_Fast[i].m_uFields || m_Fast[i + 4].m_eKind != KIND_BLOCK)
+            continue;
+        const size_t head = FloatRun(code, i + 5, m_Fast);
+        if (head == 0)
+            continue;
+        const size_t end = i + 5 + static_cast<size_t>(m_Fast[head].m_iC);
+        if (end + 1 < count && m_Fast[end].m_eKind == KIND_LOOP_BACK && m_Fast[end + 1].m_eKind == KIND_STEP_LOC_JUMP &&
+            m_Fast[end + 1].m_iC == static_cast<int32_t>(i) && !m_Fast[end + 1].m_uFields) {
+            m_Fast[i].m_eKind = KIND_LOOP_FLOATS;
+            m_Fast[i + 4].m_iC = static_cast<int32_t>(head);
+        } else {
+            m_Fast.resize(head);
+        }
     }
     for (size_t i = 0; i < m_Fast.size(); i++)
         m_Fast[i].m_bReturnSite = IsReturnSite(static_cast<int32_t>(i));
@@ -765,6 +1116,7 @@ const cVMachine::tFastOp* cVMachine::FastCode()
         &&KIND_STATIC_ARGS,
         &&KIND_LOOP_BACK,
         &&KIND_STATE_END,
+        &&KIND_LOOP_FLOATS,
     };
     static_assert(std::size(labels) == KIND_COUNT, "a label for every kind, in the order of eKind");
 #define NEXT()                             \
@@ -1429,10 +1781,25 @@ resume:
     NEXT();
 
 end:
-#undef STORE_NEXT
-#undef NEXT
     r.Store();
     if (m_pCurrent)
         m_pCurrent->m_iPC = pc;
     return 0;
+
+    // Past the loop's end: code placed among the entries moves the others' time.
+    KIND_LOOP_FLOATS: {
+        r.Store();
+        r.m_pState->m_iPC = pc;
+        const eLooped looped = LoopFloats(*r.m_pState, ops);
+        if (looped == LOOPED_NOT)
+            goto KIND_TEST_LOC;
+        pc = r.m_pState->m_iPC;
+        top = r.m_pData->GetTop();
+        op = &ops[pc];
+        if (looped == LOOPED_STOPPED)
+            goto handler;
+        NEXT();
+    }
+#undef STORE_NEXT
+#undef NEXT
 }

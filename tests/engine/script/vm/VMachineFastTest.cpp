@@ -543,6 +543,24 @@ TEST_F(VMachineFast, LoopBodiesInTheirOwnScopeEndAsThroughTheHandlersAlone)
         { "a scope's height past the stack", loop("SYS_CPOP; SYS_PUSH 500; SYS_D2C; SYS_POP") },
         { "a scope's height leaving no room for the test", loop("SYS_CPOP; SYS_PUSH 126; SYS_D2C; SYS_POP") },
         { "a frame moved past the counter", loop("SYS_PUSH 127; SYS_D2C; SYS_POP; SYS_POPFP") },
+        // A body of float statements runs whole from the loop's test, each check
+        // made once: a store through a word no address of the stack, the counter
+        // stored to, too little room for the words, a local past the frame, words
+        // above the top the statements write and read.
+        { "float statements storing through a word outside script memory",
+          loop("SLT_ADDR_LOC 3; SYS_PUSH " + one + "; ASS_ADD_F; SYS_PUSH 16; SYS_PUSH " + half + "; ASS_ADD_F") },
+        { "float statements storing to the counter",
+          loop("SLT_ADDR_LOC 3; SYS_PUSH " + one + "; ASS_ADD_F; SLT_ADDR_LOC 1; SYS_PUSH 4; ASS_SET_I") },
+        { "float statements without room for their words",
+          loop("SLT_ADDR_LOC 2; SYS_PUSH " + one + "; ASS_ADD_F; SLT_ADDR_LOC 3; SYS_PUSH " + half + "; SYS_PUSH " +
+               half + "; SYS_PUSH " + half + "; MAT_MUL_F; MAT_MUL_F; ASS_ADD_F",
+               Pushes(121) + "SYS_NOP") },
+        { "float statements reading past the frame",
+          loop("SLT_ADDR_LOC 3; SYS_PUSH " + one + "; ASS_ADD_F; SLT_ADDR_LOC 3; SLT_LD_LOC_F 200; FNC_SIN_F; ASS_ADD_F") },
+        { "float statements through the words above the top",
+          loop("SLT_ADDR_LOC 7; SLT_LD_LOC_F 2; ASS_SET_F; SLT_ADDR_LOC 3; SLT_LD_LOC_F 8; SYS_PUSH " + half +
+               "; MAT_ADD_F; FNC_COS_F; SLT_LD_LOC_F 7; MAT_SUB_F; ASS_ADD_F; SLT_ADDR_LOC 9; SYS_PUSH 16; ASS_SET_I; "
+               "SLT_ADDR_LOC 5; SLT_LD_LOC_F 10; ASS_MUL_F") },
     };
     for (const auto& c : cases)
         ExpectSame({ Framed(c.code) }, c.what);
