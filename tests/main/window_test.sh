@@ -341,6 +341,13 @@ mainmenu)
     shoot scene
     sleep 2
     shoot later
+    # The options' Controls page over the scene, left of Back on its last row.
+    for _ in 1 2 3 4; do press Down; done
+    press Return 3
+    press Up
+    press Left
+    press Return 3
+    shoot keys
     stop_game
     [ "$(diff_in front.tga scene.tga 0 0 190 480 40)" -gt 40000 ] || fail "the page alone, no scene behind it"
     [ "$(near scene.tga 0 0 640 100 8cbef6 40)" -gt 30000 ] || fail "no sky above the page"
@@ -352,6 +359,13 @@ mainmenu)
     [ "$lit" -gt 1000 ] || fail "no lit angler left of the items: $lit pixels, $dark near black"
     [ $((dark * 10)) -lt "$lit" ] || fail "the angler is drawn dark: $dark of his pixels near black"
     [ "$(diff_in scene.tga later.tga 0 0 190 480 40)" -gt 100 ] || fail "the camera did not move"
+    # The actions' names stand on a dark panel, not on the bright shore and sky behind
+    # the page, and read there.
+    for top in 150 182 214 246 278 310 342; do
+        behind=$("$probe" mean keys.tga 160 $top 352 $((top + 28)))
+        [ $((16#${behind:2:2})) -lt 80 ] || fail "the action's name at y $top stands on the scene: $behind"
+        [ "$(ink keys.tga 160 $top 352 $((top + 28)))" -gt 20 ] || fail "no action's name at y $top"
+    done
     # The scene's map brings its bottom, sun mask and water dirt along.
     grep -E "not found|couldn't load" debug.log && fail "the menu scene misses a file"
     ;;

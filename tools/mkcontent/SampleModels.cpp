@@ -49,6 +49,7 @@ const tSampleModel kModels[] = {
     { "walleye", "Tolvar/Objects/Fish/walleye/walleye.model" },
     { "mtrout", "Tolvar/Objects/menu/mfish/mtrout/mtrout.model" },
     { "mwalleye", "Tolvar/Objects/menu/mfish/mwalleye/mwalleye.model" },
+    { "msunfish", "Tolvar/Objects/menu/mfish/msunfish/msunfish.model" },
     { "guiderod", "Tolvar/Objects/Items/Rod/guiderod/guiderod.model" },
     { "water", "Tolvar/Objects/Lake/water/water.model" },
     { "flag", "Tolvar/Objects/misc/Flag/Flag.model" },

@@ -61,6 +61,8 @@ const tSampleSkin kSkins[] = {
       "TroutShader" },
     { "mwalleye", "Tolvar/Objects/menu/mfish/mwalleye/mwalleye.skin", "mwalleye.model",
       "Objects/menu/mfish/mwalleye/mwalleye.skin", "WalleyeShader" },
+    { "msunfish", "Tolvar/Objects/menu/mfish/msunfish/msunfish.skin", "msunfish.model",
+      "Objects/menu/mfish/msunfish/msunfish.skin", "SunfishShader" },
     { "guiderod", "Tolvar/Objects/Items/Rod/guiderod/guiderod.skin", "guiderod.model",
       "objects/items/rod/guiderod/guiderod.skin", "RodShader" },
     { "flag", "Tolvar/Objects/misc/Flag/Flag.skin", "Flag.model", "Objects/misc/Flag/Flag.skin", "MarkerShader" },

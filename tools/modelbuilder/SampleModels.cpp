@@ -224,11 +224,12 @@ tModelSpec GameFish(const char* name, const char* machine)
 }
 
 // A fish of the menus' guide and photos: the body swimming slowly in place or held up.
-tModelSpec MenuFish(const char* name)
+// The bones are named as the species' shape names its body and its tail.
+tModelSpec MenuFish(const char* name, const char* body = "fish", const char* tail = "spine")
 {
     return { name,
-             { { "fish", "Bone", -1, { 0, 0, 0 }, 0.1f }, { "spine", "Bone", 0, { 0, 0, -0.2f }, 0.08f } },
-             { { "fish", "fish", nullptr,
+             { { body, "Bone", -1, { 0, 0, 0 }, 0.1f }, { tail, "Bone", 0, { 0, 0, -0.2f }, 0.08f } },
+             { { body, body, nullptr,
                  { { "steadyslow", 2.0f, 1, { 0, 0, 0 }, 8.0f }, { "lbass_foto_1", 1.0f, 1, { 0, 0, 0 }, 4.0f } } } } };
 }
 
@@ -291,6 +292,8 @@ const std::vector<tModelSpec>& Specs()
         MenuFish("mtrout"),
         GameFish("walleye", "cWalleyeFish"),
         MenuFish("mwalleye"),
+        // The guide's sunfish: every species the guide lists shows its model there.
+        MenuFish("msunfish", "sunfish", "tail"),
         // The lake's surface: one bone, whose box its water stream gives.
         { "water", { { "water", "Bone", -1, { 0, 0, 0 }, 0 } }, { { "water", "water", nullptr, {} } } },
         { "rod",

@@ -708,6 +708,7 @@ const std::map<std::string, tBuild>& Builders()
         { "walleye", [](const cModelDef& d, cModelLOD& l, uint16_t s) { fish::Build(fish::kWalleye, d, l, s); } },
         { "mwalleye", [](const cModelDef& d, cModelLOD& l, uint16_t s) { fish::Build(fish::kWalleye, d, l, s); } },
         { "sunfish", [](const cModelDef& d, cModelLOD& l, uint16_t s) { fish::Build(fish::kSunfish, d, l, s); } },
+        { "msunfish", [](const cModelDef& d, cModelLOD& l, uint16_t s) { fish::Build(fish::kSunfish, d, l, s); } },
         { "rod", [](const cModelDef& d, cModelLOD& l, uint16_t s) { tackle::Rod(d, l, s, 2.0f, 1.0f); } },
         { "fishrod", [](const cModelDef& d, cModelLOD& l, uint16_t s) { tackle::Rod(d, l, s, 2.0f, 1.0f); } },
         { "guiderod", [](const cModelDef& d, cModelLOD& l, uint16_t s) { tackle::Rod(d, l, s, 1.5f, 0.0f); } },

@@ -104,6 +104,8 @@ function ControlsPage()
     CreateMenu("Controls")
     SetFlag(MENU_PAGE_FULLSCREEN)
     Title("Controls")
+    -- The actions' names in their idle olive read on a panel, not on the bright shore.
+    Panel(150, 150, 352, 370)
     KeyItem("K1", "Forward", "forward", 0, 150, "BK", "K2")
     KeyItem("K2", "Backward", "backward", 0, 182, "K1", "K3")
     KeyItem("K3", "Turn left", "turn_left", 0, 214, "K2", "K4")

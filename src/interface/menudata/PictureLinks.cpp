@@ -223,9 +223,11 @@ int GetFishAnim(const char* species, float value)
     return int(std::trunc((v - lo) / ((hi - lo) / float(poses)))) + 1;
 }
 
+// A photo of no catch has nothing to show: elements without a name would never load,
+// and the page would tell it is loading for as long as it stays open.
 void GetHSPicture(cList<tPictureElement>* elements)
 {
-    if (!elements)
+    if (!elements || !ShownHighScore())
         return;
     AddImage(elements, GetHSImageShader());
     Add(elements, GetHSHumanModelName(), GetHSHumanModelMtp(), GetFishAnimName(0), kHumanScale,
@@ -235,7 +237,7 @@ void GetHSPicture(cList<tPictureElement>* elements)
 
 void GetRecordsPicture(cList<tPictureElement>* elements)
 {
-    if (!elements)
+    if (!elements || !ShownRecord())
         return;
     Add(elements, GetRecordsHumanModelName(), GetRecordsHumanModelMtp(), GetFishAnimName(1), kHumanScale,
         tPictureElement::MODEL);

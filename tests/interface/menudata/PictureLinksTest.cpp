@@ -136,7 +136,7 @@ TEST_F(PictureLinks, ARegionOfOneSubregionHasNoNumber)
     EXPECT_EQ(Taken(RegionPictureName(capture)), "(null)") << "a region outside the table";
 }
 
-TEST_F(PictureLinks, MissingDataGivesNamelessElements)
+TEST_F(PictureLinks, MissingDataGivesNamelessTextsAndAnEmptyPhoto)
 {
     g_GameData.m_cCurrentFish = 1;
     AddRecord(1, 1.5f);
@@ -145,10 +145,13 @@ TEST_F(PictureLinks, MissingDataGivesNamelessElements)
     EXPECT_EQ(Taken(GetRecordsAreaImageShaderName()), "(null)") << "a cursor past the valid captures";
     EXPECT_FLOAT_EQ(GetRecordsFishModelScale(), -1.0f);
 
-    const auto elements = Elements(GetHSPicture);
-    ASSERT_EQ(elements.size(), 3u);
-    for (const auto& element : elements)
-        EXPECT_EQ(element.name, "(null)") << "no saved high scores";
+    // Nothing to show: no element, so that the photo is not loading for ever.
+    EXPECT_TRUE(Elements(GetHSPicture).empty()) << "no saved high scores";
+    EXPECT_TRUE(Elements(GetRecordsPicture).empty()) << "no record at the cursor";
+    g_pProfileManager->m_cSelectedCapture = 0;
+    g_GameData.m_cCurrentFish = 0;
+    EXPECT_TRUE(Elements(GetRecordsPicture).empty()) << "a species without a record";
+    g_GameData.m_cCurrentFish = 1;
 
     auto* saved = new cList<tSavedHighScore>(1, 1);
     tSavedHighScore list = {};

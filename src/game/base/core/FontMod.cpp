@@ -338,12 +338,12 @@ int cFontMod::WrapLineEnd(const char* text, int start, int i, int length)
 int cFontMod::CopyWrappedLine(const char* text, int start, int e, int length, char* out, int capacity)
 {
     // The line ends at a line feed, which is dropped; a line past its room goes on
-    // in the next one.
+    // in the next one, but for the space it breaks at, which no line starts with.
     int n = 0, at = start;
     while (at <= e && at < length && text[at] != '\n' && n < capacity - 1)
         out[n++] = text[at++];
     out[n] = 0;
-    if (at <= e && at < length && text[at] == '\n')
+    if (at <= e && at < length && (text[at] == '\n' || (at == e && text[at] == ' ')))
         return at + 1;
     if (at <= e && at < length)
         return at;
@@ -381,7 +381,9 @@ void cFontMod::PrintSplitLines(const float* rect, int align, const char* text, i
             float cw = float(int(GetCharWidthA(text[i])));
             if (text[i] == '#')
                 ++hashes;
-            while (cw + m_fSpacingX + w < room && i < length) {
+            // A line holds what fits its room and its row of the table: a longer one breaks
+            // at a word as a narrower room would, not in the middle of one.
+            while (cw + m_fSpacingX + w < room && i < length && i - start < kMaxLineLength) {
                 w = cw + m_fSpacingX + w;
                 ++i;
                 if (i < length) {

@@ -316,6 +316,25 @@ TEST_F(FontMod, WrappedLinesBreakAfterTheLastBreakCharacterThatFits)
     EXPECT_EQ(glyphs.size(), 50u * 59u);
 }
 
+// A room wider than a row of the line table (59 characters): a longer line still breaks
+// at a word, not a character short of its end, and the next row does not start with the
+// space it broke at.
+TEST_F(FontMod, WrappedLinesLongerThanARowBreakAtAWord)
+{
+    cFontMod font;
+    LoadPlan(font, PlanOf());
+    const float wide[4] = { 0, 0, 6 * 100, 400 };
+    const std::string sentence = "Hold the left mouse button and let go to cast by the marker.";
+    ASSERT_EQ(sentence.size(), 60u);
+    font.PrintSplitLines(wide, TEXT_ALIGN_TOP_LEFT, sentence.c_str(), 1);
+    EXPECT_EQ(Lines(Drawn()), "Holdtheleftmousebuttonandletgotocastbythe\nmarker.");
+    font.PrintSplitLines(wide, TEXT_ALIGN_TOP_LEFT, (std::string(59, 'a') + " bcd").c_str(), 1);
+    const std::vector<tGlyph> glyphs = Drawn();
+    EXPECT_EQ(Lines(glyphs), std::string(59, 'a') + "\nbcd");
+    ASSERT_EQ(glyphs.size(), 62u);
+    EXPECT_FLOAT_EQ(glyphs[59].left, 0.0f) << "the second row starts with the space it broke at";
+}
+
 TEST_F(FontMod, AlignmentsPlaceTheLinesInTheRectangle)
 {
     cFontMod font;
