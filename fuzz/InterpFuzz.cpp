@@ -125,33 +125,8 @@ void Print(const char* name, const tOutcome& o)
 // ---- the two machines ----
 
 // Every instruction through its handler, counted.
-class cPlainMachine : public test::cPlainMachine
-{
-public:
-    static constexpr int32_t kBudget = 20000;
-
-    cPlainMachine()
-    {
-        m_Counted = *m_pDispatch;
-        for (auto& group : m_Counted.m_aGroups)
-            group.fill(static_cast<tOpHandler>(&cPlainMachine::Counted));
-        m_pDispatch = &m_Counted;
-    }
-    bool OverBudget() const { return m_iSteps > kBudget; }
-
-private:
-    void Counted()
-    {
-        if (++m_iSteps > kBudget) {
-            FailRun("over the step budget\n");
-            return;
-        }
-        (this->*Dispatch().m_aGroups[m_Instr.m_cGroup][m_Instr.m_cOpcode])();
-    }
-
-    tDispatch m_Counted;
-    int32_t m_iSteps = 0;
-};
+using cPlainMachine = test::cCountedMachine<test::cPlainMachine>;
+constexpr int32_t kBudget = 20000;
 
 // Stray stores through computed addresses mostly land low in the arena: there
 // lies a block of this process, cleared before each run, so that both
@@ -800,7 +775,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     tOutcome expected[2], seen[2];
     tLayout plainAt, decodedAt;
     {
-        cPlainMachine plain;
+        cPlainMachine plain(kBudget);
         if (!Run(plain, program.m_Bytes, program.m_iStart, program.m_iBelow, expected) || plain.OverBudget()) {
             cImportMaps::Release();
             return 0;

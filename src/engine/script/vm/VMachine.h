@@ -272,6 +272,9 @@ protected:
     [[gnu::noinline]] const tSlotRec* SiteSlotMissed(tCallSite& site, tScrAddr table, int32_t slot);
     const tFastOp* FastCode();
     void BuildFastCode();
+    // Called once the decoded code is built, before any run takes it: every
+    // entry into the loop, the call made in one step too, runs what it leaves.
+    virtual void Decoded() {}
     // The end of a direct run: the states, program counters and the call
     // record as ExecuteDirect leaves them, given what they were at its start.
     struct tDirectStart

@@ -982,6 +982,7 @@ void cVMachine::BuildFastCode()
         m_Fast[i].m_bReturnSite = IsReturnSite(static_cast<int32_t>(i));
     m_Sites.assign(m_Fast.size(), tCallSite());
     m_bFastStale = false;
+    Decoded();
 }
 
 // A site's operand is its instruction's own, so only the version word can

@@ -7,6 +7,7 @@
 #include "engine/script/vm/FncHandle.h"
 #include "engine/script/vm/ScrArena.h"
 
+#include <limits>
 #include <regex>
 
 namespace {
@@ -260,4 +261,42 @@ TEST_F(ClassManagerScript, ADivisionByZeroInOneUpdateLeavesTheOthersRunning)
     EXPECT_EQ(decoded.second, expected);
     const std::regex message("Integer division 100 / 0 at IP [0-9]+ has no result: 0 is used \\(reported once\\)\n");
     EXPECT_TRUE(std::regex_match(decoded.first, message)) << decoded.first;
+}
+
+// The machine the decoded runs are compared against runs an update through
+// the class manager, the call made in one step, through its handlers alone.
+TEST_F(ClassManagerScript, ThePlainMachineRunsAnUpdateThroughItsHandlersAlone)
+{
+    Write("pond.scr", "class Carp extends cTestProbe\n{\n    int m_iBy;\n    void Update(float dt)\n    {\n"
+                      "        int i;\n        for (i = 0; i < m_iBy; i++)\n            ;\n"
+                      "        Record(100 / i);\n    }\n}\n");
+    Write("pond.spj", "pond.scr\n");
+    StartFiles();
+    const auto frame = [&](auto machine) {
+        auto* counted = machine.get();
+        m_pVm = std::move(machine);
+        m_pVm->SetClassManager(m_pManager.get());
+        m_pManager->SetVM(m_pVm.get());
+        s_pMachine = m_pVm.get();
+        EXPECT_EQ(m_pVm->SmartLoadPrj("pond.spj", kPrjGameFlags), 1) << m_Log.Get();
+        std::unique_ptr<tVarHandle> by(m_pVm->GetVarHandle(m_pVm->GetClassID("Carp"), "m_iBy"));
+        const int32_t id = m_pManager->CreateInstance("Carp", 1);
+        EXPECT_NE(by, nullptr);
+        if (by) {
+            EXPECT_EQ(m_pManager->SetValue(id, by.get(), { 4 }), 1);
+        }
+        const int32_t before = counted->Steps();
+        m_pManager->UpdateOne(id, 0.1f);
+        const std::vector<int32_t> records = Records(id);
+        m_pManager->RemoveObject(id);
+        m_pVm->UnloadAll();
+        return std::pair{ counted->Steps() - before, records };
+    };
+    constexpr int32_t kAny = std::numeric_limits<int32_t>::max();
+    const auto decoded = frame(std::make_unique<test::cCountedMachine<cVMachine>>(kAny, 128, 128));
+    const auto plain = frame(std::make_unique<test::cCountedMachine<test::cPlainMachine>>(kAny));
+    EXPECT_EQ(decoded.second, std::vector<int32_t>{ 25 });
+    EXPECT_EQ(plain.second, decoded.second);
+    // The loop's test, body and step alone run a dozen handlers on the plain machine.
+    EXPECT_GT(plain.first, decoded.first + 12) << decoded.first;
 }
