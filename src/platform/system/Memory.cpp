@@ -1,5 +1,6 @@
 #include "platform/system/Memory.h"
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/sysinfo.h>
 #include <unistd.h>
@@ -51,6 +52,17 @@ tMemoryStatus GetMemoryStatus()
     const uint64_t used = AddressSpaceUsed();
     status.m_nAvailVirtual = used < status.m_nTotalVirtual ? status.m_nTotalVirtual - used : 0;
     return status;
+}
+
+bool FixHeapThresholds()
+{
+    // Left to itself glibc raises both thresholds to the largest mapped block freed so far
+    // (the sound device's 8 MB mix buffer at start-up), then serves every smaller block from
+    // the heap and keeps up to twice that free at its top: the resident size stepped up by
+    // megabytes whenever a busy frame drew the heap higher, and never came down.
+    const bool mapped = mallopt(M_MMAP_THRESHOLD, kHeapMapThreshold) == 1;
+    const bool trimmed = mallopt(M_TRIM_THRESHOLD, kHeapTrimThreshold) == 1;
+    return mapped && trimmed;
 }
 
 } // namespace platform

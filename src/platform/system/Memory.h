@@ -1,5 +1,6 @@
 #pragma once
-// The operating system's memory status, in the terms the statistics show.
+// The operating system's memory status, in the terms the statistics show, and the C heap's
+// thresholds for giving memory back.
 
 #include <cstdint>
 
@@ -18,4 +19,14 @@ struct tMemoryStatus
 // All zero where the system does not tell.
 tMemoryStatus GetMemoryStatus();
 
+// Blocks of at least this many bytes are mapped on their own and unmapped when freed.
+constexpr int kHeapMapThreshold = 1 << 20;
+// Free memory above this many bytes at the heap's top goes back to the system.
+constexpr int kHeapTrimThreshold = 2 << 20;
+
+// Fixes the C heap's thresholds at the values above, for the whole run; called first
+// thing. False where the allocator takes no such settings (a sanitizer's).
+bool FixHeapThresholds();
+
 } // namespace platform
+
