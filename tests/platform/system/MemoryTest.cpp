@@ -13,6 +13,7 @@
 
 namespace {
 
+#if !defined(__SANITIZE_ADDRESS__)
 void* Touched(size_t size)
 {
     void* block = malloc(size);
@@ -22,6 +23,7 @@ void* Touched(size_t size)
     asm volatile("" : : "r"(block) : "memory");
     return block;
 }
+#endif
 
 TEST(HeapThresholds, FreedHeapTopGoesBackAfterABigMappedBlock)
 {
