@@ -29,4 +29,3 @@ constexpr int kHeapTrimThreshold = 2 << 20;
 bool FixHeapThresholds();
 
 } // namespace platform
-
