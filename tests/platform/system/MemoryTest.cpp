@@ -1,12 +1,16 @@
-// The fixed heap thresholds: a freed heap top goes back to the system and big blocks stay
-// off the heap, also after a big mapped block was freed (which moves glibc's own).
+// The C heap's fixed thresholds and top reserve: big blocks stay off the heap also after a
+// big mapped block was freed (which moves glibc's own thresholds), the heap gives back a
+// freed top beyond the reserve, and the reserve's pages are resident once touched.
 
 #include "platform/system/Memory.h"
 
 #include <gtest/gtest.h>
 
 #include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -23,9 +27,26 @@ void* Touched(size_t size)
     asm volatile("" : : "r"(block) : "memory");
     return block;
 }
+
+// The share of the pages of the heap's free top (past its chunk header, up to the reserve)
+// that are resident.
+double ResidentTopShare()
+{
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t end = reinterpret_cast<uintptr_t>(sbrk(0));
+    const uintptr_t from = (end - mallinfo2().keepcost + page) & ~(page - 1);
+    const size_t length = std::min(size_t(end - from), size_t(platform::kHeapTopReserve)) & ~(page - 1);
+    std::vector<unsigned char> resident(length / page);
+    if (resident.empty() || mincore(reinterpret_cast<void*>(from), length, resident.data()) != 0)
+        return 0.0;
+    size_t count = 0;
+    for (unsigned char flags : resident)
+        count += flags & 1;
+    return double(count) / double(resident.size());
+}
 #endif
 
-TEST(HeapThresholds, FreedHeapTopGoesBackAfterABigMappedBlock)
+TEST(HeapThresholds, BigBlocksMappedFreedTopTrimmedToTheReserveReserveResident)
 {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizer's allocator takes no thresholds";
@@ -41,20 +62,32 @@ TEST(HeapThresholds, FreedHeapTopGoesBackAfterABigMappedBlock)
     EXPECT_EQ(mallinfo2().hblks, mappedBefore + 1) << "a block at the threshold is mapped on its own";
     free(mapped);
 
-    // A busy frame's blocks draw the heap 16 MB higher, then all go.
+    // A frame's blocks draw the heap past the trim threshold, then all go.
     std::vector<void*> blocks;
-    blocks.reserve(64);
-    const size_t heapBefore = mallinfo2().arena;
-    for (int i = 0; i < 64; ++i) {
+    blocks.reserve(128);
+    for (int i = 0; i < 128; ++i) {
         blocks.push_back(Touched(256 << 10));
         ASSERT_NE(blocks.back(), nullptr);
     }
-    ASSERT_GE(mallinfo2().arena, heapBefore + (14 << 20));
     for (void* block : blocks)
         free(block);
-    const struct mallinfo2 after = mallinfo2();
-    EXPECT_LE(after.keepcost, size_t(platform::kHeapTrimThreshold)) << "free memory kept at the heap's top";
-    EXPECT_LE(after.arena, heapBefore + platform::kHeapTrimThreshold) << "the heap gave its freed top back";
+    const size_t top = mallinfo2().keepcost;
+    EXPECT_LE(top, size_t(platform::kHeapTrimThreshold)) << "free memory kept at the heap's top";
+    EXPECT_GE(top, size_t(platform::kHeapTopReserve)) << "the reserve kept at the heap's top";
+
+    // The heap grown anew past its top: the fresh pages of the new top are not resident
+    // until touched.
+    blocks.clear();
+    for (size_t taken = 0; taken <= top; taken += 512 << 10) {
+        blocks.push_back(Touched(512 << 10));
+        ASSERT_NE(blocks.back(), nullptr);
+    }
+    ASSERT_GE(mallinfo2().keepcost, size_t(platform::kHeapTopReserve) / 2);
+    EXPECT_LT(ResidentTopShare(), 0.5);
+    platform::TouchHeapReserve();
+    EXPECT_EQ(ResidentTopShare(), 1.0) << "the reserve's pages faulted in";
+    for (void* block : blocks)
+        free(block);
 #endif
 }
 
