@@ -7,6 +7,7 @@
 #include "game/module/GameDll.h"
 #include "game/module/GameReplicators.h"
 #include "interface/InterfaceDll.h"
+#include "platform/system/Memory.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ std::string JoinArguments(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    platform::FixHeapThresholds();
     tAppDescriptor descriptor;
     InitAppDescriptor(&descriptor);
     descriptor.m_pszTitle = "Tolvar Pro Fishing";

@@ -18,6 +18,7 @@
 #include "engine/server/SpServer.h"
 #include "engine/world/BspTree.h"
 #include "platform/system/Clock.h"
+#include "platform/system/Memory.h"
 
 namespace {
 
@@ -155,6 +156,7 @@ int cSpServer::StartGame(const char* mapName, int savedGame)
     const uint32_t total = platform::GetTickCount() - start;
     Printf(CH_SERVER, "loading time : %dms (map : %dms, client: %dms)\n", int(total), int(mapTime),
            int(total - mapTime));
+    platform::TouchHeapReserve();
     return 1;
     unguard;
 }

@@ -1,9 +1,13 @@
 #include "platform/system/Memory.h"
 
+#include <malloc.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/sysinfo.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 namespace platform {
@@ -51,6 +55,34 @@ tMemoryStatus GetMemoryStatus()
     const uint64_t used = AddressSpaceUsed();
     status.m_nAvailVirtual = used < status.m_nTotalVirtual ? status.m_nTotalVirtual - used : 0;
     return status;
+}
+
+bool FixHeapThresholds()
+{
+    // Left to itself glibc raises its thresholds to the largest mapped block freed so far
+    // (the sound device's 8 MB mix buffer at start-up), then serves every smaller block from
+    // the heap and keeps up to twice that free at its top: the resident size stepped up by
+    // megabytes whenever a busy frame reached higher, and never came down. Any of these
+    // settings stops the raising.
+    const bool mapped = mallopt(M_MMAP_THRESHOLD, kHeapMapThreshold) == 1;
+    const bool padded = mallopt(M_TOP_PAD, kHeapTopReserve) == 1;
+    const bool trimmed = mallopt(M_TRIM_THRESHOLD, kHeapTrimThreshold) == 1;
+    return mapped && padded && trimmed;
+}
+
+void TouchHeapReserve()
+{
+    // The main heap's top chunk runs to the program break; its header is left alone.
+    const size_t top = mallinfo2().keepcost;
+    const uintptr_t end = reinterpret_cast<uintptr_t>(sbrk(0));
+    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE) > 0 ? sysconf(_SC_PAGESIZE) : 4096);
+    if (top < 2 * page || end == uintptr_t(-1))
+        return;
+    const size_t room = std::min(top, size_t(kHeapTopReserve));
+    const uintptr_t from = (end - top + page) & ~(page - 1);
+    const uintptr_t to = std::min(end, from + room) & ~(page - 1);
+    if (to > from)
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
 }
 
 } // namespace platform

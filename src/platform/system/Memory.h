@@ -1,5 +1,6 @@
 #pragma once
-// The operating system's memory status, in the terms the statistics show.
+// The operating system's memory status, in the terms the statistics show, and the C heap's
+// thresholds for giving memory back.
 
 #include <cstdint>
 
@@ -17,5 +18,22 @@ struct tMemoryStatus
 
 // All zero where the system does not tell.
 tMemoryStatus GetMemoryStatus();
+
+// Blocks of at least this many bytes are mapped on their own and unmapped when freed.
+constexpr int kHeapMapThreshold = 1 << 20;
+// The free room the heap keeps at its top, for the blocks a frame makes and frees again.
+constexpr int kHeapTopReserve = 16 << 20;
+// Free memory at the heap's top above this many bytes goes back to the system, down to
+// the reserve.
+constexpr int kHeapTrimThreshold = kHeapTopReserve + (4 << 20);
+
+// Fixes the C heap's thresholds and reserve at the values above, for the whole run; called
+// first thing. False where the allocator takes no such settings (a sanitizer's).
+bool FixHeapThresholds();
+
+// Faults in the pages of the heap's free top, up to the reserve, so that the frames after
+// a load draw on resident memory instead of growing the resident size as they first reach
+// further. Called once a map has loaded.
+void TouchHeapReserve();
 
 } // namespace platform
