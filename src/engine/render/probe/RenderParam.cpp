@@ -80,8 +80,12 @@ bool GetParam(const tVideoConfig& config, tRenderConfig* params, int32_t desktop
     if (config.m_bWindowed) {
         display = DeviceFormat(desktopFormat);
         params->m_nBackBufferFormat = desktopFormat;
-        params->m_nWidth = std::min(params->m_nWidth, desktopWidth);
-        params->m_nHeight = std::min(params->m_nHeight, desktopHeight);
+        // The window is the frameless one at the screen's corner: one the desktop cannot hold
+        // takes all of it, where cutting only the side too long would leave a band uncovered.
+        if (params->m_nWidth > desktopWidth || params->m_nHeight > desktopHeight) {
+            params->m_nWidth = desktopWidth;
+            params->m_nHeight = desktopHeight;
+        }
         if (!Failed(system->CheckDeviceType(adapter, D3DDEVTYPE_HAL, display, D3DFMT_A8R8G8B8, true)))
             params->m_nBackBufferFormat = PF_A8R8G8B8;
     } else {

@@ -55,7 +55,20 @@ TEST(RenderParam, SizeAndRefreshRate)
     EXPECT_EQ(windowed.m_nHeight, 768);
     EXPECT_EQ(windowed.m_nRefreshRate, 0);
     EXPECT_EQ(windowed.m_bWindowed, 1);
-    EXPECT_EQ(Param(Request(640, 480, true)).m_nWidth, 640);
+    // A window the 1024 x 768 desktop holds keeps its size; one it cannot takes the whole
+    // desktop, also along the side that would have fitted.
+    const struct
+    {
+        int32_t m_nWidth, m_nHeight, m_nWantWidth, m_nWantHeight;
+    } windows[] = {
+        { 640, 480, 640, 480 },   { 1024, 768, 1024, 768 }, { 1280, 720, 1024, 768 },
+        { 800, 1024, 1024, 768 }, { 1025, 200, 1024, 768 },
+    };
+    for (const auto& w : windows) {
+        const tRenderConfig made = Param(Request(w.m_nWidth, w.m_nHeight, true));
+        EXPECT_EQ(made.m_nWidth, w.m_nWantWidth) << w.m_nWidth << " x " << w.m_nHeight;
+        EXPECT_EQ(made.m_nHeight, w.m_nWantHeight) << w.m_nWidth << " x " << w.m_nHeight;
+    }
 
     const tRenderConfig full = Param(Request(800, 600, false));
     EXPECT_EQ(full.m_nRefreshRate, 85);
