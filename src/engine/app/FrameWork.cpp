@@ -268,9 +268,7 @@ void cFrameWork::PlayIntroMovies()
     const tAppMovie* movies = g_AppDescriptor.m_pMovies;
     if (!movies || g_AppDescriptor.m_nMovieCount <= 0 || !g_pFileManager)
         return;
-    platform::tRect rect = { 0, 0, int(ConsoleNumber("r_width", 640.0f)), int(ConsoleNumber("r_height", 480.0f)) };
-    if (int(ConsoleNumber("r_windowed", 1.0f)) == 0)
-        platform::GetScreenSize(&rect.m_nRight, &rect.m_nBottom);
+    const platform::tRect rect = IoToolMovieRect();
 
     for (int i = 0; i < g_AppDescriptor.m_nMovieCount; ++i) {
         const char* full = g_pFileManager->GetFullPath(movies[i].m_pszFileName);

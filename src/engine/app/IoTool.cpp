@@ -12,20 +12,15 @@
 
 namespace {
 
-// The movie rectangle: the configured size, or the whole screen in full-screen mode,
-// to which the window is then resized.
-platform::tRect MovieRect()
+// In full-screen mode the window covers the screen while a movie plays.
+void CoverScreen()
 {
-    platform::tRect rect = { 0, 0, int(cFrameWork::ConsoleNumber("r_width", 640.0f)),
-                             int(cFrameWork::ConsoleNumber("r_height", 480.0f)) };
-    if (int(cFrameWork::ConsoleNumber("r_windowed", 1.0f)) == 0) {
-        platform::GetScreenSize(&rect.m_nRight, &rect.m_nBottom);
-        if (g_hMainWnd)
-            platform::SetWindowPos(g_hMainWnd, 0, 0, rect.m_nRight, rect.m_nBottom);
-    }
-    return rect;
+    if (int(cFrameWork::ConsoleNumber("r_windowed", 1.0f)) != 0 || !g_hMainWnd)
+        return;
+    int width = 0, height = 0;
+    platform::GetScreenSize(&width, &height);
+    platform::SetWindowPos(g_hMainWnd, 0, 0, width, height);
 }
-
 
 // The exception must not stand as the current error; text is a translated system
 // exception's, null for any other.
@@ -45,11 +40,7 @@ void ReportMovieFailure(const char* text)
 int EngIoToolPlayIntroMovie(const char* path, void* window, const platform::tRect* rect, float value, int count)
 {
     guard(EngIoToolPlayIntroMovie);
-    if (int(cFrameWork::ConsoleNumber("r_windowed", 1.0f)) == 0 && g_hMainWnd) {
-        int width = 0, height = 0;
-        platform::GetScreenSize(&width, &height);
-        platform::SetWindowPos(g_hMainWnd, 0, 0, width, height);
-    }
+    CoverScreen();
     PlayIntroMovie(path, window, rect, value, count);
     return 1;
     unguard;
@@ -62,11 +53,23 @@ int EngIoToolPlayMovieInGame(const char* path, float value, int count)
         g_pRender->RenderSuspend();
     if (g_pSndManager)
         g_pSndManager->Suspend();
-    const platform::tRect rect = MovieRect();
+    CoverScreen();
+    const platform::tRect rect = IoToolMovieRect();
     PlayIntroMovie(path, g_hMainWnd, &rect, value, count);
     IoToolResumeAfterMovie();
     return 1;
     unguard;
+}
+
+platform::tRect IoToolMovieRect()
+{
+    platform::tRect rect = { 0, 0, int(cFrameWork::ConsoleNumber("r_width", 640.0f)),
+                             int(cFrameWork::ConsoleNumber("r_height", 480.0f)) };
+    if (int(cFrameWork::ConsoleNumber("r_windowed", 1.0f)) == 0)
+        platform::GetScreenSize(&rect.m_nRight, &rect.m_nBottom);
+    else if (g_hMainWnd)
+        platform::GetClientRect(g_hMainWnd, &rect);
+    return rect;
 }
 
 void IoToolResumeAfterMovie()
