@@ -270,11 +270,21 @@ to_fishing_item() {
 case "$case_name" in
 firstwindow)
     # The fresh tree's window and its shot are 1280 x 720; the main menu's items read
-    # there and at 640 x 480: white on their dark panels, smooth edges, tall rows.
-    for size in "1280 720" "640 480"; do
+    # there and at 640 x 480: white on their dark panels, smooth edges, tall rows. On a
+    # 1024 x 768 screen, too narrow for 1280, the window and its picture take the whole screen.
+    for size in "1280 720" "640 480" "1024 768"; do
         [ "$size" = "640 480" ] && window_size 640 480
+        if [ "$size" = "1024 768" ]; then
+            window_size 1280 720
+            kill -TERM $xserver
+            while kill -0 $xserver 2>/dev/null; do sleep 0.1; done
+            own_display 1024x768 || fail "no 1024 x 768 display started: $(cat xvfb.txt)"
+            width=1024 height=768
+        fi
         shots=0
         start_game -nointro
+        eval "$(xdotool getwindowgeometry --shell "$window")"
+        [ "${WIDTH}x$HEIGHT" = "${width}x$height" ] || fail "the window is ${WIDTH}x$HEIGHT, not ${width}x$height"
         settled "front$width" 0 0 "$width" "$height"
         stop_game
         for top in 180 220 260 300; do
