@@ -127,9 +127,10 @@ function NewCareerPage()
     Title("New career")
     Panel(200, 150, 440, 182)
 
+    -- The box prints from its own left edge: inside the panel, with a margin.
     CreateItem(MENU_ITEM_EDITBOX)
     SetItemID("NM")
-    SetItemPosition(200, 150, 440, 182)
+    SetItemPosition(208, 150, 432, 182)
     CanReceiveFocus(TRUE)
     SetJumpTable("UNUSED", "UNUSED", "BK", "SV")
     SetColorString(4291611852)

@@ -146,7 +146,8 @@ function AwardsPage()
 end
 
 -- A list of rows in the widget atlas, the focused row marked by a line, locked rows
--- in the disabled colour; rows is how many show at once.
+-- in the disabled colour; rows is how many show at once. The other rows' grey stays
+-- well below the light grey of a focused locked row, so that the focus always shows.
 function RowList(id, left, top, right, bottom, up, down, rows)
     CreateItem(MENU_CUSTOM_LIST2)
     SetItemID(id)
@@ -161,5 +162,5 @@ function RowList(id, left, top, right, bottom, up, down, rows)
     SetFocusLine(LINE)
     ShowFocusedItem(SHOW_FOCUS_WHEN_LIST_HAS_FOCUS)
     SetSpecialColors(4294967295, 4285822255)
-    SetColorString(4291611852)
+    SetColorString(4288256409)
 end
