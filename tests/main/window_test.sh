@@ -542,7 +542,7 @@ namepage)
     for _ in 1 2 3 4; do
         for _ in 1 2 3 4 5 6 7 8 9 10 11; do tap BackSpace 0.2; done
         shoot cleared
-        [ "$(near cleared.tga 210 150 440 182 ffffff 100)" = 0 ] && break
+        [ "$(near cleared.tga 200 150 440 169 ffffff 100)" = 0 ] && break
     done
     # A capital with shift held, and no Return: leaving the box keeps the name for Save.
     tap shift+n
@@ -567,10 +567,12 @@ namepage)
     tap j
     shoot rebound
     stop_game
-    # Cleared, the box shows at most the caret; typed, three glyphs and the caret.
-    # (The glyphs are thin: N, i, a and the caret end before x = 226.)
-    [ "$(near cleared.tga 210 150 440 182 ffffff 100)" = 0 ] || fail "the name box kept text after the backspaces"
+    # Cleared, the box shows at most the caret, on the line below the glyphs' bodies; typed,
+    # three glyphs and the caret, in from the box's left edge. (The glyphs are thin: N, i, a
+    # and the caret end before x = 226.)
+    [ "$(near cleared.tga 200 150 440 169 ffffff 100)" = 0 ] || fail "the name box kept text after the backspaces"
     [ "$(ink typed.tga 200 150 226 182)" -gt 20 ] || fail "no typed glyphs in the name box"
+    [ "$(near typed.tga 200 150 207 182 ffffff 100)" = 0 ] || fail "the name box prints against its left edge"
     [ "$(near typed.tga 226 150 440 182 ffffff 100)" = 0 ] || fail "more than three glyphs and the caret in the name box"
     [ "$(diff_in cleared.tga typed.tga 0 190 640 480 40)" = 0 ] || fail "typing changed the page below the box"
     [ -f ../Saves/QX_0 ] || fail "Save wrote no ../Saves/QX_0: $(ls ../Saves 2>&1)"
@@ -950,6 +952,18 @@ tournament)
     press Right
     press Return 3
     settled tours 40 150 640 400
+    # Down onto the locked row and back up to the cup, each pressed again should a slow
+    # frame have missed it: Up past the cup would leave the list.
+    for _ in 1 2 3; do
+        press Down
+        settled locked 40 150 640 400
+        whitened locked.tga 80 152 310 182 || break
+    done
+    for _ in 1 2 3; do
+        press Up
+        shoot cup
+        whitened cup.tga 80 152 310 182 && break
+    done
     press Return
     wait_for "loading time : " 600 || fail "the cup's lake did not load"
     sleep 3
@@ -980,6 +994,9 @@ tournament)
     # The second row's text: its whitest pixel the disabled olive while locked, white once open.
     [ "$(near tours.tga 80 196 310 226 74792f 60)" -gt 50 ] && ! whitened tours.tga 80 196 310 226 ||
         fail "no locked row in the disabled colour"
+    # Focused, the locked row's light grey stands well above the plain grey of the cup's row.
+    [ "$("$probe" peak locked.tga 80 196 310 226)" -gt $(($("$probe" peak locked.tga 80 152 310 182) + 24)) ] ||
+        fail "the focused locked row is no brighter than the plain cup row"
     [ "$(ink tours.tga 330 150 620 270)" -gt 20 ] || fail "no name, limit or start beside the list"
     [ "$(diff_in before.tga clock.tga 500 150 600 200 40)" -gt 20 ] || fail "no countdown in the clock's box"
     for k in 0 1 2 3 4 5 6 7 8 9 10; do
