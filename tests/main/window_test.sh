@@ -1336,28 +1336,26 @@ road)
 intro)
     # The one start without -nointro: the start-up movie plays in the window before the
     # main page. Grabs of the window while it plays (the game's own shots wait for its loop)
-    # show the title over the lake, which the page that follows does not.
-    "$work/bin/tolvar" >stdout.txt 2>&1 &
-    game=$!
-    grabs=0
-    window=
-    while ! grep -q -F "Entering main loop" debug.log 2>/dev/null; do
-        kill -0 $game 2>/dev/null || fail "the game ended before its main loop"
-        [ $grabs -lt 200 ] || fail "the main loop did not start"
-        [ -n "$window" ] || window=$(xdotool search --pid $game 2>/dev/null | head -n 1)
-        if [ -n "$window" ]; then
-            grabs=$((grabs + 1))
-            import -window "$window" -depth 8 "ppm:grab$grabs.ppm" 2>/dev/null
-        fi
-        sleep 0.2
-    done
-    xdotool windowfocus --sync "$window" || fail "the window took no focus"
-    pointer_aside
-    sleep 1
-    settled front 0 0 640 480
-    stop_game
-    # The grabs as top-first TGAs for the probe.
-    python3 -c "import re, sys
+    # show the title over the lake, which the page that follows does not. On a 1024 x 768
+    # screen, too small for the fresh tree's 1280 x 720, the movie fills the whole screen.
+    # Grabs the window as grabN.tga, top first, from the start until the main loop.
+    grab_movie() {
+        rm -f grab*.ppm grab*.tga debug.log
+        "$work/bin/tolvar" >stdout.txt 2>&1 &
+        game=$!
+        grabs=0
+        window=
+        while ! grep -q -F "Entering main loop" debug.log 2>/dev/null; do
+            kill -0 $game 2>/dev/null || fail "the game ended before its main loop"
+            [ $grabs -lt 200 ] || fail "the main loop did not start"
+            [ -n "$window" ] || window=$(xdotool search --pid $game 2>/dev/null | head -n 1)
+            if [ -n "$window" ]; then
+                grabs=$((grabs + 1))
+                import -window "$window" -depth 8 "ppm:grab$grabs.ppm" 2>/dev/null
+            fi
+            sleep 0.2
+        done
+        python3 -c "import re, sys
 for name in sys.argv[1:]:
     data = open(name, 'rb').read()
     header = re.match(rb'P6\s+(\d+)\s+(\d+)\s+255\s', data)
@@ -1369,6 +1367,13 @@ for name in sys.argv[1:]:
     bgr[0::3], bgr[2::3] = rgb[2::3], rgb[0::3]
     header = bytes([0, 0, 2] + [0] * 9) + bytes([w & 255, w >> 8, h & 255, h >> 8, 24, 0x20])
     open(name[:-4] + '.tga', 'wb').write(header + bytes(bgr))" grab*.ppm
+    }
+    grab_movie
+    xdotool windowfocus --sync "$window" || fail "the window took no focus"
+    pointer_aside
+    sleep 1
+    settled front 0 0 640 480
+    stop_game
     # The title is white in its band, a third down, on a picture far from the page's.
     titled=0
     for grab in $(ls grab*.tga 2>/dev/null); do
@@ -1380,6 +1385,21 @@ for name in sys.argv[1:]:
     [ "$(near front.tga 60 110 580 180 ffffff 30)" -lt 1500 ] || fail "the main page shows the movie's title"
     # The main page: the buttons of Career and Fishing under the focused New career.
     [ "$(near front.tga 200 220 440 292 18202a 10)" -gt 4000 ] || fail "no main page after the movie"
+    window_size 1280 720
+    kill -TERM $xserver
+    while kill -0 $xserver 2>/dev/null; do sleep 0.1; done
+    own_display 1024x768 || fail "no 1024 x 768 display started: $(cat xvfb.txt)"
+    shots=0
+    grab_movie
+    stop_game
+    # The title in its band, and the lake's water down to the window's foot, not black there.
+    filled=0
+    for grab in $(ls grab*.tga 2>/dev/null); do
+        [ "$("$probe" size "$grab" 2>/dev/null)" = 1024x768 ] || continue
+        [ "$(near "$grab" 96 176 928 288 ffffff 30)" -gt 1500 ] && [ "$(near "$grab" 0 730 1024 768 000000 12)" -lt 1000 ] &&
+            filled=$((filled + 1))
+    done
+    [ "$filled" -ge 2 ] || fail "$filled of $grabs grabs on the 1024 x 768 screen show the movie over the whole window"
     ;;
 mainquit)
     # The main page's Quit, chosen with the keys, ends the program at once and well.
