@@ -41,6 +41,12 @@ firstwindow | hud) ;;
 esac
 
 own_display 1920x1080 || fail "no virtual display started: $(cat xvfb.txt)"
+# The case's X server replaced by one of another size, WIDTHxHEIGHT.
+other_display() {
+    kill -TERM $xserver
+    while kill -0 $xserver 2>/dev/null; do sleep 0.1; done
+    own_display "$1" || fail "no $1 display started: $(cat xvfb.txt)"
+}
 
 wait_for() {
     for _ in $(seq "${2:-300}"); do
@@ -276,9 +282,7 @@ firstwindow)
         [ "$size" = "640 480" ] && window_size 640 480
         if [ "$size" = "1024 768" ]; then
             window_size 1280 720
-            kill -TERM $xserver
-            while kill -0 $xserver 2>/dev/null; do sleep 0.1; done
-            own_display 1024x768 || fail "no 1024 x 768 display started: $(cat xvfb.txt)"
+            other_display 1024x768
             width=1024 height=768
         fi
         shots=0
@@ -1374,31 +1378,31 @@ for name in sys.argv[1:]:
     sleep 1
     settled front 0 0 640 480
     stop_game
-    # The title is white in its band, a third down, on a picture far from the page's.
-    titled=0
-    for grab in $(ls grab*.tga 2>/dev/null); do
-        [ "$("$probe" size "$grab" 2>/dev/null)" = 640x480 ] || continue
-        [ "$(near "$grab" 60 110 580 180 ffffff 30)" -gt 1500 ] && [ "$(diff_in "$grab" front.tga 0 0 640 480 40)" -gt 100000 ] &&
-            titled=$((titled + 1))
-    done
+    # How many grabs of the size show the title white in the band x0 y0 x1 y1 and pass the
+    # check named last, which is given the grab.
+    titled_grabs() {
+        local size=$1 count=0 grab
+        for grab in $(ls grab*.tga 2>/dev/null); do
+            [ "$("$probe" size "$grab" 2>/dev/null)" = "$size" ] || continue
+            [ "$(near "$grab" "$2" "$3" "$4" "$5" ffffff 30)" -gt 1500 ] && "$6" "$grab" && count=$((count + 1))
+        done
+        echo $count
+    }
+    # The title in its band, a third down, on a picture far from the page's.
+    unlike_page() { [ "$(diff_in "$1" front.tga 0 0 640 480 40)" -gt 100000 ]; }
+    titled=$(titled_grabs 640x480 60 110 580 180 unlike_page)
     [ "$titled" -ge 2 ] || fail "$titled of $grabs grabs show the movie's title"
     [ "$(near front.tga 60 110 580 180 ffffff 30)" -lt 1500 ] || fail "the main page shows the movie's title"
     # The main page: the buttons of Career and Fishing under the focused New career.
     [ "$(near front.tga 200 220 440 292 18202a 10)" -gt 4000 ] || fail "no main page after the movie"
     window_size 1280 720
-    kill -TERM $xserver
-    while kill -0 $xserver 2>/dev/null; do sleep 0.1; done
-    own_display 1024x768 || fail "no 1024 x 768 display started: $(cat xvfb.txt)"
+    other_display 1024x768
     shots=0
     grab_movie
     stop_game
     # The title in its band, and the lake's water down to the window's foot, not black there.
-    filled=0
-    for grab in $(ls grab*.tga 2>/dev/null); do
-        [ "$("$probe" size "$grab" 2>/dev/null)" = 1024x768 ] || continue
-        [ "$(near "$grab" 96 176 928 288 ffffff 30)" -gt 1500 ] && [ "$(near "$grab" 0 730 1024 768 000000 12)" -lt 1000 ] &&
-            filled=$((filled + 1))
-    done
+    water_to_foot() { [ "$(near "$1" 0 730 1024 768 000000 12)" -lt 1000 ]; }
+    filled=$(titled_grabs 1024x768 96 176 928 288 water_to_foot)
     [ "$filled" -ge 2 ] || fail "$filled of $grabs grabs on the 1024 x 768 screen show the movie over the whole window"
     ;;
 mainquit)
