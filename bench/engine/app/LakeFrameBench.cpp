@@ -13,7 +13,8 @@
 //
 // LakeFrame/Game: the game's frame on the generated lake, as a player's machine draws it: the built
 // game on a tree mkcontent makes afresh, started at the lake (-nointro -spmap sl) at
-// the configuration's 1280 x 720, with SDL's offscreen video driver, so that its GL
+// the configuration's 1280 x 720 (which that driver's 1024 x 768 desktop turns into a window of
+// the whole desktop), with SDL's offscreen video driver, so that its GL
 // context is an EGL one on Mesa's llvmpipe and no display is needed. Everything the
 // frame draws counts: the reflection, the sky, the ground, the models, the boat, the
 // angler and the guide, the water with its refraction, the HUD and the present.
