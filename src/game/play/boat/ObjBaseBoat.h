@@ -216,7 +216,7 @@ public:
     tVect3 m_vLastSideForce = g_vZero;
     uint32_t m_dwMovementApplied = 0;
     uint8_t m_byBlocked = 0;
-    int8_t m_nGroundedEnd = 0;              // the end last grounded, until the boat backs off
+    int8_t m_nGroundedEnd = 0;              // the end last grounded, until the boat is clear of it
     tVect3 m_vGroundedAt = g_vZero;         // the body's position when it last grounded
     tVect3 m_vAfloatAt = g_vZero;           // the body's last position with its bottom under the water
 

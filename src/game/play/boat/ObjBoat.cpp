@@ -34,8 +34,12 @@ constexpr uint32_t kHudCompassFlags = 0x8000;
 // and its ground faces back along the hull by more than a level bed does.
 constexpr float kGroundedReach = 0.5f;
 constexpr float kGroundedFacing = 0.05f;
-// How far a grounded hull drifts off the place it grounded before the motor drives it that way again (m).
+// How far a grounded hull backs or drifts off the place it grounded before the motor drives it
+// that way again (m).
 constexpr float kGroundedClear = 1.0f;
+// How deep the bottom of a floating hull lies at the least: a bottom at the surface takes no
+// buoyancy and leaves the water at the next lift (m).
+constexpr float kAfloatDepth = 0.05f;
 
 tVect3 Row(const float* m, int row)
 {
@@ -45,6 +49,15 @@ tVect3 Row(const float* m, int row)
 float HorizontalDistance(const tVect3& a, const tVect3& b)
 {
     return std::hypot(a.x - b.x, a.z - b.z);
+}
+
+// Whether the body rests against the level: a contact of the last step, or of its rest.
+bool OnLevel(const cPhysObj* body)
+{
+    for (int32_t i = 0; i < body->m_nContacts && i < PHYS_CONTACTS; ++i)
+        if (body->m_aContacts[i].m_nOtherObjIndex == -1)
+            return true;
+    return false;
 }
 
 // The entity angles (pitch, yaw, roll in degrees) whose rotation is the matrix.
@@ -307,23 +320,23 @@ void cObjBoat::CheckPhysics()
 void cObjBoat::KeepGroundedHullAfloat()
 {
     // A hull run onto the ground stops there instead of riding up it out of the water. It stays
-    // grounded until it is backed off or has drifted clear: a bounce off the bed while it lies
-    // against the shore does not free it.
+    // grounded until it has backed or drifted clear: a bounce off the bed while it lies against
+    // the shore does not free it.
     const tVect3 at = m_pPhysObj->m_pBody->m_vPosition;
     const int8_t end = GroundedEnd();
     if (end != 0) {
         m_nGroundedEnd = end;
         m_vGroundedAt = at;
-    } else if (m_nMoveCommand == -m_nGroundedEnd || HorizontalDistance(at, m_vGroundedAt) > kGroundedClear) {
+    } else if (HorizontalDistance(at, m_vGroundedAt) > kGroundedClear) {
         m_nGroundedEnd = 0;
     }
-    // Run up the bed out of the water it goes back to where it last floated, so that its
-    // propeller stays under the surface and the motor can back it off. A place it floated
-    // before it was put elsewhere is not one to go back to.
+    // Run up the bed out of the water, or come to rest on it in one frame's steps, it goes back
+    // to where it last floated, so that its propeller stays under the surface and the motor can
+    // back it off. A place it floated before it was put elsewhere is not one to go back to.
     const tVect3& half = m_pPhysObj->m_vDimensions;
-    if (at.y - half.y < g_fWaterLevel)
+    if (at.y - half.y < g_fWaterLevel - kAfloatDepth)
         m_vAfloatAt = at;
-    else if (m_nGroundedEnd != 0 && HorizontalDistance(at, m_vAfloatAt) < half.z)
+    else if ((m_nGroundedEnd != 0 || OnLevel(m_pPhysObj->m_pBody)) && HorizontalDistance(at, m_vAfloatAt) < half.z)
         m_pPhysObj->SetPosition(m_vAfloatAt);
 }
 

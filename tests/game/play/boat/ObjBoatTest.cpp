@@ -449,17 +449,16 @@ TEST_F(BoatOnWater, AGroundedBoatTakesNoPushOntoTheShoreAndBacksOff)
     boat.m_nMoveCommand = 1;
     boat.CheckPhysics();
     EXPECT_FALSE(applies(1)) << "a bounce off the bed does not free the bow";
-    // Backing off frees it, and so does drifting clear of where it grounded.
-    boat.m_nMoveCommand = -1;
-    boat.CheckPhysics();
-    EXPECT_TRUE(applies(1)) << "backed off";
-    ground();
-    boat.m_nMoveCommand = 1;
-    tVect3 drifted = m_pBody->m_vPosition;
-    drifted.z -= 1.5f;
-    boat.m_pPhysObj->SetPosition(drifted);
-    boat.CheckPhysics();
-    EXPECT_TRUE(applies(1)) << "drifted 1.5 m clear";
+    // Backed off or drifted clear of where it grounded, it is free; short of that it is not.
+    const struct { float astern; bool free; } cases[] = { { 0.5f, false }, { 1.5f, true } };
+    for (const auto& c : cases) {
+        ground();
+        tVect3 away = m_pBody->m_vPosition;
+        away.z -= c.astern;
+        boat.m_pPhysObj->SetPosition(away);
+        boat.CheckPhysics();
+        EXPECT_EQ(applies(1), c.free) << c.astern << " m astern";
+    }
 }
 
 TEST_F(BoatOnWater, AHullTheGroundLiftsOutOfTheWaterGoesBackWhereItFloated)
@@ -468,12 +467,15 @@ TEST_F(BoatOnWater, AHullTheGroundLiftsOutOfTheWaterGoesBackWhereItFloated)
     cObjBoat& boat = *m_pBoat;
     g_pGameServer->CalculateWaterLevel();
     const tVect3 half = boat.m_pPhysObj->m_vDimensions;
-    // Afloat: the bottom of the body under the surface.
+    // Afloat: the bottom of the body well under the surface.
     const tVect3 afloat(0.0f, g_fWaterLevel + 0.5f * half.y, 0.0f);
-    const struct { const char* what; bool grounded; float ahead; bool back; } cases[] = {
-        { "grounded, lifted onto the bed", true, 0.5f, true },
-        { "lifted clear of the water without ground", false, 0.5f, false },
-        { "grounded far from where it last floated", true, half.z + 1.0f, false },
+    // The ground it meets: none, a bed rising ahead of the bow, or the level bed it came to rest on.
+    enum eGround { NONE, BOW, REST };
+    const struct { const char* what; eGround ground; float ahead; bool back; } cases[] = {
+        { "grounded, lifted onto the bed", BOW, 0.5f, true },
+        { "come to rest on the bed out of the water", REST, 0.5f, true },
+        { "lifted clear of the water without ground", NONE, 0.5f, false },
+        { "grounded far from where it last floated", BOW, half.z + 1.0f, false },
     };
     for (const auto& c : cases) {
         boat.m_nGroundedEnd = 0;
@@ -483,8 +485,10 @@ TEST_F(BoatOnWater, AHullTheGroundLiftsOutOfTheWaterGoesBackWhereItFloated)
         boat.CheckPhysics();
         const tVect3 lifted(0.0f, g_fWaterLevel + half.y + 0.3f, c.ahead);
         boat.m_pPhysObj->SetPosition(lifted);
-        if (c.grounded)
+        if (c.ground == BOW)
             Touch(m_pBody, half.z, 0.9f, tVect3(0.0f, 0.8f, -0.6f));
+        else if (c.ground == REST)
+            Touch(m_pBody, half.z, 0.0f, tVect3(0.0f, 1.0f, 0.0f), -1, 1);
         boat.CheckPhysics();
         ExpectNear(m_pBody->m_vPosition, c.back ? afloat : lifted, 1e-5f, c.what);
         ExpectNear(boat.m_vPos, VecDiff(m_pBody->m_vPosition, boat.m_vPhysOffset), 1e-4f, "the entity follows");
