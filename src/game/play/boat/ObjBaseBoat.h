@@ -204,12 +204,21 @@ public:
     void GetMoveForce(tVect3& out, const tVect3& side);
     bool CanApplyMovement();
     void SetBoatOrientation();
+    // After the physics steps: which end of the hull lies aground, and a hull that the ground
+    // lifted out of the water put back where it floated.
+    void KeepGroundedHullAfloat();
+    // The end of the hull that rests against rising ground of the level: 1 the bow, -1 the
+    // stern, 0 neither.
+    int8_t GroundedEnd() const;
 
     tVect3 m_vForcePoint = g_vZero;
     tVect3 m_vLastMoveForce = g_vZero;
     tVect3 m_vLastSideForce = g_vZero;
     uint32_t m_dwMovementApplied = 0;
     uint8_t m_byBlocked = 0;
+    int8_t m_nGroundedEnd = 0;              // the end last grounded, until the boat is clear of it
+    tVect3 m_vGroundedAt = g_vZero;         // the body's position when it last grounded
+    tVect3 m_vAfloatAt = g_vZero;           // the body's last position with its bottom under the water
 
 private:
     // The model's box at zero rotation; the model turns back to the entity angles.

@@ -30,10 +30,34 @@ constexpr float kWashLift = 6.0f;
 constexpr float kInstForceUnit = 10.0f;
 constexpr uint32_t kEntityRayHittable = 0x40;
 constexpr uint32_t kHudCompassFlags = 0x8000;
+// A contact grounds an end of the hull when it lies in the outer half of that end's length
+// and its ground faces back along the hull by more than a level bed does.
+constexpr float kGroundedReach = 0.5f;
+constexpr float kGroundedFacing = 0.05f;
+// How far a grounded hull backs or drifts off the place it grounded before the motor drives it
+// that way again (m).
+constexpr float kGroundedClear = 1.0f;
+// How deep the bottom of a floating hull lies at the least: a bottom at the surface takes no
+// buoyancy and leaves the water at the next lift (m).
+constexpr float kAfloatDepth = 0.05f;
 
 tVect3 Row(const float* m, int row)
 {
     return tVect3(m[row * 3], m[row * 3 + 1], m[row * 3 + 2]);
+}
+
+float HorizontalDistance(const tVect3& a, const tVect3& b)
+{
+    return std::hypot(a.x - b.x, a.z - b.z);
+}
+
+// Whether the body rests against the level: a contact of the last step, or of its rest.
+bool OnLevel(const cPhysObj* body)
+{
+    for (int32_t i = 0; i < body->m_nContacts && i < PHYS_CONTACTS; ++i)
+        if (body->m_aContacts[i].m_nOtherObjIndex == -1)
+            return true;
+    return false;
 }
 
 // The entity angles (pitch, yaw, roll in degrees) whose rotation is the matrix.
@@ -184,9 +208,7 @@ void cObjBoat::PushSwimmers()
     const cPhysObj* hull = m_pPhysObj->m_pBody;
     // How far the hull went in its last step, not its speed: a boat driven against the
     // shore keeps its speed but goes nowhere, and raises no wave.
-    const float speed =
-        std::hypot(hull->m_vPosition.x - hull->m_vLastPosition.x, hull->m_vPosition.z - hull->m_vLastPosition.z) /
-        PHYS_STEP;
+    const float speed = HorizontalDistance(hull->m_vPosition, hull->m_vLastPosition) / PHYS_STEP;
     if (speed < kWashLeastSpeed)
         return;
     // An instantaneous force lasts one step: the frame's steps all take the frame's wash.
@@ -237,6 +259,9 @@ bool cObjBoat::CanApplyMovement()
     const cPhysObj* body = m_pPhysObj->m_pBody;
     if (m_nMoveCommand == 0 || !(body->m_dwFlags & PHYS_IN_WATER) || m_byBlocked)
         return false;
+    // The motor does not drive a grounded end further onto the ground; it backs it off.
+    if (m_nGroundedEnd != 0 && m_nMoveCommand == m_nGroundedEnd)
+        return false;
     const float speed = VecLength(&body->m_vLinearSpeed);
     return speed <= (m_nMoveCommand == 1 ? MAX_FORWARD_SPEED : MAX_BACKWARD_SPEED);
 }
@@ -286,9 +311,51 @@ void cObjBoat::CheckPhysics()
             const tVect3 entity = VecDiff(position, m_vPhysOffset);
             SetPos(&entity);
         }
+        KeepGroundedHullAfloat();
     }
     cObjScriptedEntity::CheckPhysics();
     unguard;
+}
+
+void cObjBoat::KeepGroundedHullAfloat()
+{
+    // A hull run onto the ground stops there instead of riding up it out of the water. It stays
+    // grounded until it has backed or drifted clear: a bounce off the bed while it lies against
+    // the shore does not free it.
+    const tVect3 at = m_pPhysObj->m_pBody->m_vPosition;
+    const int8_t end = GroundedEnd();
+    if (end != 0) {
+        m_nGroundedEnd = end;
+        m_vGroundedAt = at;
+    } else if (HorizontalDistance(at, m_vGroundedAt) > kGroundedClear) {
+        m_nGroundedEnd = 0;
+    }
+    // Run up the bed out of the water, or come to rest on it in one frame's steps, it goes back
+    // to where it last floated, so that its propeller stays under the surface and the motor can
+    // back it off. A place it floated before it was put elsewhere is not one to go back to.
+    const tVect3& half = m_pPhysObj->m_vDimensions;
+    if (at.y - half.y < g_fWaterLevel - kAfloatDepth)
+        m_vAfloatAt = at;
+    else if ((m_nGroundedEnd != 0 || OnLevel(m_pPhysObj->m_pBody)) && HorizontalDistance(at, m_vAfloatAt) < half.z)
+        m_pPhysObj->SetPosition(m_vAfloatAt);
+}
+
+int8_t cObjBoat::GroundedEnd() const
+{
+    const cPhysObj* body = m_pPhysObj->m_pBody;
+    const tVect3 keel = Row(body->m_mBasis, 2);
+    const float reach = kGroundedReach * m_pPhysObj->m_vDimensions.z;
+    for (int32_t i = 0; i < body->m_nContacts && i < PHYS_CONTACTS; ++i) {
+        const tContactEntry& contact = body->m_aContacts[i];
+        // Only the level's contacts of the last step: other bodies give way, stale ones are gone.
+        if (contact.m_nOtherObjIndex != -1 || contact.m_bStale)
+            continue;
+        const float along = VecDot(VecDiff(contact.m_vPoint, body->m_vPosition), keel);
+        const int8_t end = along > reach ? 1 : along < -reach ? -1 : 0;
+        if (end != 0 && VecDot(contact.m_vNormal, keel) * float(end) < -kGroundedFacing)
+            return end;
+    }
+    return 0;
 }
 
 void cObjBoat::DrawDebug()

@@ -388,6 +388,114 @@ TEST_F(BoatOnWater, TheBodyNeverSinksBelowTheWater)
     boat.m_byFlying = 0;
 }
 
+// The level's ground met by the hull in the last step, at a point along its length (a share of
+// the half length, the boat heading along +z) with that ground's normal.
+void Touch(cPhysObj* body, float halfLength, float along, const tVect3& normal, int32_t other = -1, int32_t stale = 0)
+{
+    tContactEntry& contact = body->m_aContacts[body->m_nContacts++];
+    contact = tContactEntry{};
+    contact.m_nOtherObjIndex = other;
+    contact.m_bStale = stale;
+    contact.m_vNormal = normal;
+    contact.m_vPoint = VecSum(body->m_vPosition, tVect3(0.0f, -0.2f, along * halfLength));
+}
+
+TEST_F(BoatOnWater, AnEndOfTheHullGroundsOnRisingGroundOfTheLevel)
+{
+    ASSERT_NE(m_pBody, nullptr);
+    const float halfLength = m_pBoat->m_pPhysObj->m_vDimensions.z;
+    const tVect3 facingBack(0.0f, 0.8f, -0.6f), facingForward(0.0f, 0.8f, 0.6f);
+    const struct { const char* what; float along; tVect3 normal; int32_t other; int32_t stale; int8_t end; } cases[] = {
+        { "a bed rising ahead of the bow", 0.9f, facingBack, -1, 0, 1 },
+        { "a rock face ahead of the bow", 0.8f, tVect3(0.0f, 0.0f, -1.0f), -1, 0, 1 },
+        { "a bed rising behind the stern", -0.9f, facingForward, -1, 0, -1 },
+        { "a level bed under the bow", 0.9f, tVect3(0.0f, 1.0f, 0.0f), -1, 0, 0 },
+        { "a bed falling away ahead", 0.9f, facingForward, -1, 0, 0 },
+        { "a bank beside the middle", 0.2f, facingBack, -1, 0, 0 },
+        { "another body at the bow", 0.9f, facingBack, 3, 0, 0 },
+        { "a contact of an earlier step", 0.9f, facingBack, -1, 1, 0 },
+    };
+    for (const auto& c : cases) {
+        m_pBody->m_nContacts = 0;
+        Touch(m_pBody, halfLength, c.along, c.normal, c.other, c.stale);
+        EXPECT_EQ(m_pBoat->GroundedEnd(), c.end) << c.what;
+    }
+    m_pBody->m_nContacts = 0;
+    EXPECT_EQ(m_pBoat->GroundedEnd(), 0) << "no contact";
+}
+
+TEST_F(BoatOnWater, AGroundedBoatTakesNoPushOntoTheShoreAndBacksOff)
+{
+    ASSERT_NE(m_pBody, nullptr);
+    cObjBoat& boat = *m_pBoat;
+    const float halfLength = boat.m_pPhysObj->m_vDimensions.z;
+    const auto applies = [&](int command) {
+        boat.m_nMoveCommand = int8_t(command);
+        return boat.CanApplyMovement();
+    };
+    const auto ground = [&]() {
+        m_pBody->m_nContacts = 0;
+        Touch(m_pBody, halfLength, 0.9f, tVect3(0.0f, 0.8f, -0.6f));
+        boat.CheckPhysics();
+        m_pBody->m_nContacts = 0;
+        m_pBody->m_dwFlags |= PHYS_IN_WATER;
+        ASSERT_EQ(boat.m_nGroundedEnd, 1);
+    };
+    ground();
+    EXPECT_FALSE(applies(1)) << "the motor does not drive the bow further onto the shore";
+    EXPECT_TRUE(applies(-1)) << "it backs the boat off";
+
+    // Off the ground at once, as a bounce leaves it, the bow stays grounded.
+    boat.m_nMoveCommand = 1;
+    boat.CheckPhysics();
+    EXPECT_FALSE(applies(1)) << "a bounce off the bed does not free the bow";
+    // Backed off or drifted clear of where it grounded, it is free; short of that it is not.
+    const struct { float astern; bool free; } cases[] = { { 0.5f, false }, { 1.5f, true } };
+    for (const auto& c : cases) {
+        ground();
+        tVect3 away = m_pBody->m_vPosition;
+        away.z -= c.astern;
+        boat.m_pPhysObj->SetPosition(away);
+        boat.CheckPhysics();
+        EXPECT_EQ(applies(1), c.free) << c.astern << " m astern";
+    }
+}
+
+TEST_F(BoatOnWater, AHullTheGroundLiftsOutOfTheWaterGoesBackWhereItFloated)
+{
+    ASSERT_NE(m_pBody, nullptr);
+    cObjBoat& boat = *m_pBoat;
+    g_pGameServer->CalculateWaterLevel();
+    const tVect3 half = boat.m_pPhysObj->m_vDimensions;
+    // Afloat: the bottom of the body well under the surface.
+    const tVect3 afloat(0.0f, g_fWaterLevel + 0.5f * half.y, 0.0f);
+    // The ground it meets: none, a bed rising ahead of the bow, or the level bed it came to rest on.
+    enum eGround { NONE, BOW, REST };
+    const struct { const char* what; eGround ground; float ahead; bool back; } cases[] = {
+        { "grounded, lifted onto the bed", BOW, 0.5f, true },
+        { "come to rest on the bed out of the water", REST, 0.5f, true },
+        { "lifted clear of the water without ground", NONE, 0.5f, false },
+        { "grounded far from where it last floated", BOW, half.z + 1.0f, false },
+    };
+    for (const auto& c : cases) {
+        boat.m_nGroundedEnd = 0;
+        m_pBody->m_nContacts = 0;
+        boat.m_nMoveCommand = 1;
+        boat.m_pPhysObj->SetPosition(afloat);
+        boat.CheckPhysics();
+        const tVect3 lifted(0.0f, g_fWaterLevel + half.y + 0.3f, c.ahead);
+        boat.m_pPhysObj->SetPosition(lifted);
+        if (c.ground == BOW)
+            Touch(m_pBody, half.z, 0.9f, tVect3(0.0f, 0.8f, -0.6f));
+        else if (c.ground == REST)
+            Touch(m_pBody, half.z, 0.0f, tVect3(0.0f, 1.0f, 0.0f), -1, 1);
+        boat.CheckPhysics();
+        ExpectNear(m_pBody->m_vPosition, c.back ? afloat : lifted, 1e-5f, c.what);
+        ExpectNear(boat.m_vPos, VecDiff(m_pBody->m_vPosition, boat.m_vPhysOffset), 1e-4f, "the entity follows");
+    }
+    m_pBody->m_nContacts = 0;
+}
+
 TEST_F(BoatOnWater, ForbiddenWaterMakesThePositionInvalid)
 {
     ASSERT_NE(m_pBody, nullptr);
