@@ -1,8 +1,8 @@
 // The water passes on the headless GL device: the alpha the water clears, the
 // refraction of the screen copy under a flat, a tilted and a steep normal, the
 // reflection under a steep ripple, the reflection's opacity where the view meets the
-// surface, a mesh at the near plane, and each of the five ways of drawing on a flat
-// mesh with constant textures.
+// surface, a mesh at the near plane, each of the five ways of drawing on a flat
+// mesh with constant textures, and the surface seen from under it.
 
 #include "engine/renderdx/water/PertRRDX.h"
 
