@@ -234,6 +234,24 @@ void SetClippedReflection(const tFrame& frame, const float* bone, const float* c
     SetEye(frame, bone);
 }
 
+// c14.x 1 when the eye lies behind the mesh's rest plane, through its first vertex along
+// that vertex's normal: under the surface. The waves tilt the drawn normals far more than
+// the eye's height a grazing view would need, so they decide nothing here.
+void SetUnderside(const tFrame& frame, const cRSDPertRRDX& rsd, const tPertRRMesh& mesh, const float* world)
+{
+    float under[4] = {};
+    if (rsd.m_pVertices && mesh.m_wVertices > 0) {
+        float eye[4];
+        LocalEye(frame, world, eye);
+        const tPertRRVertex& rest = rsd.m_pVertices[mesh.m_wFirstVertex];
+        float d = 0.0f;
+        for (int c = 0; c < 3; ++c)
+            d += (eye[c] - rest.m_afPos[c]) * rest.m_afNor[c];
+        under[0] = d < 0.0f ? 1.0f : 0.0f;
+    }
+    g_pDXDevice->SetVertexShaderConstant(14, under, 1);
+}
+
 // The second layer without reflection: the environment texture by the reflection
 // vector, every visible mesh from the buffers, with no split.
 void EnvironmentPass(cPertRRDX* pipeline, const tFrame& frame, const cRSDPertRRDX& rsd,
@@ -251,6 +269,7 @@ void EnvironmentPass(cPertRRDX* pipeline, const tFrame& frame, const cRSDPertRRD
         float bone[16];
         SetClip(clip);
         SetEye(frame, world);
+        SetUnderside(frame, rsd, mesh, world);
         BoneEnvironment(world, environment, bone);
         g_pDXDevice->SetVertexShaderConstant(9, bone, 4);
         g_pDXDevice->SetVertexShaderConstant(13, constants.m_afValues + 20, 1);

@@ -16,10 +16,17 @@ namespace {
 // The point is not scaled by the normal's z: a tilted ripple would pull the lookup
 // toward the texture's corner, by up to half the screen, onto whatever lies there.
 #define PERTRR_LOOKUP                                                                                   \
+    "vec2 Ripple()\n"                                                                                   \
+    "{\n"                                                                                               \
+    "    return 2.0 * textureProj(s0, iT0.xyw).xy - 1.0;\n"                                             \
+    "}\n"                                                                                               \
+    "vec4 Lookup(vec2 n)\n"                                                                             \
+    "{\n"                                                                                               \
+    "    return texture(s2, vec2(dot(iT1.xy, n), dot(iT2.xy, n)) + vec2(iT1.z, iT2.z));\n"              \
+    "}\n"                                                                                               \
     "vec4 DisplacedLookup()\n"                                                                          \
     "{\n"                                                                                               \
-    "    vec2 n = 2.0 * textureProj(s0, iT0.xyw).xy - 1.0;\n"                                           \
-    "    return texture(s2, vec2(dot(iT1.xy, n), dot(iT2.xy, n)) + vec2(iT1.z, iT2.z));\n"              \
+    "    return Lookup(Ripple());\n"                                                                    \
     "}\n"
 
 // (1 - |V.N|)^4: grows as the view grazes the surface.
@@ -79,13 +86,28 @@ const char* const kEnvReflectionVS = PERTRR_FRESNEL
     "    oT0 = vec4(v2.xy * c[7].xy + c[7].zw, 0.0, 1.0);\n"
     "    oT1 = vec4(c[8].x, c[8].y, q.x, 0.0);\n"
     "    oT2 = vec4(c[8].z, c[8].w, q.y, 0.0);\n"
+    "    oT3 = vec4(c[4].xyz - v0.xyz, c[14].x);\n"
+    "    oD1 = vec4(v1.xyz * 0.5 + 0.5, 1.0);\n"
+    "    if (c[14].x > 0.5)\n"
+    "        oD0 = vec4(1.0 - clamp(oFog, 0.0, 1.0));\n"
     "}\n";
 
-// The texture's own alpha raises or lowers the opacity.
+// The texture's own alpha raises or lowers the opacity. Seen from under the surface (c14
+// of the vertex) the layer is the surface's underside, opaque: past the angle where water
+// stops letting light out (cos 48.6 degrees, moved by the ripple) it mirrors the water, c1,
+// lit a little by the tinted texture; inside that window it shows the texture, the sky,
+// through the water the view crosses, which the vertex gave as its alpha.
 const char* const kReflectionAlphaPS = PERTRR_LOOKUP
     "vec4 PixelMain()\n"
     "{\n"
-    "    vec4 texel = DisplacedLookup();\n"
+    "    vec2 n = Ripple();\n"
+    "    vec4 texel = Lookup(n);\n"
+    "    if (iT3.w > 0.5) {\n"
+    "        float d = abs(dot(normalize(iT3.xyz), normalize(2.0 * iD1.xyz - 1.0)));\n"
+    "        float window = smoothstep(0.6, 0.72, d + 0.25 * n.x) * (1.0 - iD0.a);\n"
+    "        vec3 mirrored = mix(c[1].rgb, texel.rgb * c[0].rgb, 0.3);\n"
+    "        return clamp(vec4(mix(mirrored, texel.rgb, window), 1.0), 0.0, 1.0);\n"
+    "    }\n"
     "    float alpha = iD0.a * (1.0 - c[0].a) + c[0].a + (2.0 * texel.a - 1.0);\n"
     "    return clamp(vec4(texel.rgb * c[0].rgb, alpha), 0.0, 1.0);\n"
     "}\n";

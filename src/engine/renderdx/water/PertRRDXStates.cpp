@@ -83,6 +83,17 @@ void SetTint(Device* d, const cRenderPipelineScriptParam* script, float maxValue
     d->SetPixelShaderConstant(0, tint, 1);
 }
 
+// c1 of the environment layer: the water's own colour, which its underside shows from below;
+// under the surface the scene's fog is the water's, and without fog the water shows black.
+void SetWaterColour(Device* d)
+{
+    float colour[4] = { 0.0f, 0.0f, 0.0f, 1.0f };
+    if (g_pRender && g_pRender->m_bFogEnabled)
+        for (int c = 0; c < 3; ++c)
+            colour[c] = float((g_pRender->m_dwFogColour >> (16 - 8 * c)) & 0xFF) / 255.0f;
+    d->SetPixelShaderConstant(1, colour, 1);
+}
+
 // The render states every shader layer starts with.
 void SetLayerBase(Device* d)
 {
@@ -155,6 +166,7 @@ void cPertRRDX::SetEnvStates(const tPertRRConstants& constants, cRenderPipelineS
     SetLayerEnd(d);
     DXSetPixelShader(d, m_hReflectionAlphaPS);
     SetTint(d, scriptParams, m_fMaxPixelShaderValue);
+    SetWaterColour(d);
     SetLayerStages(d, LAYER_ENVIRONMENT, ScriptTexture(scriptParams, 2), ScriptTexture(scriptParams, 1));
     unguard;
 }

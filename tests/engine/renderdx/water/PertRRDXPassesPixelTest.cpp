@@ -1,8 +1,8 @@
 // The water passes on the headless GL device: the alpha the water clears, the
 // refraction of the screen copy under a flat, a tilted and a steep normal, the
 // reflection under a steep ripple, the reflection's opacity where the view meets the
-// surface, a mesh at the near plane, and each of the five ways of drawing on a flat
-// mesh with constant textures.
+// surface, a mesh at the near plane, each of the five ways of drawing on a flat
+// mesh with constant textures, and the surface seen from under it.
 
 #include "engine/renderdx/water/PertRRDX.h"
 
@@ -347,4 +347,54 @@ TEST_F(PertRRDXPassPixels, TheFixedReflectionLiesOverTheScreenWhereThePixelIs)
     const std::vector<uint32_t> pixels = Back();
     for (const int x : { 4, 20, 36, 48 })
         EXPECT_NEAR(Channel(pixels[size_t(32 * kSide + x)], 2), 4 * x, 3) << x;
+}
+
+// From under the surface the environment layer is the surface's underside, drawn as the
+// camera under the lake draws it: over the refraction, in the water's fog. Looking straight
+// up through it the sky's texture shows; at a glance along it, past the angle where water
+// lets no light out, the water's own colour with a trace of the sky, never the sky itself.
+TEST_F(PertRRDXPassPixels, FromUnderTheSurfaceTheSkyShowsStraightUpAndTheWaterAlongIt)
+{
+    constexpr uint32_t kWater = 0xFF28463C;  // 40, 70, 60
+    const uint32_t mirrored = Mix(0.3f, kEnvironment, kWater);
+    // The fixture's quad turned over: the eye lies behind its normal.
+    test::water::tStreamMesh over = Quad(0, -2, -2, 2, 2);
+    for (tPertRRVertex& v : over.m_Vertices)
+        v.m_afNor[2] = 1.0f;
+    // A ceiling half a unit over the eye, its normal up, from depth 1 to 60 ahead.
+    test::water::tStreamMesh ceiling;
+    ceiling.m_Vertices = { { { -10, 0.5f, 1 }, { 0, 1, 0 }, { 0, 0 } },
+                           { { 10, 0.5f, 1 }, { 0, 1, 0 }, { 1, 0 } },
+                           { { -10, 0.5f, 60 }, { 0, 1, 0 }, { 0, 1 } },
+                           { { 10, 0.5f, 60 }, { 0, 1, 0 }, { 1, 1 } } };
+    ceiling.m_Indices = { 0, 1, 2, 1, 3, 2 };
+    const struct
+    {
+        const char* what;
+        test::water::tStreamMesh mesh;
+        float depth;
+        int rows[2];
+        uint32_t expected;
+    } cases[] = {
+        { "straight up", over, 5.0f, { 24, 40 }, kEnvironment },
+        { "along the surface", ceiling, 0.0f, { 8, 16 }, mirrored },
+    };
+    // The fog starts beyond what the rows see.
+    m_World.m_Render.EnableFog(kWater, 20.0f, 100.0f);
+    for (const auto& c : cases) {
+        ASSERT_TRUE(m_World.Load(1, { c.mesh })) << c.what;
+        m_World.SetBoneTranslation(0, 0, 0, c.depth);
+        m_World.m_Render.Clear(3, 1.0f, kScreen, 0);
+        DrawRefracting(&cPertRRDX::ProcessRefractionNoReflection);
+        const std::vector<uint32_t> pixels = Back();
+        for (const int row : c.rows) {
+            const uint32_t got = pixels[size_t(row * kSide + 32)];
+            for (int ch = 0; ch < 3; ++ch)
+                EXPECT_NEAR(Channel(got, ch), Channel(c.expected, ch), 3)
+                    << c.what << " at row " << row << ", channel " << ch << ": " << std::hex << got;
+        }
+    }
+    m_World.m_Render.DisableFog();
+    // Beneath the ceiling's horizon the view meets no surface.
+    EXPECT_EQ(Back()[size_t(48 * kSide + 32)], kScreen);
 }
