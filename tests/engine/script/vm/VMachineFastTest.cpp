@@ -375,7 +375,7 @@ TEST_F(VMachineFast, CallsOfOneOperationEndAsThroughTheHandlersAlone)
         "SYS_BLOCK; SLT_LD_PAR_F 0; SYS_PUSH " + Words(0.5f) + "; MAT_MUL_F; SYS_RETV 0",
         "SYS_BLOCK; SLT_LD_MEM_I 2; SYS_PUSH 4; MAT_SHL; SYS_RETV 0",
         "SYS_BLOCK; SLT_LD_PAR_I 0; SYS_PUSH 0; MAT_DIV_I; SYS_RETV 0",
-        "SYS_BLOCK; SLT_LD_PAR_I 500; SYS_PUSH 1; MAT_ADD_I; SYS_RETV 0",
+        "SYS_BLOCK; SLT_LD_PAR_I -1; SYS_PUSH 1; MAT_ADD_I; SYS_RETV 0",
         "SYS_BLOCK; SLT_LD_PAR_I 0; SYS_PUSH 7; MAT_MOD; SYS_RETV 0",
     };
     const auto stored = [&](int slot) {
@@ -386,7 +386,7 @@ TEST_F(VMachineFast, CallsOfOneOperationEndAsThroughTheHandlersAlone)
         { "a float product", object + "SLT_ADDR_LOC 6; SYS_PUSH " + Words(3.0f) + "; ASS_SET_F; " + stored(2) },
         { "a field shifted", object + "SLT_ADDR_MEM 2; SYS_PUSH 5; ASS_SET_I; " + stored(3) },
         { "a division by zero", stored(4) },
-        { "a local past the frame", stored(5) },
+        { "a local below the frame", stored(5) },
         { "a remainder", stored(6) },
         { "a caller that does not leave at once",
           object + call + "1; SYS_NOP" + back + call + "1" + back + "SYS_NOP" },
