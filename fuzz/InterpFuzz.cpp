@@ -359,7 +359,15 @@ public:
         } else if (block) {
             Emit(body, GROUP_SYS, SYS_BLOCK);
         }
-        Items(body, 0, main ? 48 : 12);
+        // Half the callees with a scope are one operation of a word and a
+        // constant, as a call may run inside its own entry.
+        if (block && index > 0 && (m_rBytes.Byte() & 1)) {
+            Emit(body, GROUP_SLT, m_rBytes.Pick(kLoads), Local());
+            Emit(body, GROUP_SYS, SYS_PUSH, Value());
+            Emit(body, GROUP_MAT, m_rBytes.Byte() & 1 ? m_rBytes.Pick(kIntOps) : m_rBytes.Pick(kFloatOps));
+        } else {
+            Items(body, 0, main ? 48 : 12);
+        }
         if (main) {
             Emit(body, GROUP_SYS, m_bEndsRun ? SYS_STATEEND : SYS_NOP);
         } else if (index == 0) {
@@ -621,20 +629,28 @@ private:
     {
         const uint8_t how = m_rBytes.Byte();
         const int32_t slot = m_iReach > 0 ? 1 + m_rBytes.Byte() % m_iReach : m_rBytes.Byte() % kSlots;
-        if (how & 1)
+        // Half the calls store their value to a word whose address comes before
+        // them, as the compiler's calls of up to two arguments on the object do.
+        const bool stored = how & 16;
+        const bool object = stored || (how & 1);
+        if (stored)
+            Emit(r, GROUP_SLT, m_rBytes.Pick(kAddresses), Local());
+        if (object)
             Emit(r, GROUP_SYS, SYS_PUSHTHIS);
         Emit(r, GROUP_SYS, SYS_ENTER);
-        for (int i = how >> 5; i > 0; i--) {
+        for (int i = stored ? (how >> 5) % 3 : how >> 5; i > 0; i--) {
             if (how & 8)
                 Emit(r, GROUP_SLT, m_rBytes.Pick(kLoads), Local());
             else
                 Emit(r, GROUP_SYS, SYS_PUSH, Value());
         }
         Emit(r, GROUP_SYS, SYS_CALLV, slot);
-        if (!(how & 2))
+        if (stored || !(how & 2))
             Emit(r, GROUP_SYS, SYS_LEAVE);
-        if (how & 1 && !(how & 4))
+        if (object && (stored || !(how & 4)))
             Emit(r, GROUP_SYS, SYS_POPTHIS);
+        if (stored)
+            Emit(r, GROUP_ASS, m_rBytes.Byte() & 1 ? ASS_SET_I : m_rBytes.Pick(kStores));
     }
 
     // Any instruction the machines run alike, with an operand of its kind.

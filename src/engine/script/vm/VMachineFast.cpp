@@ -166,6 +166,30 @@ struct tRegs
     }
     int32_t FramePosition() const { return m_iFrameSpan > 0 ? m_iFrame : Position(m_uFrame); }
     int32_t LocalAddr(int32_t word) const { return static_cast<int32_t>(cVMachineOps::Offset(m_uFrame, word)); }
+    // A loop's test: pc moves to the body or the exit; false when a check fails.
+    // Members rather than lambdas: a closure holding the registers' address kept
+    // them all in memory, read and written at every entry.
+    bool Test(const cVMachine::tFastOp& t, int32_t& pc, int32_t& at) const
+    {
+        if (!Slot(t.m_uFields & 1, t.m_iA, at) || !Room(2))
+            return false;
+        const int32_t holds = Holds(t.m_eSub, m_pWords[at], t.m_iB);
+        m_pWords[m_iTop + 1] = holds;
+        m_pWords[m_iTop + 2] = t.m_iB;
+        pc = holds ? pc + 4 : t.m_iC;
+        return true;
+    }
+    // A call's argument arg of args: a constant, or a word at or below the top.
+    bool Argument(const cVMachine::tFastOp& op, int32_t arg, int32_t operand, int32_t& word, int32_t& at) const
+    {
+        word = operand;
+        if ((op.m_eSub & 3) <= arg || (op.m_eSub & (4 << arg)))
+            return true;
+        if (!Slot(op.m_uFields & (1 << arg), operand, at) || at > m_iTop)
+            return false;
+        word = m_pWords[at];
+        return true;
+    }
 };
 
 float AsFloat(int32_t word) { return ScrValue::AsFloat(word); }
@@ -922,6 +946,16 @@ enum eLooped { LOOPED_NOT, LOOPED_OUT, LOOPED_STOPPED };
     }
 }
 
+// The entry at pc an operation of a local or member with a constant that cannot
+// fault, whose value the next entry returns with nothing else on the call stack.
+bool LeafOperation(const cVMachine::tFastOp* ops, int32_t pc)
+{
+    const cVMachine::tFastOp& leaf = ops[pc];
+    const bool faults = leaf.m_eSub == ScrArith::OP_DIV || leaf.m_eSub == ScrArith::OP_MOD;
+    return ((leaf.m_eKind == KIND_ARITH_LOC_CONST_I && !faults) || leaf.m_eKind == KIND_ARITH_LOC_CONST_F) &&
+           ops[pc + 3].m_eKind == KIND_RETURN_VALUE && ops[pc + 3].m_iA == 0;
+}
+
 } // namespace
 
 void cVMachine::BuildFastCode()
@@ -1136,17 +1170,6 @@ const cVMachine::tFastOp* cVMachine::FastCode()
     int32_t at = 0, at2 = 0;
     const cExportKey* staticRecord = nullptr;   // a static call's record and arguments, as its entry found them
     int32_t* staticBuffer = nullptr;
-
-    // A loop's test: pc moves to the body or the exit; false when a check fails.
-    auto test = [&](const tFastOp& t) {
-        if (!r.Slot(t.m_uFields & 1, t.m_iA, at) || !r.Room(2))
-            return false;
-        const int32_t holds = Holds(t.m_eSub, w[at], t.m_iB);
-        w[top + 1] = holds;
-        w[top + 2] = t.m_iB;
-        pc = holds ? pc + 4 : t.m_iC;
-        return true;
-    };
 
 reload:
     r.Load(m_pCurrent);
@@ -1468,7 +1491,7 @@ reload:
             goto KIND_PUSH;
         goto KIND_LOAD_LOC;
     KIND_TEST_LOC:
-        if (!test(*op))
+        if (!r.Test(*op, pc, at))
             goto handler;
         NEXT();
     KIND_STORE_LOC:
@@ -1514,7 +1537,7 @@ reload:
         // The jump back mostly lands on the loop's test: run it at once.
         pc = op->m_iC;
         if (ops[pc].m_eKind == KIND_TEST_LOC)
-            test(ops[pc]);
+            r.Test(ops[pc], pc, at);
         NEXT();
     KIND_ARITH_CONST_I:
     KIND_ARITH_CONST_F:
@@ -1583,18 +1606,8 @@ reload:
         if (!calls || !r.Room(args) || !r.Placed(r.m_pState->m_pThis, object) || object + 1 >= r.m_iCapacity ||
             !r.PlacedFrame(frame))
             goto KIND_PUSH_THIS_ENTER;
-        // Each argument a constant, or a word at or below the top.
-        auto argument = [&](int32_t arg, int32_t operand, int32_t& word) {
-            word = operand;
-            if (args <= arg || (op->m_eSub & (4 << arg)))
-                return true;
-            if (!r.Slot(op->m_uFields & (1 << arg), operand, at) || at > top)
-                return false;
-            word = w[at];
-            return true;
-        };
         int32_t words[2];
-        if (!argument(0, op->m_iB, words[0]) || !argument(1, op->m_iC, words[1]))
+        if (!r.Argument(*op, 0, op->m_iB, words[0], at) || !r.Argument(*op, 1, op->m_iC, words[1], at))
             goto KIND_PUSH_THIS_ENTER;
         // The call reads the table word after the pushes: one they would
         // write runs the instructions one by one. The call stack's words are
@@ -1635,6 +1648,25 @@ reload:
         if (args > 1)
             w[b + 2] = words[1];
         r.SetFrameAt(b + 1);
+        // A callee of one operation on a word and a constant, whose value goes back
+        // at once to a caller that leaves next: its entry, the value return on the
+        // record just written and the leave run here, word for word as they would.
+        const tFastOp& leaf = ops[pc];
+        if (block && ops[back + 1].m_eKind == KIND_LEAVE_POP_THIS && LeafOperation(ops, pc) &&
+            r.Slot(leaf.m_uFields & 1, leaf.m_iA, at) && r.Room(2)) {
+            const int32_t value = w[at];
+            w[top + 2] = leaf.m_iB;
+            w[top + 1] = leaf.m_eKind == KIND_ARITH_LOC_CONST_I ? IntOp(*this, leaf.m_eSub, value, leaf.m_iB)
+                                                                : FloatOp(leaf.m_eSub, value, leaf.m_iB);
+            w[b + 1] = w[top + 1];
+            word[4] = b + 1;
+            calls->SetTop(callTop);
+            r.m_iRecordTop = -2;
+            top = b + 1;
+            r.SetFrameAt(frame);
+            pc = back + 3;
+            STORE_NEXT();
+        }
         NEXT();
     }
     KIND_LOOP_LOC: {
@@ -1692,7 +1724,7 @@ reload:
         w[top + 1] = r.SlotAddr(op->m_uFields & 1, op->m_iA);
         w[at] = static_cast<int32_t>(static_cast<uint32_t>(w[at]) + static_cast<uint32_t>(op->m_iB));
         const int32_t loop = pc = op->m_iC;
-        if (!test(ops[pc]) || pc != loop + 4)
+        if (!r.Test(ops[pc], pc, at) || pc != loop + 4)
             NEXT();
         // The block's two words go where the end took two off: room is sure.
         int32_t* word = calls->GetData() + below;

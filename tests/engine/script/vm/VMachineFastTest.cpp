@@ -359,6 +359,66 @@ TEST_F(VMachineFast, CallsInOneEntryEndAsThroughTheHandlersAlone)
     }
 }
 
+// A callee of one operation on a word and a constant, run inside its call's
+// entry with the return and the leave after it: its operations, a member, the
+// faults it leaves to the handlers, a caller that does not leave at once, a
+// value stored through no word of the stack, the data stack filling up.
+TEST_F(VMachineFast, CallsOfOneOperationEndAsThroughTheHandlersAlone)
+{
+    const std::string object = "SYS_PUSH 0; SYS_PUSH 0; SYS_PUSH 0; SYS_PUSH 0; SYS_PUSH 0; SYS_PUSH 0; SYS_PUSH 0; "
+                               "SYS_PUSH 0; SYS_CTOR_LOC 0; SLT_ADDR_LOC 6; SYS_PUSH 9; ASS_SET_I; ";
+    const std::string call = "SYS_PUSHTHIS; SYS_ENTER; SLT_LD_LOC_I 6; SYS_CALLV ";
+    const std::string back = "; SYS_LEAVE; SYS_POPTHIS; ";
+    const std::vector<std::string> callees = {
+        "SYS_RETSUB",
+        "SYS_BLOCK; SLT_LD_PAR_I 0; SYS_PUSH 3; MAT_SUB_I; SYS_RETV 0",
+        "SYS_BLOCK; SLT_LD_PAR_F 0; SYS_PUSH " + Words(0.5f) + "; MAT_MUL_F; SYS_RETV 0",
+        "SYS_BLOCK; SLT_LD_MEM_I 2; SYS_PUSH 4; MAT_SHL; SYS_RETV 0",
+        "SYS_BLOCK; SLT_LD_PAR_I 0; SYS_PUSH 0; MAT_DIV_I; SYS_RETV 0",
+        "SYS_BLOCK; SLT_LD_PAR_I -1; SYS_PUSH 1; MAT_ADD_I; SYS_RETV 0",
+        "SYS_BLOCK; SLT_LD_PAR_I 0; SYS_PUSH 7; MAT_MOD; SYS_RETV 0",
+    };
+    const auto stored = [&](int slot) {
+        return object + "SLT_ADDR_LOC 7; " + call + std::to_string(slot) + back + "ASS_SET_I; SLT_LD_LOC_I 7";
+    };
+    std::vector<std::pair<std::string, std::string>> cases = {
+        { "a difference", stored(1) },
+        { "a float product", object + "SLT_ADDR_LOC 6; SYS_PUSH " + Words(3.0f) + "; ASS_SET_F; " + stored(2) },
+        { "a field shifted", object + "SLT_ADDR_MEM 2; SYS_PUSH 5; ASS_SET_I; " + stored(3) },
+        { "a division by zero", stored(4) },
+        { "a local below the frame", stored(5) },
+        { "a remainder", stored(6) },
+        { "a caller that does not leave at once",
+          object + call + "1; SYS_NOP" + back + call + "1" + back + "SYS_NOP" },
+        { "a value stored through no word of the stack", object + "SYS_PUSH 5; " + call + "1" + back + "ASS_SET_I" },
+        { "two calls in a row", object + "SLT_ADDR_LOC 7; " + call + "1" + back + "ASS_SET_I; SLT_ADDR_LOC 6; " +
+                                    call + "3" + back + "ASS_SET_I; SLT_LD_LOC_I 6" },
+    };
+    // Up to the stack's last word; one push more and the callee's words no
+    // longer fit, which the handlers fault on (below); more, and the call is refused.
+    for (int n = 104; n <= 116; n += n == 111 ? 2 : 1)
+        cases.emplace_back("the data stack at " + std::to_string(n), object + Pushes(n) + stored(1));
+    const auto functionsOf = [&](const std::string& main) {
+        std::vector<std::string> functions = callees;
+        functions.push_back(main);
+        return functions;
+    };
+    const auto classOf = [&](const std::vector<std::string>& functions) {
+        const test::tPlaced placed = Place(functions);
+        std::vector<tPrjSlot> slots = { test::Slot(placed.m_At[0]) };
+        for (size_t i = 1; i < callees.size(); i++)
+            slots.push_back(test::Slot(placed.m_At[i], 1));
+        return std::vector<tPrjClass>{ test::Class("cA", slots) };
+    };
+    for (const auto& [what, main] : cases)
+        ExpectSame(functionsOf(main), what.c_str(), classOf(functionsOf(main)));
+    const std::vector<std::string> full = functionsOf(object + Pushes(112) + stored(1));
+    cVMachine decoded(128, 128);
+    cPlainMachine plain;
+    EXPECT_ANY_THROW(Run(plain, full, classOf(full)));
+    EXPECT_ANY_THROW(Run(decoded, full, classOf(full)));
+}
+
 // A loop's test and its step read the same locals when both run fused.
 TEST_F(VMachineFast, FusedLoopCountsAsThePlainOne)
 {
