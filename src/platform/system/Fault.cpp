@@ -2,8 +2,12 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <dlfcn.h>
+#include <gnu/lib-names.h>
+#include <link.h>
 #include <pthread.h>
 #include <ucontext.h>
+#include <unwind.h>
 
 namespace platform {
 
@@ -28,6 +32,81 @@ thread_local char* t_pAltStack = nullptr;
 
 // A fault this close to the stack pointer ran into the end of the stack.
 constexpr uintptr_t STACK_OVERFLOW_REACH = 64 * 1024;
+
+// The allocator's entries that may take its lock; its other work runs below one of them.
+const char* const s_apszAllocatorEntries[] = {
+    "malloc", "free", "calloc", "realloc", "memalign", "valloc", "pvalloc", "aligned_alloc", "posix_memalign",
+    "malloc_trim", "malloc_stats", "malloc_info", "mallinfo", "mallinfo2",
+};
+constexpr int ALLOCATOR_ENTRY_COUNT = sizeof(s_apszAllocatorEntries) / sizeof(s_apszAllocatorEntries[0]);
+
+struct tCodeRange
+{
+    uintptr_t m_uBegin;
+    uintptr_t m_uEnd;
+};
+// Each entry as the program's calls reach it and as the C library holds it, once each.
+tCodeRange s_aAllocator[2 * ALLOCATOR_ENTRY_COUNT];
+int s_nAllocatorRanges = 0;
+
+// Far more frames than lie between a fault's translator and the allocator's entry.
+constexpr int ALLOCATOR_FRAME_REACH = 256;
+
+void AddAllocatorEntry(void* library, const char* name)
+{
+    void* entry = dlsym(library, name);
+    Dl_info info;
+    void* found = nullptr;
+    if (!entry || !dladdr1(entry, &info, &found, RTLD_DL_SYMENT) || !found)
+        return;
+    const auto* symbol = static_cast<const ElfW(Sym)*>(found);
+    if (symbol->st_size == 0)
+        return;
+    const uintptr_t begin = reinterpret_cast<uintptr_t>(entry);
+    for (int i = 0; i < s_nAllocatorRanges; ++i)
+        if (s_aAllocator[i].m_uBegin == begin)
+            return;
+    s_aAllocator[s_nAllocatorRanges++] = { begin, begin + symbol->st_size };
+}
+
+// Looked up here, not in the handler: the loader's answers may take from the heap.
+void FindAllocator()
+{
+    if (s_nAllocatorRanges > 0)
+        return;
+    // A sanitizer's or a checking allocator answers the program's calls, and may call the library's own.
+    void* library = dlopen(LIBC_SO, RTLD_LAZY | RTLD_NOLOAD);
+    for (const char* name : s_apszAllocatorEntries) {
+        AddAllocatorEntry(RTLD_DEFAULT, name);
+        if (library)
+            AddAllocatorEntry(library, name);
+    }
+    if (library)
+        dlclose(library);
+}
+
+struct tAllocatorWalk
+{
+    int m_nFrames;
+    bool m_bFound;
+};
+
+_Unwind_Reason_Code AllocatorFrame(_Unwind_Context* context, void* data)
+{
+    auto* walk = static_cast<tAllocatorWalk*>(data);
+    int beforeInstruction = 0;
+    uintptr_t at = _Unwind_GetIPInfo(context, &beforeInstruction);
+    // A return address may lie past the end of a function whose last instruction is the call.
+    if (!beforeInstruction && at > 0)
+        --at;
+    for (int i = 0; i < s_nAllocatorRanges; ++i) {
+        if (at >= s_aAllocator[i].m_uBegin && at < s_aAllocator[i].m_uEnd) {
+            walk->m_bFound = true;
+            return _URC_NORMAL_STOP;
+        }
+    }
+    return ++walk->m_nFrames < ALLOCATOR_FRAME_REACH ? _URC_NO_REASON : _URC_NORMAL_STOP;
+}
 
 int SignalSlot(int sig)
 {
@@ -137,12 +216,21 @@ tFaultInfo::eKind FaultKindOf(int signal, int code)
     }
 }
 
+bool InsideAllocator()
+{
+    tAllocatorWalk walk = { 0, false };
+    if (s_nAllocatorRanges > 0)
+        _Unwind_Backtrace(AllocatorFrame, &walk);
+    return walk.m_bFound;
+}
+
 void InstallFaultHandlers(tFaultTranslator translator)
 {
     s_pfnTranslator = translator;
     s_thread = pthread_self();
     if (s_bInstalled)
         return;
+    FindAllocator();
 
     stack_t stack = {};
     stack.ss_sp = s_altStack;

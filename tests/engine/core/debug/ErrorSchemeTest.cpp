@@ -2,8 +2,11 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
+#include <gnu/lib-names.h>
 #include <regex>
 #include <stdexcept>
+#include <thread>
 
 #include "support/RunAsProgram.h"
 
@@ -100,6 +103,49 @@ int FaultWhenReported(const char* text)
     if (strstr(text, "caught in function"))
         FaultNow();
     return 1;
+}
+
+// The C library's own functions, which a sanitizer's stand in for where the program calls them.
+template <class F>
+F Library(const char* name)
+{
+    void* library = dlopen(LIBC_SO, RTLD_LAZY | RTLD_NOLOAD);
+    return library ? reinterpret_cast<F>(dlsym(library, name)) : nullptr;
+}
+
+// Damages the C library's heap as a write into a freed block would and asks it for more. A
+// freed block too big for the thread's cache waits in the heap's unsorted list, its back link
+// in its second word; the next large request reads through that link, inside the allocator
+// and, once a second thread has run, under its lock.
+__attribute__((no_sanitize("address", "undefined"), noinline)) void AllocateFromDamagedHeap()
+{
+    guard(AllocateFromDamagedHeap);
+    std::thread([] {}).join();
+    const auto allocate = Library<void* (*)(size_t)>("malloc");
+    const auto release = Library<void (*)(void*)>("free");
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        auto* block = static_cast<volatile uintptr_t*>(allocate(0x500));
+        block[0] = 0;
+        block[1] = 0;
+        allocate(0x500); // keeps the block off the heap's top
+        release(const_cast<uintptr_t*>(block));
+        // Joined to the top after all, it holds no links.
+        if (block[1] == 0)
+            continue;
+        block[1] = 0x10;
+        allocate(0x1230);
+        return;
+    }
+    unguard;
+}
+
+// A fault in the C library outside its allocator.
+void LengthOfNothing()
+{
+    guard(LengthOfNothing);
+    const char* volatile nothing = nullptr;
+    Library<size_t (*)(const char*)>("strlen")(nothing);
+    unguard;
 }
 
 volatile int g_nNoEnd = -1;
@@ -282,6 +328,28 @@ TEST_F(ErrorScheme, AFaultInsideTheFaultPathEndsTheRunAtOnce)
             EXPECT_EQ(Count(log, c.second), 1) << c.what << "\n" << log.substr(0, 4000);
         }
         EXPECT_EQ(Count(log, "failed !"), 0) << c.what;
+        EXPECT_EQ(Count(log, "\nForced exit.\n"), 1) << c.what;
+    }
+}
+
+TEST_F(ErrorScheme, OnlyAFaultInsideTheAllocatorEndsTheRunBeforeItsHandlers)
+{
+    // The report and the handlers' throws take from the heap, whose lock the first case
+    // holds: reported the common way, it would wait for ever (the child's alarm ends it).
+    const struct { const char* what; void (*body)(); const char* line; int handled; } cases[] = {
+        { "the allocator reads through a damaged heap", AllocateFromDamagedHeap,
+          "\n[SYSTEM  ] a fault inside the allocator: Access violation exception while 'reading from' address 0x20 at", 0 },
+        { "the C library faults outside it", LengthOfNothing,
+          "[SYSTEM  ] Access violation exception while 'reading from' address 0x0 at", 1 },
+    };
+    for (const auto& c : cases) {
+        cDebugSystem::ClearLogFile();
+        const int status = test::RunAsProgram(c.body);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == cDebugSystem::FORCED_EXIT_CODE)
+            << c.what << ": wait status " << status;
+        const std::string log = Log();
+        EXPECT_EQ(Count(log, c.line), 1) << c.what << "\n" << log.substr(0, 4000);
+        EXPECT_EQ(Count(log, "caught in function"), c.handled) << c.what;
         EXPECT_EQ(Count(log, "\nForced exit.\n"), 1) << c.what;
     }
 }
