@@ -12,6 +12,14 @@
 
 namespace {
 
+int Count(const std::string& text, const std::string& part)
+{
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        count++;
+    return count;
+}
+
 class ErrorScheme : public test::cDebugTest
 {
 protected:
@@ -25,6 +33,17 @@ protected:
         cDebugSystem::RemoveFaultTranslator();
         unsetenv("TOLVAR_ASSERT_ANSWER");
         cDebugTest::TearDown();
+    }
+    // Runs body as the program in a child, which must end by the forced exit; answers its log.
+    std::string RunToTheForcedExit(void (*body)(), const char* what)
+    {
+        cDebugSystem::ClearLogFile();
+        const int status = test::RunAsProgram(body);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == cDebugSystem::FORCED_EXIT_CODE)
+            << what << ": wait status " << status;
+        const std::string log = Log();
+        EXPECT_EQ(Count(log, "\nForced exit.\n"), 1) << what;
+        return log;
     }
 };
 
@@ -159,14 +178,6 @@ int DeepGuarded(int depth)
         return 0;
     return DeepGuarded(depth + 1) + frame[0];
     unguard;
-}
-
-int Count(const std::string& text, const std::string& part)
-{
-    int count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-        count++;
-    return count;
 }
 
 // Runs f and answers the count of the cBackTraceException that leaves it (-1: none).
@@ -318,17 +329,12 @@ TEST_F(ErrorScheme, AFaultInsideTheFaultPathEndsTheRunAtOnce)
           "[SYSTEM  ] boom 7", "call 'FaultNow'\n\n[SYSTEM  ] a fault while handling a fault: Access violation" },
     };
     for (const auto& c : cases) {
-        cDebugSystem::ClearLogFile();
-        const int status = test::RunAsProgram(c.body);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == cDebugSystem::FORCED_EXIT_CODE)
-            << c.what << ": wait status " << status;
-        const std::string log = Log();
+        const std::string log = RunToTheForcedExit(c.body, c.what);
         EXPECT_EQ(Count(log, c.first), 1) << c.what << "\n" << log.substr(0, 4000);
         if (*c.second) {
             EXPECT_EQ(Count(log, c.second), 1) << c.what << "\n" << log.substr(0, 4000);
         }
         EXPECT_EQ(Count(log, "failed !"), 0) << c.what;
-        EXPECT_EQ(Count(log, "\nForced exit.\n"), 1) << c.what;
     }
 }
 
@@ -343,14 +349,9 @@ TEST_F(ErrorScheme, OnlyAFaultInsideTheAllocatorEndsTheRunBeforeItsHandlers)
           "[SYSTEM  ] Access violation exception while 'reading from' address 0x0 at", 1 },
     };
     for (const auto& c : cases) {
-        cDebugSystem::ClearLogFile();
-        const int status = test::RunAsProgram(c.body);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == cDebugSystem::FORCED_EXIT_CODE)
-            << c.what << ": wait status " << status;
-        const std::string log = Log();
+        const std::string log = RunToTheForcedExit(c.body, c.what);
         EXPECT_EQ(Count(log, c.line), 1) << c.what << "\n" << log.substr(0, 4000);
         EXPECT_EQ(Count(log, "caught in function"), c.handled) << c.what;
-        EXPECT_EQ(Count(log, "\nForced exit.\n"), 1) << c.what;
     }
 }
 
