@@ -1,5 +1,6 @@
 #include "platform/system/Fault.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <dlfcn.h>
@@ -7,7 +8,6 @@
 #include <link.h>
 #include <pthread.h>
 #include <ucontext.h>
-#include <unwind.h>
 
 namespace platform {
 
@@ -33,79 +33,155 @@ thread_local char* t_pAltStack = nullptr;
 // A fault this close to the stack pointer ran into the end of the stack.
 constexpr uintptr_t STACK_OVERFLOW_REACH = 64 * 1024;
 
-// The allocator's entries that may take its lock; its other work runs below one of them.
+// The allocator's functions: those that may take its lock, and the others of its unit of
+// code in the C library, which bound the unit's static functions between them.
 const char* const s_apszAllocatorEntries[] = {
-    "malloc", "free", "calloc", "realloc", "memalign", "valloc", "pvalloc", "aligned_alloc", "posix_memalign",
-    "malloc_trim", "malloc_stats", "malloc_info", "mallinfo", "mallinfo2",
+    "malloc",      "free",         "calloc",      "realloc",   "memalign",           "valloc", "pvalloc",
+    "aligned_alloc", "posix_memalign", "malloc_trim", "malloc_stats", "malloc_info", "mallinfo", "mallinfo2",
+    "mallopt",     "malloc_usable_size",
 };
 constexpr int ALLOCATOR_ENTRY_COUNT = sizeof(s_apszAllocatorEntries) / sizeof(s_apszAllocatorEntries[0]);
 
 struct tCodeRange
 {
-    uintptr_t m_uBegin;
-    uintptr_t m_uEnd;
+    uintptr_t m_uBegin = 0;
+    uintptr_t m_uEnd = 0;
+    bool Holds(uintptr_t at) const { return at >= m_uBegin && at < m_uEnd; }
 };
-// Each entry as the program's calls reach it and as the C library holds it, once each.
-tCodeRange s_aAllocator[2 * ALLOCATOR_ENTRY_COUNT];
-int s_nAllocatorRanges = 0;
 
-// Far more frames than lie between a fault's translator and the allocator's entry.
-constexpr int ALLOCATOR_FRAME_REACH = 256;
-
-void AddAllocatorEntry(void* library, const char* name)
+// Found before any fault: the loader's answers may take from the heap, and a fault's
+// handler may not. The entries are those the program's calls reach (a sanitizer's or a
+// checking allocator may stand in) and the C library's own; the unit is the library's
+// code from its exported neighbour below the lowest entry to the one above the highest.
+struct tAllocatorCode
 {
-    void* entry = dlsym(library, name);
+    tCodeRange m_aEntries[2 * ALLOCATOR_ENTRY_COUNT + 1];
+    int m_nEntries = 0;
+    tCodeRange m_Unit;
+    tCodeRange m_LibraryText;
+
+    bool IsEntry(uintptr_t at) const
+    {
+        for (int i = 0; i < m_nEntries; ++i)
+            if (m_aEntries[i].Holds(at))
+                return true;
+        return false;
+    }
+};
+tAllocatorCode s_Allocator;
+
+// Exported functions start on these boundaries; the unit's edges are looked for in steps of it.
+constexpr uintptr_t FUNCTION_ALIGNMENT = 16;
+// Further than any unit's static code reaches beyond its exported functions.
+constexpr uintptr_t UNIT_SEARCH_REACH = 1024 * 1024;
+
+// The exported function whose code holds the address, if any.
+bool ExportedFunctionAt(uintptr_t at, tCodeRange* function)
+{
     Dl_info info;
     void* found = nullptr;
-    if (!entry || !dladdr1(entry, &info, &found, RTLD_DL_SYMENT) || !found)
-        return;
+    if (!dladdr1(reinterpret_cast<void*>(at), &info, &found, RTLD_DL_SYMENT) || !found || !info.dli_saddr)
+        return false;
     const auto* symbol = static_cast<const ElfW(Sym)*>(found);
-    if (symbol->st_size == 0)
-        return;
-    const uintptr_t begin = reinterpret_cast<uintptr_t>(entry);
-    for (int i = 0; i < s_nAllocatorRanges; ++i)
-        if (s_aAllocator[i].m_uBegin == begin)
-            return;
-    s_aAllocator[s_nAllocatorRanges++] = { begin, begin + symbol->st_size };
+    const uintptr_t begin = reinterpret_cast<uintptr_t>(info.dli_saddr);
+    *function = { begin, begin + symbol->st_size };
+    return symbol->st_size > 0;
 }
 
-// Looked up here, not in the handler: the loader's answers may take from the heap.
+void AddAllocatorEntry(const tCodeRange& entry)
+{
+    tAllocatorCode& code = s_Allocator;
+    if (code.IsEntry(entry.m_uBegin) || code.m_nEntries == int(sizeof code.m_aEntries / sizeof code.m_aEntries[0]))
+        return;
+    code.m_aEntries[code.m_nEntries++] = entry;
+}
+
+int FindLibraryText(dl_phdr_info* info, size_t, void* data)
+{
+    auto* text = static_cast<tCodeRange*>(data);
+    for (int i = 0; i < info->dlpi_phnum; ++i) {
+        const ElfW(Phdr)& segment = info->dlpi_phdr[i];
+        const tCodeRange range = { info->dlpi_addr + segment.p_vaddr, info->dlpi_addr + segment.p_vaddr + segment.p_memsz };
+        if (segment.p_type == PT_LOAD && (segment.p_flags & PF_X) && range.Holds(text->m_uBegin)) {
+            *text = range;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// From the lowest entry down and the highest up, over static code and further entries,
+// to the first exported function that is none of them.
+tCodeRange UnitAround(tCodeRange unit, const tCodeRange& text)
+{
+    const tAllocatorCode& code = s_Allocator;
+    tCodeRange function;
+    for (uintptr_t at = unit.m_uBegin & ~(FUNCTION_ALIGNMENT - 1);
+         at > text.m_uBegin && unit.m_uBegin - at < UNIT_SEARCH_REACH;) {
+        at -= FUNCTION_ALIGNMENT;
+        if (!ExportedFunctionAt(at, &function))
+            continue;
+        if (!code.IsEntry(function.m_uBegin)) {
+            unit.m_uBegin = function.m_uEnd;
+            break;
+        }
+        unit.m_uBegin = at = function.m_uBegin;
+    }
+    for (uintptr_t at = (unit.m_uEnd + FUNCTION_ALIGNMENT - 1) & ~(FUNCTION_ALIGNMENT - 1);
+         at < text.m_uEnd && at - unit.m_uEnd < UNIT_SEARCH_REACH; at += FUNCTION_ALIGNMENT) {
+        if (!ExportedFunctionAt(at, &function))
+            continue;
+        if (!code.IsEntry(function.m_uBegin)) {
+            unit.m_uEnd = function.m_uBegin;
+            break;
+        }
+        unit.m_uEnd = function.m_uEnd;
+        at = function.m_uEnd & ~(FUNCTION_ALIGNMENT - 1);
+    }
+    return unit;
+}
+
 void FindAllocator()
 {
-    if (s_nAllocatorRanges > 0)
+    tAllocatorCode& code = s_Allocator;
+    if (code.m_nEntries > 0)
         return;
-    // A sanitizer's or a checking allocator answers the program's calls, and may call the library's own.
     void* library = dlopen(LIBC_SO, RTLD_LAZY | RTLD_NOLOAD);
+    tCodeRange unit = { UINTPTR_MAX, 0 };
     for (const char* name : s_apszAllocatorEntries) {
-        AddAllocatorEntry(RTLD_DEFAULT, name);
-        if (library)
-            AddAllocatorEntry(library, name);
+        tCodeRange entry;
+        if (void* stand = dlsym(RTLD_DEFAULT, name); stand && ExportedFunctionAt(reinterpret_cast<uintptr_t>(stand), &entry))
+            AddAllocatorEntry(entry);
+        void* own = library ? dlsym(library, name) : nullptr;
+        if (!own || !ExportedFunctionAt(reinterpret_cast<uintptr_t>(own), &entry))
+            continue;
+        AddAllocatorEntry(entry);
+        unit = { std::min(unit.m_uBegin, entry.m_uBegin), std::max(unit.m_uEnd, entry.m_uEnd) };
+    }
+    // The library's compatibility entry of the heap's growth lies in the same unit.
+    if (void* growth = library ? dlvsym(library, "__default_morecore", "GLIBC_2.2.5") : nullptr) {
+        tCodeRange entry;
+        if (ExportedFunctionAt(reinterpret_cast<uintptr_t>(growth), &entry))
+            AddAllocatorEntry(entry);
     }
     if (library)
         dlclose(library);
+    if (unit.m_uEnd == 0)
+        return;
+    code.m_LibraryText.m_uBegin = unit.m_uBegin;
+    if (dl_iterate_phdr(FindLibraryText, &code.m_LibraryText) == 0)
+        return;
+    code.m_Unit = UnitAround(unit, code.m_LibraryText);
 }
 
-struct tAllocatorWalk
+// From the fault's context alone, without the unwinder, which may take from the heap. A leaf
+// the allocator calls (its copies and fills) has the return address into it on top of the stack.
+bool RaisedInAllocator(uintptr_t pc, uintptr_t sp)
 {
-    int m_nFrames;
-    bool m_bFound;
-};
-
-_Unwind_Reason_Code AllocatorFrame(_Unwind_Context* context, void* data)
-{
-    auto* walk = static_cast<tAllocatorWalk*>(data);
-    int beforeInstruction = 0;
-    uintptr_t at = _Unwind_GetIPInfo(context, &beforeInstruction);
-    // A return address may lie past the end of a function whose last instruction is the call.
-    if (!beforeInstruction && at > 0)
-        --at;
-    for (int i = 0; i < s_nAllocatorRanges; ++i) {
-        if (at >= s_aAllocator[i].m_uBegin && at < s_aAllocator[i].m_uEnd) {
-            walk->m_bFound = true;
-            return _URC_NORMAL_STOP;
-        }
-    }
-    return ++walk->m_nFrames < ALLOCATOR_FRAME_REACH ? _URC_NO_REASON : _URC_NORMAL_STOP;
+    const tAllocatorCode& code = s_Allocator;
+    if (code.IsEntry(pc) || code.m_Unit.Holds(pc))
+        return true;
+    return code.m_LibraryText.Holds(pc) && code.m_Unit.Holds(*reinterpret_cast<const uintptr_t*>(sp));
 }
 
 int SignalSlot(int sig)
@@ -148,6 +224,8 @@ void FillFromContext(tFaultInfo& fault, const siginfo_t* info, const void* conte
         if (addr + STACK_OVERFLOW_REACH >= sp && addr < sp + STACK_OVERFLOW_REACH && sp > STACK_OVERFLOW_REACH)
             fault.m_eKind = tFaultInfo::STACK_OVERFLOW;
     }
+    fault.m_bInAllocator = fault.m_eKind != tFaultInfo::STACK_OVERFLOW
+                           && RaisedInAllocator(fault.m_uCodeAddress, static_cast<uintptr_t>(g[REG_RSP]));
 #else
     // Portable fallback: no registers; the faulting instruction where the signal names it.
     (void)context;
@@ -214,14 +292,6 @@ tFaultInfo::eKind FaultKindOf(int signal, int code)
     default:
         return tFaultInfo::UNKNOWN;
     }
-}
-
-bool InsideAllocator()
-{
-    tAllocatorWalk walk = { 0, false };
-    if (s_nAllocatorRanges > 0)
-        _Unwind_Backtrace(AllocatorFrame, &walk);
-    return walk.m_bFound;
 }
 
 void InstallFaultHandlers(tFaultTranslator translator)

@@ -20,6 +20,9 @@ struct tFaultInfo
     uintptr_t m_uCodeAddress = 0;   // the faulting instruction
     bool m_bHasRegisters = false;
     uint64_t m_aRegisters[24] = {}; // indexed by eRegister
+    // Raised inside the C allocator (malloc, free and their kin), whose lock the thread may
+    // hold over a damaged heap: whatever takes from the heap now waits for ever.
+    bool m_bInAllocator = false;
 };
 static_assert(tFaultInfo::REGISTER_COUNT <= 24, "register slots");
 
@@ -43,12 +46,5 @@ void RemoveFaultThread();
 
 // The kind of fault a signal stands for (exposed for the tests of the mapping).
 tFaultInfo::eKind FaultKindOf(int signal, int code);
-
-// True when a frame of the calling thread's stack runs inside the C allocator (malloc,
-// free and their kin: the C library's own and any that stands in for it). Asked by a
-// translator, it tells a fault raised there, whose thread may hold the allocator's lock
-// over a damaged heap. It takes nothing from the heap. The allocator is found when the
-// handlers are first installed; before that the answer is false.
-bool InsideAllocator();
 
 } // namespace platform

@@ -244,24 +244,21 @@ void TranslateStructuredException(const tFaultInfo& fault)
     // the unwinder would end the throw in std::terminate.
     if (fault.m_eKind == tFaultInfo::STACK_OVERFLOW)
         EndAtOnce("", fault);
+    // The thread may hold the allocator's lock over a damaged heap, and the throw and the
+    // handlers' printing take from the heap: they would wait for that lock for ever.
+    if (fault.m_bInAllocator)
+        EndAtOnce("a fault inside the allocator: ", fault);
     const cFaultPathScope scope;
     // One shared buffer: the handler's alternate stack need not hold it.
     static char s_szDescription[DESCRIPTION_SIZE];
     if (!cDebugSystem::DescribeException(s_szDescription, sizeof s_szDescription, fault))
         snprintf(s_szDescription, sizeof s_szDescription, "%s", "Unknown structured exception");
-    const size_t length = strnlen(s_szDescription, sizeof t_szUnreported - 1);
-    memcpy(t_szUnreported, s_szDescription, length);
-    t_szUnreported[length] = '\0';
-    // Set first, so that a fault while the stack is walked still reports this one.
-    t_bUnreported = true;
-    // The thread may hold the allocator's lock over a damaged heap, and the throw and the
-    // handlers' printing take from the heap: they would wait for that lock for ever.
-    if (platform::InsideAllocator()) {
-        t_bUnreported = false;
-        EndAtOnce("a fault inside the allocator: ", fault);
-    }
     cStructuredException e;
-    memcpy(e.m_szText, t_szUnreported, sizeof e.m_szText);
+    const size_t length = strnlen(s_szDescription, sizeof e.m_szText - 1);
+    memcpy(e.m_szText, s_szDescription, length);
+    e.m_szText[length] = '\0';
+    memcpy(t_szUnreported, e.m_szText, sizeof t_szUnreported);
+    t_bUnreported = true;
     throw e;
 }
 
