@@ -36,9 +36,8 @@ constexpr uintptr_t STACK_OVERFLOW_REACH = 64 * 1024;
 // The allocator's functions: those that may take its lock, and the others of its unit of
 // code in the C library, which bound the unit's static functions between them.
 const char* const s_apszAllocatorEntries[] = {
-    "malloc",      "free",         "calloc",      "realloc",   "memalign",           "valloc", "pvalloc",
-    "aligned_alloc", "posix_memalign", "malloc_trim", "malloc_stats", "malloc_info", "mallinfo", "mallinfo2",
-    "mallopt",     "malloc_usable_size",
+    "malloc", "free", "calloc", "realloc", "memalign", "valloc", "pvalloc", "aligned_alloc", "posix_memalign",
+    "malloc_trim", "malloc_stats", "malloc_info", "mallinfo", "mallinfo2", "mallopt", "malloc_usable_size",
 };
 constexpr int ALLOCATOR_ENTRY_COUNT = sizeof(s_apszAllocatorEntries) / sizeof(s_apszAllocatorEntries[0]);
 
@@ -101,7 +100,8 @@ int FindLibraryText(dl_phdr_info* info, size_t, void* data)
     auto* text = static_cast<tCodeRange*>(data);
     for (int i = 0; i < info->dlpi_phnum; ++i) {
         const ElfW(Phdr)& segment = info->dlpi_phdr[i];
-        const tCodeRange range = { info->dlpi_addr + segment.p_vaddr, info->dlpi_addr + segment.p_vaddr + segment.p_memsz };
+        const uintptr_t begin = info->dlpi_addr + segment.p_vaddr;
+        const tCodeRange range = { begin, begin + segment.p_memsz };
         if (segment.p_type == PT_LOAD && (segment.p_flags & PF_X) && range.Holds(text->m_uBegin)) {
             *text = range;
             return 1;
@@ -150,7 +150,8 @@ void FindAllocator()
     tCodeRange unit = { UINTPTR_MAX, 0 };
     for (const char* name : s_apszAllocatorEntries) {
         tCodeRange entry;
-        if (void* stand = dlsym(RTLD_DEFAULT, name); stand && ExportedFunctionAt(reinterpret_cast<uintptr_t>(stand), &entry))
+        void* stand = dlsym(RTLD_DEFAULT, name);
+        if (stand && ExportedFunctionAt(reinterpret_cast<uintptr_t>(stand), &entry))
             AddAllocatorEntry(entry);
         void* own = library ? dlsym(library, name) : nullptr;
         if (!own || !ExportedFunctionAt(reinterpret_cast<uintptr_t>(own), &entry))

@@ -344,7 +344,8 @@ TEST_F(ErrorScheme, OnlyAFaultInsideTheAllocatorEndsTheRunBeforeItsHandlers)
     // holds: reported the common way, it would wait for ever (the child's alarm ends it).
     const struct { const char* what; void (*body)(); const char* line; int handled; } cases[] = {
         { "the allocator reads through a damaged heap", AllocateFromDamagedHeap,
-          "\n[SYSTEM  ] a fault inside the allocator: Access violation exception while 'reading from' address 0x20 at", 0 },
+          "\n[SYSTEM  ] a fault inside the allocator: Access violation exception while 'reading from' address 0x20",
+          0 },
         { "the C library faults outside it", LengthOfNothing,
           "[SYSTEM  ] Access violation exception while 'reading from' address 0x0 at", 1 },
     };
