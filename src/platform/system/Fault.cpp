@@ -57,7 +57,6 @@ struct tAllocatorCode
     tCodeRange m_aEntries[2 * ALLOCATOR_ENTRY_COUNT + 1];
     int m_nEntries = 0;
     tCodeRange m_Unit;
-    tCodeRange m_LibraryText;
 
     bool IsEntry(uintptr_t at) const
     {
@@ -169,20 +168,17 @@ void FindAllocator()
         dlclose(library);
     if (unit.m_uEnd == 0)
         return;
-    code.m_LibraryText.m_uBegin = unit.m_uBegin;
-    if (dl_iterate_phdr(FindLibraryText, &code.m_LibraryText) == 0)
-        return;
-    code.m_Unit = UnitAround(unit, code.m_LibraryText);
+    // The search stays inside the library's code.
+    tCodeRange text = { unit.m_uBegin, 0 };
+    if (dl_iterate_phdr(FindLibraryText, &text) != 0)
+        code.m_Unit = UnitAround(unit, text);
 }
 
-// From the fault's context alone, without the unwinder, which may take from the heap. A leaf
-// the allocator calls (its copies and fills) has the return address into it on top of the stack.
-bool RaisedInAllocator(uintptr_t pc, uintptr_t sp)
+// From the fault's instruction alone: the unwinder, which could tell the callers, may take
+// from the heap for the frames a code generator registered.
+bool RaisedInAllocator(uintptr_t pc)
 {
-    const tAllocatorCode& code = s_Allocator;
-    if (code.IsEntry(pc) || code.m_Unit.Holds(pc))
-        return true;
-    return code.m_LibraryText.Holds(pc) && code.m_Unit.Holds(*reinterpret_cast<const uintptr_t*>(sp));
+    return s_Allocator.IsEntry(pc) || s_Allocator.m_Unit.Holds(pc);
 }
 
 int SignalSlot(int sig)
@@ -225,8 +221,7 @@ void FillFromContext(tFaultInfo& fault, const siginfo_t* info, const void* conte
         if (addr + STACK_OVERFLOW_REACH >= sp && addr < sp + STACK_OVERFLOW_REACH && sp > STACK_OVERFLOW_REACH)
             fault.m_eKind = tFaultInfo::STACK_OVERFLOW;
     }
-    fault.m_bInAllocator = fault.m_eKind != tFaultInfo::STACK_OVERFLOW
-                           && RaisedInAllocator(fault.m_uCodeAddress, static_cast<uintptr_t>(g[REG_RSP]));
+    fault.m_bInAllocator = fault.m_eKind != tFaultInfo::STACK_OVERFLOW && RaisedInAllocator(fault.m_uCodeAddress);
 #else
     // Portable fallback: no registers; the faulting instruction where the signal names it.
     (void)context;
