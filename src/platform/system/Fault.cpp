@@ -1,7 +1,11 @@
 #include "platform/system/Fault.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <dlfcn.h>
+#include <gnu/lib-names.h>
+#include <link.h>
 #include <pthread.h>
 #include <ucontext.h>
 
@@ -28,6 +32,154 @@ thread_local char* t_pAltStack = nullptr;
 
 // A fault this close to the stack pointer ran into the end of the stack.
 constexpr uintptr_t STACK_OVERFLOW_REACH = 64 * 1024;
+
+// The allocator's functions: those that may take its lock, and the others of its unit of
+// code in the C library, which bound the unit's static functions between them.
+const char* const s_apszAllocatorEntries[] = {
+    "malloc", "free", "calloc", "realloc", "memalign", "valloc", "pvalloc", "aligned_alloc", "posix_memalign",
+    "malloc_trim", "malloc_stats", "malloc_info", "mallinfo", "mallinfo2", "mallopt", "malloc_usable_size",
+};
+constexpr int ALLOCATOR_ENTRY_COUNT = sizeof(s_apszAllocatorEntries) / sizeof(s_apszAllocatorEntries[0]);
+
+struct tCodeRange
+{
+    uintptr_t m_uBegin = 0;
+    uintptr_t m_uEnd = 0;
+    bool Holds(uintptr_t at) const { return at >= m_uBegin && at < m_uEnd; }
+};
+
+// Found before any fault: the loader's answers may take from the heap, and a fault's
+// handler may not. The entries are those the program's calls reach (a sanitizer's or a
+// checking allocator may stand in) and the C library's own; the unit is the library's
+// code from its exported neighbour below the lowest entry to the one above the highest.
+struct tAllocatorCode
+{
+    tCodeRange m_aEntries[2 * ALLOCATOR_ENTRY_COUNT + 1];
+    int m_nEntries = 0;
+    tCodeRange m_Unit;
+
+    bool IsEntry(uintptr_t at) const
+    {
+        for (int i = 0; i < m_nEntries; ++i)
+            if (m_aEntries[i].Holds(at))
+                return true;
+        return false;
+    }
+};
+tAllocatorCode s_Allocator;
+
+// Exported functions start on these boundaries; the unit's edges are looked for in steps of it.
+constexpr uintptr_t FUNCTION_ALIGNMENT = 16;
+// Further than any unit's static code reaches beyond its exported functions.
+constexpr uintptr_t UNIT_SEARCH_REACH = 1024 * 1024;
+
+// The exported function whose code holds the address, if any.
+bool ExportedFunctionAt(uintptr_t at, tCodeRange* function)
+{
+    Dl_info info;
+    void* found = nullptr;
+    if (!dladdr1(reinterpret_cast<void*>(at), &info, &found, RTLD_DL_SYMENT) || !found || !info.dli_saddr)
+        return false;
+    const auto* symbol = static_cast<const ElfW(Sym)*>(found);
+    const uintptr_t begin = reinterpret_cast<uintptr_t>(info.dli_saddr);
+    *function = { begin, begin + symbol->st_size };
+    return symbol->st_size > 0;
+}
+
+void AddAllocatorEntry(const tCodeRange& entry)
+{
+    tAllocatorCode& code = s_Allocator;
+    if (code.IsEntry(entry.m_uBegin) || code.m_nEntries == int(sizeof code.m_aEntries / sizeof code.m_aEntries[0]))
+        return;
+    code.m_aEntries[code.m_nEntries++] = entry;
+}
+
+int FindLibraryText(dl_phdr_info* info, size_t, void* data)
+{
+    auto* text = static_cast<tCodeRange*>(data);
+    for (int i = 0; i < info->dlpi_phnum; ++i) {
+        const ElfW(Phdr)& segment = info->dlpi_phdr[i];
+        const uintptr_t begin = info->dlpi_addr + segment.p_vaddr;
+        const tCodeRange range = { begin, begin + segment.p_memsz };
+        if (segment.p_type == PT_LOAD && (segment.p_flags & PF_X) && range.Holds(text->m_uBegin)) {
+            *text = range;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// From the lowest entry down and the highest up, over static code and further entries,
+// to the first exported function that is none of them.
+tCodeRange UnitAround(tCodeRange unit, const tCodeRange& text)
+{
+    const tAllocatorCode& code = s_Allocator;
+    tCodeRange function;
+    for (uintptr_t at = unit.m_uBegin & ~(FUNCTION_ALIGNMENT - 1);
+         at > text.m_uBegin && unit.m_uBegin - at < UNIT_SEARCH_REACH;) {
+        at -= FUNCTION_ALIGNMENT;
+        if (!ExportedFunctionAt(at, &function))
+            continue;
+        if (!code.IsEntry(function.m_uBegin)) {
+            unit.m_uBegin = function.m_uEnd;
+            break;
+        }
+        unit.m_uBegin = at = function.m_uBegin;
+    }
+    for (uintptr_t at = (unit.m_uEnd + FUNCTION_ALIGNMENT - 1) & ~(FUNCTION_ALIGNMENT - 1);
+         at < text.m_uEnd && at - unit.m_uEnd < UNIT_SEARCH_REACH; at += FUNCTION_ALIGNMENT) {
+        if (!ExportedFunctionAt(at, &function))
+            continue;
+        if (!code.IsEntry(function.m_uBegin)) {
+            unit.m_uEnd = function.m_uBegin;
+            break;
+        }
+        unit.m_uEnd = function.m_uEnd;
+        at = function.m_uEnd & ~(FUNCTION_ALIGNMENT - 1);
+    }
+    return unit;
+}
+
+void FindAllocator()
+{
+    tAllocatorCode& code = s_Allocator;
+    if (code.m_nEntries > 0)
+        return;
+    void* library = dlopen(LIBC_SO, RTLD_LAZY | RTLD_NOLOAD);
+    tCodeRange unit = { UINTPTR_MAX, 0 };
+    for (const char* name : s_apszAllocatorEntries) {
+        tCodeRange entry;
+        void* stand = dlsym(RTLD_DEFAULT, name);
+        if (stand && ExportedFunctionAt(reinterpret_cast<uintptr_t>(stand), &entry))
+            AddAllocatorEntry(entry);
+        void* own = library ? dlsym(library, name) : nullptr;
+        if (!own || !ExportedFunctionAt(reinterpret_cast<uintptr_t>(own), &entry))
+            continue;
+        AddAllocatorEntry(entry);
+        unit = { std::min(unit.m_uBegin, entry.m_uBegin), std::max(unit.m_uEnd, entry.m_uEnd) };
+    }
+    // The library's compatibility entry of the heap's growth lies in the same unit.
+    if (void* growth = library ? dlvsym(library, "__default_morecore", "GLIBC_2.2.5") : nullptr) {
+        tCodeRange entry;
+        if (ExportedFunctionAt(reinterpret_cast<uintptr_t>(growth), &entry))
+            AddAllocatorEntry(entry);
+    }
+    if (library)
+        dlclose(library);
+    if (unit.m_uEnd == 0)
+        return;
+    // The search stays inside the library's code.
+    tCodeRange text = { unit.m_uBegin, 0 };
+    if (dl_iterate_phdr(FindLibraryText, &text) != 0)
+        code.m_Unit = UnitAround(unit, text);
+}
+
+// From the fault's instruction alone: the unwinder, which could tell the callers, may take
+// from the heap for the frames a code generator registered.
+bool RaisedInAllocator(uintptr_t pc)
+{
+    return s_Allocator.IsEntry(pc) || s_Allocator.m_Unit.Holds(pc);
+}
 
 int SignalSlot(int sig)
 {
@@ -69,6 +221,7 @@ void FillFromContext(tFaultInfo& fault, const siginfo_t* info, const void* conte
         if (addr + STACK_OVERFLOW_REACH >= sp && addr < sp + STACK_OVERFLOW_REACH && sp > STACK_OVERFLOW_REACH)
             fault.m_eKind = tFaultInfo::STACK_OVERFLOW;
     }
+    fault.m_bInAllocator = fault.m_eKind != tFaultInfo::STACK_OVERFLOW && RaisedInAllocator(fault.m_uCodeAddress);
 #else
     // Portable fallback: no registers; the faulting instruction where the signal names it.
     (void)context;
@@ -143,6 +296,7 @@ void InstallFaultHandlers(tFaultTranslator translator)
     s_thread = pthread_self();
     if (s_bInstalled)
         return;
+    FindAllocator();
 
     stack_t stack = {};
     stack.ss_sp = s_altStack;

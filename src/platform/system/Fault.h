@@ -20,6 +20,9 @@ struct tFaultInfo
     uintptr_t m_uCodeAddress = 0;   // the faulting instruction
     bool m_bHasRegisters = false;
     uint64_t m_aRegisters[24] = {}; // indexed by eRegister
+    // Raised inside the C allocator (malloc, free and their kin), whose lock the thread may
+    // hold over a damaged heap: whatever takes from the heap now waits for ever.
+    bool m_bInAllocator = false;
 };
 static_assert(tFaultInfo::REGISTER_COUNT <= 24, "register slots");
 

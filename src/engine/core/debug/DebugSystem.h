@@ -149,7 +149,9 @@ public:
     // it, "[SYSTEM  ] a fault while handling a fault: ..." and "\nForced exit.\n"
     // on the log and both output streams. A stack overflow leaves no stack for
     // the handlers: it ends the process the same way outside the fault path
-    // too, after "\n", "[SYSTEM  ] Stack overflow exception ..." and "\nForced exit.\n".
+    // too, after "\n", "[SYSTEM  ] Stack overflow exception ..." and "\nForced exit.\n". A fault
+    // raised inside the C allocator, whose lock the thread may hold, ends it the same way, after
+    // "\n", "[SYSTEM  ] a fault inside the allocator: ..." and "\nForced exit.\n".
     static int ForcedExit();
     static constexpr int FORCED_EXIT_CODE = 1;
 
@@ -195,8 +197,9 @@ char* sstrdup(const char* text);
 void sstrfree(char*& text);
 
 // Describes a fault (or "Unknown structured exception") and throws it as
-// cStructuredException; inside the fault path, and for a stack overflow, it
-// ends the process at once instead (see cDebugSystem::ForcedExit).
+// cStructuredException; inside the fault path, for a stack overflow and for a
+// fault inside the C allocator, it ends the process at once instead (see
+// cDebugSystem::ForcedExit).
 [[noreturn]] void TranslateStructuredException(const tFaultInfo& fault);
 void ErrorLocation(const char* kind, const char* file, int line, const char* function);
 [[noreturn]] void ThrowError(int channel, const char* format, ...) __attribute__((format(printf, 2, 3)));

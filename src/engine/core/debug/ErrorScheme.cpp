@@ -244,6 +244,10 @@ void TranslateStructuredException(const tFaultInfo& fault)
     // the unwinder would end the throw in std::terminate.
     if (fault.m_eKind == tFaultInfo::STACK_OVERFLOW)
         EndAtOnce("", fault);
+    // The thread may hold the allocator's lock over a damaged heap, and the throw and the
+    // handlers' printing take from the heap: they would wait for that lock for ever.
+    if (fault.m_bInAllocator)
+        EndAtOnce("a fault inside the allocator: ", fault);
     const cFaultPathScope scope;
     // One shared buffer: the handler's alternate stack need not hold it.
     static char s_szDescription[DESCRIPTION_SIZE];

@@ -2,12 +2,23 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
+#include <gnu/lib-names.h>
 #include <regex>
 #include <stdexcept>
+#include <thread>
 
 #include "support/RunAsProgram.h"
 
 namespace {
+
+int Count(const std::string& text, const std::string& part)
+{
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        count++;
+    return count;
+}
 
 class ErrorScheme : public test::cDebugTest
 {
@@ -22,6 +33,17 @@ protected:
         cDebugSystem::RemoveFaultTranslator();
         unsetenv("TOLVAR_ASSERT_ANSWER");
         cDebugTest::TearDown();
+    }
+    // Runs body as the program in a child, which must end by the forced exit; answers its log.
+    std::string RunToTheForcedExit(void (*body)(), const char* what)
+    {
+        cDebugSystem::ClearLogFile();
+        const int status = test::RunAsProgram(body);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == cDebugSystem::FORCED_EXIT_CODE)
+            << what << ": wait status " << status;
+        const std::string log = Log();
+        EXPECT_EQ(Count(log, "\nForced exit.\n"), 1) << what;
+        return log;
     }
 };
 
@@ -102,6 +124,49 @@ int FaultWhenReported(const char* text)
     return 1;
 }
 
+// The C library's own functions, which a sanitizer's stand in for where the program calls them.
+template <class F>
+F Library(const char* name)
+{
+    void* library = dlopen(LIBC_SO, RTLD_LAZY | RTLD_NOLOAD);
+    return library ? reinterpret_cast<F>(dlsym(library, name)) : nullptr;
+}
+
+// Damages the C library's heap as a write into a freed block would and asks it for more. A
+// freed block too big for the thread's cache waits in the heap's unsorted list, its back link
+// in its second word; the next large request reads through that link, inside the allocator
+// and, once a second thread has run, under its lock.
+__attribute__((no_sanitize("address", "undefined"), noinline)) void AllocateFromDamagedHeap()
+{
+    guard(AllocateFromDamagedHeap);
+    std::thread([] {}).join();
+    const auto allocate = Library<void* (*)(size_t)>("malloc");
+    const auto release = Library<void (*)(void*)>("free");
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        auto* block = static_cast<volatile uintptr_t*>(allocate(0x500));
+        block[0] = 0;
+        block[1] = 0;
+        allocate(0x500); // keeps the block off the heap's top
+        release(const_cast<uintptr_t*>(block));
+        // Joined to the top after all, it holds no links.
+        if (block[1] == 0)
+            continue;
+        block[1] = 0x10;
+        allocate(0x1230);
+        return;
+    }
+    unguard;
+}
+
+// A fault in the C library outside its allocator.
+void LengthOfNothing()
+{
+    guard(LengthOfNothing);
+    const char* volatile nothing = nullptr;
+    Library<size_t (*)(const char*)>("strlen")(nothing);
+    unguard;
+}
+
 volatile int g_nNoEnd = -1;
 
 int DeepGuarded(int depth)
@@ -113,14 +178,6 @@ int DeepGuarded(int depth)
         return 0;
     return DeepGuarded(depth + 1) + frame[0];
     unguard;
-}
-
-int Count(const std::string& text, const std::string& part)
-{
-    int count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-        count++;
-    return count;
 }
 
 // Runs f and answers the count of the cBackTraceException that leaves it (-1: none).
@@ -272,17 +329,30 @@ TEST_F(ErrorScheme, AFaultInsideTheFaultPathEndsTheRunAtOnce)
           "[SYSTEM  ] boom 7", "call 'FaultNow'\n\n[SYSTEM  ] a fault while handling a fault: Access violation" },
     };
     for (const auto& c : cases) {
-        cDebugSystem::ClearLogFile();
-        const int status = test::RunAsProgram(c.body);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == cDebugSystem::FORCED_EXIT_CODE)
-            << c.what << ": wait status " << status;
-        const std::string log = Log();
+        const std::string log = RunToTheForcedExit(c.body, c.what);
         EXPECT_EQ(Count(log, c.first), 1) << c.what << "\n" << log.substr(0, 4000);
         if (*c.second) {
             EXPECT_EQ(Count(log, c.second), 1) << c.what << "\n" << log.substr(0, 4000);
         }
         EXPECT_EQ(Count(log, "failed !"), 0) << c.what;
-        EXPECT_EQ(Count(log, "\nForced exit.\n"), 1) << c.what;
+    }
+}
+
+TEST_F(ErrorScheme, OnlyAFaultInsideTheAllocatorEndsTheRunBeforeItsHandlers)
+{
+    // The report and the handlers' throws take from the heap, whose lock the first case
+    // holds: reported the common way, it would wait for ever (the child's alarm ends it).
+    const struct { const char* what; void (*body)(); const char* line; int handled; } cases[] = {
+        { "the allocator reads through a damaged heap", AllocateFromDamagedHeap,
+          "\n[SYSTEM  ] a fault inside the allocator: Access violation exception while 'reading from' address 0x20",
+          0 },
+        { "the C library faults outside it", LengthOfNothing,
+          "[SYSTEM  ] Access violation exception while 'reading from' address 0x0 at", 1 },
+    };
+    for (const auto& c : cases) {
+        const std::string log = RunToTheForcedExit(c.body, c.what);
+        EXPECT_EQ(Count(log, c.line), 1) << c.what << "\n" << log.substr(0, 4000);
+        EXPECT_EQ(Count(log, "caught in function"), c.handled) << c.what;
     }
 }
 
