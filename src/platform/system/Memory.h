@@ -36,4 +36,9 @@ bool FixHeapThresholds();
 // further. Called once a map has loaded.
 void TouchHeapReserve();
 
+// Touches the reserve again when the heap has grown since the last touch, so that the pages
+// of a new top are resident from the growth on, not from the busy frame that first reaches
+// them. Called every frame: a frame whose heap did not grow costs one compare.
+void KeepHeapReserve();
+
 } // namespace platform
