@@ -109,12 +109,11 @@ TEST(HeapThresholds, BigBlocksMappedFreedTopTrimmedToTheReserveReserveResident)
 
     // A frame's blocks draw the heap past the trim threshold, then all go.
     blocks.clear();
-    for (int i = 0; i < 128; ++i) {
-        blocks.push_back(Touched(256 << 10));
+    for (size_t taken = 0; taken < 2 * size_t(platform::kHeapTrimThreshold); taken += 512 << 10) {
+        blocks.push_back(Touched(512 << 10));
         ASSERT_NE(blocks.back(), nullptr);
     }
-    for (void* block : blocks)
-        free(block);
+    FreeAll(blocks);
     const size_t top = mallinfo2().keepcost;
     EXPECT_LE(top, size_t(platform::kHeapTrimThreshold)) << "free memory kept at the heap's top";
     EXPECT_GE(top, size_t(platform::kHeapTopReserve)) << "the reserve kept at the heap's top";
