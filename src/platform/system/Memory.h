@@ -33,7 +33,7 @@ bool FixHeapThresholds();
 
 // Faults in the pages of the heap's free top, up to the reserve, so that the frames after
 // a load draw on resident memory instead of growing the resident size as they first reach
-// further. Called once a map has loaded.
+// further. Called once a map has loaded, and again by KeepHeapReserve.
 void TouchHeapReserve();
 
 // Touches the reserve again when the heap has grown since the last touch, so that the pages
