@@ -33,6 +33,7 @@
 #include "engine/world/BspTree.h"
 #include "platform/gfx/GfxDevice.h"
 #include "platform/system/Clock.h"
+#include "platform/system/Memory.h"
 #include "platform/window/ConsoleKeys.h"
 
 int g_nAppListener = -1;
@@ -346,6 +347,9 @@ void cGameApp::UpdateTime(float frameDeltaMs)
 void cGameApp::HostFrame(float frameDeltaMs)
 {
     guard(cGameApp::HostFrame);
+    // What the last frame grew the heap by is made resident now, not when a busy frame
+    // first reaches it.
+    platform::KeepHeapReserve();
     UpdateTime(frameDeltaMs);
     const int status = g_pGameManager->GetConnectionStatus();
     if (g_pGameManager->IsServer())

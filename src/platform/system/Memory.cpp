@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 
@@ -35,6 +36,15 @@ uint64_t AddressSpaceUsed()
     fclose(statm);
     const long pageSize = sysconf(_SC_PAGESIZE);
     return uint64_t(pages) * uint64_t(pageSize > 0 ? pageSize : 4096);
+}
+
+// The program break at the last touch of the reserve.
+std::atomic<uintptr_t> s_TouchedBreak{0};
+
+uintptr_t ProgramBreak()
+{
+    // glibc answers from the break it keeps, without a system call.
+    return reinterpret_cast<uintptr_t>(sbrk(0));
 }
 
 } // namespace
@@ -74,7 +84,8 @@ void TouchHeapReserve()
 {
     // The main heap's top chunk runs to the program break; its header is left alone.
     const size_t top = mallinfo2().keepcost;
-    const uintptr_t end = reinterpret_cast<uintptr_t>(sbrk(0));
+    const uintptr_t end = ProgramBreak();
+    s_TouchedBreak.store(end, std::memory_order_relaxed);
     const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE) > 0 ? sysconf(_SC_PAGESIZE) : 4096);
     if (top < 2 * page || end == uintptr_t(-1))
         return;
@@ -83,6 +94,17 @@ void TouchHeapReserve()
     const uintptr_t to = std::min(end, from + room) & ~(page - 1);
     if (to > from)
         madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+}
+
+void KeepHeapReserve()
+{
+    const uintptr_t end = ProgramBreak();
+    const uintptr_t touched = s_TouchedBreak.load(std::memory_order_relaxed);
+    if (end > touched) [[unlikely]]
+        TouchHeapReserve();
+    else if (end < touched) [[unlikely]]
+        // Trimmed: the pages given back come fresh when the heap grows over them again.
+        s_TouchedBreak.store(end, std::memory_order_relaxed);
 }
 
 } // namespace platform

@@ -22,7 +22,7 @@ tMemoryStatus GetMemoryStatus();
 // Blocks of at least this many bytes are mapped on their own and unmapped when freed.
 constexpr int kHeapMapThreshold = 1 << 20;
 // The free room the heap keeps at its top, for the blocks a frame makes and frees again.
-constexpr int kHeapTopReserve = 16 << 20;
+constexpr int kHeapTopReserve = 32 << 20;
 // Free memory at the heap's top above this many bytes goes back to the system, down to
 // the reserve.
 constexpr int kHeapTrimThreshold = kHeapTopReserve + (4 << 20);
@@ -33,7 +33,12 @@ bool FixHeapThresholds();
 
 // Faults in the pages of the heap's free top, up to the reserve, so that the frames after
 // a load draw on resident memory instead of growing the resident size as they first reach
-// further. Called once a map has loaded.
+// further. Called once a map has loaded, and again by KeepHeapReserve.
 void TouchHeapReserve();
+
+// Touches the reserve again when the heap has grown since the last touch, so that the pages
+// of a new top are resident from the growth on, not from the busy frame that first reaches
+// them. Called every frame: a frame whose heap did not grow costs one compare.
+void KeepHeapReserve();
 
 } // namespace platform

@@ -1,6 +1,7 @@
 // The C heap's fixed thresholds and top reserve: big blocks stay off the heap also after a
 // big mapped block was freed (which moves glibc's own thresholds), the heap gives back a
-// freed top beyond the reserve, and the reserve's pages are resident once touched.
+// freed top beyond the reserve, the reserve's pages are resident once touched, and touched
+// again whenever the heap has grown, also after a trim.
 
 #include "platform/system/Memory.h"
 
@@ -28,21 +29,58 @@ void* Touched(size_t size)
     return block;
 }
 
-// The share of the pages of the heap's free top (past its chunk header, up to the reserve)
-// that are resident.
+uintptr_t Break()
+{
+    return reinterpret_cast<uintptr_t>(sbrk(0));
+}
+
+const size_t kPage = size_t(sysconf(_SC_PAGESIZE));
+
+// The whole pages of the heap's free top, past its chunk header, up to the reserve.
+struct tPages
+{
+    void* m_pFrom;
+    size_t m_nLength;
+};
+tPages FreeTop()
+{
+    const uintptr_t end = Break();
+    const uintptr_t from = (end - mallinfo2().keepcost + kPage) & ~(kPage - 1);
+    const size_t length = std::min(size_t(end - from), size_t(platform::kHeapTopReserve)) & ~(kPage - 1);
+    return { reinterpret_cast<void*>(from), length };
+}
+
+// The share of the pages of the heap's free top that are resident.
 double ResidentTopShare()
 {
-    const size_t page = size_t(sysconf(_SC_PAGESIZE));
-    const uintptr_t end = reinterpret_cast<uintptr_t>(sbrk(0));
-    const uintptr_t from = (end - mallinfo2().keepcost + page) & ~(page - 1);
-    const size_t length = std::min(size_t(end - from), size_t(platform::kHeapTopReserve)) & ~(page - 1);
-    std::vector<unsigned char> resident(length / page);
-    if (resident.empty() || mincore(reinterpret_cast<void*>(from), length, resident.data()) != 0)
+    const tPages top = FreeTop();
+    std::vector<unsigned char> resident(top.m_nLength / kPage);
+    if (resident.empty() || mincore(top.m_pFrom, top.m_nLength, resident.data()) != 0)
         return 0.0;
     size_t count = 0;
     for (unsigned char flags : resident)
         count += flags & 1;
     return double(count) / double(resident.size());
+}
+
+// Blocks of 512 KiB until the heap has grown past the address.
+std::vector<void*> GrownPast(uintptr_t address)
+{
+    // Reserved first: a list grown between the blocks would stand between them and the top.
+    std::vector<void*> blocks;
+    blocks.reserve(256);
+    while (Break() <= address && blocks.size() < blocks.capacity()) {
+        blocks.push_back(Touched(512 << 10));
+        if (!blocks.back())
+            break;
+    }
+    return blocks;
+}
+
+void FreeAll(const std::vector<void*>& blocks)
+{
+    for (void* block : blocks)
+        free(block);
 }
 #endif
 
@@ -56,38 +94,77 @@ TEST(HeapThresholds, BigBlocksMappedFreedTopTrimmedToTheReserveReserveResident)
     // up to its size from the heap and keep twice its size free at the top.
     free(Touched(9 << 20));
 
+    // glibc maps a block only where the heap's free top cannot hold it; what earlier cases
+    // left there is taken first.
+    std::vector<void*> blocks;
+    blocks.reserve(256);
+    while (mallinfo2().keepcost >= size_t(platform::kHeapMapThreshold) && blocks.size() < blocks.capacity())
+        blocks.push_back(Touched(512 << 10));
     const size_t mappedBefore = mallinfo2().hblks;
     void* mapped = Touched(platform::kHeapMapThreshold);
     ASSERT_NE(mapped, nullptr);
     EXPECT_EQ(mallinfo2().hblks, mappedBefore + 1) << "a block at the threshold is mapped on its own";
     free(mapped);
+    FreeAll(blocks);
 
     // A frame's blocks draw the heap past the trim threshold, then all go.
-    std::vector<void*> blocks;
-    blocks.reserve(128);
-    for (int i = 0; i < 128; ++i) {
-        blocks.push_back(Touched(256 << 10));
+    blocks.clear();
+    for (size_t taken = 0; taken < 2 * size_t(platform::kHeapTrimThreshold); taken += 512 << 10) {
+        blocks.push_back(Touched(512 << 10));
         ASSERT_NE(blocks.back(), nullptr);
     }
-    for (void* block : blocks)
-        free(block);
+    FreeAll(blocks);
     const size_t top = mallinfo2().keepcost;
     EXPECT_LE(top, size_t(platform::kHeapTrimThreshold)) << "free memory kept at the heap's top";
     EXPECT_GE(top, size_t(platform::kHeapTopReserve)) << "the reserve kept at the heap's top";
 
     // The heap grown anew past its top: the fresh pages of the new top are not resident
     // until touched.
-    blocks.clear();
-    for (size_t taken = 0; taken <= top; taken += 512 << 10) {
-        blocks.push_back(Touched(512 << 10));
-        ASSERT_NE(blocks.back(), nullptr);
-    }
+    blocks = GrownPast(Break());
+    ASSERT_NE(blocks.back(), nullptr);
     ASSERT_GE(mallinfo2().keepcost, size_t(platform::kHeapTopReserve) / 2);
     EXPECT_LT(ResidentTopShare(), 0.5);
     platform::TouchHeapReserve();
     EXPECT_EQ(ResidentTopShare(), 1.0) << "the reserve's pages faulted in";
-    for (void* block : blocks)
-        free(block);
+    FreeAll(blocks);
+#endif
+}
+
+TEST(HeapThresholds, ReserveTouchedAgainWheneverTheHeapGrows)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator takes no thresholds";
+#else
+    ASSERT_TRUE(platform::FixHeapThresholds());
+    platform::TouchHeapReserve();
+
+    // A busy frame grows the heap by three times its reserve; the frame after touches the new
+    // top.
+    std::vector<void*> blocks = GrownPast(Break() + 3 * size_t(platform::kHeapTopReserve));
+    ASSERT_NE(blocks.back(), nullptr);
+    const uintptr_t grown = Break();
+    EXPECT_LT(ResidentTopShare(), 0.5);
+    platform::KeepHeapReserve();
+    EXPECT_EQ(ResidentTopShare(), 1.0) << "the grown heap's reserve faulted in";
+
+    // Frames whose heap did not grow leave its pages alone.
+    const tPages top = FreeTop();
+    ASSERT_EQ(madvise(top.m_pFrom, top.m_nLength, MADV_DONTNEED), 0);
+    platform::KeepHeapReserve();
+    EXPECT_LT(ResidentTopShare(), 0.5) << "a frame of an unmoved heap touched its top";
+
+    // Trimmed, then grown again to below the highest break seen: the pages given back come
+    // fresh, and the frame after the growth touches them too.
+    FreeAll(blocks);
+    const uintptr_t trimmed = Break();
+    platform::KeepHeapReserve();
+    blocks = GrownPast(trimmed);
+    ASSERT_NE(blocks.back(), nullptr);
+    ASSERT_LT(Break(), grown);
+    EXPECT_LT(ResidentTopShare(), 0.5);
+    platform::KeepHeapReserve();
+    EXPECT_EQ(ResidentTopShare(), 1.0) << "the reserve over the trimmed pages faulted in";
+    FreeAll(blocks);
 #endif
 }
 
