@@ -579,6 +579,12 @@ namepage)
     [ "$(near typed.tga 200 150 207 182 ffffff 100)" = 0 ] || fail "the name box prints against its left edge"
     [ "$(near typed.tga 226 150 440 182 ffffff 100)" = 0 ] || fail "more than three glyphs and the caret in the name box"
     [ "$(diff_in cleared.tga typed.tga 0 190 640 480 40)" = 0 ] || fail "typing changed the page below the box"
+    # The character table's OK and DELETE column stands on the table's panel: right of the
+    # buttons and below them the panel's dark blue, not the black page.
+    for strip in "505 300 517 362" "404 366 516 388"; do
+        behind=$("$probe" mean opened.tga $strip)
+        [ $((16#${behind:4:2})) -gt 24 ] || fail "the table's button column leaves its panel at $strip: $behind"
+    done
     [ -f ../Saves/QX_0 ] || fail "Save wrote no ../Saves/QX_0: $(ls ../Saves 2>&1)"
     # The save tells how it ended beside its button, in a box empty until then.
     [ "$(ink typed.tga 451 190 629 222)" = 0 ] || fail "a word beside Save before the save"

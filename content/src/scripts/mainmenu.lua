@@ -146,10 +146,13 @@ function NewCareerPage()
     SetSizeMax(1)
     Link(LINK_PROFILES)
 
-    Panel(120, 280, 420, 390)
+    -- The table draws its OK and DELETE column right of its own rectangle, from 10 short
+    -- of the right edge to 88 past it: the panel spans that column too, and grid and
+    -- column stand in its middle, 18 in from either side.
+    Panel(120, 280, 520, 390)
     CreateItem(MENU_FONT_TABLE)
     SetItemID("CT")
-    SetItemPosition(120, 280, 420, 390)
+    SetItemPosition(114, 280, 414, 390)
     SetShader("MenuAtlas")
     CanReceiveFocus(TRUE)
     SetJumpTable("UNUSED", "UNUSED", "PF", "BK")
