@@ -31,6 +31,7 @@
 #include "interface/menu/MenuPage.h"
 #include "interface/menu/widgets/MenuButton.h"
 #include "interface/menu/widgets/MenuCustomList1.h"
+#include "interface/menu/widgets/MenuFontTable.h"
 #include "interface/menu/items/MenuBaseItem.h"
 #include "interface/menu/items/MenuItemString.h"
 #include "interface/menu/widgets/MenuList.h"
@@ -539,8 +540,12 @@ TEST_F(MainMenuScripts, SmallTextsStandOnAPanelDrawnBeforeThem)
             if (!small)
                 continue;
             ++texts;
-            const float* r = item->GetRect();
-            const bool onPanel = std::any_of(panels.begin(), panels.end(), [r](const float* p) {
+            // The letter table's OK and DELETE column stands right of its rectangle.
+            float r[4];
+            std::copy_n(item->GetRect(), 4, r);
+            if (const auto* table = dynamic_cast<const cMenuFontTable*>(item))
+                r[2] = std::max(r[2], table->ButtonsRight());
+            const bool onPanel = std::any_of(panels.begin(), panels.end(), [&r](const float* p) {
                 return p[0] <= r[0] && p[1] <= r[1] && p[2] >= r[2] && p[3] >= r[3];
             });
             EXPECT_TRUE(onPanel) << name << ": the text at " << r[0] << ", " << r[1] << " lies on no panel";

@@ -148,8 +148,8 @@ function NewCareerPage()
 
     -- The table draws its OK and DELETE column right of its own rectangle, from 10 short
     -- of the right edge to 88 past it: the panel spans that column too, and grid and
-    -- column stand in its middle, 18 in from either side.
-    Panel(120, 280, 520, 390)
+    -- column stand in its middle, 30 in from either side.
+    Panel(108, 280, 532, 390)
     CreateItem(MENU_FONT_TABLE)
     SetItemID("CT")
     SetItemPosition(114, 280, 414, 390)

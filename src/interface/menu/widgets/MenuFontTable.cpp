@@ -227,7 +227,7 @@ void cMenuFontTable::Draw()
         return;
     const float* r = m_aRect;
     const int n = CellCount(), k = NumberOfCharsOnLine();
-    const float w = (r[2] - r[0]) / float(k + 1), h = (r[3] - r[1]) / float(m_byLines + 1);
+    const float w = CellWidth(), h = (r[3] - r[1]) / float(m_byLines + 1);
     for (int i = 0; i < n; ++i) {
         const float x = r[0] + float(i % k + 1) * w - 0.2f * w;
         const float y = r[1] + float(i / k + 1) * h;
@@ -244,29 +244,40 @@ void cMenuFontTable::Draw()
 
 void cMenuFontTable::PrintButton(float x0, float y0, const char* label, bool focused)
 {
-    const float ends[3][2] = { { x0 - 14.0f, x0 }, { x0, x0 + 70.0f }, { x0 + 70.0f, x0 + 84.0f } };
+    const float x1 = x0 + kButtonMiddle;
+    const float ends[3][2] = { { x0 - kButtonEnd, x0 }, { x0, x1 }, { x1, x1 + kButtonEnd } };
     const float u[3][2] = { { 0.864486f, 0.897196f }, { 0.899533f, 0.932827f }, { 0.964369f, 0.997664f } };
     for (int i = 0; i < 3; ++i) {
         const float rect[4] = { ends[i][0], y0, ends[i][1], y0 + 31.0f };
         const float uv[4] = { u[i][0], kButtonV0, u[i][1], kButtonV1 };
         DrawSpriteMod(rect, uv, m_nShader, m_dwColor);
     }
-    const float middle[4] = { x0, y0, x0 + 70.0f, y0 + 31.0f };
+    const float middle[4] = { x0, y0, x1, y0 + 31.0f };
     if (focused)
         PrintStrA(middle, label, m_fPulse * 4.0f * m_fScale * 1.2f, 0xFFFFFFFF, int(m_dwAlign), 0);
     else
         PrintStrA(middle, label, m_fScale, m_dwColorString, int(m_dwAlign), 0);
 }
 
+float cMenuFontTable::CellWidth() const
+{
+    return (m_aRect[2] - m_aRect[0]) / float(NumberOfCharsOnLine() + 1);
+}
+
+float cMenuFontTable::ButtonLeft(float w) const
+{
+    return m_aRect[2] + w / 3.0f - 0.2f * w;
+}
+
 void cMenuFontTable::PrintOK(float w, float h)
 {
-    PrintButton(m_aRect[2] + w / 3.0f - 0.2f * w, m_aRect[1] + h - 0.2f * h, kOk, m_dwOkFocused != 0);
+    PrintButton(ButtonLeft(w), m_aRect[1] + h - 0.2f * h, kOk, m_dwOkFocused != 0);
 }
 
 void cMenuFontTable::PrintDELETE(float w, float h)
 {
     const float top = std::trunc(m_aRect[1] + float(m_byLines - 1) * h);
-    PrintButton(m_aRect[2] + w / 3.0f - 0.2f * w, top - 0.2f * h, kDelete, m_dwDeleteFocused != 0);
+    PrintButton(ButtonLeft(w), top - 0.2f * h, kDelete, m_dwDeleteFocused != 0);
 }
 
 void cMenuFontTable::PrintName(float w)

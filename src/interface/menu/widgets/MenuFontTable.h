@@ -25,6 +25,7 @@ public:
     static constexpr int kMaxCells = 127;
     static constexpr const char* kOk = "OK";
     static constexpr const char* kDelete = "DELETE";
+    static constexpr float kButtonMiddle = 70.0f, kButtonEnd = 14.0f;
 
     cMenuFontTable();
     ~cMenuFontTable() override;
@@ -42,6 +43,9 @@ public:
     void SetLinesNumber(uint8_t lines) { m_byLines = lines; }
     // Columns of the grid; 0 without characters or lines.
     int NumberOfCharsOnLine() const;
+    // The OK and DELETE column stands right of the item's rectangle: the right edge of the
+    // buttons' right ends.
+    float ButtonsRight() const { return ButtonLeft(CellWidth()) + kButtonMiddle + kButtonEnd; }
 
     const char* GetName() const { return m_szName; }
     int GetSelected() const { return m_chSelected; }
@@ -59,6 +63,9 @@ private:
     void Select(int cell);
     void Move(int step);
     void PrintName(float cellWidth);
+    float CellWidth() const;
+    // The left edge of the buttons' middle sprites.
+    float ButtonLeft(float cellWidth) const;
     void PrintOK(float cellWidth, float cellHeight);
     void PrintDELETE(float cellWidth, float cellHeight);
     void PrintButton(float x0, float y0, const char* label, bool focused);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -314,6 +315,20 @@ TEST_F(FontTable, TheGridMovesAsItsRowsAndButtonsLieOut)
     EXPECT_EQ(m_Table.CanLoseFocus(JUMP_DOWN), 0);
     m_Table.OnLeft();
     EXPECT_EQ(m_Table.GetSelected(), 17);
+}
+
+TEST_F(FontTable, TheButtonColumnEndsWhereItsSpritesEnd)
+{
+    // A page lays its panel from the column's right edge: the one the sprites are drawn to.
+    test::cRecordingRender render(640, 480);
+    test::cRenderScope scope(&render);
+    m_Table.SetPosition(114, 280, 414, 390);
+    m_Table.Draw();
+    float right = 0.0f;
+    for (const test::tDrawn2D& quad : render.Quads2D())
+        right = std::max(right, quad.m_aRect[2]);
+    EXPECT_FLOAT_EQ(right, 502.0f) << "a cell of 30: OK starts 4 right of the rectangle, 84 wide with its ends";
+    EXPECT_FLOAT_EQ(m_Table.ButtonsRight(), right);
 }
 
 TEST_F(FontTable, ReturnComposesTheNameAndOkHandsItToTheCommand)
