@@ -176,6 +176,17 @@ void Pump()
     }
 }
 
+// SDL 2.26's X11 driver frees the window's data and then clears the cursor's
+// confinement through it, so the confinement goes first.
+void DestroySdlWindow(SDL_Window* sdl)
+{
+    if (!sdl)
+        return;
+    if (SDL_GetWindowMouseRect(sdl))
+        SDL_SetWindowMouseRect(sdl, nullptr);
+    SDL_DestroyWindow(sdl);
+}
+
 void SleepBriefly()
 {
     const timespec pause = { 0, 1000000 };
@@ -244,8 +255,7 @@ void DestroyWindow(tWindow window)
         s_hMainWindow = nullptr;
     if (s_Windows.empty())
         s_bAppActive = false;
-    if (window->m_pSdl)
-        SDL_DestroyWindow(window->m_pSdl);
+    DestroySdlWindow(window->m_pSdl);
     delete window;
 }
 
@@ -518,8 +528,7 @@ void ShutdownWindows()
     while (!s_Windows.empty()) {
         tWindow window = s_Windows.back();
         s_Windows.pop_back();
-        if (window->m_pSdl)
-            SDL_DestroyWindow(window->m_pSdl);
+        DestroySdlWindow(window->m_pSdl);
         delete window;
     }
     // The list's block too: nothing the windows held outlives their shutdown.

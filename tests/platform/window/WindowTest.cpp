@@ -177,3 +177,43 @@ TEST_F(WindowTest, CursorClipCoversTheScreenWhenFree)
     GetClipCursor(&rect);
     EXPECT_EQ(rect.m_nRight, width);
 }
+
+// SDL hides a window inside its destruction, before the video driver frees the
+// window's data; the cursor's confinement must be gone by then.
+TEST_F(WindowTest, CursorConfinementIsReleasedBeforeTheWindowGoes)
+{
+    struct tWatch
+    {
+        int m_nHidden = 0;
+        bool m_bConfinedThen = false;
+    };
+    const auto onEvent = [](void* data, SDL_Event* event) -> int {
+        if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_HIDDEN) {
+            auto* watch = static_cast<tWatch*>(data);
+            SDL_Window* sdl = SDL_GetWindowFromID(event->window.windowID);
+            ++watch->m_nHidden;
+            watch->m_bConfinedThen = watch->m_bConfinedThen || (sdl && SDL_GetWindowMouseRect(sdl));
+        }
+        return 1;
+    };
+    for (const bool shutdown : { false, true }) {
+        SCOPED_TRACE(shutdown ? "shutdown" : "destroy");
+        RegisterClass(tWindowClass{ RecordingProc, "TEST_CLASS", nullptr, 0 });
+        tWindow window = Create();
+        ASSERT_NE(window, nullptr);
+        ShowWindow(window, SW_SHOW);
+        const tRect clip = { 0, 0, 320, 200 };
+        ClipCursor(&clip);
+        ASSERT_NE(SDL_GetWindowMouseRect(static_cast<SDL_Window*>(GetNativeWindow(window))), nullptr);
+        tWatch watch;
+        SDL_AddEventWatch(onEvent, &watch);
+        if (shutdown)
+            ShutdownWindows();
+        else
+            DestroyWindow(window);
+        SDL_DelEventWatch(onEvent, &watch);
+        EXPECT_EQ(watch.m_nHidden, 1);
+        EXPECT_FALSE(watch.m_bConfinedThen);
+        ClipCursor(nullptr);
+    }
+}
