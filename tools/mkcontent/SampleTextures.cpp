@@ -91,40 +91,52 @@ std::vector<uint32_t> Sky(int side)
     return image;
 }
 
-// A tileable normal map of ripples: the slopes of a height field of four octaves of
-// value noise, each on a lattice that divides the side, so that its edges meet
-// whichever way it repeats.
+// A tileable normal map of ripples, some 11 to 25 cm long on the water's 4 m repeat: the
+// sum of plane waves of random weight, each with a whole number of cycles a repeat and one
+// of its two counts a multiple of 16. The 2 x 2 box mips then cancel every wave from the
+// level whose texels span its cycle along that axis, so that from some 20 m out the
+// water's lookups read a flat normal and mirror smoothly, where texel-to-texel tilts would
+// move neighbouring pixels' lookups several texels of the reflection apart.
 std::vector<uint32_t> WaterNormals(int side)
 {
-    std::vector<float> height(size_t(side) * size_t(side), 0.0f);
+    struct tWave
+    {
+        int m_nX, m_nY;
+        float m_fCos, m_fSin;
+    };
+    std::vector<tWave> waves;
     uint32_t seed = 0x57A7E501u;
-    float amplitude = 1.0f;
-    for (int cells = 4; cells <= 32 && cells <= side; cells *= 2, amplitude *= 0.5f) {
-        std::vector<float> lattice(size_t(cells) * size_t(cells));
-        for (float& value : lattice)
-            value = float(NextSeed(seed) >> 8) / float(1u << 24);
-        const float step = float(cells) / float(side);
-        for (int y = 0; y < side; ++y)
-            for (int x = 0; x < side; ++x) {
-                const float fx = float(x) * step, fy = float(y) * step;
-                const int x0 = int(fx), y0 = int(fy);
-                // Smoothstep weights keep the slopes continuous across lattice cells.
-                const float tx = (fx - float(x0)) * (fx - float(x0)) * (3.0f - 2.0f * (fx - float(x0)));
-                const float ty = (fy - float(y0)) * (fy - float(y0)) * (3.0f - 2.0f * (fy - float(y0)));
-                auto at = [&](int i, int j) { return lattice[size_t((j % cells) * cells + i % cells)]; };
-                const float top = at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * tx;
-                const float bottom = at(x0, y0 + 1) + (at(x0 + 1, y0 + 1) - at(x0, y0 + 1)) * tx;
-                height[size_t(y) * size_t(side) + size_t(x)] += amplitude * (top + (bottom - top) * ty);
-            }
+    auto weight = [&seed] { return float(NextSeed(seed) >> 8) / float(1u << 23) - 1.0f; };
+    double power = 0.0;
+    for (int kx = 0; kx <= 48; ++kx)
+        for (int ky = -48; ky <= 48; ++ky) {
+            const int cycles = kx * kx + ky * ky;
+            // One wave of each opposite pair, in the band of lengths, cancelled by some mip level.
+            if ((kx == 0 && ky <= 0) || cycles < 16 * 16 || cycles > 36 * 36 || (kx % 16 != 0 && ky % 16 != 0))
+                continue;
+            const tWave wave{ kx, ky, weight(), weight() };
+            power += double(wave.m_fCos) * wave.m_fCos + double(wave.m_fSin) * wave.m_fSin;
+            waves.push_back(wave);
+        }
+    // Tilts of 0.15 (some 8.5 degrees) on average: enough to break up what the water mirrors
+    // close by, since the lookups move by a tenth of the target per unit of tilt.
+    const float scale = 0.15f / float(std::sqrt(power / 2.0));
+    std::vector<float> cosine(size_t(side), 0.0f), sine(size_t(side), 0.0f);
+    for (int n = 0; n < side; ++n) {
+        cosine[size_t(n)] = float(std::cos(6.283185307179586 * n / side));
+        sine[size_t(n)] = float(std::sin(6.283185307179586 * n / side));
     }
     std::vector<uint32_t> image(size_t(side) * size_t(side));
-    // Slopes per texel scaled to tilts of up to some 15 degrees: the water's lookups scale by
-    // the normal's z, so that steeper tilts pull what the water mirrors in from far aside.
-    const float strength = float(side) / 12.0f;
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x) {
-            auto h = [&](int i, int j) { return height[size_t(((j + side) % side) * side + (i + side) % side)]; };
-            const float dx = (h(x + 1, y) - h(x - 1, y)) * strength, dy = (h(x, y + 1) - h(x, y - 1)) * strength;
+            float dx = 0.0f, dy = 0.0f;
+            for (const tWave& wave : waves) {
+                const size_t phase = size_t(((wave.m_nX * x + wave.m_nY * y) % side + side) % side);
+                const float slope = (wave.m_fCos * cosine[phase] + wave.m_fSin * sine[phase]) * scale
+                                    / std::sqrt(float(wave.m_nX * wave.m_nX + wave.m_nY * wave.m_nY));
+                dx += slope * float(wave.m_nX);
+                dy += slope * float(wave.m_nY);
+            }
             const float length = std::sqrt(dx * dx + dy * dy + 1.0f);
             auto channel = [](float n) { return uint32_t(std::clamp(std::lround(127.5f + 127.5f * n), 0L, 255L)); };
             image[size_t(y) * size_t(side) + size_t(x)] = kOpaque | channel(-dx / length) << 16
@@ -595,7 +607,7 @@ const std::vector<tSampleTexture> kTextures = {
     { "Tolvar/textures/sand.tga", 64, Sand },
     { "Tolvar/textures/water_base.tga", 8, [](int side) { return Flat(side, kOpaque | 0x1E5A66); } },
     { "Tolvar/textures/water_env.tga", 32, Sky },
-    { "Tolvar/textures/water_normal.tga", 64, WaterNormals },
+    { "Tolvar/textures/water_normal.tga", 128, WaterNormals },
     // A blend layer's mask: half weight everywhere.
     { "Tolvar/textures/mask_half.tga", 8, [](int side) { return Flat(side, 0x80FFFFFFu); } },
     { "Tolvar/textures/ShdBackPrj_X5.tga", 32, ShadowFalloff },
