@@ -118,9 +118,9 @@ std::vector<uint32_t> WaterNormals(int side)
             power += double(wave.m_fCos) * wave.m_fCos + double(wave.m_fSin) * wave.m_fSin;
             waves.push_back(wave);
         }
-    // Tilts of 0.15 (some 8.5 degrees) on average: enough to break up what the water mirrors
+    // Tilts of 0.2 (some 11 degrees) on average: enough to break up what the water mirrors
     // close by, since the lookups move by a tenth of the target per unit of tilt.
-    const float scale = 0.15f / float(std::sqrt(power / 2.0));
+    const float scale = 0.2f / float(std::sqrt(power / 2.0));
     std::vector<float> cosine(size_t(side), 0.0f), sine(size_t(side), 0.0f);
     for (int n = 0; n < side; ++n) {
         cosine[size_t(n)] = float(std::cos(6.283185307179586 * n / side));
