@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -136,4 +137,44 @@ TEST(SampleTextures, TheAtlasesFontAndLoadingPictureArePainted)
     for (const uint32_t texel : Pixels("Tolvar/textures/loading_sl.tga", &w, &h))
         colours.insert(texel);
     EXPECT_GE(colours.size(), 64u) << "the lake's loading picture";
+}
+
+// The water's lookups into its 512-texel reflection move by a tenth of the target per unit
+// of the normal map's tilt, and the lake repeats the map every 4 m. From the mip levels whose
+// texels span a quarter of a metre or more, which the water reads some 20 m and more out from
+// the boat's camera, neighbouring texels must move the lookups by less than a texel of the
+// reflection, else neighbouring pixels pick single texels of what it mirrors; level 0, which
+// the water close by reads, keeps its ripples.
+TEST(SampleTextures, TheWaterNormalMapRipplesCloseByAndIsFlatInTheMipsReadFarOut)
+{
+    ASSERT_FALSE(Tree().empty()) << "TOLVAR_CONTENT names no tree";
+    int side = 0, height = 0;
+    std::vector<uint32_t> level = Pixels("Tolvar/textures/water_normal.tga", &side, &height);
+    ASSERT_EQ(level.size(), size_t(side) * size_t(side));
+    ASSERT_EQ(height, side);
+    const double lookupTexels = 0.1 * 512.0;
+    auto tilt = [](uint32_t texel, int shift) { return double(texel >> shift & 0xFF) * 2.0 / 255.0 - 1.0; };
+    for (int n = 0, edge = side; edge >= 2; ++n, edge /= 2) {
+        double tilts = 0.0, moves = 0.0;
+        for (int y = 0; y < edge; ++y)
+            for (int x = 0; x < edge; ++x) {
+                const uint32_t texel = level[size_t(y) * size_t(edge) + size_t(x)];
+                tilts += tilt(texel, 16) * tilt(texel, 16) + tilt(texel, 8) * tilt(texel, 8);
+                const uint32_t right = level[size_t(y) * size_t(edge) + size_t((x + 1) % edge)];
+                const uint32_t below = level[size_t((y + 1) % edge) * size_t(edge) + size_t(x)];
+                for (const uint32_t next : { right, below })
+                    for (const int shift : { 16, 8 })
+                        moves += std::pow((tilt(next, shift) - tilt(texel, shift)) * lookupTexels, 2.0);
+            }
+        const double texels = double(edge) * double(edge);
+        if (n == 0) {
+            EXPECT_GE(std::sqrt(tilts / texels), 0.1) << "the average tilt of level 0";
+        }
+        if (edge <= 16) {
+            EXPECT_LT(std::sqrt(moves / (2.0 * texels)), 1.0) << "the lookups' average move between texels of level " << n;
+        }
+        std::vector<uint32_t> smaller(level.size() / 4);
+        cTexture::Resize(level.data(), smaller.data(), edge, edge, edge / 2, edge / 2);
+        level.swap(smaller);
+    }
 }
