@@ -110,9 +110,9 @@ std::vector<uint32_t> WaterNormals(int side)
     double power = 0.0;
     for (int kx = 0; kx <= 48; ++kx)
         for (int ky = -48; ky <= 48; ++ky) {
-            const int cycles = kx * kx + ky * ky;
+            const int squared = kx * kx + ky * ky;
             // One wave of each opposite pair, in the band of lengths, cancelled by some mip level.
-            if ((kx == 0 && ky <= 0) || cycles < 16 * 16 || cycles > 36 * 36 || (kx % 16 != 0 && ky % 16 != 0))
+            if ((kx == 0 && ky <= 0) || squared < 16 * 16 || squared > 36 * 36 || (kx % 16 != 0 && ky % 16 != 0))
                 continue;
             const tWave wave{ kx, ky, weight(), weight() };
             power += double(wave.m_fCos) * wave.m_fCos + double(wave.m_fSin) * wave.m_fSin;
