@@ -229,10 +229,11 @@ intptr_t cApplication::WindowProcedure(platform::tWindow window, uint32_t messag
 
 void cApplication::ClipCursorToWindow()
 {
-    platform::tRect client;
-    if (!platform::GetClientRect(g_hMainWnd, &client))
+    platform::tRect clip;
+    if (!platform::GetClientRect(g_hMainWnd, &clip))
         return;
-    const platform::tRect clip = { 0, 0, client.m_nRight - client.m_nLeft, client.m_nBottom - client.m_nTop };
+    // The confinement is in screen pixels: a window the desktop placed elsewhere keeps it over itself.
+    platform::ClientToScreen(g_hMainWnd, &clip);
     platform::ClipCursor(&clip);
     platform::SetCursorPos((clip.m_nLeft + clip.m_nRight) / 2, (clip.m_nTop + clip.m_nBottom) / 2);
 }

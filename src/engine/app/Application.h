@@ -46,7 +46,7 @@ public:
     static intptr_t WindowProcedure(platform::tWindow window, uint32_t message, uintptr_t wParam, intptr_t lParam);
     // Outer rectangle (0, 0, width, height); the cursor confined to the window and centred; the mouse range follows.
     static void SetWindowSize(int width, int height);
-    // Confines the cursor to (0, 0, client width, client height) of the main window and centres it there.
+    // Confines the cursor to the main window's client rectangle on the screen and centres it there.
     static void ClipCursorToWindow();
 
     int IsActive() const { return m_bActive; }

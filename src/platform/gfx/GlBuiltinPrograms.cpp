@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/gfx/GfxColour.h"
 #include "platform/gfx/GlCore.h"
 #include "platform/gfx/GlProgram.h"
 #include "platform/gfx/GlShaders.h"
@@ -195,7 +196,7 @@ void cGlBuiltinPrograms::SendUniforms(tLinked& linked, const tGlState& state)
     if (linked.m_dwRenderSerial != state.m_dwRenderSerial) {
         const uint32_t* rs = state.m_adwRender;
         float colour[4];
-        ColourOf(rs[D3DRS_FOGCOLOR], colour);
+        UnpackArgb(rs[D3DRS_FOGCOLOR], colour);
         glUniform1i(linked.m_nFogOn, rs[D3DRS_FOGENABLE] ? 1 : 0);
         glUniform4fv(linked.m_nFogColour, 1, colour);
         const uint32_t func = rs[D3DRS_ALPHAFUNC];

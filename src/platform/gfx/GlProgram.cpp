@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/gfx/GfxColour.h"
 #include "platform/gfx/GlCore.h"
 #include "platform/gfx/GlShaders.h"
 
@@ -217,12 +218,12 @@ void cGlProgram::SendUniforms(tProgram& program, const tGlState& state)
     }
     if (program.m_dwRender != state.m_dwRenderSerial) {
         float colour[4];
-        ColourOf(rs[D3DRS_AMBIENT], colour);
+        UnpackArgb(rs[D3DRS_AMBIENT], colour);
         glUniform4fv(program.m_nAmbient, 1, colour);
         glUniform3f(program.m_nFog, FloatOf(rs[D3DRS_FOGSTART]), FloatOf(rs[D3DRS_FOGEND]), FloatOf(rs[D3DRS_FOGDENSITY]));
-        ColourOf(rs[D3DRS_FOGCOLOR], colour);
+        UnpackArgb(rs[D3DRS_FOGCOLOR], colour);
         glUniform4fv(program.m_nFogColour, 1, colour);
-        ColourOf(rs[D3DRS_TEXTUREFACTOR], colour);
+        UnpackArgb(rs[D3DRS_TEXTUREFACTOR], colour);
         glUniform4fv(program.m_nFactor, 1, colour);
         glUniform1i(program.m_nAlphaRef, GLint(rs[D3DRS_ALPHAREF] & 0xFF));
         if (program.m_nBump >= 0) {

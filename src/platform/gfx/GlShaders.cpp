@@ -67,12 +67,4 @@ void DisableVertexAttributes()
         glDisableVertexAttribArray(i);
 }
 
-void ColourOf(uint32_t argb, float* out)
-{
-    out[0] = float((argb >> 16) & 0xFF) / 255.0f;
-    out[1] = float((argb >> 8) & 0xFF) / 255.0f;
-    out[2] = float(argb & 0xFF) / 255.0f;
-    out[3] = float(argb >> 24) / 255.0f;
-}
-
 } // namespace platform::gfx::gl

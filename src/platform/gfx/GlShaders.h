@@ -1,7 +1,7 @@
 #pragma once
 // What the generated fixed-function programs (GlProgram.h) and the named built-in
 // programs (GlBuiltinPrograms.h) share: compiling, linking, sampler units, making a
-// program current for a draw, colour uniforms.
+// program current for a draw.
 // Internal to the graphics layer.
 
 #include <epoxy/gl.h>
@@ -26,7 +26,5 @@ void SetSamplerUnits(GLuint program, const char* prefix, uint32_t count);
 bool UseForDraw(tThreadContext& context, GLuint program, bool justBuilt);
 // Every attribute location a vertex format or a declaration may use off.
 void DisableVertexAttributes();
-// 0xAARRGGBB as red, green, blue, alpha from 0 to 1.
-void ColourOf(uint32_t argb, float* out);
 
 } // namespace platform::gfx::gl

@@ -1,5 +1,6 @@
 #include "engine/app/Application.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -170,4 +171,26 @@ TEST_F(ApplicationTest, WindowSizeReachesTheWindowAndTheMouseRange)
     EXPECT_EQ(clip.m_nBottom, 240);
     EXPECT_EQ(input.m_nClipXMax, 320);
     g_pInput = nullptr;
+}
+
+// The confinement is in screen pixels, and the window's own rectangle is over the window
+// wherever the desktop put it.
+TEST_F(ApplicationTest, ActivationConfinesTheCursorToTheWindowOffTheOrigin)
+{
+    m_App.Init(nullptr, nullptr, "", platform::SW_SHOWNORMAL, 0, nullptr);
+    platform::SetWindowPos(g_hMainWnd, 100, 50, 320, 240);
+    platform::SendMessage(g_hMainWnd, platform::WM_ACTIVATEAPP, 1, 0);
+    platform::tRect clip;
+    platform::GetClipCursor(&clip);
+    EXPECT_EQ(clip.m_nLeft, 100);
+    EXPECT_EQ(clip.m_nTop, 50);
+    EXPECT_EQ(clip.m_nRight, 420);
+    EXPECT_EQ(clip.m_nBottom, 290);
+    const SDL_Rect* own = SDL_GetWindowMouseRect(static_cast<SDL_Window*>(platform::GetNativeWindow(g_hMainWnd)));
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->x, 0);
+    EXPECT_EQ(own->y, 0);
+    EXPECT_EQ(own->w, 320);
+    EXPECT_EQ(own->h, 240);
+    platform::ClipCursor(nullptr);
 }

@@ -5,6 +5,7 @@
 // A shader without the normal map the layers read is drawn by the fixed path.
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <numeric>
 #include <vector>
@@ -166,11 +167,13 @@ void SetClip(const float* clip)
     g_pDXDevice->SetVertexShaderConstant(0, clip, 4);
 }
 
-void SetEye(const tFrame& frame, const float* world)
+// c4; the eye is handed back for the other constants that read it.
+std::array<float, 4> SetEye(const tFrame& frame, const float* world)
 {
-    float eye[4];
-    LocalEye(frame, world, eye);
-    g_pDXDevice->SetVertexShaderConstant(4, eye, 1);
+    std::array<float, 4> eye;
+    LocalEye(frame, world, eye.data());
+    g_pDXDevice->SetVertexShaderConstant(4, eye.data(), 1);
+    return eye;
 }
 
 void SetInverseClip(const float* clip)
@@ -237,12 +240,10 @@ void SetClippedReflection(const tFrame& frame, const float* bone, const float* c
 // c14.x 1 when the eye lies behind the mesh's rest plane, through its first vertex along
 // that vertex's normal: under the surface. The waves tilt the drawn normals far more than
 // the eye's height a grazing view would need, so they decide nothing here.
-void SetUnderside(const tFrame& frame, const cRSDPertRRDX& rsd, const tPertRRMesh& mesh, const float* world)
+void SetUnderside(const cRSDPertRRDX& rsd, const tPertRRMesh& mesh, const std::array<float, 4>& eye)
 {
     float under[4] = {};
     if (rsd.m_pVertices && mesh.m_wVertices > 0) {
-        float eye[4];
-        LocalEye(frame, world, eye);
         const tPertRRVertex& rest = rsd.m_pVertices[mesh.m_wFirstVertex];
         float d = 0.0f;
         for (int c = 0; c < 3; ++c)
@@ -268,8 +269,7 @@ void EnvironmentPass(cPertRRDX* pipeline, const tFrame& frame, const cRSDPertRRD
     ForEachDrawn(frame, rsd, all, [&](const tPertRRMesh& mesh, const float* world, const float* clip) {
         float bone[16];
         SetClip(clip);
-        SetEye(frame, world);
-        SetUnderside(frame, rsd, mesh, world);
+        SetUnderside(rsd, mesh, SetEye(frame, world));
         BoneEnvironment(world, environment, bone);
         g_pDXDevice->SetVertexShaderConstant(9, bone, 4);
         g_pDXDevice->SetVertexShaderConstant(13, constants.m_afValues + 20, 1);

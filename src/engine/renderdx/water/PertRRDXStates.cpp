@@ -14,6 +14,7 @@
 #include "engine/render/texture/Texture.h"
 #include "engine/shader/manager/TextureManager.h"
 #include "engine/shader/rsd/RSDPertRRDX.h"
+#include "platform/gfx/GfxColour.h"
 
 using namespace platform::gfx;
 using namespace pertrr;
@@ -88,9 +89,10 @@ void SetTint(Device* d, const cRenderPipelineScriptParam* script, float maxValue
 void SetWaterColour(Device* d)
 {
     float colour[4] = { 0.0f, 0.0f, 0.0f, 1.0f };
-    if (g_pRender && g_pRender->m_bFogEnabled)
-        for (int c = 0; c < 3; ++c)
-            colour[c] = float((g_pRender->m_dwFogColour >> (16 - 8 * c)) & 0xFF) / 255.0f;
+    if (g_pRender && g_pRender->m_bFogEnabled) {
+        UnpackArgb(g_pRender->m_dwFogColour, colour);
+        colour[3] = 1.0f;
+    }
     d->SetPixelShaderConstant(1, colour, 1);
 }
 
