@@ -210,6 +210,9 @@ public:
     // The end of the hull that rests against rising ground of the level: 1 the bow, -1 the
     // stern, 0 neither.
     int8_t GroundedEnd() const;
+    // The end of the hull it is under way towards when the ground under the keel there has
+    // risen to the keel's bottom: 1 the bow, -1 the stern, 0 neither.
+    int8_t KeelAgroundEnd() const;
 
     tVect3 m_vForcePoint = g_vZero;
     tVect3 m_vLastMoveForce = g_vZero;

@@ -14,6 +14,7 @@
 #include "game/play/fish/managers/SpawnManager.h"
 #include "game/play/host/GameSession.h"
 #include "game/play/host/WorldState.h"
+#include "game/play/world/LevelTrace.h"
 
 namespace {
 
@@ -40,6 +41,9 @@ constexpr float kGroundedClear = 1.0f;
 // How deep the bottom of a floating hull lies at the least: a bottom at the surface takes no
 // buoyancy and leaves the water at the next lift (m).
 constexpr float kAfloatDepth = 0.05f;
+// How fast the hull goes along its length before the keel ahead of it is probed (m/s): at rest
+// an end stays grounded by the place it grounded.
+constexpr float kKeelProbeSpeed = 0.1f;
 
 tVect3 Row(const float* m, int row)
 {
@@ -322,8 +326,15 @@ void cObjBoat::KeepGroundedHullAfloat()
     // A hull run onto the ground stops there instead of riding up it out of the water. It stays
     // grounded until it has backed or drifted clear: a bounce off the bed while it lies against
     // the shore does not free it.
-    const tVect3 at = m_pPhysObj->m_pBody->m_vPosition;
-    const int8_t end = GroundedEnd();
+    cPhysObj* body = m_pPhysObj->m_pBody;
+    const tVect3 at = body->m_vPosition;
+    int8_t end = GroundedEnd();
+    if (end == 0 && (end = KeelAgroundEnd()) != 0) {
+        // The ground under the keel takes the hull's way towards that end, so that the end
+        // stops where the ground meets it instead of riding on into it.
+        const tVect3 keel = Row(body->m_mBasis, 2);
+        m_pPhysObj->SetLinearSpeed(VecDiff(body->m_vLinearSpeed, VecTimes(keel, VecDot(body->m_vLinearSpeed, keel))));
+    }
     if (end != 0) {
         m_nGroundedEnd = end;
         m_vGroundedAt = at;
@@ -336,7 +347,7 @@ void cObjBoat::KeepGroundedHullAfloat()
     const tVect3& half = m_pPhysObj->m_vDimensions;
     if (at.y - half.y < g_fWaterLevel - kAfloatDepth)
         m_vAfloatAt = at;
-    else if ((m_nGroundedEnd != 0 || OnLevel(m_pPhysObj->m_pBody)) && HorizontalDistance(at, m_vAfloatAt) < half.z)
+    else if ((m_nGroundedEnd != 0 || OnLevel(body)) && HorizontalDistance(at, m_vAfloatAt) < half.z)
         m_pPhysObj->SetPosition(m_vAfloatAt);
 }
 
@@ -356,6 +367,24 @@ int8_t cObjBoat::GroundedEnd() const
             return end;
     }
     return 0;
+}
+
+int8_t cObjBoat::KeelAgroundEnd() const
+{
+    const cPhysObj* body = m_pPhysObj->m_pBody;
+    const tVect3 keel = Row(body->m_mBasis, 2);
+    const float along = VecDot(body->m_vLinearSpeed, keel);
+    const int8_t end = along > kKeelProbeSpeed ? 1 : along < -kKeelProbeSpeed ? -1 : 0;
+    if (end == 0)
+        return 0;
+    // The mover's box test casts no ray to the lower corners of the hull's ends, and a gentle
+    // bed rises there unseen: the ground is asked straight down at that end, from the top of
+    // the hull to the bottom of its keel.
+    const tVect3& half = m_pPhysObj->m_vDimensions;
+    tVect3 from = VecSum(body->m_vPosition, VecTimes(keel, float(end) * half.z));
+    from.y += half.y;
+    tRayHit hit{};
+    return ::RayHit(from, tVect3(0.0f, -2.0f * half.y, 0.0f), 1.0f, &hit, RAYMASK_TERRAIN) == 1 ? end : 0;
 }
 
 void cObjBoat::DrawDebug()
