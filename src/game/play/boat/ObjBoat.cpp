@@ -327,13 +327,20 @@ void cObjBoat::KeepGroundedHullAfloat()
     // grounded until it has backed or drifted clear: a bounce off the bed while it lies against
     // the shore does not free it.
     cPhysObj* body = m_pPhysObj->m_pBody;
-    const tVect3 at = body->m_vPosition;
+    tVect3 at = body->m_vPosition;
+    float back = 0.0f;
     int8_t end = GroundedEnd();
-    if (end == 0 && (end = KeelAgroundEnd()) != 0) {
-        // The ground under the keel takes the hull's way towards that end, so that the end
-        // stops where the ground meets it instead of riding on into it.
+    if (end == 0 && (end = KeelAgroundEnd(back)) != 0) {
+        // The ground under the keel takes the hull's way towards that end, and the end goes back
+        // to where the ground meets the keel, which a long frame's move overshoots; never
+        // further back than the place it last floated.
         const tVect3 keel = Row(body->m_mBasis, 2);
         m_pPhysObj->SetLinearSpeed(VecDiff(body->m_vLinearSpeed, VecTimes(keel, VecDot(body->m_vLinearSpeed, keel))));
+        const float way = std::min(back, HorizontalDistance(at, m_vAfloatAt));
+        if (way > 0.0f) {
+            at = VecDiff(at, VecTimes(keel, float(end) * way));
+            m_pPhysObj->SetPosition(at);
+        }
     }
     if (end != 0) {
         m_nGroundedEnd = end;
@@ -369,8 +376,9 @@ int8_t cObjBoat::GroundedEnd() const
     return 0;
 }
 
-int8_t cObjBoat::KeelAgroundEnd() const
+int8_t cObjBoat::KeelAgroundEnd(float& back) const
 {
+    back = 0.0f;
     const cPhysObj* body = m_pPhysObj->m_pBody;
     const tVect3 keel = Row(body->m_mBasis, 2);
     const float along = VecDot(body->m_vLinearSpeed, keel);
@@ -384,7 +392,15 @@ int8_t cObjBoat::KeelAgroundEnd() const
     tVect3 from = VecSum(body->m_vPosition, VecTimes(keel, float(end) * half.z));
     from.y += half.y;
     tRayHit hit{};
-    return ::RayHit(from, tVect3(0.0f, -2.0f * half.y, 0.0f), 1.0f, &hit, RAYMASK_TERRAIN) == 1 ? end : 0;
+    if (::RayHit(from, tVect3(0.0f, -2.0f * half.y, 0.0f), 1.0f, &hit, RAYMASK_TERRAIN) != 1)
+        return 0;
+    // The ground's rise per metre along the hull towards that end, from its normal; on level
+    // ground no way back clears the keel.
+    const float sunk = hit.m_vPoint.y - (body->m_vPosition.y - half.y);
+    const float rise = -float(end) * VecDot(hit.m_vNormal, keel);
+    if (rise > 0.0f && hit.m_vNormal.y > 0.0f)
+        back = sunk * hit.m_vNormal.y / rise;
+    return end;
 }
 
 void cObjBoat::DrawDebug()

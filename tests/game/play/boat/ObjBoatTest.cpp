@@ -529,10 +529,10 @@ TEST_F(BoatOnWater, AHullDrivenAtAGentleBedStopsWhereItMeetsTheKeel)
     ASSERT_GT(keelDepth, 0.05f) << "the body floats with its keel under the water";
     const tLevelTrace bed = { TraceGentleBed, nullptr };
     SetLevelTrace(&bed);
-    // Driven ahead at the top speed onto a bed rising ahead, and astern onto one rising behind;
-    // the bed meets the keel 5 m beyond that end of the hull.
-    const struct { const char* what; int command; float speed; } cases[] = { { "ahead", 1, 15.0f },
-                                                                             { "astern", -1, 7.0f } };
+    // Driven at the top speeds ahead onto a bed rising ahead and astern onto one rising behind,
+    // and ahead on a slow machine's long frames; the bed meets the keel 5 m beyond that end.
+    const struct { const char* what; int command; float speed; float frame; } cases[] = {
+        { "ahead", 1, 15.0f, 0.02f }, { "astern", -1, 7.0f, 0.02f }, { "ahead on long frames", 1, 15.0f, 0.1f } };
     for (const auto& c : cases) {
         const float sense = float(c.command);
         s_Bed = { sense, g_fWaterLevel - keelDepth - 0.1f * (half.z + 5.0f) };
@@ -547,7 +547,7 @@ TEST_F(BoatOnWater, AHullDrivenAtAGentleBedStopsWhereItMeetsTheKeel)
         for (int frame = 0; frame < 150; ++frame) {
             if (boat.CanApplyMovement())
                 m_pBody->m_vLinearSpeed = tVect3(0.0f, 0.0f, sense * c.speed);
-            boat.m_pPhysObj->SetPosition(VecSum(m_pBody->m_vPosition, VecTimes(m_pBody->m_vLinearSpeed, 0.02f)));
+            boat.m_pPhysObj->SetPosition(VecSum(m_pBody->m_vPosition, VecTimes(m_pBody->m_vLinearSpeed, c.frame)));
             boat.CheckPhysics();
             tVect3 end = m_pBody->m_vPosition;
             end.z += sense * half.z;
