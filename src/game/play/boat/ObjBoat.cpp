@@ -330,7 +330,8 @@ void cObjBoat::KeepGroundedHullAfloat()
     tVect3 at = body->m_vPosition;
     float back = 0.0f;
     int8_t end = GroundedEnd();
-    if (end == 0 && (end = KeelAgroundEnd(back)) != 0) {
+    // A hull without clipping takes no ground test, the keel's as little as the box's.
+    if (end == 0 && !m_byNoClip && (end = KeelAgroundEnd(back)) != 0) {
         // The ground under the keel takes the hull's way towards that end, and the end goes back
         // to where the ground meets the keel, which a long frame's move overshoots; never
         // further back than the place it last floated.

@@ -560,6 +560,18 @@ TEST_F(BoatOnWater, AHullDrivenAtAGentleBedStopsWhereItMeetsTheKeel)
         boat.m_nMoveCommand = int8_t(-c.command);
         EXPECT_TRUE(boat.CanApplyMovement()) << c.what << ": it backs off";
     }
+    // Without clipping the hull goes through the bed as through everything else.
+    boat.m_nGroundedEnd = 0;
+    boat.m_byNoClip = 1;
+    s_Bed = { 1.0f, g_fWaterLevel - keelDepth - 0.1f * (half.z - 1.0f) };
+    const tVect3 sunk(0.0f, g_fWaterLevel + 0.1f, 0.0f), ahead(0.0f, 0.0f, 15.0f);
+    boat.m_pPhysObj->SetPosition(sunk);
+    m_pBody->m_vLinearSpeed = ahead;
+    boat.CheckPhysics();
+    ExpectNear(m_pBody->m_vPosition, sunk, 0.0f, "no clipping: not put back");
+    ExpectNear(m_pBody->m_vLinearSpeed, ahead, 0.0f, "no clipping: its way kept");
+    EXPECT_EQ(boat.m_nGroundedEnd, 0);
+    boat.m_byNoClip = 0;
     SetLevelTrace(nullptr);
 }
 
