@@ -57,6 +57,7 @@ protected:
     }
     ~BoatOnWater() override
     {
+        SetLevelTrace(nullptr);
         g_pMaterialMap = nullptr;
         g_pSpawnManager = nullptr;
         g_pGameClient = nullptr;
@@ -497,8 +498,10 @@ TEST_F(BoatOnWater, AHullTheGroundLiftsOutOfTheWaterGoesBackWhereItFloated)
     m_pBody->m_nContacts = 0;
 }
 
-// A gentle bed of the terrain rising 1 in 10 along z towards its sense, level with the height at
-// z = 0; traced as the level traces its terrain.
+namespace {
+
+// A gentle bed of the terrain rising 1 in 10 along z towards its sense, at its height where z is
+// 0; traced as the level traces its terrain.
 struct tGentleBed
 {
     float m_fSense = 1.0f;
@@ -518,6 +521,8 @@ int TraceGentleBed(const tVect3& from, const tVect3& delta, float factor, tRayHi
     hit->m_vNormal = tVect3(0.0f, 0.995f, -0.0995f * s_Bed.m_fSense);
     return 1;
 }
+
+} // namespace
 
 TEST_F(BoatOnWater, AHullDrivenAtAGentleBedStopsWhereItMeetsTheKeel)
 {
@@ -572,7 +577,6 @@ TEST_F(BoatOnWater, AHullDrivenAtAGentleBedStopsWhereItMeetsTheKeel)
     ExpectNear(m_pBody->m_vLinearSpeed, ahead, 0.0f, "no clipping: its way kept");
     EXPECT_EQ(boat.m_nGroundedEnd, 0);
     boat.m_byNoClip = 0;
-    SetLevelTrace(nullptr);
 }
 
 TEST_F(BoatOnWater, ForbiddenWaterMakesThePositionInvalid)
