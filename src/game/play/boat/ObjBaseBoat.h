@@ -210,6 +210,10 @@ public:
     // The end of the hull that rests against rising ground of the level: 1 the bow, -1 the
     // stern, 0 neither.
     int8_t GroundedEnd() const;
+    // The end of the hull it is under way towards when the ground under the keel there has
+    // risen to the keel's bottom: 1 the bow, -1 the stern, 0 neither; and how far back along
+    // the hull that end's keel clears the ground again (m).
+    int8_t KeelAgroundEnd(float& back) const;
 
     tVect3 m_vForcePoint = g_vZero;
     tVect3 m_vLastMoveForce = g_vZero;

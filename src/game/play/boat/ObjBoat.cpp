@@ -14,6 +14,7 @@
 #include "game/play/fish/managers/SpawnManager.h"
 #include "game/play/host/GameSession.h"
 #include "game/play/host/WorldState.h"
+#include "game/play/world/LevelTrace.h"
 
 namespace {
 
@@ -40,6 +41,9 @@ constexpr float kGroundedClear = 1.0f;
 // How deep the bottom of a floating hull lies at the least: a bottom at the surface takes no
 // buoyancy and leaves the water at the next lift (m).
 constexpr float kAfloatDepth = 0.05f;
+// How fast the hull goes along its length before the keel ahead of it is probed (m/s): at rest
+// an end stays grounded by the place it grounded.
+constexpr float kKeelProbeSpeed = 0.1f;
 
 tVect3 Row(const float* m, int row)
 {
@@ -322,8 +326,23 @@ void cObjBoat::KeepGroundedHullAfloat()
     // A hull run onto the ground stops there instead of riding up it out of the water. It stays
     // grounded until it has backed or drifted clear: a bounce off the bed while it lies against
     // the shore does not free it.
-    const tVect3 at = m_pPhysObj->m_pBody->m_vPosition;
-    const int8_t end = GroundedEnd();
+    cPhysObj* body = m_pPhysObj->m_pBody;
+    tVect3 at = body->m_vPosition;
+    float back = 0.0f;
+    int8_t end = GroundedEnd();
+    // A hull without clipping takes no ground test, the keel's as little as the box's.
+    if (end == 0 && !m_byNoClip && (end = KeelAgroundEnd(back)) != 0) {
+        // The ground under the keel takes the hull's way towards that end, and the end goes back
+        // to where the ground meets the keel, which a long frame's move overshoots; never
+        // further back than the place it last floated.
+        const tVect3 keel = Row(body->m_mBasis, 2);
+        m_pPhysObj->SetLinearSpeed(VecDiff(body->m_vLinearSpeed, VecTimes(keel, VecDot(body->m_vLinearSpeed, keel))));
+        const float way = std::min(back, HorizontalDistance(at, m_vAfloatAt));
+        if (way > 0.0f) {
+            at = VecDiff(at, VecTimes(keel, float(end) * way));
+            m_pPhysObj->SetPosition(at);
+        }
+    }
     if (end != 0) {
         m_nGroundedEnd = end;
         m_vGroundedAt = at;
@@ -336,7 +355,7 @@ void cObjBoat::KeepGroundedHullAfloat()
     const tVect3& half = m_pPhysObj->m_vDimensions;
     if (at.y - half.y < g_fWaterLevel - kAfloatDepth)
         m_vAfloatAt = at;
-    else if ((m_nGroundedEnd != 0 || OnLevel(m_pPhysObj->m_pBody)) && HorizontalDistance(at, m_vAfloatAt) < half.z)
+    else if ((m_nGroundedEnd != 0 || OnLevel(body)) && HorizontalDistance(at, m_vAfloatAt) < half.z)
         m_pPhysObj->SetPosition(m_vAfloatAt);
 }
 
@@ -356,6 +375,33 @@ int8_t cObjBoat::GroundedEnd() const
             return end;
     }
     return 0;
+}
+
+int8_t cObjBoat::KeelAgroundEnd(float& back) const
+{
+    back = 0.0f;
+    const cPhysObj* body = m_pPhysObj->m_pBody;
+    const tVect3 keel = Row(body->m_mBasis, 2);
+    const float along = VecDot(body->m_vLinearSpeed, keel);
+    const int8_t end = along > kKeelProbeSpeed ? 1 : along < -kKeelProbeSpeed ? -1 : 0;
+    if (end == 0)
+        return 0;
+    // The mover's box test casts no ray to the lower corners of the hull's ends, and a gentle
+    // bed rises there unseen: the ground is asked straight down at that end, from the top of
+    // the hull to the bottom of its keel.
+    const tVect3& half = m_pPhysObj->m_vDimensions;
+    tVect3 from = VecSum(body->m_vPosition, VecTimes(keel, float(end) * half.z));
+    from.y += half.y;
+    tRayHit hit{};
+    if (::RayHit(from, tVect3(0.0f, -2.0f * half.y, 0.0f), 1.0f, &hit, RAYMASK_TERRAIN) != 1)
+        return 0;
+    // The ground's rise per metre along the hull towards that end, from its normal; on level
+    // ground no way back clears the keel.
+    const float sunk = hit.m_vPoint.y - (body->m_vPosition.y - half.y);
+    const float rise = -float(end) * VecDot(hit.m_vNormal, keel);
+    if (rise > 0.0f && hit.m_vNormal.y > 0.0f)
+        back = sunk * hit.m_vNormal.y / rise;
+    return end;
 }
 
 void cObjBoat::DrawDebug()

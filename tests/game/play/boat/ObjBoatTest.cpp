@@ -17,6 +17,7 @@
 #include "game/play/fish/managers/MaterialMap.h"
 #include "game/play/fish/managers/SpawnManager.h"
 #include "game/play/fx/BoatFxs.h"
+#include "game/play/world/LevelTrace.h"
 #include "game/module/server/GameServer.h"
 #include "support/angler/AnglerKit.h"
 #include "support/angler/ClientMessages.h"
@@ -56,6 +57,7 @@ protected:
     }
     ~BoatOnWater() override
     {
+        SetLevelTrace(nullptr);
         g_pMaterialMap = nullptr;
         g_pSpawnManager = nullptr;
         g_pGameClient = nullptr;
@@ -494,6 +496,87 @@ TEST_F(BoatOnWater, AHullTheGroundLiftsOutOfTheWaterGoesBackWhereItFloated)
         ExpectNear(boat.m_vPos, VecDiff(m_pBody->m_vPosition, boat.m_vPhysOffset), 1e-4f, "the entity follows");
     }
     m_pBody->m_nContacts = 0;
+}
+
+namespace {
+
+// A gentle bed of the terrain rising 1 in 10 along z towards its sense, at its height where z is
+// 0; traced as the level traces its terrain.
+struct tGentleBed
+{
+    float m_fSense = 1.0f;
+    float m_fHeight = 0.0f;
+    float At(const tVect3& p) const { return m_fHeight + 0.1f * m_fSense * p.z; }
+};
+tGentleBed s_Bed;
+
+int TraceGentleBed(const tVect3& from, const tVect3& delta, float factor, tRayHit* hit, uint32_t mask)
+{
+    const tVect3 to = VecSum(from, VecTimes(delta, factor));
+    const float d1 = from.y - s_Bed.At(from), d2 = to.y - s_Bed.At(to);
+    if (!(mask & RAYMASK_TERRAIN) || d1 * d2 > 0.0f || d1 == d2)
+        return 0;
+    hit->m_nKind = RAYHIT_TERRAIN;
+    hit->m_vPoint = VecSum(from, VecTimes(VecDiff(to, from), d1 / (d1 - d2)));
+    hit->m_vNormal = tVect3(0.0f, 0.995f, -0.0995f * s_Bed.m_fSense);
+    return 1;
+}
+
+} // namespace
+
+TEST_F(BoatOnWater, AHullDrivenAtAGentleBedStopsWhereItMeetsTheKeel)
+{
+    ASSERT_NE(m_pBody, nullptr);
+    cObjBoat& boat = *m_pBoat;
+    g_pGameServer->CalculateWaterLevel();
+    const tVect3 half = boat.m_pPhysObj->m_vDimensions;
+    const float keelDepth = half.y - 0.1f;
+    ASSERT_GT(keelDepth, 0.05f) << "the body floats with its keel under the water";
+    const tLevelTrace bed = { TraceGentleBed, nullptr };
+    SetLevelTrace(&bed);
+    // Driven at the top speeds ahead onto a bed rising ahead and astern onto one rising behind,
+    // and ahead on a slow machine's long frames; the bed meets the keel 5 m beyond that end.
+    const struct { const char* what; int command; float speed; float frame; } cases[] = {
+        { "ahead", 1, 15.0f, 0.02f }, { "astern", -1, 7.0f, 0.02f }, { "ahead on long frames", 1, 15.0f, 0.1f } };
+    for (const auto& c : cases) {
+        const float sense = float(c.command);
+        s_Bed = { sense, g_fWaterLevel - keelDepth - 0.1f * (half.z + 5.0f) };
+        boat.m_nGroundedEnd = 0;
+        m_pBody->m_nContacts = 0;
+        boat.m_pPhysObj->SetPosition(tVect3(0.0f, g_fWaterLevel + 0.1f, 0.0f));
+        m_pBody->m_vLinearSpeed = g_vZero;
+        boat.m_nMoveCommand = int8_t(c.command);
+        // Each frame the motor's push, when it is given, keeps the hull at the speed; without it
+        // the hull glides on. The body goes where its speed takes it in the frame.
+        float deepest = -1.0f;
+        for (int frame = 0; frame < 150; ++frame) {
+            if (boat.CanApplyMovement())
+                m_pBody->m_vLinearSpeed = tVect3(0.0f, 0.0f, sense * c.speed);
+            boat.m_pPhysObj->SetPosition(VecSum(m_pBody->m_vPosition, VecTimes(m_pBody->m_vLinearSpeed, c.frame)));
+            boat.CheckPhysics();
+            tVect3 end = m_pBody->m_vPosition;
+            end.z += sense * half.z;
+            deepest = std::max(deepest, s_Bed.At(end) - (m_pBody->m_vPosition.y - half.y));
+        }
+        EXPECT_LT(deepest, 0.05f) << c.what << ": the end's keel under the bed by no more than a few centimetres";
+        EXPECT_GT(deepest, -0.05f) << c.what << ": it stops where the bed meets the keel, not short of it";
+        EXPECT_EQ(int(boat.m_nGroundedEnd), c.command) << c.what;
+        EXPECT_FALSE(boat.CanApplyMovement()) << c.what << ": the motor does not drive it further onto the bed";
+        boat.m_nMoveCommand = int8_t(-c.command);
+        EXPECT_TRUE(boat.CanApplyMovement()) << c.what << ": it backs off";
+    }
+    // Without clipping the hull goes through the bed as through everything else.
+    boat.m_nGroundedEnd = 0;
+    boat.m_byNoClip = 1;
+    s_Bed = { 1.0f, g_fWaterLevel - keelDepth - 0.1f * (half.z - 1.0f) };
+    const tVect3 sunk(0.0f, g_fWaterLevel + 0.1f, 0.0f), ahead(0.0f, 0.0f, 15.0f);
+    boat.m_pPhysObj->SetPosition(sunk);
+    m_pBody->m_vLinearSpeed = ahead;
+    boat.CheckPhysics();
+    ExpectNear(m_pBody->m_vPosition, sunk, 0.0f, "no clipping: not put back");
+    ExpectNear(m_pBody->m_vLinearSpeed, ahead, 0.0f, "no clipping: its way kept");
+    EXPECT_EQ(boat.m_nGroundedEnd, 0);
+    boat.m_byNoClip = 0;
 }
 
 TEST_F(BoatOnWater, ForbiddenWaterMakesThePositionInvalid)
