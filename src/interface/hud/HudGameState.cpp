@@ -12,6 +12,7 @@
 #include "engine/render/front/Render.h"
 #include "game/play/angler/GameRecord.h"
 #include "game/base/core/DrawFuncs.h"
+#include "game/base/core/EntFuncs.h"
 #include "game/base/core/FontMod.h"
 #include "game/base/core/SndFuncs.h"
 #include "game/base/module/ModHelpers.h"
@@ -359,6 +360,12 @@ void cFishFight::Draw()
 
 cHelpPad::cHelpPad()
 {
+    // The tutorial's commands reach the first pad of the entity table, the map's own where it
+    // places one: the HUD draws that pad, not a second one that nothing drives.
+    if (const int placed = FindFirstEntityIndex(ENTITY_CLASS); placed >= 0) {
+        m_nEntity = int16_t(placed);
+        return;
+    }
     cObjEntity* pad = cObjManager::CreateEntity(ENTITY_CLASS, 0);
     if (!pad) {
         Printf(0, "Help pad: no class '%s'\n", ENTITY_CLASS);

@@ -14,6 +14,8 @@
 #include "game/base/data/GameData.h"
 #include "game/base/data/GameState.h"
 #include "game/base/module/MapName.h"
+#include "game/play/world/ObjHelpPad.h"
+#include "common/objects/ObjBaseEntity.h"
 #include "interface/InterfaceModule.h"
 #include "interface/fx/PostEffects.h"
 #include "interface/hud/HudItems.h"
@@ -154,6 +156,31 @@ TEST_F(HudHooks, TheWidgetSetFollowsTheMap)
         EXPECT_EQ(g_HudState.m_pFishFight, LastItem("hud")) << c.map;
         MOD_DestroyHud();
     }
+}
+
+// The server's entities as the tutorial's bay leaves them: its map places a help pad, which
+// the tutorial's commands reach as the first of its kind.
+static std::vector<cObjEntity*> s_Entities;
+
+TEST_F(HudHooks, OnTheTutorialMapTheHudDrawsThePadTheCommandsReach)
+{
+    cObjBaseEntity other;
+    cObjHelpPad placed;
+    s_Entities = { &other, &placed };
+    g_EngineTable.EngSvGetEntityCount = [] { return int(s_Entities.size()); };
+    g_EngineTable.EngSvGet = [](int index) { return s_Entities[size_t(index)]; };
+    g_EngineTable.EngSvAddEntity = [](cObjEntity* entity) { return s_Entities.push_back(entity), int(s_Entities.size()) - 1; };
+    SetMapName("tt");
+    MOD_CreateHud();
+    const cHelpPad* pad = nullptr;
+    for (int i = 0; i < g_pHudManager->GetGroup("hud")->m_pItems->GetCount(); ++i)
+        if (!pad)
+            pad = dynamic_cast<const cHelpPad*>(*g_pHudManager->GetGroup("hud")->m_pItems->GetAt(i));
+    ASSERT_NE(pad, nullptr);
+    EXPECT_EQ(pad->m_nEntity, 1) << "the map's pad, which SetPadParams reaches";
+    EXPECT_EQ(s_Entities.size(), 2u) << "no second pad that nothing drives";
+    MOD_DestroyHud();
+    s_Entities.clear();
 }
 
 TEST_F(HudHooks, OnTheMenuMapTheManagerHoldsNoGroup)

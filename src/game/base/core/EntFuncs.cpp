@@ -44,15 +44,21 @@ int FindSvEntity(const char* name)
     unguard;
 }
 
-cObjEntity* FindFirstEntity(const char* kind)
+int FindFirstEntityIndex(const char* kind)
 {
-    guard(FindFirstEntity);
+    guard(FindFirstEntityIndex);
     const int count = EntityCount();
     for (int i = 0; i < count; ++i)
         if (cObjEntity* entity = EntityAt(i); entity && entity->IsEntityKindOf(kind))
-            return entity;
-    return nullptr;
+            return i;
+    return -1;
     unguard;
+}
+
+cObjEntity* FindFirstEntity(const char* kind)
+{
+    const int index = FindFirstEntityIndex(kind);
+    return index >= 0 ? EntityAt(index) : nullptr;
 }
 
 int EnumSvEntities(void (*callback)(cObjEntity* entity), const char* kind)

@@ -9,7 +9,9 @@ class cObjEntity;
 int FindSvEntity(const char* name);
 // The server entity of that index, or null.
 cObjEntity* GetSvEntity(int index);
-// The first server entity of the kind (a class's level name, its bases' counting), or null.
+// The index of the first server entity of the kind (a class's level name, its bases'
+// counting), or -1; and that entity, or null.
+int FindFirstEntityIndex(const char* kind);
 cObjEntity* FindFirstEntity(const char* kind);
 // Calls the callback, when there is one, for every server entity of the kind; the number
 // of such entities.

@@ -1,5 +1,6 @@
 #include "game/base/core/FontMod.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -359,14 +360,17 @@ void cFontMod::PrintSplitLines(const float* rect, int align, const char* text, i
     const float x0 = rect[0], y0 = rect[1], x1 = rect[2], y1 = rect[3];
     const float h = float(int(m_fCellHeight * m_fScaleY));
     char lines[kMaxLines][kMaxLineLength + 1];
+    // Unwrapped, a line is printed whole from where it lies in the text: a row of the table
+    // would drop what follows its 59th character.
+    int spans[kMaxLines][2];
+    char whole[kFormatSize];
     int count = 0;
     if (!wrap) {
         for (int start = 0; count < kMaxLines;) {
             const char* feed = std::strchr(text + start, '\n');
             const int end = feed ? int(feed - text) : length;
-            const int n = end - start < kMaxLineLength ? end - start : kMaxLineLength;
-            std::memcpy(lines[count], text + start, size_t(n));
-            lines[count++][n] = 0;
+            spans[count][0] = start;
+            spans[count++][1] = end - start;
             if (!feed)
                 break;
             start = end + 1;
@@ -413,6 +417,12 @@ void cFontMod::PrintSplitLines(const float* rect, int align, const char* text, i
         y = y0 + ((y1 - y0) - float(last + 1) * h) * 0.5f;
     for (int j = 0; j <= last; ++j, y += h) {
         char* line = lines[j];
+        if (!wrap) {
+            const int n = std::min(spans[j][1], kFormatSize - 1);
+            std::memcpy(whole, text + spans[j][0], size_t(n));
+            whole[n] = 0;
+            line = whole;
+        }
         float x;
         if (horizontal == TEXT_ALIGN_LEFT) {
             x = x0;

@@ -83,7 +83,8 @@ public:
     // space seen, or at the character that overflowed.
     int Check(const char* text, float maxWidth, int* index) const;
     // Lays the text out as lines in the rectangle {x0, y0, x1, y1} by the alignment,
-    // split at line feeds only (wrap 0) or wrapped to the width; at most 50 lines of 59.
+    // split at line feeds only (wrap 0) or wrapped to the width; at most 50 lines, a wrapped
+    // one of 59 characters, an unwrapped one of kFormatSize - 1.
     virtual void PrintSplitLines(const float* rect, int align, const char* text, int wrap);
     // The last character of a wrapped line from start when the characters before i
     // fit: a space at i, or a tab or line feed just before it, ends the line at i;

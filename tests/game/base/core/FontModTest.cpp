@@ -304,7 +304,8 @@ TEST_F(FontMod, WrappedLinesBreakAfterTheLastBreakCharacterThatFits)
     const float narrow[4] = { 0, 0, 3, 400 };
     font.PrintSplitLines(narrow, TEXT_ALIGN_TOP_LEFT, "abc", 1);
     EXPECT_EQ(Lines(Drawn()), "a\nb\nc");
-    // Without wrap only line feeds split, and the table holds 50 lines of 59.
+    // Without wrap only line feeds split, and the table holds 50 lines, each printed whole
+    // past the 59 characters of a wrapped row.
     font.PrintSplitLines(rect, TEXT_ALIGN_TOP_LEFT, "aaaa bbbbb cccc dddddd eeeeeee\nf", 0);
     EXPECT_EQ(Lines(Drawn()), "aaaabbbbbccccddddddeeeeeee\nf");
     std::string many;
@@ -313,7 +314,33 @@ TEST_F(FontMod, WrappedLinesBreakAfterTheLastBreakCharacterThatFits)
         many += std::string(70, 'g') + "\n";
     font.PrintSplitLines(rect, TEXT_ALIGN_TOP_LEFT, many.c_str(), 0);
     const std::vector<tGlyph> glyphs = Drawn();
-    EXPECT_EQ(glyphs.size(), 50u * 59u);
+    EXPECT_EQ(glyphs.size(), 50u * 70u);
+}
+
+// The guide's lines come unwrapped, one a print: one of 71 characters keeps its end,
+// centred and right-aligned by its whole width.
+TEST_F(FontMod, AnUnwrappedLineLongerThanARowPrintsWhole)
+{
+    cFontMod font;
+    LoadPlan(font, PlanOf());
+    const std::string line = "Cast past the spot you want to fish and bring the lure back through it.";
+    ASSERT_EQ(line.size(), 71u);
+    const float rect[4] = { 0, 0, 600, 400 };
+    const float width = 6.0f * 71.0f; // spaces advance 6 as well
+    const struct { int align; float left; } cases[] = {
+        { TEXT_ALIGN_TOP_LEFT, 0.0f },
+        { TEXT_ALIGN_TOP_CENTER_X, (600.0f - width) * 0.5f },
+        { TEXT_ALIGN_TOP_RIGHT, 600.0f - width },
+    };
+    for (const auto& c : cases) {
+        font.PrintSplitLines(rect, c.align, line.c_str(), 0);
+        const std::vector<tGlyph> glyphs = Drawn();
+        std::string printed = line;
+        printed.erase(std::remove(printed.begin(), printed.end(), ' '), printed.end());
+        EXPECT_EQ(Lines(glyphs), printed) << c.align;
+        ASSERT_FALSE(glyphs.empty());
+        EXPECT_FLOAT_EQ(glyphs[0].left, c.left) << c.align;
+    }
 }
 
 // A room wider than a row of the line table (59 characters): a longer line still breaks
