@@ -22,7 +22,7 @@ tMemoryStatus GetMemoryStatus();
 // Blocks of at least this many bytes are mapped on their own and unmapped when freed.
 constexpr int kHeapMapThreshold = 1 << 20;
 // The free room the heap keeps at its top, for the blocks a frame makes and frees again.
-constexpr int kHeapTopReserve = 32 << 20;
+constexpr int kHeapTopReserve = 64 << 20;
 // Free memory at the heap's top above this many bytes goes back to the system, down to
 // the reserve.
 constexpr int kHeapTrimThreshold = kHeapTopReserve + (4 << 20);

@@ -68,7 +68,7 @@ std::vector<void*> GrownPast(uintptr_t address)
 {
     // Reserved first: a list grown between the blocks would stand between them and the top.
     std::vector<void*> blocks;
-    blocks.reserve(256);
+    blocks.reserve(1024);
     while (Break() <= address && blocks.size() < blocks.capacity()) {
         blocks.push_back(Touched(512 << 10));
         if (!blocks.back())
@@ -97,7 +97,7 @@ TEST(HeapThresholds, BigBlocksMappedFreedTopTrimmedToTheReserveReserveResident)
     // glibc maps a block only where the heap's free top cannot hold it; what earlier cases
     // left there is taken first.
     std::vector<void*> blocks;
-    blocks.reserve(256);
+    blocks.reserve(1024);
     while (mallinfo2().keepcost >= size_t(platform::kHeapMapThreshold) && blocks.size() < blocks.capacity())
         blocks.push_back(Touched(512 << 10));
     const size_t mappedBefore = mallinfo2().hblks;
