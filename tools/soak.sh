@@ -188,7 +188,11 @@ start=$SECONDS
                 for (i = 1; i <= NF; ++i)
                     if ($i ~ /^(rend|game|wait|sound|input)\(/) { v = $i; gsub(/[^0-9.]/, "", v); real += v }
             }
-            END { printf "%d %.1f\n", (last ? last : before), (last > before ? 1000 * real / (last - before) : 0) }' "$log")
+            END {
+                ms = 0
+                if (last > before) ms = 1000 * real / (last - before)
+                printf "%d %.1f\n", (last ? last : before), ms
+            }' "$log")
         echo "$at $rss $ms" >>"$dir/soak.log"
     done
 ) &
@@ -199,10 +203,11 @@ sampler=$!
 # a half frames each (of the last 10 s measured, 100 ms before the first), and a line is
 # typed only once the console has run the one before: a symbol it does not know, typed
 # behind a line, is answered in the log ("symbol 'soakN' not found!", declared).
+# (No ">" among an awk print's arguments: mawk takes it for a redirection into a file.)
 pace() {
     local frame
-    frame=$(awk 'END { print ($3 > 0 ? $3 : 100) }' "$dir/soak.log" 2>/dev/null)
-    key_pause=$(awk -v f="${frame:-100}" 'BEGIN { p = 2.5 * f / 1000; printf "%.3f\n", (p > 0.02 ? p : 0.02) }')
+    frame=$(awk 'END { f = 100; if ($3 > 0) f = $3; print f }' "$dir/soak.log" 2>/dev/null)
+    key_pause=$(awk -v f="${frame:-100}" 'BEGIN { p = 2.5 * f / 1000; if (p < 0.02) p = 0.02; printf "%.3f\n", p }')
 }
 marks=0
 # A mark typed into the console is answered within the seconds given.

@@ -55,5 +55,6 @@ typed() {
         xdotool type --delay 0 "${1:i:1}"
         sleep "$pause"
     done
-    tap Return "$(awk -v p="$pause" 'BEGIN { print p > 0.1 ? p : 0.1 }')"
+    # The line runs on the Return; the tap's own pause gives it the frames to.
+    tap Return
 }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -40,6 +41,8 @@ uint64_t AddressSpaceUsed()
 
 // The program break at the last touch of the reserve.
 std::atomic<uintptr_t> s_TouchedBreak{0};
+// Whether the C heap took the settings: another allocator's heap is not grown.
+std::atomic<bool> s_Fixed{false};
 
 uintptr_t ProgramBreak()
 {
@@ -75,14 +78,18 @@ bool FixHeapThresholds()
     // megabytes whenever a busy frame reached higher, and never came down. Any of these
     // settings stops the raising.
     const bool mapped = mallopt(M_MMAP_THRESHOLD, kHeapMapThreshold) == 1;
-    const bool padded = mallopt(M_TOP_PAD, kHeapTopReserve) == 1;
+    const bool padded = mallopt(M_TOP_PAD, kHeapTopPad) == 1;
     const bool trimmed = mallopt(M_TRIM_THRESHOLD, kHeapTrimThreshold) == 1;
+    s_Fixed.store(mapped && padded && trimmed, std::memory_order_relaxed);
     return mapped && padded && trimmed;
 }
 
-void TouchHeapReserve()
+namespace {
+
+// Faults in the pages of the heap's free top, past its chunk header, up to the reserve.
+void TouchFreeTop()
 {
-    // The main heap's top chunk runs to the program break; its header is left alone.
+    // The main heap's top chunk runs to the program break.
     const size_t top = mallinfo2().keepcost;
     const uintptr_t end = ProgramBreak();
     s_TouchedBreak.store(end, std::memory_order_relaxed);
@@ -96,12 +103,42 @@ void TouchHeapReserve()
         madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
 }
 
+// A load's last blocks leave the top anywhere from nothing to the pad: blocks under the
+// mapping threshold are taken from it until the heap grows, then freed, which leaves the
+// top at the pad at least. Growing now, once, spares a frame after the load the growth.
+void GrowHeapTop()
+{
+    if (!s_Fixed.load(std::memory_order_relaxed))
+        return;
+    constexpr size_t kBlock = size_t(kHeapMapThreshold) / 2;
+    std::array<void*, size_t(kHeapTopPad) / kBlock + 2> blocks{};
+    const uintptr_t before = ProgramBreak();
+    size_t taken = 0;
+    while (taken < blocks.size() && mallinfo2().keepcost + 2 * kBlock < size_t(kHeapTopPad)) {
+        if (!(blocks[taken] = malloc(kBlock)))
+            break;
+        ++taken;
+        if (ProgramBreak() != before)
+            break;
+    }
+    while (taken > 0)
+        free(blocks[--taken]);
+}
+
+} // namespace
+
+void TouchHeapReserve()
+{
+    GrowHeapTop();
+    TouchFreeTop();
+}
+
 void KeepHeapReserve()
 {
     const uintptr_t end = ProgramBreak();
     const uintptr_t touched = s_TouchedBreak.load(std::memory_order_relaxed);
     if (end > touched) [[unlikely]]
-        TouchHeapReserve();
+        TouchFreeTop();
     else if (end < touched) [[unlikely]]
         // Trimmed: the pages given back come fresh when the heap grows over them again.
         s_TouchedBreak.store(end, std::memory_order_relaxed);

@@ -21,19 +21,23 @@ tMemoryStatus GetMemoryStatus();
 
 // Blocks of at least this many bytes are mapped on their own and unmapped when freed.
 constexpr int kHeapMapThreshold = 1 << 20;
-// The free room the heap keeps at its top, for the blocks a frame makes and frees again.
+// The free room the heap keeps at its top, for the blocks a frame makes and frees again:
+// the pad it grows by, of which the reserve's pages are kept resident. A peak beyond the
+// reserve draws on fresh pages of the pad, only as far as it reaches, before the heap grows.
+constexpr int kHeapTopPad = 64 << 20;
 constexpr int kHeapTopReserve = 32 << 20;
 // Free memory at the heap's top above this many bytes goes back to the system, down to
-// the reserve.
-constexpr int kHeapTrimThreshold = kHeapTopReserve + (4 << 20);
+// the pad.
+constexpr int kHeapTrimThreshold = kHeapTopPad + (4 << 20);
 
 // Fixes the C heap's thresholds and reserve at the values above, for the whole run; called
 // first thing. False where the allocator takes no such settings (a sanitizer's).
 bool FixHeapThresholds();
 
-// Faults in the pages of the heap's free top, up to the reserve, so that the frames after
-// a load draw on resident memory instead of growing the resident size as they first reach
-// further. Called once a map has loaded, and again by KeepHeapReserve.
+// Grows the heap where a load left less than the pad free at its top, then faults in the
+// pages of the free top up to the reserve, so that the frames after a load draw on resident
+// memory instead of growing the resident size as they first reach further, and find the
+// rest of the pad above it. Called once a map has loaded.
 void TouchHeapReserve();
 
 // Touches the reserve again when the heap has grown since the last touch, so that the pages

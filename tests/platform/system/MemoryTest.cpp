@@ -1,7 +1,8 @@
 // The C heap's fixed thresholds and top reserve: big blocks stay off the heap also after a
 // big mapped block was freed (which moves glibc's own thresholds), the heap gives back a
 // freed top beyond the reserve, the reserve's pages are resident once touched, and touched
-// again whenever the heap has grown, also after a trim.
+// again whenever the heap has grown, also after a trim; a load leaves the whole pad free at
+// the top, its pages past the reserve fresh.
 
 #include "platform/system/Memory.h"
 
@@ -50,12 +51,13 @@ tPages FreeTop()
     return { reinterpret_cast<void*>(from), length };
 }
 
-// The share of the pages of the heap's free top that are resident.
-double ResidentTopShare()
+// The share of the whole pages from the address that are resident.
+double ResidentShare(uintptr_t address, size_t length)
 {
-    const tPages top = FreeTop();
-    std::vector<unsigned char> resident(top.m_nLength / kPage);
-    if (resident.empty() || mincore(top.m_pFrom, top.m_nLength, resident.data()) != 0)
+    const uintptr_t from = (address + kPage - 1) & ~(kPage - 1);
+    const uintptr_t to = (address + length) & ~(kPage - 1);
+    std::vector<unsigned char> resident(to > from ? (to - from) / kPage : 0);
+    if (resident.empty() || mincore(reinterpret_cast<void*>(from), to - from, resident.data()) != 0)
         return 0.0;
     size_t count = 0;
     for (unsigned char flags : resident)
@@ -63,12 +65,19 @@ double ResidentTopShare()
     return double(count) / double(resident.size());
 }
 
+// The share of the pages of the heap's free top that are resident.
+double ResidentTopShare()
+{
+    const tPages top = FreeTop();
+    return ResidentShare(reinterpret_cast<uintptr_t>(top.m_pFrom), top.m_nLength);
+}
+
 // Blocks of 512 KiB until the heap has grown past the address.
 std::vector<void*> GrownPast(uintptr_t address)
 {
     // Reserved first: a list grown between the blocks would stand between them and the top.
     std::vector<void*> blocks;
-    blocks.reserve(256);
+    blocks.reserve(1024);
     while (Break() <= address && blocks.size() < blocks.capacity()) {
         blocks.push_back(Touched(512 << 10));
         if (!blocks.back())
@@ -97,7 +106,7 @@ TEST(HeapThresholds, BigBlocksMappedFreedTopTrimmedToTheReserveReserveResident)
     // glibc maps a block only where the heap's free top cannot hold it; what earlier cases
     // left there is taken first.
     std::vector<void*> blocks;
-    blocks.reserve(256);
+    blocks.reserve(1024);
     while (mallinfo2().keepcost >= size_t(platform::kHeapMapThreshold) && blocks.size() < blocks.capacity())
         blocks.push_back(Touched(512 << 10));
     const size_t mappedBefore = mallinfo2().hblks;
@@ -165,6 +174,32 @@ TEST(HeapThresholds, ReserveTouchedAgainWheneverTheHeapGrows)
     platform::KeepHeapReserve();
     EXPECT_EQ(ResidentTopShare(), 1.0) << "the reserve over the trimmed pages faulted in";
     FreeAll(blocks);
+#endif
+}
+
+TEST(HeapThresholds, LoadLeavesThePadFreeAboveItsResidentReserve)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator takes no thresholds";
+#else
+    ASSERT_TRUE(platform::FixHeapThresholds());
+    // A load's blocks have taken all but a little of the heap's top.
+    std::vector<void*> map = GrownPast(Break());
+    ASSERT_NE(map.back(), nullptr);
+    while (mallinfo2().keepcost >= (2u << 20) && map.size() < map.capacity())
+        map.push_back(Touched(512 << 10));
+    ASSERT_LT(mallinfo2().keepcost, size_t(2u << 20));
+
+    platform::TouchHeapReserve();
+    const size_t top = mallinfo2().keepcost;
+    EXPECT_GE(top, size_t(platform::kHeapTopPad) - (1u << 20)) << "the load left less than the pad free";
+    EXPECT_LE(top, size_t(platform::kHeapTrimThreshold));
+    EXPECT_EQ(ResidentTopShare(), 1.0) << "the reserve's pages faulted in";
+    // Above the reserve the pad's pages stay fresh until a peak reaches them (a page a freed
+    // block's header took may be resident).
+    const uintptr_t reserveEnd = reinterpret_cast<uintptr_t>(FreeTop().m_pFrom) + size_t(platform::kHeapTopReserve);
+    EXPECT_LT(ResidentShare(reserveEnd, Break() - reserveEnd), 0.05) << "the pad above the reserve faulted in";
+    FreeAll(map);
 #endif
 }
 
