@@ -18,7 +18,8 @@ void cHudItem::Show()
         m_byTarget = HUD_SHOWING;
     if (m_byFadeState != HUD_SHOWN && m_byFadeState != HUD_SHOWING) {
         m_byFadeState = HUD_SHOWING;
-        m_fFadeTimer = 0.0f;
+        // A fade turned back goes on from the alpha the item has.
+        m_fFadeTimer = m_fFadeTime * float(Alpha()) / 255.0f;
     }
 }
 
@@ -28,7 +29,8 @@ void cHudItem::Hide()
         m_byTarget = HUD_HIDING;
     if (m_byFadeState != HUD_HIDDEN && m_byFadeState != HUD_HIDING) {
         m_byFadeState = HUD_HIDING;
-        m_fFadeTimer = 0.0f;
+        // An item not yet faded in never flashes up to fade out.
+        m_fFadeTimer = m_fFadeTime * (1.0f - float(Alpha()) / 255.0f);
     }
 }
 

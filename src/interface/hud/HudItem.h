@@ -5,7 +5,8 @@
 // - A new item is showing, so that it fades in on its own.
 // - UpdateOpacity runs the fade: the alpha climbs from 0 to 255 over the fade time
 //   while showing and falls back while hiding; the opacity colour holds the alpha in
-//   its top byte, its low 24 bits 0.
+//   its top byte, its low 24 bits 0. Show and hide turn a running fade back from
+//   the alpha it has reached: an item hidden before it faded in is never seen.
 // - The manager draws an item whose fade state and target are both not hidden.
 
 #include <cstdint>

@@ -157,6 +157,41 @@ TEST_F(HudWidgets, AnItemFadesInAndOutOverItsFadeTime)
     EXPECT_EQ(item.m_dwOpacity, 0u) << "a settled fade does not move";
 }
 
+TEST_F(HudWidgets, AFadeTurnedBackGoesOnFromTheAlphaItReached)
+{
+    cHudItem item;
+    item.UpdateOpacity(0.4f);
+    ASSERT_EQ(item.Alpha(), 102u);
+    item.Hide();
+    item.UpdateOpacity(0.1f);
+    EXPECT_NEAR(double(item.Alpha()), 76.0, 1.0) << "a hide during the fade-in falls from 102, not from 255";
+    item.Show();
+    item.UpdateOpacity(0.1f);
+    EXPECT_NEAR(double(item.Alpha()), 101.0, 1.0) << "a show during the fade-out climbs from 76, not from 0";
+}
+
+TEST_F(HudWidgets, WidgetsHiddenByTheirFirstUpdateAreNeverDrawn)
+{
+    // The boat at the start of a map: no tension to show and no lure chosen.
+    cHudManager hud;
+    hud.BeginGroup("hud");
+    auto* bar = new cTensionBar;
+    hud.AddItemToGroup(bar);
+    hud.BeginGroup("lure");
+    auto* lure = new cLureItem;
+    hud.AddItemToGroup(lure);
+    const tClientData boat = {};
+    for (int tick = 0; tick < 3; ++tick) {
+        hud.Update(boat, 0.02f);
+        hud.Draw();
+        EXPECT_TRUE(m_Render.Quads2D().empty()) << "tick " << tick;
+        for (const cHudItem* item : { static_cast<const cHudItem*>(bar), static_cast<const cHudItem*>(lure) }) {
+            EXPECT_EQ(item->Alpha(), 0u) << "tick " << tick;
+            EXPECT_EQ(item->m_byFadeState, HUD_HIDDEN) << "tick " << tick;
+        }
+    }
+}
+
 // An item that draws a white sprite of its own shader.
 class cSpriteItem : public cHudItem
 {
