@@ -43,6 +43,8 @@ uint64_t AddressSpaceUsed()
 std::atomic<uintptr_t> s_TouchedBreak{0};
 // Whether the C heap took the settings: another allocator's heap is not grown.
 std::atomic<bool> s_Fixed{false};
+// Frames until the heap has settled after a load, none when no load waits.
+std::atomic<unsigned> s_FramesToSettle{0};
 
 uintptr_t ProgramBreak()
 {
@@ -129,12 +131,20 @@ void GrowHeapTop()
 
 void TouchHeapReserve()
 {
-    GrowHeapTop();
     TouchFreeTop();
+    s_FramesToSettle.store(kHeapSettleFrames, std::memory_order_relaxed);
 }
 
 void KeepHeapReserve()
 {
+    // The first frames after a load take tens of megabytes more (the rasteriser's programs
+    // and copies of the textures they first draw): the pad is left free above them.
+    if (s_FramesToSettle.load(std::memory_order_relaxed) > 0) [[unlikely]]
+        if (s_FramesToSettle.fetch_sub(1, std::memory_order_relaxed) == 1) {
+            GrowHeapTop();
+            TouchFreeTop();
+            return;
+        }
     const uintptr_t end = ProgramBreak();
     const uintptr_t touched = s_TouchedBreak.load(std::memory_order_relaxed);
     if (end > touched) [[unlikely]]
