@@ -34,15 +34,15 @@ constexpr int kHeapTrimThreshold = kHeapTopPad + (4 << 20);
 // first thing. False where the allocator takes no such settings (a sanitizer's).
 bool FixHeapThresholds();
 
-// KeepHeapReserve settles the heap this many calls after TouchHeapReserve.
-constexpr unsigned kHeapSettleFrames = 1000;
+// How long after a load the heap settles: its first frames take tens of megabytes more.
+constexpr uint32_t kHeapSettleMs = 30000;
 
 // Faults in the pages of the heap's free top up to the reserve, so that the frames after a
 // load draw on resident memory instead of growing the resident size as they first reach
-// further; kHeapSettleFrames frames later KeepHeapReserve grows the heap where less than the
-// pad is free at its top and touches the reserve again, so that the frames after find the
-// rest of the pad above it. Called once a map has loaded.
-void TouchHeapReserve();
+// further; the first KeepHeapReserve the given time later grows the heap where less than
+// the pad is free at its top and touches the reserve again, so that the frames after find
+// the rest of the pad above it. Called once a map has loaded.
+void TouchHeapReserve(uint32_t settleMs = kHeapSettleMs);
 
 // Touches the reserve again when the heap has grown since the last touch, so that the pages
 // of a new top are resident from the growth on, not from the busy frame that first reaches

@@ -12,9 +12,11 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -197,9 +199,10 @@ TEST(HeapThresholds, LoadLeavesThePadFreeAboveItsResidentReserve)
     ASSERT_LT(mallinfo2().keepcost, size_t(2u << 20));
 
     // The load's touch leaves the top as it is until the frames after it have settled.
-    platform::TouchHeapReserve();
-    Frames(platform::kHeapSettleFrames - 1);
+    platform::TouchHeapReserve(100);
+    Frames(3);
     EXPECT_LT(mallinfo2().keepcost, size_t(2u << 20)) << "the heap grown before the frames after the load settled";
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
     Frames(1);
     const size_t top = mallinfo2().keepcost;
     EXPECT_GE(top, size_t(platform::kHeapTopPad) - (1u << 20)) << "the load left less than the pad free";
