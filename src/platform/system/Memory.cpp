@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 
 namespace platform {
 
@@ -43,6 +44,15 @@ uint64_t AddressSpaceUsed()
 std::atomic<uintptr_t> s_TouchedBreak{0};
 // Whether the C heap took the settings: another allocator's heap is not grown.
 std::atomic<bool> s_Fixed{false};
+// When the heap has settled after a load (monotonic ms), 0 when no load waits.
+std::atomic<uint64_t> s_SettleAt{0};
+
+uint64_t NowMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return uint64_t(now.tv_sec) * 1000u + uint64_t(now.tv_nsec) / 1000000u;
+}
 
 uintptr_t ProgramBreak()
 {
@@ -127,14 +137,23 @@ void GrowHeapTop()
 
 } // namespace
 
-void TouchHeapReserve()
+void TouchHeapReserve(uint32_t settleMs)
 {
-    GrowHeapTop();
     TouchFreeTop();
+    s_SettleAt.store(NowMs() + settleMs + 1, std::memory_order_relaxed);
 }
 
 void KeepHeapReserve()
 {
+    // The first frames after a load take tens of megabytes more (the rasteriser's programs
+    // and copies of the textures they first draw): the pad is left free above them.
+    if (const uint64_t at = s_SettleAt.load(std::memory_order_relaxed); at != 0) [[unlikely]]
+        if (NowMs() >= at) {
+            s_SettleAt.store(0, std::memory_order_relaxed);
+            GrowHeapTop();
+            TouchFreeTop();
+            return;
+        }
     const uintptr_t end = ProgramBreak();
     const uintptr_t touched = s_TouchedBreak.load(std::memory_order_relaxed);
     if (end > touched) [[unlikely]]

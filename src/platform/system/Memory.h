@@ -34,15 +34,20 @@ constexpr int kHeapTrimThreshold = kHeapTopPad + (4 << 20);
 // first thing. False where the allocator takes no such settings (a sanitizer's).
 bool FixHeapThresholds();
 
-// Grows the heap where a load left less than the pad free at its top, then faults in the
-// pages of the free top up to the reserve, so that the frames after a load draw on resident
-// memory instead of growing the resident size as they first reach further, and find the
-// rest of the pad above it. Called once a map has loaded.
-void TouchHeapReserve();
+// How long after a load the heap settles: its first frames take tens of megabytes more.
+constexpr uint32_t kHeapSettleMs = 30000;
+
+// Faults in the pages of the heap's free top up to the reserve, so that the frames after a
+// load draw on resident memory instead of growing the resident size as they first reach
+// further; the first KeepHeapReserve the given time later grows the heap where less than
+// the pad is free at its top and touches the reserve again, so that the frames after find
+// the rest of the pad above it. Called once a map has loaded.
+void TouchHeapReserve(uint32_t settleMs = kHeapSettleMs);
 
 // Touches the reserve again when the heap has grown since the last touch, so that the pages
 // of a new top are resident from the growth on, not from the busy frame that first reaches
-// them. Called every frame: a frame whose heap did not grow costs one compare.
+// them, and settles the heap after a load. Called every frame: a frame whose heap did not
+// grow costs two compares.
 void KeepHeapReserve();
 
 } // namespace platform

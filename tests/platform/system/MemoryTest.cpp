@@ -12,9 +12,11 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -90,6 +92,12 @@ void FreeAll(const std::vector<void*>& blocks)
 {
     for (void* block : blocks)
         free(block);
+}
+
+void Frames(unsigned count)
+{
+    for (unsigned i = 0; i < count; ++i)
+        platform::KeepHeapReserve();
 }
 #endif
 
@@ -190,7 +198,12 @@ TEST(HeapThresholds, LoadLeavesThePadFreeAboveItsResidentReserve)
         map.push_back(Touched(512 << 10));
     ASSERT_LT(mallinfo2().keepcost, size_t(2u << 20));
 
-    platform::TouchHeapReserve();
+    // The load's touch leaves the top as it is until the frames after it have settled.
+    platform::TouchHeapReserve(100);
+    Frames(3);
+    EXPECT_LT(mallinfo2().keepcost, size_t(2u << 20)) << "the heap grown before the frames after the load settled";
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    Frames(1);
     const size_t top = mallinfo2().keepcost;
     EXPECT_GE(top, size_t(platform::kHeapTopPad) - (1u << 20)) << "the load left less than the pad free";
     EXPECT_LE(top, size_t(platform::kHeapTrimThreshold));
