@@ -523,7 +523,7 @@ TEST_F(MainMenuScripts, SmallTextsStandOnAPanelDrawnBeforeThem)
 {
     // The pages stand over the bright menu scene: a small text, a scrolling text, the name
     // box and the letter table read only on a dark panel of their own, laid before them.
-    for (const char* name : { "Options", "Credits", "NewCareer", "Tournaments", "GuideSpecies" }) {
+    for (const char* name : { "Options", "Credits", "NewCareer", "Tournaments", "GuideSpecies", "GuideRegion" }) {
         const auto* page = dynamic_cast<const cMenuPage*>(g_pMenuManager->GetMenu(name));
         ASSERT_NE(page, nullptr) << name;
         std::vector<const float*> panels;

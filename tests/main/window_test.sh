@@ -1024,7 +1024,7 @@ tournament)
     ;;
 guide)
     # The main page's Guide, right of Career: the species with their text and turning
-    # model, then a pro tip's text.
+    # model, a pro tip's text, the tackle's picture, the lake's text and the records.
     printf '%s\n' "addvar r_width int; r_width = 640" "addvar r_height int; r_height = 480" >> "$work/Tolvar/Cfg/console.cfg"
     start_game -nointro
     press Down
@@ -1037,11 +1037,26 @@ guide)
     press Down
     press Return 3
     shoot protip
+    for page in tackle lake records; do
+        press Up
+        press Return 3
+        press Down
+        press Return 3
+        shoot $page
+    done
     stop_game
     [ "$(ink species.tga 40 150 300 270)" -gt 20 ] || fail "no species rows"
     [ "$(near species.tga 330 185 620 300 000000 8)" -lt 30000 ] || fail "no model in its box"
     [ "$(ink species.tga 40 300 620 400)" -gt 20 ] || fail "no species text"
     [ "$(ink protip.tga 40 290 620 400)" -gt 20 ] || fail "no glyphs in the pro tip"
+    # The species' name and the lake's text on the panels' dark blue, not the bare page.
+    for strip in "species.tga 330 152 620 178" "lake.tga 120 150 520 250"; do
+        behind=$("$probe" mean $strip)
+        [ $((16#${behind:4:2})) -gt 24 ] || fail "no panel behind the text of $strip: $behind"
+    done
+    [ "$(near tackle.tga 330 150 470 250 808080 12)" -lt 1000 ] || fail "the tackle's picture is a plain grey"
+    [ "$(ink tackle.tga 330 150 470 250)" -gt 200 ] || fail "no rod or lures in the tackle's picture"
+    [ "$(ink records.tga 180 250 460 280)" -gt 20 ] || fail "no line on the records page of a new career"
     ;;
 tutorial)
     # The lake's corner first, where no help pad stands. Then the main page's Tutorial,

@@ -603,6 +603,7 @@ const std::vector<tSampleTexture> kTextures = {
     { "Tolvar/textures/loading_menu3.tga", 128, [](int side) { return LoadingPicture(3, side); } },
     { "Tolvar/textures/loading_menu4.tga", 128, [](int side) { return LoadingPicture(4, side); } },
     { "Tolvar/textures/sl_pic.tga", 64, RegionPicture },
+    { "Tolvar/textures/tackle.tga", 256, Tackle },
     { "Tolvar/textures/loading_sl.tga", 512, LakePicture },
     { "Tolvar/textures/sand.tga", 64, Sand },
     { "Tolvar/textures/water_base.tga", 8, [](int side) { return Flat(side, kOpaque | 0x1E5A66); } },

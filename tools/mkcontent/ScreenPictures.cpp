@@ -283,4 +283,88 @@ std::vector<uint32_t> LoadingPicture(int picture, int side)
     });
 }
 
+std::vector<uint32_t> Tackle(int side)
+{
+    // Drawn in the box's own units, kTackleAspect wide and 1 high, so that the reel and
+    // the lures stay round once the square texture is stretched to the box.
+    const float aspect = kTackleAspect;
+    // The rod lies from its butt at the bottom left to its tip at the top right.
+    const float buttU = 0.10f, buttV = 0.88f, tipU = 1.32f, tipV = 0.10f;
+    const float rodU = tipU - buttU, rodV = tipV - buttV, rodLength = std::sqrt(rodU * rodU + rodV * rodV);
+    const auto scene = [&](float u, float v) {
+        // A pale board with the grain running across it.
+        uint32_t colour = Mix(0xDCCDA8u, 0xB49F78u, v);
+        colour = Mix(colour, 0x8C7450u, 0.12f * (0.5f + 0.5f * std::sin(v * 90.0f + std::sin(u * 7.0f) * 3.0f)));
+        // The line from the tip to the crankbait's nose.
+        const float lineT = std::clamp((v - tipV) / (0.665f - tipV), 0.0f, 1.0f);
+        if (v > tipV && v < 0.665f && std::fabs(u - (tipU + (1.305f - tipU) * lineT)) < 0.0035f)
+            colour = 0xFFF0F0F0u;
+        // A soft worm, purple, curling along the bottom.
+        const float wormV = 0.885f + 0.025f * std::sin(u * 26.0f);
+        if (u > 0.86f && u < 1.30f && std::fabs(v - wormV) < 0.016f * (1.0f - std::pow((u - 1.08f) / 0.22f, 4.0f)))
+            colour = Mix(0x5A2A78u, 0x9A5AC0u, 0.5f + 0.5f * std::sin(u * 60.0f));
+        // A spoon: a silver drop with a red stripe.
+        const float su = (u - 0.64f) / 0.045f, sv = (v - 0.80f) / 0.085f, spoon = su * su + sv * sv;
+        if (spoon < 1.0f)
+            colour = std::fabs(su) < 0.22f && std::fabs(sv) < 0.6f ? 0xFFC8282Au
+                                                                      : Mix(0xF4F4F8u, 0x8A909Au, (su + 1.0f) * 0.5f);
+        // The crankbait: a red back over a white belly, a black eye and a clear lip ahead.
+        const float cu = (u - 1.18f) / 0.11f, cv = (v - 0.70f) / 0.045f, body = cu * cu + cv * cv;
+        if (cu > 0.95f && cu < 1.45f && std::fabs(cv + (cu - 0.95f) * 1.2f - 0.4f) < 0.5f)
+            colour = Mix(colour, 0xFFE8F0F8u, 0.6f);
+        if (body < 1.0f) {
+            colour = cv < 0.1f ? Mix(0xB01818u, 0xE04830u, (cv + 1.0f) * 0.8f) : Mix(0xF0F0E8u, 0xC8C8C0u, cv);
+            const float eu = (cu - 0.62f) * 0.11f, ev = (cv + 0.25f) * 0.045f;
+            if (eu * eu + ev * ev < 0.012f * 0.012f)
+                colour = 0xFF101010u;
+        }
+        // The rod: along it t from butt to tip, across it d.
+        const float du = u - buttU, dv = v - buttV;
+        const float t = (du * rodU + dv * rodV) / (rodLength * rodLength);
+        const float d = std::fabs(du * rodV - dv * rodU) / rodLength;
+        // The spinning reel hangs below the seat: its foot, then the spool and the handle's knob.
+        const float seatU = buttU + rodU * 0.25f, seatV = buttV + rodV * 0.25f;
+        const float reelU = seatU + 0.045f, reelV = seatV + 0.075f;
+        if (std::fabs(u - (seatU + reelU) * 0.5f) < 0.012f && v > seatV && v < reelV)
+            colour = 0xFF3A3A40u;
+        const float ru = u - reelU, rv = v - reelV, reel = std::sqrt(ru * ru + rv * rv);
+        if (reel < 0.058f)
+            colour = reel > 0.048f ? 0xFF2A2A30u : Mix(0xE8ECF0u, 0x70767Eu, (ru + rv + 0.06f) / 0.12f);
+        const float ku = u - (reelU + 0.07f), kv = v - (reelV + 0.02f);
+        if (ku * ku + kv * kv < 0.016f * 0.016f)
+            colour = 0xFF201C18u;
+        if (t >= 0.0f && t <= 1.0f) {
+            float half = 0.012f - 0.009f * t;   // the blank tapers to the tip
+            uint32_t rod = Mix(0x3A3A52u, 0x1A1A28u, d / half);
+            if (t < 0.22f) {
+                half = 0.030f;   // cork grip
+                rod = Mix(0xD0A060u, 0x9A7040u, std::min(1.0f, d / half + float(Grain(int(t * 400.0f), 0, 0x7AC4u)) / 900.0f));
+            } else if (t < 0.28f) {
+                half = 0.020f;   // reel seat
+                rod = Mix(0x50545Cu, 0x202228u, d / half);
+            } else if (std::fabs(std::fmod(t - 0.30f, 0.15f)) < 0.012f) {
+                half += 0.004f;  // thread wraps at the guides
+                rod = 0xFFB02020u;
+            }
+            if (d < half)
+                colour = rod;
+        }
+        return colour;
+    };
+    // Three by three samples a pixel, for smooth edges.
+    const float s = float(side);
+    return Painted(side, [&](int x, int y) {
+        float r = 0.0f, g = 0.0f, b = 0.0f;
+        for (int j = 0; j < 3; ++j)
+            for (int i = 0; i < 3; ++i) {
+                const uint32_t c = scene((float(x) + (float(i) + 0.5f) / 3.0f) / s * aspect,
+                                         (float(y) + (float(j) + 0.5f) / 3.0f) / s);
+                r += float((c >> 16) & 0xFF);
+                g += float((c >> 8) & 0xFF);
+                b += float(c & 0xFF);
+            }
+        return Rgb(r / 9.0f, g / 9.0f, b / 9.0f);
+    });
+}
+
 } // namespace mkcontent

@@ -37,5 +37,9 @@ constexpr int kCups = 2;
 std::vector<uint32_t> Cup(int cup, int side);
 // A view over the lake at one of the times of day, 1 to kLoadingPictures.
 std::vector<uint32_t> LoadingPicture(int picture, int side);
+// The guide's tackle: a rod with its spinning reel, a crankbait on the line, a spoon and
+// a soft worm on a pale board, for a box kTackleAspect times as wide as high.
+constexpr float kTackleAspect = 1.4f;
+std::vector<uint32_t> Tackle(int side);
 
 } // namespace mkcontent

@@ -14,12 +14,12 @@ TipShaderName("tip_cast", "ProTipDialog")
 AddTip(TACKLE_TIPS)
 TipName("Rods")
 TipFileName("rods.txt")
-TipShaderName("tip_cast", "TackleDialog")
+TipShaderName("tip_tackle", "TackleDialog")
 
 AddTip(TACKLE_TIPS)
 TipName("Lines")
 TipFileName("lines.txt")
-TipShaderName("tip_cast", "TackleDialog")
+TipShaderName("tip_tackle", "TackleDialog")
 
 -- A species tip is named by the species' code.
 AddTip(GAME_FISHES_TIPS)
