@@ -1,5 +1,7 @@
 #include "platform/system/Memory.h"
 
+#include "platform/system/Clock.h"
+
 #include <malloc.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -11,7 +13,6 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
-#include <ctime>
 
 namespace platform {
 
@@ -44,15 +45,9 @@ uint64_t AddressSpaceUsed()
 std::atomic<uintptr_t> s_TouchedBreak{0};
 // Whether the C heap took the settings: another allocator's heap is not grown.
 std::atomic<bool> s_Fixed{false};
-// When the heap has settled after a load (monotonic ms), 0 when no load waits.
-std::atomic<uint64_t> s_SettleAt{0};
-
-uint64_t NowMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-    return uint64_t(now.tv_sec) * 1000u + uint64_t(now.tv_nsec) / 1000000u;
-}
+// Whether a load waits for its heap to settle, and the tick count it settles at.
+std::atomic<bool> s_Settling{false};
+std::atomic<uint32_t> s_SettleAt{0};
 
 uintptr_t ProgramBreak()
 {
@@ -115,7 +110,7 @@ void TouchFreeTop()
 
 // A load's last blocks leave the top anywhere from nothing to the pad: blocks under the
 // mapping threshold are taken from it until the heap grows, then freed, which leaves the
-// top at the pad at least. Growing now, once, spares a frame after the load the growth.
+// top at the pad at least. Growing here, once, spares a busy frame the growth.
 void GrowHeapTop()
 {
     if (!s_Fixed.load(std::memory_order_relaxed))
@@ -140,16 +135,18 @@ void GrowHeapTop()
 void TouchHeapReserve(uint32_t settleMs)
 {
     TouchFreeTop();
-    s_SettleAt.store(NowMs() + settleMs + 1, std::memory_order_relaxed);
+    s_SettleAt.store(GetTickCount() + settleMs, std::memory_order_relaxed);
+    s_Settling.store(true, std::memory_order_relaxed);
 }
 
 void KeepHeapReserve()
 {
     // The first frames after a load take tens of megabytes more (the rasteriser's programs
     // and copies of the textures they first draw): the pad is left free above them.
-    if (const uint64_t at = s_SettleAt.load(std::memory_order_relaxed); at != 0) [[unlikely]]
-        if (NowMs() >= at) {
-            s_SettleAt.store(0, std::memory_order_relaxed);
+    if (s_Settling.load(std::memory_order_relaxed)) [[unlikely]]
+        // The difference, for a tick count that wraps.
+        if (int32_t(GetTickCount() - s_SettleAt.load(std::memory_order_relaxed)) >= 0) {
+            s_Settling.store(false, std::memory_order_relaxed);
             GrowHeapTop();
             TouchFreeTop();
             return;
