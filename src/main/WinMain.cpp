@@ -1,5 +1,6 @@
 // The executable's entry: describes the product and hands it to the engine.
 
+#include <iterator>
 #include <string>
 
 #include "common/CommonDll.h"
@@ -47,7 +48,7 @@ int main(int argc, char** argv)
     descriptor.m_pszTitle = "Tolvar Pro Fishing";
     descriptor.m_pszShortName = "Tolvar";
     descriptor.m_pMovies = kGameMovies;
-    descriptor.m_nMovieCount = 3;
+    descriptor.m_nMovieCount = int32_t(std::size(kGameMovies));
     descriptor.m_pszRegistryKey = "SOFTWARE\\Norvellium Value\\Quillmoor\\Tolvar";
     descriptor.m_pszRegistryValue = "Path1";
     descriptor.m_hIcon = nullptr;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "engine/app/EngineDll.h"
 #include "engine/app/GameApp.h"
@@ -115,7 +116,7 @@ void InitAppDescriptor(tAppDescriptor* descriptor)
     descriptor->m_pszTitle = "Orvane Engine";
     descriptor->m_pszShortName = "Data";
     descriptor->m_pMovies = kDefaultMovies;
-    descriptor->m_nMovieCount = 4;
+    descriptor->m_nMovieCount = int32_t(std::size(kDefaultMovies));
     descriptor->m_pszRegistryKey = "";
     descriptor->m_pszRegistryValue = "Path1";
     descriptor->m_hIcon = nullptr;
