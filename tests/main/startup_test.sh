@@ -1701,6 +1701,32 @@ road|roadsr1|roadsr2)
     cast=$(sed -n "/\[AI      \] OnHook/q; s/.*OnEndCast \([0-9]*\).*/\1/p" debug.log | sort -n | tail -n 1)
     [ "${cast:-0}" -ge 500 ] || fail "the cast ended ${cast:-?} cm out, short of 5 m"
     ;;
+castrates)
+    # The first fish's swing from the player's input ("road.txt") casts alike at any tick: the
+    # game held to 60, 30, 15 and 5 ticks a second ("sv_fps") runs each long tick as steps of
+    # the 100-a-second tick, and the same gesture throws the lure past 5 m, each cast within
+    # a tenth of the casts' mean. A fresh game for each, from the same start.
+    "$mkcontent" --out "$work/content" all > mkcontent.txt 2>&1 || fail "mkcontent all: $(cat mkcontent.txt)"
+    cd "$work/content/bin"
+    cp "$(dirname "$0")"/road/*.txt ../Tolvar/ || fail "no replays to copy"
+    casts=
+    for fps in 60 30 15 5; do
+        rm -f debug.log input
+        start_fed stdout.txt -dedicated -spmap sl
+        wait_for "loading time : " || { kill -KILL $pid; fail "the lake did not start"; }
+        echo "sv_fps $fps; cl_replay road.txt" >&3
+        wait_for "[AI      ] OnEndCast" || wait_for "[AI      ] OnEndCast" ||
+            { kill -KILL $pid; fail "the cast at $fps ticks a second did not end"; }
+        casts="$casts $fps:$(grep -m 1 -o "OnEndCast [0-9]*" debug.log | cut -d' ' -f2)"
+        echo "Exit" >&3
+        wait $pid || fail "exit code $? after Exit at $fps ticks a second"
+        exec 3>&-
+    done
+    echo "$casts" | tr ' ' '\n' | awk -F: 'NF == 2 { n++; d[n] = $2; s += $2 } END {
+        if (n != 4) exit 1; m = s / n
+        for (i = 1; i <= n; i++) if (d[i] < 500 || d[i] < 0.9 * m || d[i] > 1.1 * m) exit 1 }' ||
+        fail "the casts (ticks a second:cm) were not alike past 5 m:$casts"
+    ;;
 brainupdate)
     # The menu's "local BrainUpdate" stops the fish's brains: on the first fish's road the
     # bass weigh the worked lure up no more for 15 s. The command again brings their

@@ -437,6 +437,21 @@ void cGameApp::HostFrame(float frameDeltaMs)
     unguard;
 }
 
+void cGameApp::ShareTickInput(int step, int steps)
+{
+    if (!g_pInput || steps < 1 || step < 0 || step > steps)
+        return;
+    constexpr int kAxes = int(sizeof(m_anTickMouse) / sizeof(m_anTickMouse[0]));
+    for (int axis = 0; axis < kAxes; ++axis) {
+        if (step == 0)
+            m_anTickMouse[axis] = g_pInput->m_aMouseMove[axis];
+        const int64_t whole = m_anTickMouse[axis];
+        // Shares cut at the whole counts of the running sum: the last step ends at the whole.
+        g_pInput->m_aMouseMove[axis] = step == steps ? int32_t(whole)
+                                                     : int32_t(whole * (step + 1) / steps - whole * step / steps);
+    }
+}
+
 void cGameApp::UpdateInput()
 {
     guard(cGameApp::UpdateInput);

@@ -1,5 +1,7 @@
 #include "engine/server/GameManagerSp.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -71,13 +73,41 @@ int cGameManagerSp::Update(float frameSeconds, cTickHost* host)
         return 0;
     host->UpdateInput();
     host->UpdateFPS();
-    if (g_pSpServer->ClGetState() == CLIENT_INGAME)
-        g_pSpServer->ClSendCommandsToServer(host->GetTickTime());
-    const int state = g_pSpServer->GetState();
-    if (state == cSpServer::Server_Listening || state == cSpServer::Server_GameStarted)
-        g_pSpServer->Update(host->GetTickTime());
+    // A tick longer than one step runs as steps of the 100-a-second tick, each its input and
+    // world update, the time short of a whole step carried to the next tick: stepped once, a
+    // slow frame's long step threw casts short and flew birds past their posts.
+    float step = 0.0f;
+    const int steps = TakeSteps(host->GetTickTime(), &step);
+    for (int k = 0; k < steps; ++k) {
+        // What ends or restarts the game, or fails it, ends the tick.
+        if (k > 0 && (g_pSpServer->GetRestartFlag() || HasError()))
+            break;
+        if (steps > 1)
+            host->ShareTickInput(k, steps);
+        if (g_pSpServer->ClGetState() == CLIENT_INGAME)
+            g_pSpServer->ClSendCommandsToServer(step);
+        const int state = g_pSpServer->GetState();
+        if (state == cSpServer::Server_Listening || state == cSpServer::Server_GameStarted)
+            g_pSpServer->Update(step);
+    }
+    if (steps > 1)
+        host->ShareTickInput(steps, steps);
     return 1;
     unguard;
+}
+
+int cGameManagerSp::TakeSteps(float tickTime, float* step)
+{
+    const float total = tickTime + m_fStepCarry;
+    if (!(total > MAX_GAME_STEP)) {
+        m_fStepCarry = 0.0f;
+        *step = total;
+        return 1;
+    }
+    const int steps = std::min(int(std::floor(total / GAME_STEP + 1e-4f)), MAX_GAME_STEPS);
+    *step = steps == MAX_GAME_STEPS ? total / float(steps) : GAME_STEP;
+    m_fStepCarry = std::max(0.0f, total - float(steps) * *step);
+    return steps;
 }
 
 void cGameManagerSp::CheckRestart()
