@@ -1,13 +1,12 @@
 #include "engine/server/GameManagerSp.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "engine/core/console/Console.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/modules/ModuleTables.h"
+#include "engine/server/GameSteps.h"
 #include "engine/server/ServerHost.h"
 
 cGameManagerBase* g_pGameManager = nullptr;
@@ -77,7 +76,7 @@ int cGameManagerSp::Update(float frameSeconds, cTickHost* host)
     // world update, the time short of a whole step carried to the next tick: stepped once, a
     // slow frame's long step threw casts short and flew birds past their posts.
     float step = 0.0f;
-    const int steps = TakeSteps(host->GetTickTime(), &step);
+    const int steps = cGameSteps::Take(host->GetTickTime(), &m_fStepCarry, &step);
     for (int k = 0; k < steps; ++k) {
         // What ends or restarts the game, or fails it, ends the tick.
         if (k > 0 && (g_pSpServer->GetRestartFlag() || HasError()))
@@ -94,20 +93,6 @@ int cGameManagerSp::Update(float frameSeconds, cTickHost* host)
         host->ShareTickInput(steps, steps);
     return 1;
     unguard;
-}
-
-int cGameManagerSp::TakeSteps(float tickTime, float* step)
-{
-    const float total = tickTime + m_fStepCarry;
-    if (!(total > MAX_GAME_STEP)) {
-        m_fStepCarry = 0.0f;
-        *step = total;
-        return 1;
-    }
-    const int steps = std::min(int(std::floor(total / GAME_STEP + 1e-4f)), MAX_GAME_STEPS);
-    *step = steps == MAX_GAME_STEPS ? total / float(steps) : GAME_STEP;
-    m_fStepCarry = std::max(0.0f, total - float(steps) * *step);
-    return steps;
 }
 
 void cGameManagerSp::CheckRestart()

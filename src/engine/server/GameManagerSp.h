@@ -2,7 +2,8 @@
 // The single-player game manager: owns the in-process server and answers nearly
 // every operation by forwarding it there. Its Update gates the whole frame: at
 // most "sv_fps" frames a second run a game tick, counted in real time while the
-// tick itself receives the scaled game time that gathered, a long tick in steps.
+// tick itself receives the scaled game time that gathered, a long tick in steps
+// (cGameSteps).
 
 #include "engine/server/GameManagerBase.h"
 #include "engine/server/SpServer.h"
@@ -25,16 +26,7 @@ public:
     int IsLocalConnection() override { return 1; }
     int StopGame() override;
     void StopRecording() override {}
-    // A tick of at most MAX_GAME_STEP of game time is one step of its own length, as the
-    // 100-a-second tick is. A longer one runs as steps of GAME_STEP, each its own client
-    // command and world update, the time short of a whole step carried to the next tick,
-    // so that the world moves alike at any frame rate; past MAX_GAME_STEPS the steps grow.
-    static constexpr float GAME_STEP = 0.01f;
-    static constexpr float MAX_GAME_STEP = 0.0125f;
-    static constexpr int MAX_GAME_STEPS = 100;
     int Update(float frameTime, cTickHost* host) override;
-    // The steps a tick of that much game time runs as, with the carried time; *step their length.
-    int TakeSteps(float tickTime, float* step);
     void CheckRestart() override;
     int GetConnectionStatus() override;
     int CheckConnection(int wasConnected) override;
@@ -121,7 +113,7 @@ public:
     void SvPauseGame(int paused) override { g_pSpServer->GetGameData()[0] = paused; }
 
 private:
-    float m_fStepCarry = 0.0f; // game time left over from the last tick's steps
+    float m_fStepCarry = 0.0f; // game time the last tick's steps left over
 };
 
 // The one game manager: created and deleted by the game application.
