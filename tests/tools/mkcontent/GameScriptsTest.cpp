@@ -102,6 +102,21 @@ protected:
         cClassManager::s_bBaseExported = 0;
     }
 
+    // The lake's world class of the tree on a game server of its own, precached as at
+    // a map's start (its boat, guide and messages named); -1 when it does not load.
+    static int32_t LakeWorld()
+    {
+        if (g_pVMachine->SmartLoadPrj("scripts/levels/sl/world.spj", kPrjGameFlags) != 1)
+            return -1;
+        const int32_t world = g_pClassManager->CreateInstance("cWorldSl", 1);
+        if (world < 0)
+            return -1;
+        g_pGameServer = new cGameServer;
+        g_pGameServer->m_nWorldScript = world;
+        ScrExecute(world, "Precache");
+        return world;
+    }
+
     cFileManager* m_pFiles;
     cGameServer* m_pServer = g_pGameServer;
     test::cLogCapture m_Log;
@@ -112,13 +127,9 @@ protected:
 TEST_F(GameScripts, TheLakeWorldLogsEachAnglerEventOnceByName)
 {
     ASSERT_FALSE(Tree().empty()) << "TOLVAR_CONTENT names no tree";
-    ASSERT_EQ(g_pVMachine->SmartLoadPrj("scripts/levels/sl/world.spj", kPrjGameFlags), 1) << m_Log.Get();
-    const int32_t world = g_pClassManager->CreateInstance("cWorldSl", 1);
+    const int32_t world = LakeWorld();
     ASSERT_GE(world, 0) << m_Log.Get();
-    g_pGameServer = new cGameServer;
-    g_pGameServer->m_nWorldScript = world;
     EXPECT_TRUE(g_pClassManager->IsBasedOn(world, "cScrGameWorld"));
-    ScrExecute(world, "Precache");
     EXPECT_STREQ(g_pGameServer->m_pszBoatName, "boat");
     EXPECT_STREQ(g_pGameServer->m_pszGuideName, "guide1");
     ASSERT_NE(g_pGameServer->GetGuideMessage("catch"), nullptr);
@@ -177,12 +188,8 @@ TEST_F(GameScripts, TheLakeWorldLogsEachAnglerEventOnceByName)
 TEST_F(GameScripts, TheLakeGuidesCastAdviceGoesWhenAFishBites)
 {
     ASSERT_FALSE(Tree().empty()) << "TOLVAR_CONTENT names no tree";
-    ASSERT_EQ(g_pVMachine->SmartLoadPrj("scripts/levels/sl/world.spj", kPrjGameFlags), 1) << m_Log.Get();
-    const int32_t world = g_pClassManager->CreateInstance("cWorldSl", 1);
+    const int32_t world = LakeWorld();
     ASSERT_GE(world, 0) << m_Log.Get();
-    g_pGameServer = new cGameServer;
-    g_pGameServer->m_nWorldScript = world;
-    ScrExecute(world, "Precache");
     g_pGameServer->m_pOnEndCast = g_pClassManager->GetFunctionHandle(world, "OnEndCast");
     g_pGameServer->m_pOnBite = g_pClassManager->GetFunctionHandle(world, "OnBite");
     ASSERT_NE(g_pGameServer->m_pOnEndCast, nullptr);
