@@ -49,7 +49,8 @@ bench: deps
 	for b in build/bench/*_bench; do $$b $(ARGS) || exit 1; done
 
 # The game runs in build/content/bin with its game directory build/content/Tolvar
-# beside it, which mkcontent makes afresh from content/src and from code; without
+# beside it, which mkcontent makes afresh from content/src and from code but for
+# the player's settings in Tolvar/Cfg, which it writes only where none stand; without
 # a display it runs as a dedicated server (Ctrl-C ends it).
 HEADLESS := $(if $(DISPLAY)$(WAYLAND_DISPLAY),,-dedicated)
 run: build
