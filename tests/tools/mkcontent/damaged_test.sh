@@ -64,6 +64,8 @@ cut_level() { head -c "$1" "$tree/Tolvar/Bsp/sl.bsp" > Bsp/sl.bsp; }
 # damage, and its names come out unreadable.
 shader_pack="python3 -c \"import sys; d = bytearray(open('shaders.mtp', 'rb').read()); d[40::7] = bytes(b ^ 0x5A for b in d[40::7]); open('shaders.mtp', 'wb').write(d)\""
 empty_scripts=": > scripts/maps.lua; : > scripts/misc.lua; : > scripts/Materials.lua"
+# The bass's table left open: the species script stops there.
+broken_bass="sed -i 's/^SetFishDims(18.0, 0.5, -0.15, 0.02)\$/SetFishDims(18.0, 0.5, -0.15, 0.02/' scripts/gamefishes.lua"
 lbass=Objects/Fish/lbass
 # The part count of the model's parts chunk, after its 12-byte header, set to 60000.
 many_parts() {
@@ -127,10 +129,13 @@ says "backtracking data script" "scripts/items.lua:$next_items: the run passed i
 says "sl.bsp of 0 bytes" "verify: Tolvar/Bsp/sl.bsp: logged: level 'Bsp\\sl.bsp' refused: it has no chunk 0 (CHUNK_PLANES)"
 says "damaged shader pack" "verify: Tolvar/shaders.mtp: logged: unknown format for multi file"
 
-# The lake cut to its header, and data scripts that register nothing.
+# The lake cut to its header, data scripts that register nothing and a broken bass table.
 damaged "cut_level 168"
 also "$empty_scripts"
-verify_tree "lake of 168 bytes, empty data scripts"
+also "$broken_bass"
+verify_tree "lake of 168 bytes, empty data scripts, broken bass table"
+says "broken bass table" \
+    "verify: Tolvar/scripts/gamefishes.lua: does not define a species the lake's fish set-up names: DailyRoutine: no fish species 'lbass'"
 says "sl.bsp of 168 bytes" "verify: Tolvar/Bsp/sl.bsp: logged: level 'Bsp\\sl.bsp' refused: it has no chunk 0 (CHUNK_PLANES)"
 for line in "verify: Tolvar/scripts/maps.lua: the data scripts registered no region" \
             "verify: Tolvar/scripts/misc.lua: the data scripts registered no profile" \
