@@ -173,6 +173,7 @@ void cMenuManager::EnterGame()
     m_byFadeSettle = 2;
     CreateScriptInterface(GameMapLoaded());
     if (GameMapLoaded()) {
+        m_bOutingPlayed = true;
         PrecacheMenu(kGameMenuScript);
         PrecacheMenu(kInventoryScript);
     } else {
@@ -685,6 +686,28 @@ void cMenuManager::OpenMainMenu(const char* script)
     CreateScriptInterface(false);
     InstallMenu(script);
     AfterInstallMainMenu();
+    // Back from the water, the outing's results are in the career: kept before anything else.
+    if (m_bOutingPlayed) {
+        m_bOutingPlayed = false;
+        AutoSave();
+    }
+    unguard;
+}
+
+bool cMenuManager::AutoSave()
+{
+    guard(cMenuManager::AutoSave);
+    const int slot = m_nSaveSlot;
+    m_nSaveSlot = kAutosaveSlot;
+    const bool saved = SaveGame();
+    m_nSaveSlot = slot;
+    if (saved) {
+        Printf(CH_MOD_MENU, "Autosave: the career is kept in '%s'\n", GetSlotPath(kAutosaveSlot).c_str());
+    } else {
+        Printf(CH_MOD_MENU, "Autosave to '%s' failed\n", GetSlotPath(kAutosaveSlot).c_str());
+        m_nSaveStatus = SAVE_CODE_AUTOSAVE_FAILED;
+    }
+    return saved;
     unguard;
 }
 
@@ -1235,6 +1258,8 @@ bool cMenuManager::LoadGame()
     const bool loaded = g_pProfileManager ? g_pProfileManager->LoadGame(*this) > 0
                                           : VerifyChunck(kProfileChunk, kProfileChunkVersion);
     FreeChuncks();
+    if (loaded)
+        Printf(CH_MOD_MENU, "Career loaded from '%s'\n", path.c_str());
     if (!loaded) {
         Printf(CH_MOD_MENU, "Career slot '%s' refused: no chunk of the career verifies\n", path.c_str());
         m_nSaveStatus = SAVE_CODE_LOAD_EMPTY;

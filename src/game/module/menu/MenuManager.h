@@ -42,6 +42,7 @@ enum eSaveCode : int
     SAVE_CODE_SAVING = 306,
     SAVE_CODE_SAVE_FAILED = 309,
     SAVE_CODE_SAVED = 313,
+    SAVE_CODE_AUTOSAVE_FAILED = 315,
     SAVE_CODE_LOAD_FAILED = 406,
     SAVE_CODE_LOADING = 407,
     SAVE_CODE_LOADED = 408,
@@ -333,6 +334,8 @@ public:
     int SavePC(int slot, cByteStream& stream);
     int LoadPC(int slot, cByteStream& stream);
     int DeletePC(int slot);
+    // Saves into slot -1, the current slot kept; a failure leaves 315.
+    bool AutoSave();
     // True for 313, 408 and 905; FormatCard is never available.
     virtual bool SaveGame();
     virtual bool LoadGame();
@@ -440,6 +443,8 @@ private:
     std::unique_ptr<cMenuAsyncReader> m_pAsyncReader;
     std::string m_MainScript;
     bool m_bGameMenu = false;
+    // Set when a game map is entered: the next opening of the main menu autosaves.
+    bool m_bOutingPlayed = false;
     bool m_bTitleStarted = false;
     float m_fFrameTime = 0.0f;
     char m_aszTracks[MUSIC_TRACKS][TRACK_NAME_SIZE] = {};

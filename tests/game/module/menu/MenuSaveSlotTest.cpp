@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/io/ByteStream.h"
+#include "game/base/module/MapName.h"
 #include "game/module/menu/MenuManager.h"
 #include "game/module/profile/ProfileManager.h"
 #include "platform/system/FileSystem.h"
@@ -12,6 +13,8 @@
 #include "support/LogCapture.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 ssize_t s_nWriteBudget = 0;
 
@@ -164,6 +167,54 @@ TEST_F(MenuSaveSlot, TheAutosaveAndTheLastSaveRoundTrip)
         EXPECT_NE(text.find(head + line.substr(star + 1)), std::string::npos) << c.bytes << "\n" << text;
     }
     g_pProfileManager = previous;
+}
+
+// Back from an outing the main menu keeps the career in the autosave, once, the current
+// slot left as it was; a failed autosave says so.
+TEST_F(MenuSaveSlot, TheMainMenuAutosavesAfterAnOuting)
+{
+    const std::string map = GetMapName();
+    const fs::path autosave = m_Home.Path() / "Saves/Autosave.sav";
+    m_Menus.SetSaveSlot(4);
+    SetMapName("menu");
+    m_Menus.EnterGame();
+    m_Menus.OpenMainMenu("main.lua");
+    EXPECT_FALSE(fs::exists(autosave)) << "no outing yet";
+    m_Menus.CloseMainMenu();
+
+    SetMapName("sl");
+    m_Menus.EnterGame();
+    SetMapName("menu");
+    m_Menus.EnterGame();
+    {
+        test::cLogCapture log;
+        m_Menus.OpenMainMenu("main.lua");
+        EXPECT_TRUE(log.Has("Autosave: the career is kept in '" + autosave.string() + "'\n")) << log.Get();
+    }
+    EXPECT_TRUE(fs::exists(autosave));
+    EXPECT_EQ(Saved("Lastsave.sav"), "Autosave.sav");
+    EXPECT_EQ(m_Menus.GetSaveSlot(), 4);
+    m_Menus.CloseMainMenu();
+    fs::remove(autosave);
+    m_Menus.OpenMainMenu("main.lua");
+    EXPECT_FALSE(fs::exists(autosave)) << "one autosave an outing";
+    m_Menus.CloseMainMenu();
+
+    // The save directory is a file: nothing can be written under it.
+    test::WriteFile(m_Home / "blocked", "x");
+    m_Menus.SetSaveDirectory((m_Home.Path() / "blocked").c_str());
+    SetMapName("sl");
+    m_Menus.EnterGame();
+    {
+        test::cLogCapture log;
+        m_Menus.OpenMainMenu("main.lua");
+        EXPECT_EQ(log.Count("Autosave to '"), 1) << log.Get();
+    }
+    EXPECT_EQ(m_Menus.GetSaveStatus(), SAVE_CODE_AUTOSAVE_FAILED);
+    m_Menus.SetSaveMessage(-1);
+    EXPECT_STREQ(m_Menus.GetMenuText(), "Autosave failed!");
+    m_Menus.CloseMainMenu();
+    SetMapName(map.c_str());
 }
 
 } // namespace
