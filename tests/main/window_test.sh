@@ -500,10 +500,11 @@ options)
     # steps to a size the display lists and whose Return changes the window to it.
     press Left
     settled quieter 0 150 640 420
-    # Down through the surroundings' volume, whose Left steps its class, the music's and
-    # the effects' to the resolution.
+    # Down through the surroundings' volume, whose Left steps its class, the music's, the
+    # effects' and the arcade cast to the resolution.
     press Down
     press Left
+    press Down
     press Down
     press Down
     press Down
@@ -1635,6 +1636,55 @@ forcemenu)
         sleep 2
     done
     stop_game
+    ;;
+arcade)
+    # The options' arcade cast below the volumes: its name and its one row, which Right
+    # turns over and turns back. Each shot is taken with the focus below on the resolution,
+    # since a focused row's text breathes.
+    start_game -nointro
+    for _ in 1 2 3 4; do press Down; done
+    press Return 3
+    for _ in 1 2 3 4 5; do press Down; done
+    settled before 0 150 640 355
+    for step in toggled back; do
+        press Up
+        press Right
+        press Down
+        settled $step 0 150 640 355
+    done
+    stop_game
+    [ "$(ink before.tga 145 290 287 314)" -gt 3 ] || fail "no name in the arcade row"
+    [ "$(ink before.tga 330 290 460 314)" -gt 3 ] || fail "no value in the arcade row"
+    [ "$(diff_in before.tga toggled.tga 330 290 460 314 40)" -gt 8 ] || fail "Right did not change the arcade value"
+    [ "$(diff_in before.tga back.tga 330 290 460 314 40)" = 0 ] || fail "a second Right did not bring the value back"
+    [ "$(diff_in before.tga toggled.tga 0 150 640 286 40)" = 0 ] || fail "the toggle changed the volumes"
+    ;;
+continue)
+    # Back from the lake the main menu keeps the career in the autosave, and the next start
+    # goes on from it; a damaged autosave is refused by its name and the title still comes.
+    cp "$TOLVAR_CONTENT/Tolvar/Bsp/menu.bsp" "$work/Tolvar/Bsp/"
+    start_game -nointro -spmap sl
+    logged 1 "loading time : " || fail "the lake did not load"
+    console_line "SetPlayerName Zed"
+    console_key
+    typed "local ForceOpenMainMenu"
+    logged 1 "map 'menu' loaded succesfully" || fail "the menu map did not load"
+    logged 1 "Autosave: the career is kept in '../Saves/Autosave.sav'" || fail "no autosave back from the lake"
+    stop_game
+    [ "$(cat ../Saves/Lastsave.sav)" = Autosave.sav ] || fail "Lastsave.sav names $(cat ../Saves/Lastsave.sav)"
+    grep -a -q -F "Zed" ../Saves/Autosave.sav || fail "the autosave does not hold the angler's name"
+    start_game -nointro
+    logged 1 "Career loaded from '../Saves/Autosave.sav'" || fail "the title did not go on from the last save"
+    stop_game
+    printf 'garbage' > ../Saves/Autosave.sav
+    start_game -nointro
+    logged 1 "Career slot '../Saves/Autosave.sav' refused: no chunk of the career verifies" ||
+        fail "the damaged autosave was not refused by its name"
+    settled front 0 0 640 480
+    stop_game
+    [ "$(title front)" -gt 100 ] || fail "no main page after the damaged autosave"
+    grep -q -F "Career loaded from" debug.log && fail "the damaged autosave was loaded"
+    true
     ;;
 *)
     fail "unknown case $case_name"

@@ -49,9 +49,9 @@ function Selector(id, left, top, right, bottom, up, down, selection, circular)
     SetColorString(4291611852)
 end
 
--- A volume on the options page: its name right-aligned against its sideways list, so
--- that each name stands beside its value. Class -1 is the master volume.
-function SoundVolume(id, name, top, up, down, class, link)
+-- A setting on the options page: its name right-aligned against its sideways list of
+-- one row, so that each name stands beside its value.
+function OptionRow(id, name, top, up, down, link)
     CreateItem(MENU_STRING)
     SetItemPosition(145, top, 287, top + 24)
     SetString(name)
@@ -61,13 +61,18 @@ function SoundVolume(id, name, top, up, down, class, link)
     Selector(id, 295, top, 495, top + 24, up, down, NORMAL_SEL, CIRCULAR)
     SetSizeMax(1)
     Link(link)
+end
+
+-- A volume on the options page. Class -1 is the master volume.
+function SoundVolume(id, name, top, up, down, class, link)
+    OptionRow(id, name, top, up, down, link)
     SetCommand(ITEM_COMMAND_LEFT, "UpdateSoundVar " .. class .. " -1")
     SetCommand(ITEM_COMMAND_RIGHT, "UpdateSoundVar " .. class .. " 1")
 end
 
 -- The options page, top to bottom as Down walks it: the master volume and the volumes of
--- the surroundings, the music and the effects, the screen resolution in the central
--- selector, then the way to the key bindings with Back last beside it.
+-- the surroundings, the music and the effects, the arcade cast, the screen resolution in
+-- the central selector, then the way to the key bindings with Back last beside it.
 -- Each shows its one current value: Left and Right step it (a list of one row moves
 -- only when circular), and the page's links then show the new value.
 function OptionsPage()
@@ -78,7 +83,12 @@ function OptionsPage()
     SoundVolume("VL", "Volume", 150, "BK", "EN", -1, LINK_SND_VOLUME)
     SoundVolume("EN", "Surroundings", 178, "VL", "MU", 3, LINK_SND_ENVIRONMENT)
     SoundVolume("MU", "Music", 206, "EN", "FX", 2, LINK_SND_MUSIC)
-    SoundVolume("FX", "Effects", 234, "MU", "RS", 1, LINK_SND_EFFECTS)
+    SoundVolume("FX", "Effects", 234, "MU", "AC", 1, LINK_SND_EFFECTS)
+    -- The arcade cast, ON or OFF: the aiming arrow on the water and the casting camera.
+    Panel(135, 286, 505, 318)
+    OptionRow("AC", "Arcade cast", 290, "FX", "RS", LINK_ARCADE_CAST)
+    SetCommand(ITEM_COMMAND_LEFT, "SetGuide 2")
+    SetCommand(ITEM_COMMAND_RIGHT, "SetGuide 2")
     -- The resolution steps through the ones the hardware offers; Return changes the window.
     -- Its frame has a fixed place low in the middle: its name stands left of it.
     Panel(135, 376, 236, 404)
@@ -88,7 +98,7 @@ function OptionsPage()
     SetScale(0.8)
     SetStringAlign(TEXT_ALIGN_CENTER_Y_RIGHT)
     SetColorString(4291611852)
-    Selector("RS", 0, 360, 646, 420, "FX", "KC", CENTRAL_SEL, CIRCULAR)
+    Selector("RS", 0, 360, 646, 420, "AC", "KC", CENTRAL_SEL, CIRCULAR)
     SetSizeMax(1)
     Link(LINK_VIDEO_RES)
     SetCommand(ITEM_COMMAND_LEFT, "SelectVideoOpt 0 -1")
