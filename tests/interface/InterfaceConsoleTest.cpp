@@ -43,6 +43,7 @@
 #include "support/ConsoleLog.h"
 #include "support/LogCapture.h"
 #include "game/base/core/GameSettings.h"
+#include "interface/menudata/OptionLinks.h"
 
 namespace {
 
@@ -639,7 +640,26 @@ TEST_F(MainMenuScripts, TheSoundRowsUnderTheVolumeStepTheirGainClassesInTurn)
         g_pConsole->Update();
         EXPECT_EQ(Number(row.gain), 50.0f) << row.id;
     }
-    EXPECT_EQ(std::string((*Item("FX")->GetJump())[JUMP_DOWN]), "RS");
+    EXPECT_EQ(std::string((*Item("FX")->GetJump())[JUMP_DOWN]), "AC");
+}
+
+// The arcade cast's row shows the option, and Left and Right each turn it over.
+TEST_F(MainMenuScripts, TheArcadeCastRowTurnsTheOptionOver)
+{
+    const uint8_t arcade = g_GameSettings.m_byArcade;
+    g_GameSettings.m_byArcade = 0;
+    Enter("OP");
+    ASSERT_EQ(Top(), "Options");
+    cMenuBaseItem* item = Item("AC");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->GetLinkId(), LINK_ARCADE_CAST);
+    item->OnRight();
+    g_pConsole->Update();
+    EXPECT_EQ(g_GameSettings.m_byArcade, 1);
+    item->OnLeft();
+    g_pConsole->Update();
+    EXPECT_EQ(g_GameSettings.m_byArcade, 0);
+    g_GameSettings.m_byArcade = arcade;
 }
 
 TEST_F(MainMenuScripts, TheOptionsPageWalksDownAsItIsLaidOutWithBackLast)
@@ -647,7 +667,7 @@ TEST_F(MainMenuScripts, TheOptionsPageWalksDownAsItIsLaidOutWithBackLast)
     Enter("OP");
     ASSERT_EQ(Top(), "Options");
     // Down runs the page top to bottom and from Back round to the first row; Up runs it back.
-    const char* order[] = { "VL", "EN", "MU", "FX", "RS", "KC", "BK" };
+    const char* order[] = { "VL", "EN", "MU", "FX", "AC", "RS", "KC", "BK" };
     const size_t count = std::size(order);
     for (size_t i = 0; i < count; ++i) {
         const cMenuBaseItem* item = Item(order[i]);
@@ -668,7 +688,7 @@ TEST_F(MainMenuScripts, TheOptionsPageWalksDownAsItIsLaidOutWithBackLast)
 
     // Every value has its name on its row, ending just before the value's arrows.
     const cMenuPage* page = TopPage();
-    for (const char* id : { "VL", "EN", "MU", "FX", "RS" }) {
+    for (const char* id : { "VL", "EN", "MU", "FX", "AC", "RS" }) {
         const float* value = Item(id)->GetRect();
         const bool central = std::string(id) == "RS";
         const float left = central ? cMenuCustomList1::kFrame[0] : value[0];
