@@ -322,6 +322,15 @@ int cTerrain::LoadDirMap(cFile* file)
             delete map;
             return 0;
         }
+        // A uniform tile keeps its value in the top two bits alone; other bits set there are
+        // a record index past any the map can hold.
+        if (entry > tTerrainDirMap::MAX_RECORD && (entry & tTerrainDirMap::MAX_RECORD) != 0) {
+            const char* name = file->GetName();
+            Printf(CH_SYSTEM, "terrain: %s%sdir map tile %lld of 0x%04x is refused: no record of %d, no uniform tile\n",
+                   name, *name ? ": " : "", static_cast<long long>(t), unsigned(entry), map->m_nRecords);
+            delete map;
+            return 0;
+        }
     }
     m_pDirMap = map;
     return 1;

@@ -180,6 +180,34 @@ TEST(Terrain, LoadDirMapRefusesCountsAndRecordIndexesThatDoNotHold)
     }
 }
 
+// Above the record indexes only the top two bits may be set: the uniform tiles 1, 2 and 3.
+TEST(Terrain, LoadDirMapRefusesTilesThatAreNeitherRecordNorUniformByName)
+{
+    const struct
+    {
+        uint16_t entry;
+        const char* line;
+    } cases[] = {
+        { 0x7FF0, "dir map tile 1 of 0x7ff0 is refused: no record of 1, no uniform tile" },
+        { 0xC001, "dir map tile 1 of 0xc001 is refused: no record of 1, no uniform tile" },
+        { 0x4000 | 0x3FFF, "dir map tile 1 of 0x7fff is refused: no record of 1, no uniform tile" },
+    };
+    for (const auto& c : cases) {
+        tools::tDirMapPlan map = SmallDirMap();
+        map.tiles[1] = c.entry;
+        const std::string bytes = tools::DirMapBlock(map);
+        std::unique_ptr<cTerrain> terrain = test::LoadTerrain(tools::TerrainBlock(SmallPlan()));
+        ASSERT_NE(terrain, nullptr);
+        test::cLogCapture log;
+        cMemFile file;
+        file.Open(bytes.data(), int64_t(bytes.size()));
+        file.SetName("Bsp\\sl.bsp");
+        EXPECT_EQ(terrain->LoadDirMap(&file), 0) << c.line;
+        EXPECT_FALSE(terrain->HasDirMap()) << c.line;
+        EXPECT_TRUE(log.Has(std::string("terrain: Bsp\\sl.bsp: ") + c.line + "\n")) << log.Get();
+    }
+}
+
 TEST(Terrain, StoredHeightsReadEven)
 {
     const uint16_t stored[] = { 1001, 65535, 0, 2 };
