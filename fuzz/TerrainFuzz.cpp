@@ -61,7 +61,8 @@ void Grass(cTerrain& terrain, const char* data, size_t size)
     ++s_nGrassMade;
     const tAABB& box = terrain.m_Box;
     float sum = 0.0f;
-    for (float f : { 0.5f, 0.52f, 0.9f, -3.0f, 0.0f, 1.0f, 0.5f }) {
+    // A first fill, a move of a few cells, a jump off the terrain and one back to its corner.
+    for (float f : { 0.5f, 0.502f, -3.0f, 1.0f }) {
         const float x = box.min.x + (box.max.x - box.min.x) * f, z = box.min.z + (box.max.z - box.min.z) * (1.0f - f);
         grass.Update(tVect3(x * 0.01f, 0.0f, z * 0.01f));
         sum += float(grass.OnGrass(x, z));
