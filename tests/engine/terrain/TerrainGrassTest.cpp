@@ -100,6 +100,19 @@ int LoadBlock(cTerrainGrass& grass, const std::string& body, int init = 0)
     return grass.Load(&file, init);
 }
 
+// A block of 96 cells 24 units across, blades 0.3 wide and 0.4 high.
+std::string GoodBlock()
+{
+    cTerrainGrass grass;
+    grass.m_nCells = 96;
+    grass.m_fSize = 24.0f;
+    grass.m_fBladeWidth = 0.3f;
+    grass.m_fBladeHeight = 0.4f;
+    std::string body;
+    grass.Save(body);
+    return body;
+}
+
 } // namespace
 
 TEST_F(TerrainGrass, TheBlockSavesItsFieldsAndLoadsThemBack)
@@ -126,12 +139,7 @@ TEST_F(TerrainGrass, TheBlockSavesItsFieldsAndLoadsThemBack)
 
 TEST_F(TerrainGrass, BadBlocksAreRefused)
 {
-    std::string good;
-    m_Grass.m_nCells = 96;
-    m_Grass.m_fSize = 24.0f;
-    m_Grass.m_fBladeWidth = 0.3f;
-    m_Grass.m_fBladeHeight = 0.4f;
-    m_Grass.Save(good);
+    const std::string good = GoodBlock();
     ASSERT_EQ(LoadBlock(m_Grass, good), 1);
     const float nearVersion = std::nextafter(3.15f, 4.0f);
     const int32_t cells[] = { 7, 1025, -8 };
@@ -184,12 +192,7 @@ TEST_F(TerrainGrass, SizesThatPlaceNoBladeAreRefusedByName)
         { 528, -0.4f, "a blade height of -0.4 refused (above 0 up to the size 24)" },
         { 528, 1e30f, "a blade height of 1e+30 refused (above 0 up to the size 24)" },
     };
-    m_Grass.m_nCells = 96;
-    m_Grass.m_fSize = 24.0f;
-    m_Grass.m_fBladeWidth = 0.3f;
-    m_Grass.m_fBladeHeight = 0.4f;
-    std::string good;
-    m_Grass.Save(good);
+    const std::string good = GoodBlock();
     for (const auto& c : cases) {
         std::string body = good;
         memcpy(body.data() + c.offset, &c.value, 4);

@@ -180,6 +180,26 @@ public:
     cFileManager* m_pPrevious;
 };
 
+// Enters a level over a terrain whose map file holds the bytes: true when the map was refused
+// with the line that gives the reason.
+::testing::AssertionResult RefusedWith(const std::string& file, const std::string& why)
+{
+    cMapDirectory directory;
+    const test::cLogCapture& log = directory.m_Log;
+    std::filesystem::create_directories(log.Dir().Path() / "typemap");
+    test::WriteFile(log.Dir() / "typemap/xx.mat", file);
+    test::cTerrainLevel level;
+    cMaterialMap map;
+    map.EnterGame();
+    const bool had = map.HasMap();
+    const bool said = log.Has("bottom material map 'typemap/xx.mat' refused: " + why + "; the level has none\n");
+    const bool defaulted = map.GetMaterial(-5.0f, -5.0f) == MOD_MATERIAL_DEFAULT;
+    map.LeaveGame();
+    if (!had && said && defaulted)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << (had ? "a map was loaded; " : "") << "the log: " << log.Get();
+}
+
 TEST(MaterialMap, AMissingFileIsTheFileManagersLine)
 {
     cMapDirectory directory;
@@ -249,20 +269,8 @@ TEST(MaterialMap, ADamagedFileIsRefusedWithALineNamingIt)
         { good.substr(0, good.size() - 1), "cut in the data" },
         { version, "a version past 1" },
     };
-    for (const auto& c : cases) {
-        cMapDirectory directory;
-        const test::cLogCapture& log = directory.m_Log;
-        std::filesystem::create_directories(log.Dir().Path() / "typemap");
-        test::WriteFile(log.Dir() / "typemap/xx.mat", c.file);
-        test::cTerrainLevel level;
-        cMaterialMap map;
-        map.EnterGame();
-        EXPECT_FALSE(map.HasMap()) << c.why;
-        EXPECT_TRUE(log.Has("bottom material map 'typemap/xx.mat' refused: it is damaged; the level has none\n"))
-            << c.why << ": " << log.Get();
-        EXPECT_EQ(map.GetMaterial(-5.0f, -5.0f), MOD_MATERIAL_DEFAULT) << c.why;
-        map.LeaveGame();
-    }
+    for (const auto& c : cases)
+        EXPECT_TRUE(RefusedWith(c.file, "it is damaged")) << c.why;
 }
 
 // A field or cell that names no value the map can answer refuses the file by name.
@@ -297,20 +305,8 @@ TEST(MaterialMap, DamagedFieldsAndCellsAreRefusedByTheirValue)
         { tools::MaterialMapFile(2, 2, { 2, 3, 4, 10 }), "cell (1, 1) holds material 10, not one of 0 to 9" },
         { tools::MaterialMapFile(palette), "cell (1, 1) holds material 255, not one of 0 to 9" },
     };
-    for (const auto& c : cases) {
-        cMapDirectory directory;
-        const test::cLogCapture& log = directory.m_Log;
-        std::filesystem::create_directories(log.Dir().Path() / "typemap");
-        test::WriteFile(log.Dir() / "typemap/xx.mat", c.file);
-        test::cTerrainLevel level;
-        cMaterialMap map;
-        map.EnterGame();
-        EXPECT_FALSE(map.HasMap()) << c.line;
-        EXPECT_TRUE(log.Has(std::string("bottom material map 'typemap/xx.mat' refused: ") + c.line
-                            + "; the level has none\n"))
-            << log.Get();
-        map.LeaveGame();
-    }
+    for (const auto& c : cases)
+        EXPECT_TRUE(RefusedWith(c.file, c.line)) << c.line;
 }
 
 TEST(MaterialMap, NamesAndColours)
