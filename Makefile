@@ -3,7 +3,8 @@ JOBS ?= $(shell nproc)
 PACKAGES := g++ cmake make pkg-config ccache libgtest-dev libgmock-dev libbenchmark-dev \
             libsdl2-dev liblua5.1-0-dev zlib1g-dev libjpeg62-turbo-dev libopenal-dev bison \
             libepoxy-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libfreetype-dev fonts-dejavu-core \
-            libmeshoptimizer-dev libavformat-dev libavcodec-dev libswscale-dev libsndfile1-dev xvfb xdotool locales
+            libmeshoptimizer-dev libavformat-dev libavcodec-dev libswscale-dev libsndfile1-dev xvfb xdotool imagemagick \
+            locales
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
 BENCH_PACKAGES := libluajit-5.1-dev libimgui-dev libembree-dev libbullet-dev librecast-dev
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
@@ -57,7 +58,8 @@ bench: deps
 	for b in build/bench/*_bench; do $$b $(ARGS) || exit 1; done
 
 # The game runs in build/content/bin with its game directory build/content/Tolvar
-# beside it, which mkcontent makes afresh from content/src and from code; without
+# beside it, which mkcontent makes afresh from content/src and from code but for
+# the player's settings in Tolvar/Cfg, which it writes only where none stand; without
 # a display it runs as a dedicated server (Ctrl-C ends it).
 HEADLESS := $(if $(DISPLAY)$(WAYLAND_DISPLAY),,-dedicated)
 run: build

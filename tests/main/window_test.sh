@@ -1426,6 +1426,44 @@ for name in sys.argv[1:]:
     filled=$(titled_grabs 1024x768 96 176 928 288 water_to_foot)
     [ "$filled" -ge 2 ] || fail "$filled of $grabs grabs on the 1024 x 768 screen show the movie over the whole window"
     ;;
+introskip)
+    # A start without -nointro: a key released while a start-up movie plays ends it, and so
+    # does a click; the main page follows, the game runs on. A release waiting from before a
+    # movie does not end it, so each is given again until the log tells a movie ended early.
+    "$work/bin/tolvar" >stdout.txt 2>&1 &
+    game=$!
+    game_window || fail "$why"
+    pointer_aside
+    skipped() {
+        local n
+        n=$(grep -c -F "movie skipped : " debug.log 2>/dev/null)
+        echo "${n:-0}"
+    }
+    # Gives the release by the command until one more movie is skipped than before it.
+    skip_by() {
+        local before
+        before=$(skipped)
+        for _ in $(seq 60); do
+            grep -q -F "Entering main loop" debug.log 2>/dev/null && return 1
+            kill -0 $game 2>/dev/null || return 1
+            "$@"
+            for _ in $(seq 10); do
+                [ "$(skipped)" -gt "$before" ] && return 0
+                sleep 0.1
+            done
+        done
+        return 1
+    }
+    # Shift does nothing on the main page, nor does a click in its corner.
+    skip_by xdotool key --delay 0 Shift_L || fail "no key ended a movie"
+    skip_by xdotool click 1 || fail "no click ended a movie"
+    wait_for "Entering main loop" || fail "the main loop did not start after the movies"
+    sleep 1
+    settled front 0 0 640 480
+    stop_game
+    # The main page: the buttons of Career and Fishing under the focused New career.
+    [ "$(near front.tga 200 220 440 292 18202a 10)" -gt 4000 ] || fail "no main page after the movies"
+    ;;
 mainquit)
     # The main page's Quit, chosen with the keys, ends the program at once and well.
     start_game -nointro
@@ -1440,6 +1478,29 @@ mainquit)
     status=$?
     game=
     [ $status = 0 ] || fail "exit code $status after Quit"
+    ;;
+leaks)
+    # A window's start, the lake and an exit give back every block the program took: what
+    # LeakSanitizer finds is the system's, never ours. SDL's session bus connection (libdbus,
+    # kept until the process ends) and SDL's own few blocks are the system's.
+    printf 'leak:libdbus-1.so\nleak:libSDL2-2.0.so\n' > "$work/lsan.supp"
+    export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=1"
+    export LSAN_OPTIONS="suppressions=$work/lsan.supp:print_suppressions=1"
+    start_game -nointro -spmap sl
+    wait_for "loading time : " 600 || fail "the lake did not load"
+    drawing
+    console_key
+    typed "Exit"
+    for _ in $(seq 600); do
+        kill -0 $game 2>/dev/null || break
+        sleep 0.1
+    done
+    wait $game
+    status=$?
+    game=
+    grep -q "ERROR: LeakSanitizer" stdout.txt && { sed -n '/LeakSanitizer/,$p' stdout.txt | head -60; fail "blocks not given back"; }
+    [ $status = 0 ] || fail "exit code $status after Exit"
+    grep -q "Suppressions used" stdout.txt || echo "no block of the system's libraries was left either"
     ;;
 damagedwave)
     # Only the window reads the sounds: splash.wav with a header field no reader plays is
