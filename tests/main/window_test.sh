@@ -383,6 +383,38 @@ mainmenu)
     # The scene's map brings its bottom, sun mask and water dirt along.
     grep -E "not found|couldn't load" debug.log && fail "the menu scene misses a file"
     ;;
+tapmenu)
+    # Keys pressed and let go at once, each press and its release read by one frame: at four
+    # frames a second, Down taps the focus from the first item to the second and on to
+    # Fishing, the third, and Return there starts the lake. There Escape opens the pause
+    # page and Return on Resume closes it.
+    cfg="$work/Tolvar/Cfg/console.cfg"
+    echo "addvar sv_fps int; sv_fps = 4" >> "$cfg"
+    start_game -nointro
+    settled front 0 0 640 480
+    tap Down 1
+    shoot down
+    tap Down 1
+    shoot fishing
+    tap Return 1
+    wait_for "loading time : " 600 || fail "a tapped Return on Fishing did not start the lake"
+    sleep 3
+    tap Escape 2
+    shoot paused
+    tap Return 2
+    shoot resumed
+    stop_game
+    [ "$(title paused)" -gt 100 ] || fail "no pause page on a tapped Escape"
+    untitled resumed || fail "the pause page stayed after a tapped Return on Resume"
+    # The frames' statistics count at most five a second.
+    rates=$(grep -o -E '\] fn=[0-9]+, fps=[0-9]+;' debug.log | sed 's/.*fps=//; s/;//' | sort -n | uniq | tr '\n' ' ')
+    [ -n "$rates" ] || fail "no frame statistics"
+    for rate in $rates; do [ "$rate" -le 5 ] || fail "the frame rate was not held low: $rates"; done
+    [ "$(diff_in front.tga down.tga 200 180 440 212 40)" -gt 20 ] || fail "a tapped Down left the focus on the first item"
+    [ "$(diff_in front.tga down.tga 200 220 440 252 40)" -gt 20 ] || fail "a tapped Down did not focus the second item"
+    whitened fishing.tga 200 260 440 292 || fail "a second tapped Down did not reach Fishing"
+    ! whitened fishing.tga 200 220 440 252 || fail "the second item kept the focus"
+    ;;
 sound)
     # A run on a machine whose sound library finds no device, then one on a machine with
     # one (OpenAL Soft's wave writer as the card): the second plays as it starts, with no
