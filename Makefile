@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 PACKAGES := g++ cmake make pkg-config ccache libgtest-dev libgmock-dev libbenchmark-dev \
             libsdl2-dev liblua5.1-0-dev zlib1g-dev libjpeg62-turbo-dev libopenal-dev bison \
             libepoxy-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libfreetype-dev fonts-dejavu-core \
-            libmeshoptimizer-dev libavformat-dev libavcodec-dev libswscale-dev libsndfile1-dev xvfb xdotool
+            libmeshoptimizer-dev libavformat-dev libavcodec-dev libswscale-dev libsndfile1-dev xvfb xdotool imagemagick
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
 BENCH_PACKAGES := libluajit-5.1-dev libimgui-dev libembree-dev libbullet-dev librecast-dev
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)

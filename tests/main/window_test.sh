@@ -1488,6 +1488,29 @@ mainquit)
     game=
     [ $status = 0 ] || fail "exit code $status after Quit"
     ;;
+leaks)
+    # A window's start, the lake and an exit give back every block the program took: what
+    # LeakSanitizer finds is the system's, never ours. SDL's session bus connection (libdbus,
+    # kept until the process ends) and SDL's own few blocks are the system's.
+    printf 'leak:libdbus-1.so\nleak:libSDL2-2.0.so\n' > "$work/lsan.supp"
+    export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=1"
+    export LSAN_OPTIONS="suppressions=$work/lsan.supp:print_suppressions=1"
+    start_game -nointro -spmap sl
+    wait_for "loading time : " 600 || fail "the lake did not load"
+    drawing
+    console_key
+    typed "Exit"
+    for _ in $(seq 600); do
+        kill -0 $game 2>/dev/null || break
+        sleep 0.1
+    done
+    wait $game
+    status=$?
+    game=
+    grep -q "ERROR: LeakSanitizer" stdout.txt && { sed -n '/LeakSanitizer/,$p' stdout.txt | head -60; fail "blocks not given back"; }
+    [ $status = 0 ] || fail "exit code $status after Exit"
+    grep -q "Suppressions used" stdout.txt || echo "no block of the system's libraries was left either"
+    ;;
 damagedwave)
     # Only the window reads the sounds: splash.wav with a header field no reader plays is
     # refused with a line naming it, the lake plays on, and the game ends in order.

@@ -45,7 +45,6 @@ bool s_bMenuHost = false;
 
 constexpr const char* kGameMenuScript = "scripts/gamemenu.lua";
 constexpr const char* kInventoryScript = "scripts/inventory.lua";
-constexpr const char* kMenuMap = "menu";
 constexpr int kClearDepth = 2;
 
 bool SameName(const char* a, const char* b)
@@ -76,7 +75,7 @@ bool HoldsId(const T* entries, int count, int32_t id)
 bool GameMapLoaded()
 {
     const char* map = GetMapName();
-    return map && *map && strcasecmp(map, kMenuMap) != 0;
+    return map && *map && strcasecmp(map, kMenuMapName) != 0;
 }
 
 } // namespace
@@ -991,7 +990,7 @@ void cMenuManager::ForceOpenMainMenu()
 {
     guard(cMenuManager::ForceOpenMainMenu);
     if (g_EngineTable.MenuDrawLoadingScreen)
-        g_EngineTable.MenuDrawLoadingScreen(1, kMenuMap);
+        g_EngineTable.MenuDrawLoadingScreen(1, kMenuMapName);
     MenuExec("closemainmenu; mainmenu ''", false);
     unguard;
 }
