@@ -273,6 +273,17 @@ to_fishing_item() {
     fail "Down did not take the focus to Fishing"
 }
 
+# The rectangles "x0 y0 x1 y1", a line each, of the Controls page's twenty action names: two columns of
+# ten rows, a name left of its keys' boxes.
+control_names() {
+    local x row
+    for x in 30 330; do
+        for row in 0 1 2 3 4 5 6 7 8 9; do
+            echo "$x $((166 + 22 * row)) $((x + 117)) $((186 + 22 * row))"
+        done
+    done
+}
+
 case "$case_name" in
 firstwindow)
     # The fresh tree's window and its shot are 1280 x 720; the main menu's items read
@@ -373,15 +384,47 @@ mainmenu)
     [ "$lit" -gt 1000 ] || fail "no lit angler left of the items: $lit pixels, $dark near black"
     [ $((dark * 10)) -lt "$lit" ] || fail "the angler is drawn dark: $dark of his pixels near black"
     [ "$(diff_in scene.tga later.tga 0 0 190 480 40)" -gt 100 ] || fail "the camera did not move"
-    # The actions' names stand on a dark panel, not on the bright shore and sky behind
-    # the page, and read there.
-    for top in 150 182 214 246 278 310 342; do
-        behind=$("$probe" mean keys.tga 160 $top 352 $((top + 28)))
-        [ $((16#${behind:2:2})) -lt 80 ] || fail "the action's name at y $top stands on the scene: $behind"
-        [ "$(ink keys.tga 160 $top 352 $((top + 28)))" -gt 20 ] || fail "no action's name at y $top"
-    done
+    # The twenty actions' names stand on a dark panel, not on the bright shore and sky
+    # behind the page, and read there.
+    while read -r name; do
+        behind=$("$probe" mean keys.tga $name)
+        [ $((16#${behind:2:2})) -lt 80 ] || fail "the action's name at $name stands on the scene: $behind"
+        [ "$(ink keys.tga $name)" -gt 20 ] || fail "no action's name at $name"
+    done < <(control_names)
     # The scene's map brings its bottom, sun mask and water dirt along.
     grep -E "not found|couldn't load" debug.log && fail "the menu scene misses a file"
+    ;;
+tapmenu)
+    # Keys pressed and let go at once, each press and its release read by one frame: at four
+    # frames a second, Down taps the focus from the first item to the second and on to
+    # Fishing, the third, and Return there starts the lake. There Escape opens the pause
+    # page and Return on Resume closes it.
+    cfg="$work/Tolvar/Cfg/console.cfg"
+    echo "addvar sv_fps int; sv_fps = 4" >> "$cfg"
+    start_game -nointro
+    settled front 0 0 640 480
+    tap Down 1
+    shoot down
+    tap Down 1
+    shoot fishing
+    tap Return 1
+    wait_for "loading time : " 600 || fail "a tapped Return on Fishing did not start the lake"
+    sleep 3
+    tap Escape 2
+    shoot paused
+    tap Return 2
+    shoot resumed
+    stop_game
+    [ "$(title paused)" -gt 100 ] || fail "no pause page on a tapped Escape"
+    untitled resumed || fail "the pause page stayed after a tapped Return on Resume"
+    # The frames' statistics count at most five a second.
+    rates=$(grep -o -E '\] fn=[0-9]+, fps=[0-9]+;' debug.log | sed 's/.*fps=//; s/;//' | sort -n | uniq | tr '\n' ' ')
+    [ -n "$rates" ] || fail "no frame statistics"
+    for rate in $rates; do [ "$rate" -le 5 ] || fail "the frame rate was not held low: $rates"; done
+    [ "$(diff_in front.tga down.tga 200 180 440 212 40)" -gt 20 ] || fail "a tapped Down left the focus on the first item"
+    [ "$(diff_in front.tga down.tga 200 220 440 252 40)" -gt 20 ] || fail "a tapped Down did not focus the second item"
+    whitened fishing.tga 200 260 440 292 || fail "a second tapped Down did not reach Fishing"
+    ! whitened fishing.tga 200 220 440 252 || fail "the second item kept the focus"
     ;;
 sound)
     # A run on a machine whose sound library finds no device, then one on a machine with
@@ -554,7 +597,9 @@ namepage)
     tap i
     tap a
     shoot typed
-    press Down
+    # The surname after a space; a Down shorter than a frame leaves the box for Save.
+    for key in space shift+b r o o k; do tap $key; done
+    tap Down
     press Return 1.5
     shoot saved
     # Back to the main page, whose focus is still on the first item, then the options'
@@ -590,16 +635,18 @@ namepage)
     # The save tells how it ended beside its button, in a box empty until then.
     [ "$(ink typed.tga 451 190 629 222)" = 0 ] || fail "a word beside Save before the save"
     [ "$(ink saved.tga 451 190 629 222)" -gt 50 ] || fail "no word beside Save after the save"
-    grep -a -q -F "Nia" ../Saves/QX_0 || fail "the saved career does not hold the typed name: $(grep -a -o -E "Nia|nia|ia|Angler" ../Saves/QX_0 | head -n 1)"
+    grep -a -q -F "Nia Brook" ../Saves/QX_0 || fail "the saved career does not hold the typed name: $(grep -a -o -E "Nia[ A-Za-z]*|Angler" ../Saves/QX_0 | head -n 1)"
     # Every action's name reads at the menus' text size: a glyph of 7 pixels lights some
     # 20 of them, one at 0.4 of that size four.
-    for top in 150 182 214 246 278 310 342; do
-        lit=$((192 * 28 - $(near controls.tga 160 $top 352 $((top + 28)) 000000 40)))
-        [ $lit -gt 100 ] || fail "the action's name at y $top lights $lit pixels: too small to read"
-    done
-    # The key box of the first action shows another name after the rebinding, nothing else changes.
-    [ "$(diff_in controls.tga rebound.tga 352 150 480 178 40)" -gt 2 ] || fail "the key box did not change"
-    [ "$(diff_in controls.tga rebound.tga 0 180 640 480 40)" = 0 ] || fail "the rebinding changed other rows"
+    while read -r name; do
+        [ "$(ink controls.tga $name)" -gt 20 ] || fail "the action's name at $name is missing or too small to read"
+    done < <(control_names)
+    # The wheel's key box of the first action shows another name after the rebinding,
+    # nothing else changes; the key file written at the exit holds the new key (j, 36).
+    [ "$(diff_in controls.tga rebound.tga 148 166 226 186 40)" -gt 2 ] || fail "the key box did not change"
+    [ "$(diff_in controls.tga rebound.tga 0 188 640 480 40)" = 0 ] || fail "the rebinding changed other rows"
+    [ "$(diff_in controls.tga rebound.tga 230 140 640 188 40)" = 0 ] || fail "the rebinding changed the row's other box"
+    grep -q -P '^forward\t36\t-1\r?$' ../Tolvar/Cfg/keys.cfg || fail "keys.cfg does not hold the new key: $(head -n 1 ../Tolvar/Cfg/keys.cfg 2>&1)"
     ;;
 lake)
     start_game -nointro -spmap sl

@@ -109,24 +109,6 @@ function OptionsPage()
     SetJumpTable("KC", "UNUSED", "RS", "VL")
 end
 
--- The key bindings of the driving and fishing actions, kept in the key file at exit.
-function ControlsPage()
-    CreateMenu("Controls")
-    SetFlag(MENU_PAGE_FULLSCREEN)
-    Title("Controls")
-    -- The actions' names in their idle olive read on a panel, not on the bright shore.
-    Panel(150, 150, 352, 370)
-    KeyItem("K1", "Forward", "forward", 0, 150, "BK", "K2")
-    KeyItem("K2", "Backward", "backward", 0, 182, "K1", "K3")
-    KeyItem("K3", "Turn left", "turn_left", 0, 214, "K2", "K4")
-    KeyItem("K4", "Turn right", "turn_right", 0, 246, "K3", "K5")
-    KeyItem("K5", "Fishing view", "fishing_view", 1, 278, "K4", "K6")
-    KeyItem("K6", "Drag up", "drag_plus", 1, 310, "K5", "K7")
-    KeyItem("K7", "Drag down", "drag_minus", 1, 342, "K6", "DF")
-    TextItem("DF", "Defaults", 384, "K7", "BK", "local ResetKeys")
-    TextItem("BK", "Back", 424, "DF", "K1", "backmenu")
-end
-
 -- A new career: the angler's profile, then the name, typed or picked from the
 -- character table, and the save into the first slot, which tells how it ended beside
 -- Save. The page opens without the word of an earlier step.

@@ -815,7 +815,8 @@ uint32_t cMenuManager::UpdateMenuKey(tMenuKey& key, uint32_t& repeat, float fram
     repeat = 0;
     if (key.m_nCode < 0)
         return 0;
-    if (!g_pInput || !g_pInput->m_aKeyState[key.m_nCode]) {
+    // A tap that began and ended within the frame is down for this update.
+    if (!g_pInput || !g_pInput->KeyDown(key.m_nCode)) {
         key.m_fRepeatTimer = 0.0f;
         return 0;
     }
@@ -834,15 +835,19 @@ void cMenuManager::UpdateInput(float frameTime)
     m_fFrameTime = frameTime;
     m_dwKeysDown = 0;
     m_dwKeysRepeat = 0;
+    // A key let go and pressed again within one frame reads held throughout: its press is new.
+    uint32_t pressed = 0;
     if (!m_byInputBlock) {
         for (tMenuKey& key : m_aKeys) {
             uint32_t repeat = 0;
             m_dwKeysDown |= UpdateMenuKey(key, repeat, frameTime);
             m_dwKeysRepeat |= repeat;
+            if (key.m_nCode >= 0 && g_pInput && g_pInput->KeyPressed(key.m_nCode))
+                pressed |= key.m_dwBits;
         }
     }
     int message = 0;
-    const uint32_t fresh = (m_dwKeysDown & ~m_dwKeysPrev) | m_dwKeysRepeat;
+    const uint32_t fresh = (m_dwKeysDown & ~m_dwKeysPrev) | pressed | m_dwKeysRepeat;
     for (int bit = 0; bit < 10; ++bit) {
         if (fresh & (1u << bit)) {
             message = MENU_MESSAGE_RETURN + bit;
