@@ -143,6 +143,31 @@ TEST_F(SndDrvDSStreaming, AStartAtHalfBeginsOnAPieceAndDecodesAsLibsndfile)
     EXPECT_EQ(m_Driver.SoundState(sound), 0);
 }
 
+// The play position of a stream counts the file's bytes heard, not the ring's PCM:
+// at the start it is the start, and a tenth of a second of mix later a tenth of a
+// second of the file further on. Within the first segment no refill comes between.
+TEST_F(SndDrvDSStreaming, ThePlayPositionIsTheFilesBytesHeard)
+{
+    const int sound = m_Driver.NewStreamingSound("sound/ambience.wav", 0, 0);
+    ASSERT_GE(sound, 0) << Log();
+    m_Driver.Set(sound, SNDPROP_PLAYPOSITION, 0.5f);
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(m_Driver.Play(sound, 0), 1) << Log();
+    float at = 0.0f;
+    m_Driver.Get(sound, SNDPROP_PLAYPOSITION, &at);
+    EXPECT_NEAR(at, 49152.0f / kDataSize, 1e-4f);
+    // 4410 frames of the mix are 2205 of the file's 22050 a second.
+    std::vector<int16_t> frames(2 * 4410);
+    m_Driver.GetDevice()->RenderLoopback(frames.data(), 4410);
+    float bytesPerSecond = 0.0f, length = 0.0f;
+    m_Driver.Get(sound, SNDPROP_LENGTH, &length);
+    bytesPerSecond = float(kDataSize) / length;
+    m_Driver.Get(sound, SNDPROP_PLAYPOSITION, &at);
+    EXPECT_NEAR(at, (49152.0f + 0.1f * bytesPerSecond) / kDataSize, 0.002f);
+    m_Driver.Stop(sound);
+    testing::internal::GetCapturedStdout();
+}
+
 TEST_F(SndDrvDSStreaming, ANonLoopingStreamEndsAfterSixSilentRefills)
 {
     const int sound = m_Driver.NewStreamingSound("sound/ambience.wav", 0, 0);
