@@ -509,7 +509,13 @@ mix)
     console_line "cl_replay work.txt"
     wait_for "[AI      ] OnReel" 300 || fail "the reel did not turn"
     reel=$(($(since) / 1000))
-    wait_for "[AI      ] OnBite lbass" 3000 || fail "no bass bit"
+    # A bass that turns away is brought back to the lure every half minute.
+    for _ in $(seq 10); do
+        wait_for "[AI      ] OnBite lbass" 300 && break
+        kill -0 $game 2>/dev/null || fail "the game ended before a bass bit"
+        console_line "BringFish lbass"
+    done
+    grep -q -F "[AI      ] OnBite lbass" debug.log || fail "no bass bit"
     bite=$(($(since) / 1000))
     wait_for "[AI      ] OnHook" 1800 || fail "the hook did not set"
     console_line "cl_replay land.txt"
