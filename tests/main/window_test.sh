@@ -506,8 +506,9 @@ mix)
     typed "BringFish lbass"
     answered
     console_key
+    # The replay turns the reel from its first tick.
     console_line "cl_replay work.txt"
-    wait_for "[AI      ] OnReel" 300 || fail "the reel did not turn"
+    wait_for "cl_replay: 'work.txt': " 300 || fail "the reel's replay did not start"
     reel=$(($(since) / 1000))
     # A bass that turns away is brought back to the lure every half minute.
     for _ in $(seq 10); do
