@@ -269,7 +269,7 @@ TEST_F(Angler, CastAndDragButtonsBecomeBodyCommands)
     cObjPlayer* angler = test::cAnglerKit::Angler();
     cObjFishingRod* rod = Equip(tVect3(0.0f, 0.0f, 5.0f));
     angler->m_dwPrevActions = 0;
-    constexpr uint32_t kCast = cObjPlayer::BUTTON_CAST;
+    constexpr uint32_t kCast = BUTTON_CAST;
     const struct
     {
         uint32_t buttons, body, extended;
@@ -283,13 +283,13 @@ TEST_F(Angler, CastAndDragButtonsBecomeBodyCommands)
 
     // The drag stays within 1 to 5 and clicks only when it changes.
     for (int i = 0; i < 10; ++i) {
-        const tUserCmd press = Command(cObjPlayer::BUTTON_DRAG_PLUS), release = Command(0);
+        const tUserCmd press = Command(BUTTON_DRAG_PLUS), release = Command(0);
         angler->ClientCommand(&press);
         angler->ClientCommand(&release);
     }
     EXPECT_EQ(rod->m_nDrag, 5);
     EXPECT_EQ(m_Kit.m_Sounds.Sounds().Plays("change_drag"), 2);
-    const tUserCmd held = Command(cObjPlayer::BUTTON_DRAG_MINUS);
+    const tUserCmd held = Command(BUTTON_DRAG_MINUS);
     for (int i = 0; i < 3; ++i)
         angler->ClientCommand(&held);
     EXPECT_EQ(rod->m_nDrag, 4) << "a held button counts once";
@@ -297,9 +297,9 @@ TEST_F(Angler, CastAndDragButtonsBecomeBodyCommands)
     // A locked angler changes nothing, not even its previous buttons.
     angler->m_byBlockInput = 1;
     angler->m_BodyCommand = tBodyCommand();
-    const tUserCmd locked = Command(kCast | cObjPlayer::BUTTON_DRAG_PLUS, 0.5f, 0.5f);
+    const tUserCmd locked = Command(kCast | BUTTON_DRAG_PLUS, 0.5f, 0.5f);
     angler->ClientCommand(&locked);
-    EXPECT_EQ(angler->m_dwPrevActions, cObjPlayer::BUTTON_DRAG_MINUS);
+    EXPECT_EQ(angler->m_dwPrevActions, BUTTON_DRAG_MINUS);
     EXPECT_EQ(rod->m_nDrag, 4);
     EXPECT_EQ(angler->m_HandMove.m_fTarget, 0.0f);
     EXPECT_EQ(angler->m_BodyCommand.m_dwExtCommand, 0u);
@@ -316,7 +316,7 @@ TEST_F(Angler, HandAxesAccumulateAndSmoothWithoutOvershoot)
     angler->ClientCommand(&first);
     EXPECT_FLOAT_EQ(angler->m_HandMove.m_fTarget, 1.0f) << "clamped";
     EXPECT_FLOAT_EQ(angler->m_HandSideMove.m_fTarget, -0.4f);
-    const tUserCmd blocked = Command(cObjPlayer::BUTTON_BLOCK_X | cObjPlayer::BUTTON_BLOCK_Y, 0.1f, 0.1f);
+    const tUserCmd blocked = Command(BUTTON_BLOCK_X | BUTTON_BLOCK_Y, 0.1f, 0.1f);
     angler->ClientCommand(&blocked);
     EXPECT_EQ(angler->m_HandMove.m_fTarget, 0.0f);
     EXPECT_EQ(angler->m_HandSideMove.m_fTarget, 0.0f);
@@ -763,7 +763,7 @@ TEST_F(Angler, TheClientHearsItsPlaceItsLureAndTheCutLineQuestion)
     angler->LureInWater(1);
     angler->m_byFighting = 1;
     test::cAnglerKit::MOD_SvClientCommand(angler, 0);
-    test::cAnglerKit::MOD_SvClientCommand(angler, cObjPlayer::BUTTON_RESET);
+    test::cAnglerKit::MOD_SvClientCommand(angler, BUTTON_RESET);
     angler->m_byFighting = 0;
     angler->InvalidHit();
     test::cGameWorld::Server().Listen();
