@@ -569,10 +569,17 @@ void cRenderSuspension::Restore(cRender* render)
     if (render && m_bHeld) {
         if (m_pRenderBlock)
             render->Restore(m_pRenderBlock);
-        for (size_t i = m_Managers.size(); i-- > 0;)
-            m_Managers[i]->m_pfnRestore(m_Blocks[i]);
+        size_t i = m_Managers.size();
+        for (; i > 0 && ResetRank(m_Managers[i - 1]) >= kTexturesResetRank; --i)
+            m_Managers[i - 1]->m_pfnRestore(m_Blocks[i - 1]);
+        // The textures are back: the target takes none of their indices, and the pipelines
+        // restored next find it, sized for the new screen.
+        if (m_pOwner)
+            m_pOwner->AllocateRenderResources(1);
+        for (; i > 0; --i)
+            m_Managers[i - 1]->m_pfnRestore(m_Blocks[i - 1]);
         if (m_pOwner) {
-            m_pOwner->AllocateRenderResources(3);
+            m_pOwner->AllocateRenderResources(2);
             SetTextureScale(m_pOwner->m_Config.m_nTextureScale);
         }
     }

@@ -418,7 +418,7 @@ TEST_F(PertRRDX, TheReflectionTargetIsMadeCurrentAndTheSavedOneRestored)
     EXPECT_EQ(restored, (std::vector<std::string>{ "SetViewport(0, 0, 640, 480, 0, 1)", "Clear(0, 2, 0x00000000, 1, 0)" }));
 }
 
-TEST_F(PertRRDX, AResetReleasesEverythingAndMakesItAgainAtTheSavedSize)
+TEST_F(PertRRDX, AResetReleasesEverythingAndMakesItAgainForTheNewTarget)
 {
     Open(kVS11, kPS11, true);
     Make();
@@ -435,14 +435,15 @@ TEST_F(PertRRDX, AResetReleasesEverythingAndMakesItAgainAtTheSavedSize)
     EXPECT_EQ(water.SetRenderTarget(), 0) << "no device object of the old device is used";
     EXPECT_EQ(m_pRender->m_nVertexShaderCount, 0);
 
-    // The screen copy comes back only after the pipelines, and the target may differ now.
+    // The target may differ now (a new window size): the textures follow its height. The
+    // support flags are the saved ones, whatever the screen copy is.
     m_Interface.m_nTargetTexture = -1;
     m_pRender->SetViewPort(0.0f, 0.0f, 640.0f, 100.0f, 0);
     Device().ClearCalls();
     water.Restore(block.data());
-    EXPECT_EQ(water.m_nTargetSize, 256);
+    EXPECT_EQ(water.m_nTargetSize, 64);
     EXPECT_EQ(Creations().size(), 11u);
-    EXPECT_EQ(CallsStarting(Device().GetCalls(), { "CreateTexture" }).front(), "CreateTexture(256, 256, 1, 1, 21, 0) -> texture4");
+    EXPECT_EQ(CallsStarting(Device().GetCalls(), { "CreateTexture" }).front(), "CreateTexture(64, 64, 1, 1, 21, 0) -> texture4");
     EXPECT_EQ(water.m_bReflectionSupported, 1);
     EXPECT_EQ(water.m_bRefractionSupported, 1);
     EXPECT_NE(water.m_ReflectionTarget.m_pSurface, nullptr);
@@ -452,9 +453,9 @@ TEST_F(PertRRDX, AResetReleasesEverythingAndMakesItAgainAtTheSavedSize)
     const int32_t words[3] = { 128, 1, 0 };
     water.DestroyPlatformData();
     water.Restore(words);
-    EXPECT_EQ(water.m_nTargetSize, 128);
+    EXPECT_EQ(water.m_nTargetSize, 64);
     EXPECT_EQ(water.m_bRefractionSupported, 0);
-    EXPECT_EQ(water.m_ReflectionTarget.m_nWidth, 128);
+    EXPECT_EQ(water.m_ReflectionTarget.m_nWidth, 64);
 }
 
 TEST_F(PertRRDX, TheClassIsRegisteredAsPertRR)
