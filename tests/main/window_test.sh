@@ -1602,10 +1602,12 @@ resolution)
             [ "$("$probe" colours "$1.tga" $x $y $((x + w)) $((y + h)))" -gt 10 ] || fail "$1: no scene in the corner at $x $y"
         done
     }
+    # AppResolution WIDTH HEIGHT NAME [the window's size when it is not the one asked].
     resize() {
+        local size=${4:-$1x$2}
         console_line "AppResolution $1 $2"
-        sized "$1x$2" || fail "$3: the window is $(geometry) after AppResolution $1 $2"
-        width=$1 height=$2
+        sized "$size" || fail "$3: the window is $(geometry) after AppResolution $1 $2, not $size"
+        width=${size%x*} height=${size#*x}
         sleep 2
         shoot "$3$1"
         filled "$3$1"
@@ -1629,6 +1631,8 @@ resolution)
     }
     start_game -nointro
     resize 640 480 menu
+    # A size past the screen's takes the whole screen, as at the start.
+    resize 4000 3000 menu 1920x1080
     resize 1280 720 menu
     # The options page, the main page's fifth item; its resolution selector under the four
     # volumes. Right steps to another size the display offers, Return changes the window.

@@ -448,8 +448,12 @@ bool cRenderInterface::SetConfig(const tVideoConfig& config)
     }
     if (reset) {
         Reset();
+        // The device's size, which a screen too small for the request cuts to the screen's;
+        // a window past the screen would show only a corner of the picture.
+        const bool device = m_Params.m_nApi == 1 && m_Params.m_nWidth > 0 && m_Params.m_nHeight > 0;
         if (s_pfnSetWindowSize)
-            s_pfnSetWindowSize(m_Config.m_nWidth, m_Config.m_nHeight);
+            s_pfnSetWindowSize(device ? m_Params.m_nWidth : m_Config.m_nWidth,
+                               device ? m_Params.m_nHeight : m_Config.m_nHeight);
     } else if (g_pRender) {
         g_pRender->SetConfig(&m_Params);
     }
