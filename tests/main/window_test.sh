@@ -237,6 +237,18 @@ stop_game() {
     [ "$(grep -c -F "Snap shoot" debug.log)" = "$shots" ] || fail "the log holds $(grep -c -F "Snap shoot" debug.log) shots, not $shots"
 }
 
+# Waits the seconds for the game to end after what asked it to, which it does with 0.
+ended_well() {
+    for _ in $(seq $(($1 * 10))); do
+        kill -0 $game 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 $game 2>/dev/null && fail "the game runs on $1 s after $2"
+    wait $game
+    status=$?
+    game=
+    [ $status = 0 ] || fail "exit code $status after $2"
+}
 
 near() { "$probe" near "$@"; }
 # The pixels of a text in the rectangle: 2:1 off its background in luminance, whatever
@@ -1431,15 +1443,7 @@ mainquit)
     start_game -nointro
     press Up 0.3
     hold Return 0.2
-    for _ in $(seq 50); do
-        kill -0 $game 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 $game 2>/dev/null && fail "the game runs on 5 s after Quit"
-    wait $game
-    status=$?
-    game=
-    [ $status = 0 ] || fail "exit code $status after Quit"
+    ended_well 5 Quit
     ;;
 damagedwave)
     # Only the window reads the sounds: splash.wav with a header field no reader plays is
@@ -1616,15 +1620,7 @@ resolution)
     exit_game() {
         console_key
         typed Exit
-        for _ in $(seq 300); do
-            kill -0 $game 2>/dev/null || break
-            sleep 0.1
-        done
-        kill -0 $game 2>/dev/null && fail "$1: the game runs on 30 s after Exit"
-        wait $game
-        status=$?
-        game=
-        [ $status = 0 ] || fail "$1: exit code $status after Exit"
+        ended_well 30 "Exit $1"
         [ "$(grep -c -F "Snap shoot" debug.log)" = "$shots" ] || fail "$1: $(grep -c -F "Snap shoot" debug.log) shots, not $shots"
         [ -s "$work/Tolvar/Cfg/keys.cfg" ] || fail "$1: no key file written at Exit"
         rm -f "$work/Tolvar/Cfg/keys.cfg"
