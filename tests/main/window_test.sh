@@ -285,6 +285,17 @@ to_fishing_item() {
     fail "Down did not take the focus to Fishing"
 }
 
+# The rectangles "x0 y0 x1 y1", a line each, of the Controls page's twenty action names: two columns of
+# ten rows, a name left of its keys' boxes.
+control_names() {
+    local x row
+    for x in 30 330; do
+        for row in 0 1 2 3 4 5 6 7 8 9; do
+            echo "$x $((166 + 22 * row)) $((x + 117)) $((186 + 22 * row))"
+        done
+    done
+}
+
 case "$case_name" in
 firstwindow)
     # The fresh tree's window and its shot are 1280 x 720; the main menu's items read
@@ -385,15 +396,47 @@ mainmenu)
     [ "$lit" -gt 1000 ] || fail "no lit angler left of the items: $lit pixels, $dark near black"
     [ $((dark * 10)) -lt "$lit" ] || fail "the angler is drawn dark: $dark of his pixels near black"
     [ "$(diff_in scene.tga later.tga 0 0 190 480 40)" -gt 100 ] || fail "the camera did not move"
-    # The actions' names stand on a dark panel, not on the bright shore and sky behind
-    # the page, and read there.
-    for top in 150 182 214 246 278 310 342; do
-        behind=$("$probe" mean keys.tga 160 $top 352 $((top + 28)))
-        [ $((16#${behind:2:2})) -lt 80 ] || fail "the action's name at y $top stands on the scene: $behind"
-        [ "$(ink keys.tga 160 $top 352 $((top + 28)))" -gt 20 ] || fail "no action's name at y $top"
-    done
+    # The twenty actions' names stand on a dark panel, not on the bright shore and sky
+    # behind the page, and read there.
+    while read -r name; do
+        behind=$("$probe" mean keys.tga $name)
+        [ $((16#${behind:2:2})) -lt 80 ] || fail "the action's name at $name stands on the scene: $behind"
+        [ "$(ink keys.tga $name)" -gt 20 ] || fail "no action's name at $name"
+    done < <(control_names)
     # The scene's map brings its bottom, sun mask and water dirt along.
     grep -E "not found|couldn't load" debug.log && fail "the menu scene misses a file"
+    ;;
+tapmenu)
+    # Keys pressed and let go at once, each press and its release read by one frame: at four
+    # frames a second, Down taps the focus from the first item to the second and on to
+    # Fishing, the third, and Return there starts the lake. There Escape opens the pause
+    # page and Return on Resume closes it.
+    cfg="$work/Tolvar/Cfg/console.cfg"
+    echo "addvar sv_fps int; sv_fps = 4" >> "$cfg"
+    start_game -nointro
+    settled front 0 0 640 480
+    tap Down 1
+    shoot down
+    tap Down 1
+    shoot fishing
+    tap Return 1
+    wait_for "loading time : " 600 || fail "a tapped Return on Fishing did not start the lake"
+    sleep 3
+    tap Escape 2
+    shoot paused
+    tap Return 2
+    shoot resumed
+    stop_game
+    [ "$(title paused)" -gt 100 ] || fail "no pause page on a tapped Escape"
+    untitled resumed || fail "the pause page stayed after a tapped Return on Resume"
+    # The frames' statistics count at most five a second.
+    rates=$(grep -o -E '\] fn=[0-9]+, fps=[0-9]+;' debug.log | sed 's/.*fps=//; s/;//' | sort -n | uniq | tr '\n' ' ')
+    [ -n "$rates" ] || fail "no frame statistics"
+    for rate in $rates; do [ "$rate" -le 5 ] || fail "the frame rate was not held low: $rates"; done
+    [ "$(diff_in front.tga down.tga 200 180 440 212 40)" -gt 20 ] || fail "a tapped Down left the focus on the first item"
+    [ "$(diff_in front.tga down.tga 200 220 440 252 40)" -gt 20 ] || fail "a tapped Down did not focus the second item"
+    whitened fishing.tga 200 260 440 292 || fail "a second tapped Down did not reach Fishing"
+    ! whitened fishing.tga 200 220 440 252 || fail "the second item kept the focus"
     ;;
 sound)
     # A run on a machine whose sound library finds no device, then one on a machine with
@@ -512,10 +555,11 @@ options)
     # steps to a size the display lists and whose Return changes the window to it.
     press Left
     settled quieter 0 150 640 420
-    # Down through the surroundings' volume, whose Left steps its class, the music's and
-    # the effects' to the resolution.
+    # Down through the surroundings' volume, whose Left steps its class, the music's, the
+    # effects' and the arcade cast to the resolution.
     press Down
     press Left
+    press Down
     press Down
     press Down
     press Down
@@ -565,7 +609,9 @@ namepage)
     tap i
     tap a
     shoot typed
-    press Down
+    # The surname after a space; a Down shorter than a frame leaves the box for Save.
+    for key in space shift+b r o o k; do tap $key; done
+    tap Down
     press Return 1.5
     shoot saved
     # Back to the main page, whose focus is still on the first item, then the options'
@@ -601,16 +647,18 @@ namepage)
     # The save tells how it ended beside its button, in a box empty until then.
     [ "$(ink typed.tga 451 190 629 222)" = 0 ] || fail "a word beside Save before the save"
     [ "$(ink saved.tga 451 190 629 222)" -gt 50 ] || fail "no word beside Save after the save"
-    grep -a -q -F "Nia" ../Saves/QX_0 || fail "the saved career does not hold the typed name: $(grep -a -o -E "Nia|nia|ia|Angler" ../Saves/QX_0 | head -n 1)"
+    grep -a -q -F "Nia Brook" ../Saves/QX_0 || fail "the saved career does not hold the typed name: $(grep -a -o -E "Nia[ A-Za-z]*|Angler" ../Saves/QX_0 | head -n 1)"
     # Every action's name reads at the menus' text size: a glyph of 7 pixels lights some
     # 20 of them, one at 0.4 of that size four.
-    for top in 150 182 214 246 278 310 342; do
-        lit=$((192 * 28 - $(near controls.tga 160 $top 352 $((top + 28)) 000000 40)))
-        [ $lit -gt 100 ] || fail "the action's name at y $top lights $lit pixels: too small to read"
-    done
-    # The key box of the first action shows another name after the rebinding, nothing else changes.
-    [ "$(diff_in controls.tga rebound.tga 352 150 480 178 40)" -gt 2 ] || fail "the key box did not change"
-    [ "$(diff_in controls.tga rebound.tga 0 180 640 480 40)" = 0 ] || fail "the rebinding changed other rows"
+    while read -r name; do
+        [ "$(ink controls.tga $name)" -gt 20 ] || fail "the action's name at $name is missing or too small to read"
+    done < <(control_names)
+    # The wheel's key box of the first action shows another name after the rebinding,
+    # nothing else changes; the key file written at the exit holds the new key (j, 36).
+    [ "$(diff_in controls.tga rebound.tga 148 166 226 186 40)" -gt 2 ] || fail "the key box did not change"
+    [ "$(diff_in controls.tga rebound.tga 0 188 640 480 40)" = 0 ] || fail "the rebinding changed other rows"
+    [ "$(diff_in controls.tga rebound.tga 230 140 640 188 40)" = 0 ] || fail "the rebinding changed the row's other box"
+    grep -q -P '^forward\t36\t-1\r?$' ../Tolvar/Cfg/keys.cfg || fail "keys.cfg does not hold the new key: $(head -n 1 ../Tolvar/Cfg/keys.cfg 2>&1)"
     ;;
 lake)
     start_game -nointro -spmap sl
@@ -1438,12 +1486,73 @@ for name in sys.argv[1:]:
     filled=$(titled_grabs 1024x768 96 176 928 288 water_to_foot)
     [ "$filled" -ge 2 ] || fail "$filled of $grabs grabs on the 1024 x 768 screen show the movie over the whole window"
     ;;
+introskip)
+    # A start without -nointro: a key released while a start-up movie plays ends it, and so
+    # does a click; the main page follows, the game runs on. A release waiting from before a
+    # movie does not end it, so each is given again until the log tells a movie ended early.
+    "$work/bin/tolvar" >stdout.txt 2>&1 &
+    game=$!
+    game_window || fail "$why"
+    pointer_aside
+    skipped() {
+        local n
+        n=$(grep -c -F "movie skipped : " debug.log 2>/dev/null)
+        echo "${n:-0}"
+    }
+    # Gives the release by the command until one more movie is skipped than before it.
+    skip_by() {
+        local before
+        before=$(skipped)
+        for _ in $(seq 60); do
+            grep -q -F "Entering main loop" debug.log 2>/dev/null && return 1
+            kill -0 $game 2>/dev/null || return 1
+            "$@"
+            for _ in $(seq 10); do
+                [ "$(skipped)" -gt "$before" ] && return 0
+                sleep 0.1
+            done
+        done
+        return 1
+    }
+    # Shift does nothing on the main page, nor does a click in its corner.
+    skip_by xdotool key --delay 0 Shift_L || fail "no key ended a movie"
+    skip_by xdotool click 1 || fail "no click ended a movie"
+    wait_for "Entering main loop" || fail "the main loop did not start after the movies"
+    sleep 1
+    settled front 0 0 640 480
+    stop_game
+    # The main page: the buttons of Career and Fishing under the focused New career.
+    [ "$(near front.tga 200 220 440 292 18202a 10)" -gt 4000 ] || fail "no main page after the movies"
+    ;;
 mainquit)
     # The main page's Quit, chosen with the keys, ends the program at once and well.
     start_game -nointro
     press Up 0.3
     hold Return 0.2
     ended_well 5 Quit
+    ;;
+leaks)
+    # A window's start, the lake and an exit give back every block the program took: what
+    # LeakSanitizer finds is the system's, never ours. SDL's session bus connection (libdbus,
+    # kept until the process ends) and SDL's own few blocks are the system's.
+    printf 'leak:libdbus-1.so\nleak:libSDL2-2.0.so\n' > "$work/lsan.supp"
+    export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=1"
+    export LSAN_OPTIONS="suppressions=$work/lsan.supp:print_suppressions=1"
+    start_game -nointro -spmap sl
+    wait_for "loading time : " 600 || fail "the lake did not load"
+    drawing
+    console_key
+    typed "Exit"
+    for _ in $(seq 600); do
+        kill -0 $game 2>/dev/null || break
+        sleep 0.1
+    done
+    wait $game
+    status=$?
+    game=
+    grep -q "ERROR: LeakSanitizer" stdout.txt && { sed -n '/LeakSanitizer/,$p' stdout.txt | head -60; fail "blocks not given back"; }
+    [ $status = 0 ] || fail "exit code $status after Exit"
+    grep -q "Suppressions used" stdout.txt || echo "no block of the system's libraries was left either"
     ;;
 damagedwave)
     # Only the window reads the sounds: splash.wav with a header field no reader plays is
@@ -1631,10 +1740,11 @@ resolution)
     resize 4000 3000 menu 1920x1080
     resize 1280 720 menu
     # The options page, the main page's fifth item; its resolution selector under the four
-    # volumes. Right steps to another size the display offers, Return changes the window.
+    # volumes and the arcade cast. Right steps to another size the display offers, Return
+    # changes the window.
     for _ in 1 2 3 4; do press Down; done
     press Return 3
-    for _ in 1 2 3 4; do press Down; done
+    for _ in 1 2 3 4 5; do press Down; done
     press Right
     press Return 2
     for _ in $(seq 100); do
@@ -1656,6 +1766,55 @@ resolution)
     resize 640 480 lake
     resize 1280 720 lake
     exit_game lake
+    ;;
+arcade)
+    # The options' arcade cast below the volumes: its name and its one row, which Right
+    # turns over and turns back. Each shot is taken with the focus below on the resolution,
+    # since a focused row's text breathes.
+    start_game -nointro
+    for _ in 1 2 3 4; do press Down; done
+    press Return 3
+    for _ in 1 2 3 4 5; do press Down; done
+    settled before 0 150 640 355
+    for step in toggled back; do
+        press Up
+        press Right
+        press Down
+        settled $step 0 150 640 355
+    done
+    stop_game
+    [ "$(ink before.tga 145 290 287 314)" -gt 3 ] || fail "no name in the arcade row"
+    [ "$(ink before.tga 330 290 460 314)" -gt 3 ] || fail "no value in the arcade row"
+    [ "$(diff_in before.tga toggled.tga 330 290 460 314 40)" -gt 8 ] || fail "Right did not change the arcade value"
+    [ "$(diff_in before.tga back.tga 330 290 460 314 40)" = 0 ] || fail "a second Right did not bring the value back"
+    [ "$(diff_in before.tga toggled.tga 0 150 640 286 40)" = 0 ] || fail "the toggle changed the volumes"
+    ;;
+continue)
+    # Back from the lake the main menu keeps the career in the autosave, and the next start
+    # goes on from it; a damaged autosave is refused by its name and the title still comes.
+    cp "$TOLVAR_CONTENT/Tolvar/Bsp/menu.bsp" "$work/Tolvar/Bsp/"
+    start_game -nointro -spmap sl
+    logged 1 "loading time : " || fail "the lake did not load"
+    console_line "SetPlayerName Zed"
+    console_key
+    typed "local ForceOpenMainMenu"
+    logged 1 "map 'menu' loaded succesfully" || fail "the menu map did not load"
+    logged 1 "Autosave: the career is kept in '../Saves/Autosave.sav'" || fail "no autosave back from the lake"
+    stop_game
+    [ "$(cat ../Saves/Lastsave.sav)" = Autosave.sav ] || fail "Lastsave.sav names $(cat ../Saves/Lastsave.sav)"
+    grep -a -q -F "Zed" ../Saves/Autosave.sav || fail "the autosave does not hold the angler's name"
+    start_game -nointro
+    logged 1 "Career loaded from '../Saves/Autosave.sav'" || fail "the title did not go on from the last save"
+    stop_game
+    printf 'garbage' > ../Saves/Autosave.sav
+    start_game -nointro
+    logged 1 "Career slot '../Saves/Autosave.sav' refused: no chunk of the career verifies" ||
+        fail "the damaged autosave was not refused by its name"
+    settled front 0 0 640 480
+    stop_game
+    [ "$(title front)" -gt 100 ] || fail "no main page after the damaged autosave"
+    grep -q -F "Career loaded from" debug.log && fail "the damaged autosave was loaded"
+    true
     ;;
 *)
     fail "unknown case $case_name"

@@ -101,7 +101,8 @@ int HeldState(int code)
 {
     if (ReplayHoldsKey(code))
         return 1;
-    return g_pInput && IsCode(code) ? g_pInput->m_aKeyState[code] : 0;
+    // A tap within one frame holds its key for the frame's command.
+    return g_pInput && IsCode(code) ? std::max(g_pInput->m_aKeyState[code], g_pInput->KeyDown(code)) : 0;
 }
 
 // An analog code gives its axis value, any other its held state.
@@ -113,7 +114,7 @@ float CodeValue(int code)
         return 0.0f;
     if (g_pInput->m_aKeyCaps[code] & KEYCAP_ANALOG)
         return g_pInput->GetAxeVal(code);
-    return float(g_pInput->m_aKeyState[code]);
+    return float(HeldState(code));
 }
 
 void SetWord(tUserCmd* cmd, int word, float value)

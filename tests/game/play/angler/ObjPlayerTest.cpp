@@ -21,6 +21,7 @@
 #include "game/play/boat/ObjBaseBoat.h"
 #include "game/play/fish/brain/AiBrainMod.h"
 #include "game/play/fish/ObjBaseFish.h"
+#include "game/play/fish/managers/AiManager.h"
 #include "game/play/fish/managers/SpawnManager.h"
 #include "game/play/fx/PlayerFxs.h"
 #include "game/module/GameDataLoad.h"
@@ -779,4 +780,53 @@ TEST_F(Angler, TheClientHearsItsPlaceItsLureAndTheCutLineQuestion)
     EXPECT_STREQ(hud[0].m_Text.Get(), "");
     EXPECT_EQ(hud[1].m_nPosition, 3);
     EXPECT_EQ(hud[1].m_fTime, 4.0f);
+}
+
+// The arcade arrow shows at the cast target only with the arcade option on, the hand move
+// running, the angler in the fishing seat and an arrow model to draw.
+TEST_F(Angler, TheArcadeArrowNeedsAllFourConditions)
+{
+    cObjPlayer* angler = test::cAnglerKit::Angler();
+    cAiManager ai;
+    cAiManager* const previous = g_pAiManager;
+    g_pAiManager = &ai;
+    test::cFakeModel arrow;
+    const uint8_t arcade = g_GameSettings.m_byArcade;
+    const struct
+    {
+        uint8_t arcade;
+        uint8_t handMove;
+        uint8_t place;
+        bool model;
+        bool drawn;
+    } cases[] = {
+        { 1, 1, cObjPlayer::PLACE_FISHING, true, true },   { 0, 1, cObjPlayer::PLACE_FISHING, true, false },
+        { 1, 0, cObjPlayer::PLACE_FISHING, true, false },  { 1, 1, cObjPlayer::PLACE_DRIVING, true, false },
+        { 1, 1, cObjPlayer::PLACE_SITTING, true, false },  { 1, 1, cObjPlayer::PLACE_FISHING, false, false },
+    };
+    for (const auto& c : cases) {
+        g_GameSettings.m_byArcade = c.arcade;
+        angler->m_byHandMoveActive = c.handMove;
+        angler->m_byPlace = c.place;
+        ai.m_pArcadeArrow = c.model ? &arrow : nullptr;
+        angler->m_fTickTime = 0.05f;
+        angler->m_vArcadeTarget = tVect3(1.0f, 0.3f, 7.0f);
+        arrow.m_Updates.clear();
+        arrow.m_Draws.clear();
+        arrow.m_vPos = g_vZero;
+        angler->DrawTarget();
+        const std::string what = std::to_string(c.arcade) + std::to_string(c.handMove) + std::to_string(c.place)
+                                 + std::to_string(c.model);
+        ASSERT_EQ(arrow.m_Draws.size(), c.drawn ? 1u : 0u) << what;
+        if (!c.drawn) {
+            EXPECT_TRUE(arrow.m_Updates.empty()) << what;
+            continue;
+        }
+        EXPECT_EQ(arrow.m_Updates, std::vector<float>{ 0.05f }) << "advanced by the tick";
+        EXPECT_EQ(arrow.m_Draws[0].m_vPos.z, 7.0f) << "drawn at the target";
+        EXPECT_EQ(arrow.m_Draws[0].m_vPos.x, 1.0f);
+    }
+    ai.m_pArcadeArrow = nullptr;
+    g_GameSettings.m_byArcade = arcade;
+    g_pAiManager = previous;
 }
