@@ -494,6 +494,100 @@ sound)
     [ -z "$quiet" ] || fail "seconds of the mix at or below -60 dBFS (second, dBFS): $quiet"
     [ "$(wc -l < heard.txt)" -ge 10 ] || fail "only $(wc -l < heard.txt) seconds measured"
     ;;
+mix)
+    # The mix a player hears at default settings, through OpenAL Soft's wave writer as
+    # the card. The main page first, over a blank background (no surroundings): the
+    # menu track, the first of the playlist, plays to its end before the playlist moves
+    # on, and a stream the playlist stops tells so on standard output.
+    card() { printf '[general]\nsample-type = int16\nchannels = stereo\nfrequency = 44100\n[wave]\nfile = %s\n' "$work/$1" > card.conf; }
+    levels() { python3 "$(dirname "$0")/wave_levels.py" "$work/$1" "$2" || fail "the card's $1 does not read"; }
+    since() { echo $((($(date +%s%N) - started) / 1000000)); }
+    card menu.wav
+    started=$(date +%s%N)
+    ALSOFT_DRIVERS=wave ALSOFT_CONF="$work/bin/card.conf" start_game -nointro
+    for _ in $(seq 400); do
+        grep -q -F "got the finish event" stdout.txt && break
+        sleep 0.1
+    done
+    moved=$(since)
+    stop_game
+    grep -q "Could not initialize DS primary device" debug.log && fail "the wave writer did not open"
+    # The card opens within the start: the track sounds from its first second on, at a
+    # level of its own, for its 24 s.
+    levels menu.wav 1 > menu.txt
+    first=$(awk '$2 > -45 { print int($1); exit }' menu.txt)
+    [ -n "$first" ] || fail "no music on the main page: $(tr '\n' ' ' < menu.txt)"
+    [ "$moved" -ge $(((first + 23) * 1000)) ] || fail "the playlist moved on $moved ms after the start, the track sounding from second $first"
+    quiet=$(awk -v from="$first" -v to=$((first + 23)) '$1 >= from && $1 < to && $2 <= -45' menu.txt)
+    [ -z "$quiet" ] || fail "the menu track falls quiet (second, dBFS): $quiet"
+    # On the lake, at the angler's fishing place with the boat's engine off: seconds of
+    # the surroundings alone, then the cast, the reel turned a second in every three as
+    # on the first fish's road with a bass brought behind the lure, its bite, and the
+    # fight once the hook is set, reeled in steadily. The second of each stands 6 dB and
+    # more above the surroundings. The card's second s is at most a second before the
+    # wall's second s after the start: each is looked for in the seconds around.
+    cp "$(dirname "$0")"/road/land.txt ../Tolvar/ || fail "no replay to copy"
+    printf '%s\n' "0 toggle_pos down" "3 toggle_pos up" > ../Tolvar/place.txt
+    # The road's cast, its ticks from the gesture's first.
+    awk 'NR >= 3 && NR <= 8 { $1 -= 100; print }' "$(dirname "$0")"/road/road.txt > ../Tolvar/cast.txt
+    for tick in $(seq 0 300 30000); do printf '%s\n' "$tick reel down" "$((tick + 100)) reel up"; done > ../Tolvar/work.txt
+    rm -f debug.log
+    card lake.wav
+    started=$(date +%s%N)
+    ALSOFT_DRIVERS=wave ALSOFT_CONF="$work/bin/card.conf" start_game -nointro -spmap sl
+    wait_for "loading time : " 600 || fail "the lake did not load"
+    console_line "cl_replay place.txt"
+    wait_for "[AI      ] OnFishing" 300 || fail "the angler did not take his fishing place"
+    sleep 2
+    idle_from=$(($(since) / 1000 + 1))
+    sleep 8
+    idle_to=$(($(since) / 1000 - 1))
+    # The cast as in the road's window case: ten ticks a second at a tenth of the game's
+    # pace give each tick the server's hundredth, whatever the frame rate above ten; the
+    # console reads its keys a tick, so the tick rate comes last. The sounds keep their
+    # own clock.
+    console_key
+    typed "frameTime 0.1"
+    typed "cl_replay cast.txt"
+    answered
+    typed "sv_fps 10"
+    console_key
+    wait_for "[AI      ] OnCast" 600 || fail "the angler did not cast"
+    cast=$(($(since) / 1000))
+    wait_for "[AI      ] OnEndCast" 600 || fail "the cast did not end"
+    console_key
+    typed "sv_fps 100"
+    typed "frameTime 1"
+    typed "BringFish lbass"
+    answered
+    console_key
+    # The replay turns the reel from its first tick.
+    console_line "cl_replay work.txt"
+    wait_for "cl_replay: 'work.txt': " 300 || fail "the reel's replay did not start"
+    reel=$(($(since) / 1000))
+    # A bass that turns away is brought back to the lure every half minute.
+    for _ in $(seq 10); do
+        wait_for "[AI      ] OnBite lbass" 300 && break
+        kill -0 $game 2>/dev/null || fail "the game ended before a bass bit"
+        console_line "BringFish lbass"
+    done
+    grep -q -F "[AI      ] OnBite lbass" debug.log || fail "no bass bit"
+    bite=$(($(since) / 1000))
+    wait_for "[AI      ] OnHook" 1800 || fail "the hook did not set"
+    console_line "cl_replay land.txt"
+    fight=$(($(since) / 1000 + 3))
+    sleep 8
+    stop_game
+    levels lake.wav 1 > lake.txt
+    idle=$(awk -v from="$idle_from" -v to="$idle_to" '$1 >= from && $1 < to { s += $2; n++ } END { if (n) printf "%.1f", s / n }' lake.txt)
+    [ -n "$idle" ] || fail "no idle seconds on the lake: $(tr '\n' ' ' < lake.txt)"
+    loudest() { awk -v from=$(($1 - 2)) -v to=$(($1 + 1)) 'BEGIN { m = -200 } $1 >= from && $1 <= to && $2 > m { m = $2 } END { print m }' lake.txt; }
+    for event in cast reel bite fight; do
+        level=$(loudest "${!event}")
+        awk -v l="$level" -v i="$idle" 'BEGIN { exit !(l >= i + 6) }' ||
+            fail "the $event stands at $level dBFS over the surroundings' $idle (seconds: $(tr '\n' ' ' < lake.txt))"
+    done
+    ;;
 career)
     # The main page's second item opens the career page: its button, the region list, the
     # chosen region's sub-regions beside it and the weather selector. Down the region list
