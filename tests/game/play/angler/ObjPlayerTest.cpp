@@ -426,9 +426,9 @@ TEST_F(Angler, CastLaunchAndArcadeAim)
 
     cObjFishingRod* rod = Equip(tVect3(0.0f, 0.0f, 5.0f));
     angler->GetPlayerBait()->m_vTrackMove = tVect3(0.0f, 0.0f, 1.0f);
-    angler->m_fTickTime = 0.01f;
+    angler->GetPlayerBait()->m_fTrackMoveTime = 0.01f;
     EXPECT_FLOAT_EQ(angler->GetLaunchSpeed(), 30.0f);
-    angler->m_fTickTime = 0.0f;
+    angler->GetPlayerBait()->m_fTrackMoveTime = 0.0f;
     EXPECT_EQ(angler->GetLaunchSpeed(), 0.0f) << "no tick yet";
     EXPECT_EQ(angler->Launch(), 1);
     EXPECT_EQ(rod->m_bLaunched, 1);
@@ -441,7 +441,7 @@ TEST_F(Angler, CastLaunchAndArcadeAim)
     EXPECT_EQ(rod->m_bLaunched, 0);
     // The rod throws with the angler's speed and direction.
     rod->SetLure(angler->GetPlayerBait());
-    angler->m_fTickTime = 0.01f;
+    angler->GetPlayerBait()->m_fTrackMoveTime = 0.01f;
     angler->Launch();
     EXPECT_FLOAT_EQ(rod->m_pReel->m_vLaunchVel.z, 30.0f);
     angler->m_pRod = rod;
