@@ -36,7 +36,7 @@ window_size() {
     grep -q "r_width = $1\$" "$work/Tolvar/Cfg/console.cfg" || fail "the configuration sets no window width"
 }
 case "$case_name" in
-firstwindow | hud) ;;
+firstwindow | hud | resolution) ;;
 *) window_size 640 480 ;;
 esac
 
@@ -237,6 +237,18 @@ stop_game() {
     [ "$(grep -c -F "Snap shoot" debug.log)" = "$shots" ] || fail "the log holds $(grep -c -F "Snap shoot" debug.log) shots, not $shots"
 }
 
+# Waits the seconds for the game to end after what asked it to, which it does with 0.
+ended_well() {
+    for _ in $(seq $(($1 * 10))); do
+        kill -0 $game 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 $game 2>/dev/null && fail "the game runs on $1 s after $2"
+    wait $game
+    status=$?
+    game=
+    [ $status = 0 ] || fail "exit code $status after $2"
+}
 
 near() { "$probe" near "$@"; }
 # The pixels of a text in the rectangle: 2:1 off its background in luminance, whatever
@@ -1611,15 +1623,7 @@ mainquit)
     start_game -nointro
     press Up 0.3
     hold Return 0.2
-    for _ in $(seq 50); do
-        kill -0 $game 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 $game 2>/dev/null && fail "the game runs on 5 s after Quit"
-    wait $game
-    status=$?
-    game=
-    [ $status = 0 ] || fail "exit code $status after Quit"
+    ended_well 5 Quit
     ;;
 leaks)
     # A window's start, the lake and an exit give back every block the program took: what
@@ -1800,6 +1804,85 @@ forcemenu)
         sleep 2
     done
     stop_game
+    ;;
+resolution)
+    # A new window size over the menu's scene and on the lake, from the console and from
+    # the options' selector: it applies at once (its grass, water, depth of field and
+    # screen copy made again for it), the game runs on, its picture fills the new window,
+    # and Exit ends it well, writing the key file.
+    cp "$TOLVAR_CONTENT/Tolvar/Bsp/menu.bsp" "$work/Tolvar/Bsp/"
+    geometry() { xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p'; }
+    # Waits until the window has the size WIDTHxHEIGHT.
+    sized() {
+        for _ in $(seq 300); do
+            [ "$(geometry)" = "$1" ] && return 0
+            kill -0 $game 2>/dev/null || return 1
+            sleep 0.1
+        done
+        return 1
+    }
+    # The shot spans the window: the scene reaches each corner, where a picture of the old
+    # size would leave the clear colour's black.
+    filled() {
+        local w=$((width / 8)) h=$((height / 8)) x y
+        for corner in "0 0" "$((width - w)) 0" "0 $((height - h))" "$((width - w)) $((height - h))"; do
+            read -r x y <<<"$corner"
+            [ "$(near "$1.tga" $x $y $((x + w)) $((y + h)) 000000 12)" -lt $((w * h / 20)) ] ||
+                fail "$1: black in the corner at $x $y"
+            [ "$("$probe" colours "$1.tga" $x $y $((x + w)) $((y + h)))" -gt 10 ] || fail "$1: no scene in the corner at $x $y"
+        done
+    }
+    # AppResolution WIDTH HEIGHT NAME [the window's size when it is not the one asked].
+    resize() {
+        local size=${4:-$1x$2}
+        console_line "AppResolution $1 $2"
+        sized "$size" || fail "$3: the window is $(geometry) after AppResolution $1 $2, not $size"
+        width=${size%x*} height=${size#*x}
+        sleep 2
+        shoot "$3$1"
+        filled "$3$1"
+    }
+    # Exit on the console ends the game with 0.
+    exit_game() {
+        console_key
+        typed Exit
+        ended_well 30 "Exit $1"
+        [ "$(grep -c -F "Snap shoot" debug.log)" = "$shots" ] || fail "$1: $(grep -c -F "Snap shoot" debug.log) shots, not $shots"
+        [ -s "$work/Tolvar/Cfg/keys.cfg" ] || fail "$1: no key file written at Exit"
+        rm -f "$work/Tolvar/Cfg/keys.cfg"
+    }
+    start_game -nointro
+    resize 640 480 menu
+    # A size past the screen's takes the whole screen, as at the start.
+    resize 4000 3000 menu 1920x1080
+    resize 1280 720 menu
+    # The options page, the main page's fifth item; its resolution selector under the four
+    # volumes and the arcade cast. Right steps to another size the display offers, Return
+    # changes the window.
+    for _ in 1 2 3 4; do press Down; done
+    press Return 3
+    for _ in 1 2 3 4 5; do press Down; done
+    press Right
+    press Return 2
+    for _ in $(seq 100); do
+        [ "$(geometry)" != 1280x720 ] && break
+        sleep 0.1
+    done
+    chosen=$(geometry)
+    [ "$chosen" != 1280x720 ] || fail "Return on the resolution left the window at 1280x720"
+    width=${chosen%x*} height=${chosen#*x}
+    sleep 2
+    shoot options
+    filled options
+    exit_game menu
+    shots=0
+    rm -f debug.log
+    start_game -nointro -spmap sl
+    wait_for "loading time : " 600 || fail "the lake did not load"
+    sleep 2
+    resize 640 480 lake
+    resize 1280 720 lake
+    exit_game lake
     ;;
 arcade)
     # The options' arcade cast below the volumes: its name and its one row, which Right

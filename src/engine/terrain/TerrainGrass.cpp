@@ -296,12 +296,11 @@ int cTerrainGrass::Init(const char* shader, const char* maskFile, float size, in
         if (!g_pRender)
             continue;
         m_anTank[b] = g_pRender->CreateParticleTank(blades);
-        m_apTank[b] = g_pRender->GetParticleTank(m_anTank[b]);
-        if (m_apTank[b]) {
-            m_apTank[b]->SetDrawingParticleCount(blades);
+        if (cRenderParticleTank* tank = Tank(b)) {
+            tank->SetDrawingParticleCount(blades);
             // A blade of the default height stands on its position.
             const float centre[2] = { 0.0f, m_fBladeHeight / 2.0f };
-            m_apTank[b]->SetCenter(centre);
+            tank->SetCenter(centre);
         }
     }
     return 1;
@@ -565,10 +564,15 @@ void cTerrainGrass::Update(const tVect3& camera)
     m_nCellZ = cz;
 }
 
+cRenderParticleTank* cTerrainGrass::Tank(int b) const
+{
+    return m_anTank[b] != -1 && g_pRender ? g_pRender->GetParticleTank(m_anTank[b]) : nullptr;
+}
+
 void cTerrainGrass::Upload(int b)
 {
     tGrassBlock& block = m_aBlocks[b];
-    cRenderParticleTank* tank = m_apTank[b];
+    cRenderParticleTank* tank = Tank(b);
     if (!block.m_bDirty || !tank)
         return;
     const void* sources[RENDER_STREAM_COUNT] = { block.m_Positions.data(), block.m_Sizes.data(),
@@ -631,8 +635,8 @@ void cTerrainGrass::Draw()
     for (int k = 0; k < m_Sort.GetCount(); ++k) {
         const int b = int(m_Sort.GetAt(k).m_Item);
         Upload(b);
-        if (m_apTank[b])
-            m_apTank[b]->Draw(m_nShader);
+        if (cRenderParticleTank* tank = Tank(b))
+            tank->Draw(m_nShader);
     }
     unguard;
 }

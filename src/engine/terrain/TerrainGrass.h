@@ -103,8 +103,8 @@ public:
     cTerrain* m_pTerrain = nullptr;
     int32_t m_nShader = -1;
     int32_t m_nCellX = -1, m_nCellZ = -1;
+    // The blocks' tanks by index: a device reset makes the renderer's tank objects anew.
     int32_t m_anTank[BLOCKS];
-    cRenderParticleTank* m_apTank[BLOCKS] = {};
     float m_afPhase[BLOCKS] = {};
     tAABB m_aBlockBox[BLOCKS] = {};
     tAABB m_aGroupBox[GROUPS] = {};
@@ -126,6 +126,8 @@ private:
     // The block columns (or rows) a move from old to c renews, in increasing world order.
     int MovedBlockLines(int c, int old, int (&lines)[8]) const;
     void Upload(int block);
+    // The block's tank in the current renderer, null when it has none.
+    cRenderParticleTank* Tank(int block) const;
 
     tGrassBlock m_aBlocks[BLOCKS];
     float m_afSway[256];

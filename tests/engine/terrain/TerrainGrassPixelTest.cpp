@@ -1,5 +1,6 @@
 // The terrain grass on the headless GL device: blades show around a camera over
-// grass of the mask and none around one 60 cells away, where the mask has none.
+// grass of the mask and none around one 60 cells away, where the mask has none;
+// and again after the device is reset, which makes the renderer's tanks anew.
 
 #include <gtest/gtest.h>
 
@@ -106,4 +107,16 @@ TEST_F(TerrainGrassPixels, AnEyeFarOffTheTerrainDrawsNoBladesAndTheGridStays)
         EXPECT_EQ(GrassPixels(x), 0) << x;
         EXPECT_EQ(m_Grass->m_nCellX, cellX) << x;
     }
+}
+
+TEST_F(TerrainGrassPixels, BladesShowAgainAfterTheDeviceIsReset)
+{
+    if (!Opened())
+        return;
+    ASSERT_GT(GrassPixels(10.0f), kSide * kSide / 20);
+    ASSERT_EQ(m_pRender->RenderSuspend(), 1);
+    m_pRender->RenderRestore();
+    EXPECT_GT(GrassPixels(10.0f), kSide * kSide / 20);
+    // A new cell renews blocks, whose blades go into the new tanks.
+    EXPECT_GT(GrassPixels(12.0f), kSide * kSide / 20);
 }

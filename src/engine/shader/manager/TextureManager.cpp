@@ -22,7 +22,8 @@ cTextureManager* g_pTextureManager = nullptr;
 namespace {
 
 // The texture manager lives as long as the render interface.
-constexpr tRenderManager kTextureManagerLife = RenderManagerOf<cTextureManager, &g_pTextureManager>(20, 0, 30);
+constexpr tRenderManager kTextureManagerLife =
+    RenderManagerOf<cTextureManager, &g_pTextureManager>(20, 0, kTexturesResetRank);
 [[maybe_unused]] const bool s_bRegistered = [] {
     RegisterRenderManager(&kTextureManagerLife);
     tRenderHooks& hooks = RenderHooks();
