@@ -1581,13 +1581,18 @@ void ReadLakeTypeMap(cVerify& verify, const std::string& path)
     bool read = false;
     const std::string file = ReadBytes(verify.Root() / path, &read);
     cMemFile body;
-    if (!read || !body.Open(file.data(), int64_t(file.size())) || !cMaterialMap::ValidateFile(&body)) {
-        verify.Fault(path, "the material map refuses it");
+    std::string why;
+    if (!read || !body.Open(file.data(), int64_t(file.size())) || !cMaterialMap::ValidateFile(&body, &why)) {
+        verify.Fault(path, "the material map refuses it" + (why.empty() ? std::string() : ": " + why));
         return;
     }
     const float h = kLakeLandHalf * 0.01f;
     cMaterialMap map;
-    if (!map.LoadGrid(&body, -h, -h, h, h) || map.m_pGrid->GetWidth() != uint32_t(kLakeTypeMapCells)
+    if (!map.LoadGrid(&body, -h, -h, h, h, &why)) {
+        verify.Fault(path, "the material map refuses its grid" + (why.empty() ? std::string() : ": " + why));
+        return;
+    }
+    if (map.m_pGrid->GetWidth() != uint32_t(kLakeTypeMapCells)
         || map.m_pGrid->GetHeight() != uint32_t(kLakeTypeMapCells)) {
         verify.Fault(path, "its grid does not load as " + std::to_string(kLakeTypeMapCells) + " x "
                                + std::to_string(kLakeTypeMapCells) + " cells");

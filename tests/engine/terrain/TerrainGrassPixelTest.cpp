@@ -1,5 +1,6 @@
 // The terrain grass on the headless GL device: blades show around a camera over
-// grass of the mask and none around one 60 cells away, where the mask has none.
+// grass of the mask and none around one 60 cells away, where the mask has none;
+// and again after the device is reset, which makes the renderer's tanks anew.
 
 #include <gtest/gtest.h>
 
@@ -94,4 +95,28 @@ TEST_F(TerrainGrassPixels, BladesShowNearTheCameraOnlyWhereTheMaskHasGrass)
     EXPECT_GT(GrassPixels(10.0f), kSide * kSide / 20) << "over the grass";
     EXPECT_EQ(GrassPixels(70.0f), 0) << "60 cells away, where the mask has none";
     EXPECT_GT(GrassPixels(10.0f), kSide * kSide / 20) << "and back";
+}
+
+TEST_F(TerrainGrassPixels, AnEyeFarOffTheTerrainDrawsNoBladesAndTheGridStays)
+{
+    if (!Opened())
+        return;
+    ASSERT_GT(GrassPixels(10.0f), kSide * kSide / 20);
+    const int cellX = m_Grass->m_nCellX;
+    for (float x : { 3e9f, -3e9f, 1e30f, -1e30f }) {
+        EXPECT_EQ(GrassPixels(x), 0) << x;
+        EXPECT_EQ(m_Grass->m_nCellX, cellX) << x;
+    }
+}
+
+TEST_F(TerrainGrassPixels, BladesShowAgainAfterTheDeviceIsReset)
+{
+    if (!Opened())
+        return;
+    ASSERT_GT(GrassPixels(10.0f), kSide * kSide / 20);
+    ASSERT_EQ(m_pRender->RenderSuspend(), 1);
+    m_pRender->RenderRestore();
+    EXPECT_GT(GrassPixels(10.0f), kSide * kSide / 20);
+    // A new cell renews blocks, whose blades go into the new tanks.
+    EXPECT_GT(GrassPixels(12.0f), kSide * kSide / 20);
 }

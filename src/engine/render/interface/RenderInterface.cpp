@@ -448,8 +448,12 @@ bool cRenderInterface::SetConfig(const tVideoConfig& config)
     }
     if (reset) {
         Reset();
+        // The device's size, which a screen too small for the request cuts to the screen's;
+        // a window past the screen would show only a corner of the picture.
+        const bool device = m_Params.m_nApi == 1 && m_Params.m_nWidth > 0 && m_Params.m_nHeight > 0;
         if (s_pfnSetWindowSize)
-            s_pfnSetWindowSize(m_Config.m_nWidth, m_Config.m_nHeight);
+            s_pfnSetWindowSize(device ? m_Params.m_nWidth : m_Config.m_nWidth,
+                               device ? m_Params.m_nHeight : m_Config.m_nHeight);
     } else if (g_pRender) {
         g_pRender->SetConfig(&m_Params);
     }
@@ -569,10 +573,17 @@ void cRenderSuspension::Restore(cRender* render)
     if (render && m_bHeld) {
         if (m_pRenderBlock)
             render->Restore(m_pRenderBlock);
-        for (size_t i = m_Managers.size(); i-- > 0;)
-            m_Managers[i]->m_pfnRestore(m_Blocks[i]);
+        size_t i = m_Managers.size();
+        for (; i > 0 && ResetRank(m_Managers[i - 1]) >= kTexturesResetRank; --i)
+            m_Managers[i - 1]->m_pfnRestore(m_Blocks[i - 1]);
+        // The textures are back: the target takes none of their indices, and the pipelines
+        // restored next find it, sized for the new screen.
+        if (m_pOwner)
+            m_pOwner->AllocateRenderResources(1);
+        for (; i > 0; --i)
+            m_Managers[i - 1]->m_pfnRestore(m_Blocks[i - 1]);
         if (m_pOwner) {
-            m_pOwner->AllocateRenderResources(3);
+            m_pOwner->AllocateRenderResources(2);
             SetTextureScale(m_pOwner->m_Config.m_nTextureScale);
         }
     }

@@ -33,6 +33,9 @@ struct tRenderManager
     int m_nResetRank = 0;
 };
 void RegisterRenderManager(const tRenderManager* manager);
+// The texture manager's reset rank. The interface's post-processing target is made again
+// once the managers of this rank and above are restored, before those below it.
+constexpr int kTexturesResetRank = 30;
 
 // The life of a manager held in one global pointer: made when missing, deleted and cleared;
 // with GetPrecacheSize, Precache, DeleteAll and Restore it also goes through a reset.
@@ -230,8 +233,10 @@ private:
 // own resources (the post-processing target, the shadow-map shaders), precaches and
 // releases every render manager by reset rank, then precaches the renderer; Restore, once
 // the renderer is initialised again, restores the renderer, then the managers in the
-// reverse order, then makes the interface's resources again, so that they take no index
-// a restored object had. Restoring into no renderer frees the blocks and restores nothing.
+// reverse order, making the interface's post-processing target again right after the
+// textures (so that it takes no index a restored texture had, and the pipelines restored
+// after them find it), and its shadow-map shaders last. Restoring into no renderer frees
+// the blocks and restores nothing.
 class cRenderSuspension
 {
 public:

@@ -138,8 +138,8 @@ void cPertRRDX::MakeDeviceObjects(bool fromReset, int32_t supportReflection, int
         m_fMaxPixelShaderValue = caps.MaxPixelShaderValue < 1.0f ? 1.0f : caps.MaxPixelShaderValue;
     }
     if (m_bProjectedTextures) {
-        // After a reset the textures keep the size they had, whatever the target is now.
-        if (!fromReset && g_pRender) {
+        // Also after a reset: a new window size brings textures for its height.
+        if (g_pRender) {
             const cRenderTarget& current = g_pRender->GetDefaultTarget();
             m_nTargetSize = TargetSizeFor(int32_t(current.m_fViewBottom - current.m_fViewTop));
         }

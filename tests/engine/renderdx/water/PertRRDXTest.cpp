@@ -11,14 +11,18 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/renderdx/RenderDX.h"
+#include "engine/renderdx/TextureDX.h"
+#include "engine/renderdx/post/DofDX.h"
 #include "engine/render/interface/RenderInterface.h"
 #include "engine/render/null/RenderNULL.h"
 #include "engine/render/pipeline/RenderPipelineManager.h"
 #include "engine/render/pipeline/RenderPipelineParam.h"
 #include "engine/render/pipeline/RenderPipelineReplicator.h"
 #include "engine/render/pipeline/RenderPipelineScriptParam.h"
+#include "engine/render/texture/Texture.h"
 #include "engine/shader/Shader.h"
 #include "engine/shader/ShaderManager.h"
+#include "engine/shader/manager/TextureManager.h"
 #include "engine/shader/function/ShaderFunction.h"
 #include "engine/shader/rsd/RSDPertRRDX.h"
 #include "platform/gfx/GfxProgram.h"
@@ -418,7 +422,7 @@ TEST_F(PertRRDX, TheReflectionTargetIsMadeCurrentAndTheSavedOneRestored)
     EXPECT_EQ(restored, (std::vector<std::string>{ "SetViewport(0, 0, 640, 480, 0, 1)", "Clear(0, 2, 0x00000000, 1, 0)" }));
 }
 
-TEST_F(PertRRDX, AResetReleasesEverythingAndMakesItAgainAtTheSavedSize)
+TEST_F(PertRRDX, AResetReleasesEverythingAndMakesItAgainForTheNewTarget)
 {
     Open(kVS11, kPS11, true);
     Make();
@@ -435,14 +439,15 @@ TEST_F(PertRRDX, AResetReleasesEverythingAndMakesItAgainAtTheSavedSize)
     EXPECT_EQ(water.SetRenderTarget(), 0) << "no device object of the old device is used";
     EXPECT_EQ(m_pRender->m_nVertexShaderCount, 0);
 
-    // The screen copy comes back only after the pipelines, and the target may differ now.
+    // The target may differ now (a new window size): the textures follow its height. The
+    // support flags are the saved ones, whatever the screen copy is.
     m_Interface.m_nTargetTexture = -1;
     m_pRender->SetViewPort(0.0f, 0.0f, 640.0f, 100.0f, 0);
     Device().ClearCalls();
     water.Restore(block.data());
-    EXPECT_EQ(water.m_nTargetSize, 256);
+    EXPECT_EQ(water.m_nTargetSize, 64);
     EXPECT_EQ(Creations().size(), 11u);
-    EXPECT_EQ(CallsStarting(Device().GetCalls(), { "CreateTexture" }).front(), "CreateTexture(256, 256, 1, 1, 21, 0) -> texture4");
+    EXPECT_EQ(CallsStarting(Device().GetCalls(), { "CreateTexture" }).front(), "CreateTexture(64, 64, 1, 1, 21, 0) -> texture4");
     EXPECT_EQ(water.m_bReflectionSupported, 1);
     EXPECT_EQ(water.m_bRefractionSupported, 1);
     EXPECT_NE(water.m_ReflectionTarget.m_pSurface, nullptr);
@@ -452,9 +457,9 @@ TEST_F(PertRRDX, AResetReleasesEverythingAndMakesItAgainAtTheSavedSize)
     const int32_t words[3] = { 128, 1, 0 };
     water.DestroyPlatformData();
     water.Restore(words);
-    EXPECT_EQ(water.m_nTargetSize, 128);
+    EXPECT_EQ(water.m_nTargetSize, 64);
     EXPECT_EQ(water.m_bRefractionSupported, 0);
-    EXPECT_EQ(water.m_ReflectionTarget.m_nWidth, 128);
+    EXPECT_EQ(water.m_ReflectionTarget.m_nWidth, 64);
 }
 
 TEST_F(PertRRDX, TheClassIsRegisteredAsPertRR)
@@ -526,32 +531,52 @@ TEST(PertRRDXWithoutDevice, AWaterShaderStillCompilesOnTheNullBackEnd)
     EXPECT_EQ(cPipelinePertRR::GetInstance(), pipeline);
 }
 
-TEST(PertRRDXReset, TheRenderersResetMakesTheWaterAgainOnTheNewDevice)
+// The render interface and its managers over a renderer on the fake device, 640 x 480,
+// with the post-processing target.
+class PertRRDXReset : public testing::Test
 {
-    test::gfx::cSystemScope system;
-    test::cLogCapture log;
-    cRender* const previous = g_pRender;
-    InitRenderInterface();
-    delete g_pShaderManager;
-    g_pShaderManager = new cScriptlessShaders;
-    auto* render = new cRenderDX;
-    g_pRender = render;
-    const tRenderConfig config = test::DeviceConfig(640, 480);
-    ASSERT_EQ(render->Init(nullptr, &config), 1);
-    g_pRenderInterface->m_Config.m_bPostProcess = 1;
-    g_pRenderInterface->AllocateRenderResources(1);
-    ASSERT_NE(g_pRenderInterface->m_nTargetTexture, -1);
+protected:
+    void SetUp() override
+    {
+        InitRenderInterface();
+        delete g_pShaderManager;
+        g_pShaderManager = new cScriptlessShaders;
+        g_pRender = m_pRender;
+        const tRenderConfig config = test::DeviceConfig(640, 480);
+        ASSERT_EQ(m_pRender->Init(nullptr, &config), 1);
+        g_pRenderInterface->m_Config.m_bPostProcess = 1;
+        g_pRenderInterface->AllocateRenderResources(1);
+        ASSERT_NE(g_pRenderInterface->m_nTargetTexture, -1);
+    }
+    void TearDown() override
+    {
+        g_pRenderInterface->DeleteRenderResources();
+        m_pRender->Close();
+        delete m_pRender;
+        DoneRenderInterface();
+        g_pRender = m_pPrevious;
+    }
+
+    test::gfx::cSystemScope m_System;
+    test::cLogCapture m_Log;
+    cRender* const m_pPrevious = g_pRender;
+    cRenderDX* const m_pRender = new cRenderDX;
+};
+
+TEST_F(PertRRDXReset, TheRenderersResetMakesTheWaterAgainOnTheNewDevice)
+{
+    cRenderDX* const render = m_pRender;
     cRenderPipeline* pipeline = g_pRenderPipelineManager->InstancePipeline("PertRR");
     auto* water = dynamic_cast<cPertRRDX*>(pipeline);
     ASSERT_NE(water, nullptr);
     EXPECT_EQ(water->m_bRefractionSupported, 1);
-    const pg::RecordingDevice* before = system.Fake().m_pLastDevice;
+    const pg::RecordingDevice* before = m_System.Fake().m_pLastDevice;
 
     ASSERT_EQ(render->RenderSuspend(), 1);
     EXPECT_EQ(water->m_pReflectionTexture, nullptr);
     EXPECT_EQ(water->m_hReflectionVS, cPertRRDX::kNoProgram);
     render->RenderRestore();
-    pg::RecordingDevice& after = *system.Fake().m_pLastDevice;
+    pg::RecordingDevice& after = *m_System.Fake().m_pLastDevice;
     ASSERT_NE(&after, before);
     EXPECT_NE(after.NameOf(water->m_pReflectionTexture), "?") << "made on the new device";
     EXPECT_NE(after.NameOf(water->m_pRefractionTexture), "?");
@@ -565,9 +590,47 @@ TEST(PertRRDXReset, TheRenderersResetMakesTheWaterAgainOnTheNewDevice)
     water->RestoreRenderTarget();
 
     g_pRenderPipelineManager->DeletePipeline(&pipeline);
-    g_pRenderInterface->DeleteRenderResources();
-    render->Close();
-    delete render;
-    DoneRenderInterface();
-    g_pRender = previous;
+}
+
+// A reset at a new screen size, as a new window size brings it: the post-processing
+// target, the depth of field that draws from it and the water come back made for it.
+TEST_F(PertRRDXReset, ANewScreenSizeBringsTheTargetTheDepthOfFieldAndTheWaterForIt)
+{
+    cRenderPipeline* dofPipeline = g_pRenderPipelineManager->InstancePipeline("RenderDOF");
+    cRenderPipeline* waterPipeline = g_pRenderPipelineManager->InstancePipeline("PertRR");
+    auto* dof = dynamic_cast<cDofDX*>(dofPipeline);
+    auto* water = dynamic_cast<cPertRRDX*>(waterPipeline);
+    ASSERT_NE(dof, nullptr);
+    ASSERT_NE(water, nullptr);
+    ASSERT_NE(dof->m_pFrameTexture, nullptr);
+    EXPECT_EQ(water->m_nTargetSize, 256);
+
+    m_Log.Clear();
+    {
+        cRenderSuspension suspension(g_pRenderInterface);
+        suspension.Suspend(m_pRender);
+        m_pRender->Close();
+        const tRenderConfig config = test::DeviceConfig(1280, 720);
+        ASSERT_EQ(m_pRender->Init(nullptr, &config), 1);
+        suspension.Restore(m_pRender);
+    }
+
+    const int index = g_pRenderInterface->m_nTargetTexture;
+    ASSERT_NE(index, -1);
+    const cTexture* target = g_pTextureManager->GetTexture(index);
+    EXPECT_EQ(target->m_nSourceWidth, 1280);
+    EXPECT_EQ(target->m_nSourceHeight, 720);
+    const auto* targetDX = dynamic_cast<const cTextureDX*>(target);
+    ASSERT_NE(targetDX, nullptr);
+    EXPECT_EQ(static_cast<pg::BaseTexture*>(dof->m_pFrameTexture), targetDX->GetDeviceTexture())
+        << "the depth of field draws from the new target";
+    EXPECT_NE(dof->m_pBlurTexture, nullptr);
+    EXPECT_FALSE(m_Log.Has("DOF effect disabled")) << m_Log.Get();
+    EXPECT_EQ(water->m_nTargetSize, 512) << "the largest power of two within 720";
+    EXPECT_EQ(water->m_ReflectionTarget.m_nWidth, 512);
+    EXPECT_EQ(water->m_bReflectionSupported, 1);
+    EXPECT_EQ(water->m_bRefractionSupported, 1);
+
+    g_pRenderPipelineManager->DeletePipeline(&waterPipeline);
+    g_pRenderPipelineManager->DeletePipeline(&dofPipeline);
 }
