@@ -32,6 +32,22 @@ const char* FolderOf(uint8_t kind)
     }
 }
 
+// A relative name that no ".." part leads out of its folder: sub-folders are below it too.
+bool BelowFolder(const char* name)
+{
+    if (*name == '/' || *name == '\\' || strchr(name, ':'))
+        return false;
+    for (const char* part = name; *part;) {
+        const size_t length = strcspn(part, "/\\");
+        if (length == 2 && part[0] == '.' && part[1] == '.')
+            return false;
+        part += length;
+        if (*part)
+            ++part;
+    }
+    return true;
+}
+
 // Set while the last tip the script began was refused.
 bool s_bTipRefused = false;
 
@@ -94,8 +110,8 @@ int TipFileName(lua_State* L)
     const char* file = Text(L, 1);
     const char* folder = tip->m_pszFolder ? tip->m_pszFolder : "";
     // The name is read below the kind's folder, and nowhere else.
-    if (file && (strpbrk(file, "/\\:") || strcmp(file, "..") == 0)) {
-        RefuseLastTip(L, "is no file name of", file, folder);
+    if (file && !BelowFolder(file)) {
+        RefuseLastTip(L, "leads out of", file, folder);
         return 0;
     }
     const std::string path = std::string("scripts/Guide/") + folder + "/" + (file ? file : "");

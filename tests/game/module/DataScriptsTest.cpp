@@ -345,9 +345,11 @@ TEST_F(cDataScriptTest, DamagedFieldsRefuseTheirRecordByLine)
         { RegisterTipsLua, tip + "TipFileName('gone.txt')\n",
           "scripts/test.lua:3: tip 'Casting' refused: its file 'gone.txt' is not in scripts/Guide/ProTips/", 0 },
         { RegisterTipsLua, tip + "TipFileName('../../../../../etc/passwd')\n",
-          "scripts/test.lua:3: tip 'Casting' refused: its file '../../../../../etc/passwd' is no file name of "
+          "scripts/test.lua:3: tip 'Casting' refused: its file '../../../../../etc/passwd' leads out of "
           "scripts/Guide/ProTips/",
           0 },
+        { RegisterTipsLua, tip + "TipFileName('/etc/passwd')\n",
+          "scripts/test.lua:3: tip 'Casting' refused: its file '/etc/passwd' leads out of scripts/Guide/ProTips/", 0 },
         { RegisterTipsLua, tip + "TipFileName('casting.txt')\n", nullptr, 1 },
     };
     for (const auto& c : cases) {

@@ -242,7 +242,7 @@ refusals=(
     "scripts/maps.lua:$((maps + 3)): region 'Big' refused: its flags 2147483648 are none of SHOW_MAP_FLAG, HIDE_MAP_FLAG and LOCK_MAP_FLAG"
     "scripts/tips.lua:$tips: tip refused: its kind 99 is none of PRO_TIPS, TACKLE_TIPS, GAME_FISHES_TIPS and REGIONS_TIPS"
     "scripts/tips.lua:$((tips + 1)): tip 'Gone' refused: its file 'gone.txt' is not in scripts/Guide/ProTips/"
-    "scripts/tips.lua:$((tips + 2)): tip 'Out' refused: its file '../../../../../etc/passwd' is no file name of scripts/Guide/ProTips/"
+    "scripts/tips.lua:$((tips + 2)): tip 'Out' refused: its file '../../../../../etc/passwd' leads out of scripts/Guide/ProTips/"
 )
 game_names "damaged data-script fields" "${refusals[0]}"
 for line in "${refusals[@]}"; do
