@@ -63,9 +63,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     fuzz::HomeOnScratch();
     ZeroGameData();
     g_pGameDataManager = new cGameDataManager;
-    for (size_t i = 0; i < std::size(kScripts); ++i)
-        fuzz::WriteSeed(kScripts[i].m_pszName,
-                        std::string(1, char(i)) + fuzz::ContentSource(std::string("scripts/") + kScripts[i].m_pszName + ".lua"));
+    for (size_t i = 0; i < std::size(kScripts); ++i) {
+        const std::string source = fuzz::ContentSource(std::string("scripts/") + kScripts[i].m_pszName + ".lua");
+        fuzz::WriteSeed(kScripts[i].m_pszName, std::string(1, char(i)) + source);
+    }
     return 0;
 }
 

@@ -140,7 +140,8 @@ std::string EnvironmentFault(const tEaxListenerProperties& p)
     }
     for (const tVect3* pan : { &p.vReflectionsPan, &p.vReverbPan })
         if (!std::isfinite(pan->x) || !std::isfinite(pan->y) || !std::isfinite(pan->z)) {
-            snprintf(text, sizeof text, "its %s is not finite", pan == &p.vReflectionsPan ? "vReflectionsPan" : "vReverbPan");
+            snprintf(text, sizeof text, "its %s is not finite",
+                     pan == &p.vReflectionsPan ? "vReflectionsPan" : "vReverbPan");
             return text;
         }
     return {};

@@ -1010,7 +1010,8 @@ void cSndManager::SetBSP(cBspTree* level)
                     scripts += (i ? ", " : "") + std::string(*m_envScripts.GetAt(i));
                 Printf(CH_SOUND, "Sound: zone %d names the reverb preset '%s', which %s: refused, the zone keeps the "
                                  "environment it is entered in\n",
-                       z, environment, scripts.empty() ? "no environment script defines" : (scripts + " lacks").c_str());
+                       z, environment,
+                       scripts.empty() ? "no environment script defines" : (scripts + " lacks").c_str());
             }
         }
         int entry = 0;

@@ -787,7 +787,8 @@ bool cBspTree::ReadSubsystem(int32_t id, cBspReader& r, int loadFlags)
             m_pPathFinder = nullptr;
         } else if (grid->m_nNodes == 0) {
             // An empty grid is a grid, but a level's walkers find no way on it.
-            Printf(CH_BSP, "the path grid of level '%s' is refused: it has no nodes; the level runs without path finding\n",
+            Printf(CH_BSP,
+                   "the path grid of level '%s' is refused: it has no nodes; the level runs without path finding\n",
                    m_FileName.c_str());
             delete grid;
             m_pPathFinder = nullptr;

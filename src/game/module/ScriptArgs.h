@@ -10,9 +10,9 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/lua/LuaApi.h"
-#include "game/base/data/GameData.h"
 #include "game/base/core/ModChannels.h"
 #include "game/base/core/StrFuncs.h"
+#include "game/base/data/GameData.h"
 
 namespace script_args {
 

@@ -74,7 +74,8 @@ int AddTip(lua_State* L)
     guard(Lua_AddTip);
     const double kind = lua_tonumber(L, 1);
     if (!IntIn(kind, PRO_TIPS, REGIONS_TIPS)) {
-        Refuse(L, "tip refused: its kind %.10g is none of PRO_TIPS, TACKLE_TIPS, GAME_FISHES_TIPS and REGIONS_TIPS", Shown(kind));
+        Refuse(L, "tip refused: its kind %.10g is none of PRO_TIPS, TACKLE_TIPS, GAME_FISHES_TIPS and REGIONS_TIPS",
+               Shown(kind));
         s_bTipRefused = true;
         return 0;
     }

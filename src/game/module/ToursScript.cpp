@@ -42,6 +42,8 @@ void RefuseTour(lua_State* L, tTourStruct& tour, const char* format, ...)
     va_end(args);
     Refuse(L, "tournament %d refused: %s", tour.m_wId, why);
     ClearTournament(tour);
+    // The next tournament begun takes this slot: it must not inherit the livewell page.
+    tour.m_byLivewell = 0;
     --g_GameData.m_byTours;
     s_bTourRefused = true;
 }
@@ -115,7 +117,8 @@ int SetTournamentMap(lua_State* L)
     guard(SetTournamentMap);
     if (tTourStruct* tour = CurrentTour()) {
         if (!Fits(Text(L, 1), sizeof tour->m_szMap))
-            RefuseTour(L, *tour, "its map '%s' is longer than %d characters", Text(L, 1), int(sizeof tour->m_szMap) - 1);
+            RefuseTour(L, *tour, "its map '%s' is longer than %d characters", Text(L, 1),
+                       int(sizeof tour->m_szMap) - 1);
         else
             Copy2StaticString(tour->m_szMap, Text(L, 1), sizeof tour->m_szMap);
     }

@@ -84,8 +84,8 @@ uint8_t TakeState(cStream& stream, uint8_t current, const char* what, int index)
     if (!StreamRead(&stream, &state, 1))
         return current;
     if (state > LOCK_MAP_FLAG) {
-        Printf(CH_MOD_GAME, "profile: %s %d's state %u is refused: none of shown, hidden and locked; it keeps %u\n", what,
-               index + 1, unsigned(state), unsigned(current));
+        Printf(CH_MOD_GAME, "profile: %s %d's state %u is refused: none of shown, hidden and locked; it keeps %u\n",
+               what, index + 1, unsigned(state), unsigned(current));
         return current;
     }
     return state;
