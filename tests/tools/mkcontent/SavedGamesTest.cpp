@@ -76,6 +76,8 @@ TEST(SavedGames, SlotsAndTheLastSaveAreReadAsTheGameReadsThem)
         { "Saves/QX_2", std::string((1 << 20) + 1, 'x'), "the career slot holds more than 1 MiB" },
         { "Saves/QX_3", damaged, "logged: " },
         { "Saves/QX_4", "garbage", "no chunk of the career verifies" },
+        { "Saves/QX_5", career.substr(0, career.size() - 100),
+          "logged: profile: chunk 100 skipped (missing, other version or damaged)" },
         { "Saves/Lastsave.sav", "QX_0", nullptr },
         { "Saves/Lastsave.sav", "../../../../etc/passwd", "it names no career slot" },
         { "Saves/Lastsave.sav", std::string("QX_\0" "1", 5), "it names no career slot" },
