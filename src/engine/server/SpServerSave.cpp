@@ -202,17 +202,21 @@ void cSpServer::ApplySavedVars(const std::vector<std::string>& vars)
         bool control = false;
         for (const char* c = value; *c; ++c)
             control = control || static_cast<unsigned char>(*c) < 0x20 || *c == 0x7F;
-        char after[kConsoleTextMax] = {};
-        if (!control) {
-            slot->Scan(value);
-            slot->Print(after, sizeof(after));
+        if (control) {
+            Printf(CH_SERVER, "saved game: its %s value is refused: it holds control bytes; it keeps %s\n",
+                   name.c_str(), before);
+            continue;
         }
-        if (control || strcmp(after, value) != 0) {
-            Printf(CH_SERVER, "saved game: its %s %s is refused: %s; it keeps %s\n", name.c_str(),
-                   control ? "value" : value, control ? "it holds control bytes" : "it does not read back the same",
-                   before);
-            if (!control)
-                slot->Scan(before);
+        slot->Scan(value);
+        // A latched variable prints its old value until the latch: it cannot be read back here.
+        if (slot->GetFlags() & SLOT_LATCHED)
+            continue;
+        char after[kConsoleTextMax] = {};
+        slot->Print(after, sizeof(after));
+        if (strcmp(after, value) != 0) {
+            Printf(CH_SERVER, "saved game: its %s %s is refused: it does not read back the same; it keeps %s\n",
+                   name.c_str(), value, before);
+            slot->Scan(before);
         }
     }
     unguard;
