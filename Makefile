@@ -3,12 +3,13 @@ JOBS ?= $(shell nproc)
 PACKAGES := g++ cmake make pkg-config ccache libgtest-dev libgmock-dev libbenchmark-dev \
             libsdl2-dev liblua5.1-0-dev zlib1g-dev libjpeg62-turbo-dev libopenal-dev bison \
             libepoxy-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libfreetype-dev fonts-dejavu-core \
-            libmeshoptimizer-dev libavformat-dev libavcodec-dev libswscale-dev libsndfile1-dev xvfb xdotool
+            libmeshoptimizer-dev libavformat-dev libavcodec-dev libswscale-dev libsndfile1-dev xvfb xdotool imagemagick \
+            locales
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
 BENCH_PACKAGES := libluajit-5.1-dev libimgui-dev libembree-dev libbullet-dev librecast-dev
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps build test tsan bench run fuzz fuzz-build fuzz-smoke clean
+.PHONY: deps build test tsan heap bench run fuzz fuzz-build fuzz-smoke clean
 
 # Installs the packages of the list that are missing.
 define install
@@ -31,6 +32,7 @@ test: deps
 	cmake --build build/test -j $(JOBS)
 	cd build/test && TOLVAR_NO_MESSAGEBOX=1 ctest --output-on-failure -j $(JOBS)
 	$(MAKE) tsan
+	$(MAKE) heap
 	$(MAKE) fuzz-smoke
 
 # The tests of the threads the sound driver runs (the streaming workers), under
@@ -39,6 +41,13 @@ tsan: deps
 	cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=Debug -DTOLVAR_TSAN=ON -DTOLVAR_TESTS=OFF
 	cmake --build build/tsan -j $(JOBS) --target tsan_tests
 	TOLVAR_NO_MESSAGEBOX=1 ALSOFT_DRIVERS=null ALSOFT_CONF= TSAN_OPTIONS=halt_on_error=1 build/tsan/tsan_tests
+
+# The C heap's thresholds and reserve, in a build without the sanitizers, whose own
+# allocators would take the heap's place: the platform layer and its tests alone.
+heap: deps
+	cmake -S . -B build/heap -DCMAKE_BUILD_TYPE=Debug -DTOLVAR_HEAP_TESTS=ON -DTOLVAR_TESTS=OFF
+	cmake --build build/heap -j $(JOBS) --target heap_tests
+	TOLVAR_NO_MESSAGEBOX=1 build/heap/heap_tests
 
 # Benchmarks against their peers, on a release build; run by hand, never by CI.
 # `make bench ARGS=--benchmark_filter=Arc` passes options to every benchmark executable.
@@ -49,7 +58,8 @@ bench: deps
 	for b in build/bench/*_bench; do $$b $(ARGS) || exit 1; done
 
 # The game runs in build/content/bin with its game directory build/content/Tolvar
-# beside it, which mkcontent makes afresh from content/src and from code; without
+# beside it, which mkcontent makes afresh from content/src and from code but for
+# the player's settings in Tolvar/Cfg, which it writes only where none stand; without
 # a display it runs as a dedicated server (Ctrl-C ends it).
 HEADLESS := $(if $(DISPLAY)$(WAYLAND_DISPLAY),,-dedicated)
 run: build

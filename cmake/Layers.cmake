@@ -17,7 +17,9 @@
 #       layers.txt), Layers.planted (the check's own test on a scratch tree),
 #       Layers.nesting (folders inside another area's refused), Layers.readme
 #       (README's layer list against layers.txt) and Layers.tree (includes
-#       planted in a copy of the real tree, and a list short of an area).
+#       planted in a copy of the real tree, and a list short of an area),
+#       Layers.link (each area's needed symbols defined within its reach, from
+#       nm of its objects) and Layers.linkPlanted (that check's own test).
 #       Needs the executable target layercheck.
 #
 # Areas are OBJECT libraries: classes that register themselves from static
@@ -120,6 +122,19 @@ function(tolvar_layer_tests)
     add_test(NAME Layers.tree
              COMMAND ${CMAKE_SOURCE_DIR}/tests/tools/layercheck/layers_tree_test.sh $<TARGET_FILE:layercheck>
                      ${CMAKE_BINARY_DIR}/layers.txt ${CMAKE_SOURCE_DIR})
+    # The same layers at link time, from the symbols of each area's objects.
+    get_property(areas GLOBAL PROPERTY TOLVAR_AREAS)
+    set(objects "")
+    foreach(name ${areas})
+        string(APPEND objects "${name} $<TARGET_OBJECTS:${name}>\n")
+    endforeach()
+    file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/layer_objects.txt CONTENT "${objects}")
+    add_test(NAME Layers.link
+             COMMAND ${CMAKE_SOURCE_DIR}/tests/tools/layercheck/link_layers.sh
+                     ${CMAKE_BINARY_DIR}/layers.txt ${CMAKE_BINARY_DIR}/layer_objects.txt)
+    add_test(NAME Layers.linkPlanted
+             COMMAND ${CMAKE_SOURCE_DIR}/tests/tools/layercheck/link_layers_test.sh
+                     ${CMAKE_SOURCE_DIR}/tests/tools/layercheck/link_layers.sh ${CMAKE_CXX_COMPILER})
 endfunction()
 
 # The areas reachable from the given ones through USES, the given ones included.

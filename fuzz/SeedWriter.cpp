@@ -46,6 +46,7 @@
 #include "engine/physics/pointmass/PhysLinkPlane.h"
 #include "engine/physics/WorldConstants.h"
 #include "engine/render/texture/Texture.h"
+#include "engine/terrain/TerrainGrass.h"
 #include "FuzzSupport.h"
 #include "platform/gfx/GfxImage.h"
 #include "RigidRecords.h"
@@ -872,12 +873,38 @@ tSeeds RigidWorldSeeds()
              record(COLL_GEOM_TX, wrapper) };
 }
 
-// A 32-bit length, the terrain block, then the dir map.
-std::string TerrainInput(const std::string& block, const std::string& dirMap)
+// A 32-bit length and the terrain block, a 32-bit length and the dir map, then the grass.
+std::string TerrainInput(const std::string& block, const std::string& dirMap, const std::string& grass = "")
 {
     std::string out;
     tools::PutLe32(out, uint32_t(block.size()));
-    return out + block + dirMap;
+    out += block;
+    tools::PutLe32(out, uint32_t(dirMap.size()));
+    return out + dirMap + grass;
+}
+
+// A grass block of 96 cells 24 units across and its mask: 16 x 16 cells whose images
+// may grow on the left half.
+std::string GrassInput()
+{
+    cTerrainGrass grass;
+    snprintf(grass.m_szShader, sizeof grass.m_szShader, "TerrainGrass");
+    snprintf(grass.m_szMaskFile, sizeof grass.m_szMaskFile, "grass.msk");
+    grass.m_fSize = 24.0f;
+    grass.m_nCells = 96;
+    grass.m_fBladeWidth = 0.3f;
+    grass.m_fBladeHeight = 0.4f;
+    std::string out;
+    grass.Save(out);
+    out.push_back(char(cTerrainGrass::MASK_VERSION & 0xFF));
+    out.push_back(char(cTerrainGrass::MASK_VERSION >> 8));
+    for (float height : { 0.4f, 0.5f, 0.0f, 0.6f })
+        out.append(reinterpret_cast<const char*>(&height), 4);
+    tools::tMapBlock mask;
+    mask.width = mask.height = 16;
+    for (int i = 0; i < 256; ++i)
+        mask.data.push_back(char(i % 16 < 8 ? 0xA5 : 0x00));
+    return out + tools::MapBlock(mask);
 }
 
 tSeeds TerrainSeeds()
@@ -895,8 +922,19 @@ tSeeds TerrainSeeds()
     map.records = { rows };
     // The dir map's first byte doubles as the split level: 1 here.
     map.cellX = 1.4e-45f;
+    // A whole lake: 5 x 5 blocks of 33 x 33 heights, cells of 250 level units, and its grass.
+    tools::tTerrainPlan lake = tools::TerrainOf(5, 5, 5, [](int gx, int gz) { return uint16_t(40 * gx + 25 * gz); },
+                                                "TerrainSand");
+    tools::PlaceTerrain(lake, -20000.0f, -500.0f, -20000.0f, 250.0f, 0.1f, 250.0f);
+    lake.blocks[7].holes = { tools::TerrainHole(5, 3, 4) };
+    tools::tDirMapPlan lakeMap;
+    lakeMap.cellX = lakeMap.cellZ = 500.0f;
+    lakeMap.tilesX = lakeMap.tilesZ = 1;
+    lakeMap.tiles = { uint16_t(2 << 14) };
     return { TerrainInput(tools::TerrainBlock(slope), tools::DirMapBlock(map)),
-             TerrainInput(tools::TerrainBlock(flat), ""), TerrainInput(tools::TerrainBlock(slope), "") };
+             TerrainInput(tools::TerrainBlock(flat), ""), TerrainInput(tools::TerrainBlock(slope), ""),
+             TerrainInput(tools::TerrainBlock(slope), "", GrassInput()),
+             TerrainInput(tools::TerrainBlock(lake), tools::DirMapBlock(lakeMap), GrassInput()) };
 }
 
 } // namespace

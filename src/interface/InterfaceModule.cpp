@@ -127,7 +127,7 @@ void InitInterface()
         g_GameSettings.m_byAdvancedSky = 1;
     if (CmdHasOption("-dumplists"))
         BuildMenuMtps();
-    SetMapName("menu");
+    SetMapName(kMenuMapName);
     UpdateShadersParams();
     unguard;
 }

@@ -20,7 +20,6 @@ tLoadingScreen g_LoadingScreen;
 
 namespace {
 
-constexpr const char* kMenuName = "menu";
 constexpr const char* kFontFile = "Fonts/fontmod.fnt";
 constexpr const char* kBandShader = "Loading_color";
 constexpr const char* kTextDirectory = "scripts/Load_des/";
@@ -34,7 +33,7 @@ constexpr float kMapBand[4] = { 0.0f, 415.0f, 640.0f, 450.0f };
 
 bool IsMenu(const char* name)
 {
-    return name && strcasecmp(name, kMenuName) == 0;
+    return name && strcasecmp(name, kMenuMapName) == 0;
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 
 #include "engine/core/console/Console.h"
 #include "engine/core/io/FileManager.h"
+#include "engine/input/Input.h"
 #include "engine/sound/SndManager.h"
 #include "game/module/camera/CameraManager.h"
 #include "game/module/client/ClientInput.h"
@@ -31,7 +32,9 @@
 #include "interface/menu/MenuPage.h"
 #include "interface/menu/widgets/MenuButton.h"
 #include "interface/menu/widgets/MenuCustomList1.h"
+#include "interface/menu/widgets/MenuEditBox.h"
 #include "interface/menu/widgets/MenuFontTable.h"
+#include "interface/menu/widgets/MenuKeyCfg.h"
 #include "interface/menu/items/MenuBaseItem.h"
 #include "interface/menu/items/MenuItemString.h"
 #include "interface/menu/widgets/MenuList.h"
@@ -43,6 +46,7 @@
 #include "support/ConsoleLog.h"
 #include "support/LogCapture.h"
 #include "game/base/core/GameSettings.h"
+#include "interface/menudata/OptionLinks.h"
 
 namespace {
 
@@ -639,7 +643,26 @@ TEST_F(MainMenuScripts, TheSoundRowsUnderTheVolumeStepTheirGainClassesInTurn)
         g_pConsole->Update();
         EXPECT_EQ(Number(row.gain), 50.0f) << row.id;
     }
-    EXPECT_EQ(std::string((*Item("FX")->GetJump())[JUMP_DOWN]), "RS");
+    EXPECT_EQ(std::string((*Item("FX")->GetJump())[JUMP_DOWN]), "AC");
+}
+
+// The arcade cast's row shows the option, and Left and Right each turn it over.
+TEST_F(MainMenuScripts, TheArcadeCastRowTurnsTheOptionOver)
+{
+    const uint8_t arcade = g_GameSettings.m_byArcade;
+    g_GameSettings.m_byArcade = 0;
+    Enter("OP");
+    ASSERT_EQ(Top(), "Options");
+    cMenuBaseItem* item = Item("AC");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->GetLinkId(), LINK_ARCADE_CAST);
+    item->OnRight();
+    g_pConsole->Update();
+    EXPECT_EQ(g_GameSettings.m_byArcade, 1);
+    item->OnLeft();
+    g_pConsole->Update();
+    EXPECT_EQ(g_GameSettings.m_byArcade, 0);
+    g_GameSettings.m_byArcade = arcade;
 }
 
 TEST_F(MainMenuScripts, TheOptionsPageWalksDownAsItIsLaidOutWithBackLast)
@@ -647,7 +670,7 @@ TEST_F(MainMenuScripts, TheOptionsPageWalksDownAsItIsLaidOutWithBackLast)
     Enter("OP");
     ASSERT_EQ(Top(), "Options");
     // Down runs the page top to bottom and from Back round to the first row; Up runs it back.
-    const char* order[] = { "VL", "EN", "MU", "FX", "RS", "KC", "BK" };
+    const char* order[] = { "VL", "EN", "MU", "FX", "AC", "RS", "KC", "BK" };
     const size_t count = std::size(order);
     for (size_t i = 0; i < count; ++i) {
         const cMenuBaseItem* item = Item(order[i]);
@@ -668,7 +691,7 @@ TEST_F(MainMenuScripts, TheOptionsPageWalksDownAsItIsLaidOutWithBackLast)
 
     // Every value has its name on its row, ending just before the value's arrows.
     const cMenuPage* page = TopPage();
-    for (const char* id : { "VL", "EN", "MU", "FX", "RS" }) {
+    for (const char* id : { "VL", "EN", "MU", "FX", "AC", "RS" }) {
         const float* value = Item(id)->GetRect();
         const bool central = std::string(id) == "RS";
         const float left = central ? cMenuCustomList1::kFrame[0] : value[0];
@@ -685,6 +708,128 @@ TEST_F(MainMenuScripts, TheOptionsPageWalksDownAsItIsLaidOutWithBackLast)
         }
         EXPECT_EQ(names, 1) << id << " has no name beside it";
     }
+}
+
+TEST_F(MainMenuScripts, TheNameBoxTakesASpacedNameAndUpAndDownLeaveIt)
+{
+    cInputSystem input;
+    input.Init(nullptr, nullptr);
+    input.SetMode(1);
+    g_pInput = &input;
+    g_GameState.m_szPlayerName[0] = 0;
+    Enter("NC");
+    ASSERT_EQ(Top(), "NewCareer");
+    auto* page = const_cast<cMenuPage*>(TopPage());
+    auto* box = dynamic_cast<cMenuEditBox*>(Item("NM"));
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(page->GetFocusedItem(), box);
+    constexpr int kSpace = 0x39;
+    // N with shift, then a frame for each key: a leading space is not taken.
+    const int keys[] = { kSpace, 0x31, 0x17, 0x1E, kSpace, 0x30, 0x13, 0x18, 0x18, 0x25 };
+    for (size_t i = 0; i < std::size(keys); ++i) {
+        input.PutKey(KEY_LSHIFT, i == 1 || i == 5 ? KEYEVENT_PRESS : KEYEVENT_RELEASE);
+        input.PutKey(keys[i], KEYEVENT_PRESS);
+        input.PutKey(keys[i], KEYEVENT_RELEASE);
+        box->Update(0.1f);
+    }
+    EXPECT_STREQ(box->GetText(), "Nia Brook");
+    const struct { int message; const char* focused; } moves[] = {
+        { MENU_MESSAGE_DOWN, "SV" }, { MENU_MESSAGE_UP, "NM" }, { MENU_MESSAGE_UP, "BK" }, { MENU_MESSAGE_DOWN, "NM" },
+    };
+    for (const auto& move : moves) {
+        page->SendMessage(move.message, nullptr, nullptr);
+        const cMenuBaseItem* focused = page->GetFocusedItem();
+        EXPECT_STREQ(focused ? focused->GetId() : "", move.focused);
+    }
+    // Leaving the box kept the name, whole, for Save.
+    g_pConsole->Update();
+    EXPECT_STREQ(g_GameState.m_szPlayerName, "Nia Brook");
+    g_pInput = nullptr;
+    input.Done();
+}
+
+TEST_F(MainMenuScripts, TheControlsPageBindsEveryKeyOfTheKeyFileOnTheScreen)
+{
+    Enter("OP");
+    Enter("KC");
+    ASSERT_EQ(Top(), "Controls");
+    const cMenuPage* page = TopPage();
+    // Every action and slot a code of its own: an item shows which binding it holds.
+    ResetKeysToDef();
+    const auto code = [](int action, int slot) { return 100 + 2 * action + slot; };
+    std::vector<int> stored;
+    for (int action = 0; action < KEY_ACTION_COUNT; ++action)
+        for (int slot = 0; slot < 2; ++slot) {
+            tKeyAction& binding = g_aKeyActions[action];
+            // The key file's slots with a key; one of a single key stands for both.
+            if (binding.m_anKeys[slot] != -1 && !(slot == 1 && binding.m_bSingleKey))
+                stored.push_back(code(action, slot));
+            binding.m_anKeys[slot] = code(action, slot);
+        }
+    std::vector<int> shown;
+    std::vector<const cMenuKeyCfg*> items;
+    std::vector<std::string> ids;
+    for (int i = 0; i < page->GetItemCount(); ++i) {
+        ids.push_back(page->GetItem(i)->GetId());
+        const auto* item = dynamic_cast<const cMenuKeyCfg*>(page->GetItem(i));
+        if (!item)
+            continue;
+        items.push_back(item);
+        shown.push_back(item->GetCurrentKey());
+        // The box, the right two fifths, on the 640 x 480 screen.
+        const float* r = item->GetRect();
+        EXPECT_TRUE(r[0] >= 0.0f && r[2] <= 640.0f && r[1] >= 140.0f && r[3] <= 400.0f) << item->GetId();
+        EXPECT_GE(r[3] - r[1], 20.0f) << item->GetId() << ": a row at the menus' text size";
+    }
+    for (int wanted : stored)
+        EXPECT_NE(std::find(shown.begin(), shown.end(), wanted), shown.end())
+            << g_aKeyActions[(wanted - 100) / 2].m_szName << " slot " << wanted % 2 << " is not on the page";
+    // No two boxes overlap.
+    const auto box = [](const cMenuKeyCfg* item) {
+        const float* r = item->GetRect();
+        return std::vector<float>{ r[2] - 0.4f * (r[2] - r[0]), r[1], r[2], r[3] };
+    };
+    for (size_t a = 0; a < items.size(); ++a)
+        for (size_t b = a + 1; b < items.size(); ++b) {
+            const std::vector<float> p = box(items[a]), q = box(items[b]);
+            EXPECT_FALSE(p[0] < q[2] && q[0] < p[2] && p[1] < q[3] && q[1] < p[3])
+                << items[a]->GetId() << " and " << items[b]->GetId();
+        }
+    // The arrows reach every box and both buttons from the first box, and name only items of the page.
+    std::vector<std::string> reached{ page->GetFocusedItem() ? page->GetFocusedItem()->GetId() : "" };
+    for (size_t at = 0; at < reached.size(); ++at) {
+        const cMenuBaseItem* item = Item(reached[at].c_str());
+        ASSERT_NE(item->GetJump(), nullptr) << reached[at];
+        for (int direction = 0; direction < 4; ++direction) {
+            const std::string to = (*item->GetJump())[direction];
+            if (to.empty())
+                continue;
+            EXPECT_NE(std::find(ids.begin(), ids.end(), to), ids.end()) << reached[at] << " jumps to " << to;
+            if (std::find(reached.begin(), reached.end(), to) == reached.end())
+                reached.push_back(to);
+        }
+    }
+    EXPECT_EQ(reached.size(), items.size() + 2) << "the boxes, Defaults and Back";
+
+    // Return on a box, a key, and the key file holds it.
+    ResetKeysToDef();
+    cInputSystem input;
+    input.Init(nullptr, nullptr);
+    input.SetMode(1);
+    g_pInput = &input;
+    auto* first = const_cast<cMenuBaseItem*>(page->GetFocusedItem());
+    first->OnReturn();
+    input.PutKey(0x24, KEYEVENT_PRESS);
+    first->Update(0.1f);
+    EXPECT_EQ(GetKey("forward")->m_anKeys[0], 0x24);
+    SaveKeys();
+    std::ifstream saved(m_Log.Dir() / "tolvar/cfg/keys.cfg");
+    std::string line;
+    std::getline(saved, line);
+    EXPECT_EQ(line, "forward\t36\t-1");
+    g_pInput = nullptr;
+    input.Done();
+    ResetKeysToDef();
 }
 
 TEST_F(InterfaceConsole, TheGamesFadeCommandsReachTheHudsFade)

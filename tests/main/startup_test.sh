@@ -1706,6 +1706,50 @@ road|roadsr1|roadsr2)
     cast=$(sed -n "/\[AI      \] OnHook/q; s/.*OnEndCast \([0-9]*\).*/\1/p" debug.log | sort -n | tail -n 1)
     [ "${cast:-0}" -ge 500 ] || fail "the cast ended ${cast:-?} cm out, short of 5 m"
     ;;
+rates)
+    # The lake plays alike at any frame rate: the game held to 60, 30, 15 and 5 ticks a second
+    # ("sv_fps") runs each long tick as steps of the 100-a-second tick. The first fish's swing
+    # from the player's input ("road.txt") throws the lure past 5 m, each cast within a tenth
+    # of the casts' mean; the boat driven astern for 3 s stands off the first buoy alike, 10
+    # and 15 s after the start, within half a metre. A fresh game for each, from the same start.
+    [ -x "$xscc" ] || fail "no script compiler given"
+    "$mkcontent" --out "$work/content" all > mkcontent.txt 2>&1 || fail "mkcontent all: $(cat mkcontent.txt)"
+    cd "$work/content/bin"
+    cp "$(dirname "$0")"/road/*.txt ../Tolvar/ || fail "no replays to copy"
+    printf '%s\n' "0 backward down" "300 backward up" > ../Tolvar/astern.txt
+    # The buoys' log every 5 s tells the boat's distance too.
+    buoy=../Tolvar/scripts/levels/sl/BuoySl.scr
+    perl -0pi -e 's/(\n(\s*)float y;\n)/$1$2float boat;\n/; s/(\n(\s*)DebugMessage\(s\);\n)/$1$2boat = GetDistance(FindEntity("boat_0"));\n$2s = alloc(80);\n$2sprintf(s, "buoy %d has the boat %f off", m_nNumber, boat);\n$2DebugMessage(s);\n/' "$buoy"
+    grep -q -F 'has the boat %f off' "$buoy" || fail "no boat distance put into the buoys' log"
+    "$tolvar" -txd -exp > export.txt 2>&1 || fail "the class export: exit code $?"
+    "$xscc" -d ../Tolvar -e scripts/scripter.exp scripts/levels/sl/shore.spj > xscc.txt 2>&1 || fail "xscc: $(cat xscc.txt)"
+    # Plays the replay at the rate until the log holds the text so many times.
+    play_at() {
+        rm -f debug.log input
+        start_fed stdout.txt -dedicated -spmap sl
+        wait_for "loading time : " || { kill -KILL $pid; fail "the lake did not start"; }
+        echo "sv_fps $1; cl_replay $2" >&3
+        wait_count "$3" "$4" || wait_count "$3" "$4" || { kill -KILL $pid; fail "at $1 ticks a second: not $4 times $3"; }
+        echo "Exit" >&3
+        wait $pid || fail "exit code $? after Exit at $1 ticks a second"
+        exec 3>&-
+    }
+    casts= boats=
+    for fps in 60 30 15 5; do
+        play_at $fps road.txt "[AI      ] OnEndCast" 1
+        casts="$casts $fps:$(grep -m 1 -o "OnEndCast [0-9]*" debug.log | cut -d' ' -f2)"
+        play_at $fps astern.txt "buoy 1 has the boat" 3
+        boats="$boats $fps:$(grep -F "buoy 1 has the boat" debug.log | sed -n '2,3s/.*the boat \([-0-9.]*\) off.*/\1/p' | tr '\n' ':')"
+    done
+    echo "$casts" | tr ' ' '\n' | awk -F: 'NF == 2 { n++; d[n] = $2; s += $2 } END {
+        if (n != 4) exit 1; m = s / n
+        for (i = 1; i <= n; i++) if (d[i] < 500 || d[i] < 0.9 * m || d[i] > 1.1 * m) exit 1 }' ||
+        fail "the casts (ticks a second:cm) were not alike past 5 m:$casts"
+    echo "$boats" | tr ' ' '\n' | awk -F: 'NF >= 3 { n++
+            if (n == 1) { a = $2; b = $3 } else if ($2 - a > 0.5 || a - $2 > 0.5 || $3 - b > 0.5 || b - $3 > 0.5) bad = 1 }
+        END { exit !(n == 4 && !bad) }' ||
+        fail "the boat (ticks a second:m off the buoy at 10 s:15 s) did not stand alike:$boats"
+    ;;
 brainupdate)
     # The menu's "local BrainUpdate" stops the fish's brains: on the first fish's road the
     # bass weigh the worked lure up no more for 15 s. The command again brings their

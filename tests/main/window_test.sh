@@ -273,6 +273,17 @@ to_fishing_item() {
     fail "Down did not take the focus to Fishing"
 }
 
+# The rectangles "x0 y0 x1 y1", a line each, of the Controls page's twenty action names: two columns of
+# ten rows, a name left of its keys' boxes.
+control_names() {
+    local x row
+    for x in 30 330; do
+        for row in 0 1 2 3 4 5 6 7 8 9; do
+            echo "$x $((166 + 22 * row)) $((x + 117)) $((186 + 22 * row))"
+        done
+    done
+}
+
 case "$case_name" in
 firstwindow)
     # The fresh tree's window and its shot are 1280 x 720; the main menu's items read
@@ -373,15 +384,47 @@ mainmenu)
     [ "$lit" -gt 1000 ] || fail "no lit angler left of the items: $lit pixels, $dark near black"
     [ $((dark * 10)) -lt "$lit" ] || fail "the angler is drawn dark: $dark of his pixels near black"
     [ "$(diff_in scene.tga later.tga 0 0 190 480 40)" -gt 100 ] || fail "the camera did not move"
-    # The actions' names stand on a dark panel, not on the bright shore and sky behind
-    # the page, and read there.
-    for top in 150 182 214 246 278 310 342; do
-        behind=$("$probe" mean keys.tga 160 $top 352 $((top + 28)))
-        [ $((16#${behind:2:2})) -lt 80 ] || fail "the action's name at y $top stands on the scene: $behind"
-        [ "$(ink keys.tga 160 $top 352 $((top + 28)))" -gt 20 ] || fail "no action's name at y $top"
-    done
+    # The twenty actions' names stand on a dark panel, not on the bright shore and sky
+    # behind the page, and read there.
+    while read -r name; do
+        behind=$("$probe" mean keys.tga $name)
+        [ $((16#${behind:2:2})) -lt 80 ] || fail "the action's name at $name stands on the scene: $behind"
+        [ "$(ink keys.tga $name)" -gt 20 ] || fail "no action's name at $name"
+    done < <(control_names)
     # The scene's map brings its bottom, sun mask and water dirt along.
     grep -E "not found|couldn't load" debug.log && fail "the menu scene misses a file"
+    ;;
+tapmenu)
+    # Keys pressed and let go at once, each press and its release read by one frame: at four
+    # frames a second, Down taps the focus from the first item to the second and on to
+    # Fishing, the third, and Return there starts the lake. There Escape opens the pause
+    # page and Return on Resume closes it.
+    cfg="$work/Tolvar/Cfg/console.cfg"
+    echo "addvar sv_fps int; sv_fps = 4" >> "$cfg"
+    start_game -nointro
+    settled front 0 0 640 480
+    tap Down 1
+    shoot down
+    tap Down 1
+    shoot fishing
+    tap Return 1
+    wait_for "loading time : " 600 || fail "a tapped Return on Fishing did not start the lake"
+    sleep 3
+    tap Escape 2
+    shoot paused
+    tap Return 2
+    shoot resumed
+    stop_game
+    [ "$(title paused)" -gt 100 ] || fail "no pause page on a tapped Escape"
+    untitled resumed || fail "the pause page stayed after a tapped Return on Resume"
+    # The frames' statistics count at most five a second.
+    rates=$(grep -o -E '\] fn=[0-9]+, fps=[0-9]+;' debug.log | sed 's/.*fps=//; s/;//' | sort -n | uniq | tr '\n' ' ')
+    [ -n "$rates" ] || fail "no frame statistics"
+    for rate in $rates; do [ "$rate" -le 5 ] || fail "the frame rate was not held low: $rates"; done
+    [ "$(diff_in front.tga down.tga 200 180 440 212 40)" -gt 20 ] || fail "a tapped Down left the focus on the first item"
+    [ "$(diff_in front.tga down.tga 200 220 440 252 40)" -gt 20 ] || fail "a tapped Down did not focus the second item"
+    whitened fishing.tga 200 260 440 292 || fail "a second tapped Down did not reach Fishing"
+    ! whitened fishing.tga 200 220 440 252 || fail "the second item kept the focus"
     ;;
 sound)
     # A run on a machine whose sound library finds no device, then one on a machine with
@@ -438,6 +481,100 @@ sound)
     quiet=$(awk '$2 <= -60' heard.txt)
     [ -z "$quiet" ] || fail "seconds of the mix at or below -60 dBFS (second, dBFS): $quiet"
     [ "$(wc -l < heard.txt)" -ge 10 ] || fail "only $(wc -l < heard.txt) seconds measured"
+    ;;
+mix)
+    # The mix a player hears at default settings, through OpenAL Soft's wave writer as
+    # the card. The main page first, over a blank background (no surroundings): the
+    # menu track, the first of the playlist, plays to its end before the playlist moves
+    # on, and a stream the playlist stops tells so on standard output.
+    card() { printf '[general]\nsample-type = int16\nchannels = stereo\nfrequency = 44100\n[wave]\nfile = %s\n' "$work/$1" > card.conf; }
+    levels() { python3 "$(dirname "$0")/wave_levels.py" "$work/$1" "$2" || fail "the card's $1 does not read"; }
+    since() { echo $((($(date +%s%N) - started) / 1000000)); }
+    card menu.wav
+    started=$(date +%s%N)
+    ALSOFT_DRIVERS=wave ALSOFT_CONF="$work/bin/card.conf" start_game -nointro
+    for _ in $(seq 400); do
+        grep -q -F "got the finish event" stdout.txt && break
+        sleep 0.1
+    done
+    moved=$(since)
+    stop_game
+    grep -q "Could not initialize DS primary device" debug.log && fail "the wave writer did not open"
+    # The card opens within the start: the track sounds from its first second on, at a
+    # level of its own, for its 24 s.
+    levels menu.wav 1 > menu.txt
+    first=$(awk '$2 > -45 { print int($1); exit }' menu.txt)
+    [ -n "$first" ] || fail "no music on the main page: $(tr '\n' ' ' < menu.txt)"
+    [ "$moved" -ge $(((first + 23) * 1000)) ] || fail "the playlist moved on $moved ms after the start, the track sounding from second $first"
+    quiet=$(awk -v from="$first" -v to=$((first + 23)) '$1 >= from && $1 < to && $2 <= -45' menu.txt)
+    [ -z "$quiet" ] || fail "the menu track falls quiet (second, dBFS): $quiet"
+    # On the lake, at the angler's fishing place with the boat's engine off: seconds of
+    # the surroundings alone, then the cast, the reel turned a second in every three as
+    # on the first fish's road with a bass brought behind the lure, its bite, and the
+    # fight once the hook is set, reeled in steadily. The second of each stands 6 dB and
+    # more above the surroundings. The card's second s is at most a second before the
+    # wall's second s after the start: each is looked for in the seconds around.
+    cp "$(dirname "$0")"/road/land.txt ../Tolvar/ || fail "no replay to copy"
+    printf '%s\n' "0 toggle_pos down" "3 toggle_pos up" > ../Tolvar/place.txt
+    # The road's cast, its ticks from the gesture's first.
+    awk 'NR >= 3 && NR <= 8 { $1 -= 100; print }' "$(dirname "$0")"/road/road.txt > ../Tolvar/cast.txt
+    for tick in $(seq 0 300 30000); do printf '%s\n' "$tick reel down" "$((tick + 100)) reel up"; done > ../Tolvar/work.txt
+    rm -f debug.log
+    card lake.wav
+    started=$(date +%s%N)
+    ALSOFT_DRIVERS=wave ALSOFT_CONF="$work/bin/card.conf" start_game -nointro -spmap sl
+    wait_for "loading time : " 600 || fail "the lake did not load"
+    console_line "cl_replay place.txt"
+    wait_for "[AI      ] OnFishing" 300 || fail "the angler did not take his fishing place"
+    sleep 2
+    idle_from=$(($(since) / 1000 + 1))
+    sleep 8
+    idle_to=$(($(since) / 1000 - 1))
+    # The cast as in the road's window case: ten ticks a second at a tenth of the game's
+    # pace give each tick the server's hundredth, whatever the frame rate above ten; the
+    # console reads its keys a tick, so the tick rate comes last. The sounds keep their
+    # own clock.
+    console_key
+    typed "frameTime 0.1"
+    typed "cl_replay cast.txt"
+    answered
+    typed "sv_fps 10"
+    console_key
+    wait_for "[AI      ] OnCast" 600 || fail "the angler did not cast"
+    cast=$(($(since) / 1000))
+    wait_for "[AI      ] OnEndCast" 600 || fail "the cast did not end"
+    console_key
+    typed "sv_fps 100"
+    typed "frameTime 1"
+    typed "BringFish lbass"
+    answered
+    console_key
+    # The replay turns the reel from its first tick.
+    console_line "cl_replay work.txt"
+    wait_for "cl_replay: 'work.txt': " 300 || fail "the reel's replay did not start"
+    reel=$(($(since) / 1000))
+    # A bass that turns away is brought back to the lure every half minute.
+    for _ in $(seq 10); do
+        wait_for "[AI      ] OnBite lbass" 300 && break
+        kill -0 $game 2>/dev/null || fail "the game ended before a bass bit"
+        console_line "BringFish lbass"
+    done
+    grep -q -F "[AI      ] OnBite lbass" debug.log || fail "no bass bit"
+    bite=$(($(since) / 1000))
+    wait_for "[AI      ] OnHook" 1800 || fail "the hook did not set"
+    console_line "cl_replay land.txt"
+    fight=$(($(since) / 1000 + 3))
+    sleep 8
+    stop_game
+    levels lake.wav 1 > lake.txt
+    idle=$(awk -v from="$idle_from" -v to="$idle_to" '$1 >= from && $1 < to { s += $2; n++ } END { if (n) printf "%.1f", s / n }' lake.txt)
+    [ -n "$idle" ] || fail "no idle seconds on the lake: $(tr '\n' ' ' < lake.txt)"
+    loudest() { awk -v from=$(($1 - 2)) -v to=$(($1 + 1)) 'BEGIN { m = -200 } $1 >= from && $1 <= to && $2 > m { m = $2 } END { print m }' lake.txt; }
+    for event in cast reel bite fight; do
+        level=$(loudest "${!event}")
+        awk -v l="$level" -v i="$idle" 'BEGIN { exit !(l >= i + 6) }' ||
+            fail "the $event stands at $level dBFS over the surroundings' $idle (seconds: $(tr '\n' ' ' < lake.txt))"
+    done
     ;;
 career)
     # The main page's second item opens the career page: its button, the region list, the
@@ -500,10 +637,11 @@ options)
     # steps to a size the display lists and whose Return changes the window to it.
     press Left
     settled quieter 0 150 640 420
-    # Down through the surroundings' volume, whose Left steps its class, the music's and
-    # the effects' to the resolution.
+    # Down through the surroundings' volume, whose Left steps its class, the music's, the
+    # effects' and the arcade cast to the resolution.
     press Down
     press Left
+    press Down
     press Down
     press Down
     press Down
@@ -553,7 +691,9 @@ namepage)
     tap i
     tap a
     shoot typed
-    press Down
+    # The surname after a space; a Down shorter than a frame leaves the box for Save.
+    for key in space shift+b r o o k; do tap $key; done
+    tap Down
     press Return 1.5
     shoot saved
     # Back to the main page, whose focus is still on the first item, then the options'
@@ -589,16 +729,18 @@ namepage)
     # The save tells how it ended beside its button, in a box empty until then.
     [ "$(ink typed.tga 451 190 629 222)" = 0 ] || fail "a word beside Save before the save"
     [ "$(ink saved.tga 451 190 629 222)" -gt 50 ] || fail "no word beside Save after the save"
-    grep -a -q -F "Nia" ../Saves/QX_0 || fail "the saved career does not hold the typed name: $(grep -a -o -E "Nia|nia|ia|Angler" ../Saves/QX_0 | head -n 1)"
+    grep -a -q -F "Nia Brook" ../Saves/QX_0 || fail "the saved career does not hold the typed name: $(grep -a -o -E "Nia[ A-Za-z]*|Angler" ../Saves/QX_0 | head -n 1)"
     # Every action's name reads at the menus' text size: a glyph of 7 pixels lights some
     # 20 of them, one at 0.4 of that size four.
-    for top in 150 182 214 246 278 310 342; do
-        lit=$((192 * 28 - $(near controls.tga 160 $top 352 $((top + 28)) 000000 40)))
-        [ $lit -gt 100 ] || fail "the action's name at y $top lights $lit pixels: too small to read"
-    done
-    # The key box of the first action shows another name after the rebinding, nothing else changes.
-    [ "$(diff_in controls.tga rebound.tga 352 150 480 178 40)" -gt 2 ] || fail "the key box did not change"
-    [ "$(diff_in controls.tga rebound.tga 0 180 640 480 40)" = 0 ] || fail "the rebinding changed other rows"
+    while read -r name; do
+        [ "$(ink controls.tga $name)" -gt 20 ] || fail "the action's name at $name is missing or too small to read"
+    done < <(control_names)
+    # The wheel's key box of the first action shows another name after the rebinding,
+    # nothing else changes; the key file written at the exit holds the new key (j, 36).
+    [ "$(diff_in controls.tga rebound.tga 148 166 226 186 40)" -gt 2 ] || fail "the key box did not change"
+    [ "$(diff_in controls.tga rebound.tga 0 188 640 480 40)" = 0 ] || fail "the rebinding changed other rows"
+    [ "$(diff_in controls.tga rebound.tga 230 140 640 188 40)" = 0 ] || fail "the rebinding changed the row's other box"
+    grep -q -P '^forward\t36\t-1\r?$' ../Tolvar/Cfg/keys.cfg || fail "keys.cfg does not hold the new key: $(head -n 1 ../Tolvar/Cfg/keys.cfg 2>&1)"
     ;;
 lake)
     start_game -nointro -spmap sl
@@ -1426,6 +1568,44 @@ for name in sys.argv[1:]:
     filled=$(titled_grabs 1024x768 96 176 928 288 water_to_foot)
     [ "$filled" -ge 2 ] || fail "$filled of $grabs grabs on the 1024 x 768 screen show the movie over the whole window"
     ;;
+introskip)
+    # A start without -nointro: a key released while a start-up movie plays ends it, and so
+    # does a click; the main page follows, the game runs on. A release waiting from before a
+    # movie does not end it, so each is given again until the log tells a movie ended early.
+    "$work/bin/tolvar" >stdout.txt 2>&1 &
+    game=$!
+    game_window || fail "$why"
+    pointer_aside
+    skipped() {
+        local n
+        n=$(grep -c -F "movie skipped : " debug.log 2>/dev/null)
+        echo "${n:-0}"
+    }
+    # Gives the release by the command until one more movie is skipped than before it.
+    skip_by() {
+        local before
+        before=$(skipped)
+        for _ in $(seq 60); do
+            grep -q -F "Entering main loop" debug.log 2>/dev/null && return 1
+            kill -0 $game 2>/dev/null || return 1
+            "$@"
+            for _ in $(seq 10); do
+                [ "$(skipped)" -gt "$before" ] && return 0
+                sleep 0.1
+            done
+        done
+        return 1
+    }
+    # Shift does nothing on the main page, nor does a click in its corner.
+    skip_by xdotool key --delay 0 Shift_L || fail "no key ended a movie"
+    skip_by xdotool click 1 || fail "no click ended a movie"
+    wait_for "Entering main loop" || fail "the main loop did not start after the movies"
+    sleep 1
+    settled front 0 0 640 480
+    stop_game
+    # The main page: the buttons of Career and Fishing under the focused New career.
+    [ "$(near front.tga 200 220 440 292 18202a 10)" -gt 4000 ] || fail "no main page after the movies"
+    ;;
 mainquit)
     # The main page's Quit, chosen with the keys, ends the program at once and well.
     start_game -nointro
@@ -1440,6 +1620,29 @@ mainquit)
     status=$?
     game=
     [ $status = 0 ] || fail "exit code $status after Quit"
+    ;;
+leaks)
+    # A window's start, the lake and an exit give back every block the program took: what
+    # LeakSanitizer finds is the system's, never ours. SDL's session bus connection (libdbus,
+    # kept until the process ends) and SDL's own few blocks are the system's.
+    printf 'leak:libdbus-1.so\nleak:libSDL2-2.0.so\n' > "$work/lsan.supp"
+    export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=1"
+    export LSAN_OPTIONS="suppressions=$work/lsan.supp:print_suppressions=1"
+    start_game -nointro -spmap sl
+    wait_for "loading time : " 600 || fail "the lake did not load"
+    drawing
+    console_key
+    typed "Exit"
+    for _ in $(seq 600); do
+        kill -0 $game 2>/dev/null || break
+        sleep 0.1
+    done
+    wait $game
+    status=$?
+    game=
+    grep -q "ERROR: LeakSanitizer" stdout.txt && { sed -n '/LeakSanitizer/,$p' stdout.txt | head -60; fail "blocks not given back"; }
+    [ $status = 0 ] || fail "exit code $status after Exit"
+    grep -q "Suppressions used" stdout.txt || echo "no block of the system's libraries was left either"
     ;;
 damagedwave)
     # Only the window reads the sounds: splash.wav with a header field no reader plays is
@@ -1546,6 +1749,29 @@ pause)
     [ "$(ink front.tga 200 370 440 430)" -gt 10 ] || fail "the page after Quit is not the main page"
     untitled again || fail "a page over the lake started again"
     ;;
+heron)
+    # The upper river's heron in the window held to 5 frames a second ("sv_fps 5": the game's
+    # ticks, and so its frames, 200 ms apart): each tick runs as steps of 10 ms, and the heron
+    # flies the bends to its post and stands on its top as on the dedicated server.
+    start_game -nointro -spmap sr1
+    wait_for "loading time : " 600 || fail "the river did not load"
+    console_line "sv_fps 5"
+    held=$(grep -c -F "symbol 'mark$answers' not found" debug.log)
+    [ "$held" -ge 1 ] || fail "the console did not take sv_fps"
+    wait_for "the heron landed on post" 1200 || fail "the heron did not land at 5 frames a second: $(grep -F -e 'the heron' debug.log | tail -n 5)"
+    shoot landed
+    stop_game
+    # After the rate was held: the frames counted in each second, and the heron's landing.
+    awk -v mark="symbol 'mark$answers' not found" '
+        index($0, mark) { held = 1; next }
+        held && /\] fn=[0-9]+, fps=[0-9]+;/ { match($0, /fps=[0-9]+/); n++; if (substr($0, RSTART + 4, RLENGTH - 4) + 0 > 5) fast++ }
+        held && /the heron landed on post/ { landed = 1 }
+        END { exit !(landed && n >= 3 && !fast) }' debug.log ||
+        fail "not landed at 5 frames a second: $(grep -F -e 'fps=' -e 'the heron' debug.log | tail -n 12)"
+    grep -F "the heron stands" debug.log | sed -E 's/.*post by ([-0-9.]+).*/\1/' | awk '
+        { n++; if ($1 > 0.15) bad = 1 } END { exit !(n >= 1 && !bad) }' ||
+        fail "the heron did not stand on its post: $(grep -F -e 'the heron stands' -e 'the heron missed' debug.log)"
+    ;;
 forcemenu)
     # From the lake the console's way back to the menus, its disconnect and the menu map as
     # a map each bring back the main page over the menu's scene.
@@ -1574,6 +1800,55 @@ forcemenu)
         sleep 2
     done
     stop_game
+    ;;
+arcade)
+    # The options' arcade cast below the volumes: its name and its one row, which Right
+    # turns over and turns back. Each shot is taken with the focus below on the resolution,
+    # since a focused row's text breathes.
+    start_game -nointro
+    for _ in 1 2 3 4; do press Down; done
+    press Return 3
+    for _ in 1 2 3 4 5; do press Down; done
+    settled before 0 150 640 355
+    for step in toggled back; do
+        press Up
+        press Right
+        press Down
+        settled $step 0 150 640 355
+    done
+    stop_game
+    [ "$(ink before.tga 145 290 287 314)" -gt 3 ] || fail "no name in the arcade row"
+    [ "$(ink before.tga 330 290 460 314)" -gt 3 ] || fail "no value in the arcade row"
+    [ "$(diff_in before.tga toggled.tga 330 290 460 314 40)" -gt 8 ] || fail "Right did not change the arcade value"
+    [ "$(diff_in before.tga back.tga 330 290 460 314 40)" = 0 ] || fail "a second Right did not bring the value back"
+    [ "$(diff_in before.tga toggled.tga 0 150 640 286 40)" = 0 ] || fail "the toggle changed the volumes"
+    ;;
+continue)
+    # Back from the lake the main menu keeps the career in the autosave, and the next start
+    # goes on from it; a damaged autosave is refused by its name and the title still comes.
+    cp "$TOLVAR_CONTENT/Tolvar/Bsp/menu.bsp" "$work/Tolvar/Bsp/"
+    start_game -nointro -spmap sl
+    logged 1 "loading time : " || fail "the lake did not load"
+    console_line "SetPlayerName Zed"
+    console_key
+    typed "local ForceOpenMainMenu"
+    logged 1 "map 'menu' loaded succesfully" || fail "the menu map did not load"
+    logged 1 "Autosave: the career is kept in '../Saves/Autosave.sav'" || fail "no autosave back from the lake"
+    stop_game
+    [ "$(cat ../Saves/Lastsave.sav)" = Autosave.sav ] || fail "Lastsave.sav names $(cat ../Saves/Lastsave.sav)"
+    grep -a -q -F "Zed" ../Saves/Autosave.sav || fail "the autosave does not hold the angler's name"
+    start_game -nointro
+    logged 1 "Career loaded from '../Saves/Autosave.sav'" || fail "the title did not go on from the last save"
+    stop_game
+    printf 'garbage' > ../Saves/Autosave.sav
+    start_game -nointro
+    logged 1 "Career slot '../Saves/Autosave.sav' refused: no chunk of the career verifies" ||
+        fail "the damaged autosave was not refused by its name"
+    settled front 0 0 640 480
+    stop_game
+    [ "$(title front)" -gt 100 ] || fail "no main page after the damaged autosave"
+    grep -q -F "Career loaded from" debug.log && fail "the damaged autosave was loaded"
+    true
     ;;
 *)
     fail "unknown case $case_name"

@@ -10,6 +10,8 @@
 #include "engine/shader/Shader.h"
 #include "engine/shader/ShaderManager.h"
 #include "engine/world/BspTree.h"
+#include "game/base/data/GameDataManager.h"
+#include "game/module/GameDataLoad.h"
 #include "game/module/client/GameClient.h"
 #include "game/module/menu/MenuManager.h"
 #include "game/play/fish/managers/AiManager.h"
@@ -18,6 +20,7 @@
 #include "game/base/module/ModHelpers.h"
 #include "game/play/world/LensFlare.h"
 #include "game/play/world/ObjTimeController.h"
+#include "tools/mkcontent/EngineLog.h"
 #include "tools/mkcontent/Maps.h"
 #include "tools/mkcontent/ScriptProject.h"
 #include "tools/mkcontent/Sources.h"
@@ -31,6 +34,7 @@ namespace {
 constexpr const char* kLakeAmbienceClass = "cScrCTBSetup_sl";
 constexpr const char* kLakeTimeClass = "cTimeCtrlDef";
 constexpr const char* kLakeSpawnClass = "cScrFishSpawn_sl";
+constexpr const char* kSpeciesScript = "Tolvar/scripts/gamefishes.lua";
 constexpr const char* kCausticsShader = "LakeCaustics";
 constexpr const char* kFlareClass = "cLensFlarePC";
 constexpr const char* kNoFlareClass = "cLensFlareNULL";
@@ -278,17 +282,33 @@ void ReadLakeAmbience(cVerify& verify, const std::string& path)
     ScripterShutdown();
 }
 
-// The lake's fish spawn class runs its "OnInit" against the fish managers.
+// The lake's fish spawn class runs its "OnInit" against the fish managers, with the
+// species loaded from the tree as the game loads them: a species the set-up names and
+// the table lacks is the table's fault.
 void ReadLakeSpawn(cVerify& verify, const std::string& path)
 {
     ScripterRestart();
     cSpawnManager spawn;
     cAiManager ai;
+    cGameDataManager data;
     cSpawnManager* const spawn0 = g_pSpawnManager;
     cAiManager* const ai0 = g_pAiManager;
+    cGameDataManager* const data0 = g_pGameDataManager;
     g_pSpawnManager = &spawn;
     g_pAiManager = &ai;
+    g_pGameDataManager = &data;
+    // The lines of the species' load and of the set-up, each judged here.
+    const auto judge = [&verify](const std::string& blamed) {
+        for (const std::string& line : verify.TakeLog())
+            if (line.find(": no fish species '") != std::string::npos)
+                verify.Fault(kSpeciesScript, "does not define a species the lake's fish set-up names: " + line);
+            else if (ReportsFailure(line))
+                verify.Fault(blamed, "logged: " + line);
+    };
     try {
+        verify.TakeLog();
+        LoadGameFishes();
+        judge(kSpeciesScript);
         const int32_t id = g_pVMachine->SmartLoadPrj(LakeWorldProject().m_pszProject, kPrjGameFlags) == 1
                                ? g_pClassManager->CreateInstance(kLakeSpawnClass, 1, nullptr)
                                : -1;
@@ -304,11 +324,14 @@ void ReadLakeSpawn(cVerify& verify, const std::string& path)
                 verify.Fault(path, std::string(kLakeSpawnClass) + "'s OnInit gives no table to the sand or the mud");
             g_pClassManager->RemoveObject(id);
         }
+        judge(path);
     } catch (...) {
         verify.Fault(path, std::string("running ") + kLakeSpawnClass + " raised an error");
     }
+    ClearGameFishes();
     g_pSpawnManager = spawn0;
     g_pAiManager = ai0;
+    g_pGameDataManager = data0;
     ScripterShutdown();
 }
 

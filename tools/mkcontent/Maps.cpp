@@ -10,7 +10,6 @@
 
 #include "common/objects/ObjFx.h"
 #include "common/objects/ObjScriptedEntity.h"
-#include "common/objects/ObjDummyVehicle.h"
 #include "common/objects/ObjGrass.h"
 #include "common/objects/ObjPivotPoint.h"
 #include "common/objects/ObjStaticEntity.h"
@@ -906,7 +905,7 @@ void CheckLakeFishPlaces(cVerify& verify, const std::string& path, const cBspTre
                            "and one repulsor");
 }
 
-// The lake's shaft, steam, zone, pivot, grass and dummy vehicle entities take their keys.
+// The lake's shaft, steam, zone, pivot and grass entities take their keys.
 void CheckLakeInfoEntities(cVerify& verify, const std::string& path, const cBspTree& level)
 {
     std::vector<tPlacedEntity> placed;
@@ -915,8 +914,8 @@ void CheckLakeInfoEntities(cVerify& verify, const std::string& path, const cBspT
         return;  // CheckLakeEntities says so
     int found = 0;
     for (const tPlacedEntity& entry : placed) {
-        const char* const names[] = { "vol_light",          "vol_steam",    "zone_props", "info_pivot_point",
-                                      "info_terrain_grass", "dummy_vehicle" };
+        const char* const names[] = { "vol_light", "vol_steam", "zone_props", "info_pivot_point",
+                                      "info_terrain_grass" };
         const auto named = std::find_if(std::begin(names), std::end(names), [&](const char* n) { return entry.m_Class == n; });
         if (named == std::end(names))
             continue;
@@ -939,16 +938,14 @@ void CheckLakeInfoEntities(cVerify& verify, const std::string& path, const cBspT
             right = pivot->GetTargetName() && strcmp(pivot->GetTargetName(), "pivot") == 0;
         else if (auto* grass = dynamic_cast<cObjGrass*>(entity))
             right = grass->m_pszMaskName && strcmp(grass->m_pszMaskName, "Bsp/sl_grass.msk") == 0;
-        else if (auto* vehicle = dynamic_cast<cObjDummyVehicle*>(entity))
-            right = !vehicle->m_pModel && vehicle->m_apWheels[0] == nullptr;
         if (right)
             found |= 1 << (named - std::begin(names));
         else
             verify.Fault(path, "its \"" + entry.m_Class + "\" does not hold the keys it was given");
         entity->InternalRelease();
     }
-    if (found != 63)
-        verify.Fault(path, "it lacks one of its shaft, steam, zone, pivot point, grass and dummy vehicle entities");
+    if (found != 31)
+        verify.Fault(path, "it lacks one of its shaft, steam, zone, pivot point and grass entities");
 }
 
 // The plants instance their models and become the bushes of the ambience's plant types; the
@@ -1584,13 +1581,18 @@ void ReadLakeTypeMap(cVerify& verify, const std::string& path)
     bool read = false;
     const std::string file = ReadBytes(verify.Root() / path, &read);
     cMemFile body;
-    if (!read || !body.Open(file.data(), int64_t(file.size())) || !cMaterialMap::ValidateFile(&body)) {
-        verify.Fault(path, "the material map refuses it");
+    std::string why;
+    if (!read || !body.Open(file.data(), int64_t(file.size())) || !cMaterialMap::ValidateFile(&body, &why)) {
+        verify.Fault(path, "the material map refuses it" + (why.empty() ? std::string() : ": " + why));
         return;
     }
     const float h = kLakeLandHalf * 0.01f;
     cMaterialMap map;
-    if (!map.LoadGrid(&body, -h, -h, h, h) || map.m_pGrid->GetWidth() != uint32_t(kLakeTypeMapCells)
+    if (!map.LoadGrid(&body, -h, -h, h, h, &why)) {
+        verify.Fault(path, "the material map refuses its grid" + (why.empty() ? std::string() : ": " + why));
+        return;
+    }
+    if (map.m_pGrid->GetWidth() != uint32_t(kLakeTypeMapCells)
         || map.m_pGrid->GetHeight() != uint32_t(kLakeTypeMapCells)) {
         verify.Fault(path, "its grid does not load as " + std::to_string(kLakeTypeMapCells) + " x "
                                + std::to_string(kLakeTypeMapCells) + " cells");

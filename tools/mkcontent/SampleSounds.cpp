@@ -40,7 +40,8 @@ int16_t Clip(int32_t v)
 }
 
 // A reel's ratchet: six clicks in half a second, each a short decaying 3 kHz
-// burst, at even spacing so that the loop does not stutter.
+// burst, at even spacing so that the loop does not stutter. The clicks ring long
+// enough to be heard over the surroundings.
 tools::tWav Reel()
 {
     tools::tWav wav;
@@ -50,11 +51,12 @@ tools::tWav Reel()
     const uint32_t step = Step(3000, kRate);
     for (int click = 0; click < 6; ++click) {
         uint32_t phase = 0;
-        int32_t level = 14000;
-        for (int i = 0; i < 90; ++i) {
+        int32_t level = 32000;
+        for (int i = 0; i < 120; ++i) {
             wav.samples[size_t(click * spacing + i)] = Clip(int32_t((int64_t(Wave(phase)) * level) >> 15));
             phase += step;
-            level = level * 15 / 16;
+            if (i % 6 == 5)
+                level = level * 15 / 16;
         }
     }
     return wav;
@@ -66,15 +68,15 @@ tools::tWav Splash()
     tools::tWav wav;
     const int frames = int(kRate * 6 / 10);
     uint32_t seed = 0x5EED1234u;
-    int32_t level = 20000;
+    int32_t level = 30000;
     int32_t previous = 0;
     for (int i = 0; i < frames; ++i) {
         seed = seed * 1664525u + 1013904223u;
         const int32_t noise = int32_t(seed >> 16) - 32768;
         // A gentle low-pass: water sounds darker than white noise.
         previous = (previous * 3 + noise) / 4;
-        wav.samples.push_back(Clip(int32_t((int64_t(previous) * level) >> 15)));
-        if (i % 64 == 63)
+        wav.samples.push_back(Clip(int32_t((int64_t(previous) * 2 * level) >> 15)));
+        if (i % 128 == 127)
             level = level * 29 / 32;
     }
     return wav;
@@ -88,7 +90,7 @@ tools::tWav Lake()
     const uint32_t low = Step(110, kRate), high = Step(165, kRate), swell = Step(1, kRate);
     uint32_t a = 0, b = 0, s = 0x40000000u;
     for (uint32_t i = 0; i < kRate; ++i) {
-        const int32_t tone = (Wave(a) + Wave(b) / 2) / 16;
+        const int32_t tone = (Wave(a) + Wave(b) / 2) / 6;
         const int32_t envelope = 24576 + Wave(s) / 4;  // 0.5 .. 1.0 of full scale, in 1/32768
         wav.samples.push_back(Clip(int32_t((int64_t(tone) * envelope) >> 15)));
         a += low;
@@ -247,7 +249,8 @@ tools::tWav StepGrass()
     return wav;
 }
 
-// Wind off the shore: four seconds of dark noise swelling once.
+// Wind off the shore: four seconds of dark noise swelling once, a bed under the
+// tackle's sounds rather than over them.
 tools::tWav Wind()
 {
     tools::tWav wav = Silence(int(kRate) * 4);
@@ -259,7 +262,7 @@ tools::tWav Wind()
         lower += (low - lower) / 12;
         const int32_t at = i < frames / 2 ? i : frames - i;
         const int32_t swell = 12000 + int32_t(int64_t(20000) * at / (frames / 2));
-        wav.samples[size_t(i)] = Clip(Scale(lower * 6, swell));
+        wav.samples[size_t(i)] = Clip(Scale(lower, swell));
     }
     return wav;
 }
@@ -333,7 +336,8 @@ tools::tWav Voice(const char* text)
                 const int32_t off = std::abs(int32_t(h * pitch) - int32_t(vowel[f]));
                 weight += std::max(0, 2400 - off * 8) / (f + 1);
             }
-            weight = weight / int32_t(h) + 120 / int32_t(h);
+            // Six times over: a line the guide says is heard over the surroundings.
+            weight = 6 * (weight / int32_t(h) + 120 / int32_t(h));
             if (weight <= 0)
                 continue;
             const uint32_t step = Step(h * pitch, kRate);

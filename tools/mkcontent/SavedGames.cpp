@@ -1,6 +1,5 @@
 #include "tools/mkcontent/SavedGames.h"
 
-#include <cctype>
 #include <filesystem>
 
 #include "engine/core/io/ByteStream.h"
@@ -18,21 +17,9 @@ namespace mkcontent {
 namespace {
 
 constexpr const char* kSaves = "Saves/";
-constexpr const char* kSlotPrefix = "Saves/QX_";
 constexpr const char* kLastSave = "Saves/Lastsave.sav";
 // As the game's slot load: no save of ours comes near it.
 constexpr size_t kMaxSlotBytes = 1 << 20;
-
-// "QX_" and a slot number: never a path, never a NUL.
-bool NamesASlot(const std::string& text)
-{
-    if (text.size() < 4 || text.size() > 6 || text.compare(0, 3, "QX_") != 0)
-        return false;
-    for (size_t i = 3; i < text.size(); ++i)
-        if (!std::isdigit(static_cast<unsigned char>(text[i])))
-            return false;
-    return true;
-}
 
 // The selections the load kept: each names an item of its kind among those the data
 // scripts define now (the game keeps an index past them for a save made with more items).
@@ -141,12 +128,12 @@ void ReadSavedGame(cVerify& verify, const std::string& path)
     const std::string bytes = ReadBytes(verify.Root() / path, &read);
     if (!read)
         verify.Fault(path, "cannot be read");
-    else if (path.starts_with(kSlotPrefix) && NamesASlot(path.substr(6)))
+    else if (cMenuManager::IsSaveName(path.substr(std::string(kSaves).size())))
         ReadSlot(verify, path, bytes);
     else if (path != kLastSave)
         ReadGameSave(verify, path, bytes);
-    else if (!NamesASlot(bytes))
-        verify.Fault(path, "it names no career slot (QX_ and a number)");
+    else if (std::string name = bytes; const char* why = cMenuManager::TakeLastSaveName(name))
+        verify.Fault(path, why);
 }
 
 } // namespace mkcontent

@@ -25,6 +25,7 @@ constexpr uint16_t kBlock = 1024;
 
 // Wind over water: a slow swell of filtered noise, in integers alone so that
 // every machine writes the same bytes; eight seconds that loop without a seam.
+// Quiet, as surroundings are: the tackle's sounds stand well above them.
 tools::tWav Ambience(uint32_t seed, int smoothing, int loudness)
 {
     tools::tWav wav;
@@ -42,7 +43,7 @@ tools::tWav Ambience(uint32_t seed, int smoothing, int loudness)
         const int32_t period = frames / 2;
         const int32_t at = i % period;
         const int32_t swell = 4096 + 4096 * (at < period / 2 ? at : period - at) / (period / 2);
-        const int64_t v = (int64_t(lower) * swell * loudness) >> 14;
+        const int64_t v = (int64_t(lower) * swell * loudness) >> 16;
         wav.samples.push_back(int16_t(v > 32767 ? 32767 : (v < -32768 ? -32768 : v)));
     }
     return wav;
@@ -50,7 +51,7 @@ tools::tWav Ambience(uint32_t seed, int smoothing, int loudness)
 
 tools::tWav LakeAmbience()
 {
-    return Ambience(0x2545F491u, 8, 4);
+    return Ambience(0x2545F491u, 8, 2);
 }
 
 // Running water is brighter and steadier than the lake.

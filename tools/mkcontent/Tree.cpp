@@ -57,6 +57,11 @@ std::string ShapeRefusal(const std::string& name)
     return "";
 }
 
+bool IsPlayersFile(const std::string& name)
+{
+    return name.starts_with("Tolvar/Cfg/");
+}
+
 cContentTree::cContentTree(fs::path root, bool keepManifest) : m_Root(std::move(root))
 {
     const fs::path manifest = m_Root / "manifest.txt";
@@ -73,7 +78,7 @@ cContentTree::cContentTree(fs::path root, bool keepManifest) : m_Root(std::move(
     for (tManifestEntry& entry : earlier) {
         if (keepManifest) {
             m_Entries[entry.m_Path] = std::move(entry);
-        } else if (ShapeRefusal(entry.m_Path).empty()) {
+        } else if (ShapeRefusal(entry.m_Path).empty() && !IsPlayersFile(entry.m_Path)) {
             // Files of an earlier run go, so that none stays without its manifest line.
             std::error_code ec;
             fs::remove(m_Root / entry.m_Path, ec);
@@ -129,10 +134,14 @@ bool cContentTree::Write(const std::string& name, const std::string& bytes)
     m_Written.insert(name);
     m_Entries.erase(name);
     const fs::path target = m_Root / name;
+    std::error_code ec;
+    if (IsPlayersFile(name) && fs::is_regular_file(target, ec)) {
+        m_Entries[name] = EntryOf(name, bytes);
+        return true;
+    }
     std::string failure;
     if (!WriteWhole(target, bytes, failure)) {
         // An older file under this name would now stand without its manifest line.
-        std::error_code ec;
         fs::remove(target, ec);
         return Fail(name + ": " + failure);
     }

@@ -22,12 +22,16 @@ std::string GameCase(std::string text);
 // manifest), or empty.
 std::string ShapeRefusal(const std::string& name);
 
+// Whether the name lies in the game's settings folder (Tolvar/Cfg), which the game
+// writes as it runs and the player changes through it.
+bool IsPlayersFile(const std::string& name);
+
 class cContentTree
 {
 public:
     // With keepManifest the entries of the tree's manifest.txt stay unless a
-    // file of theirs is written again; otherwise the files it lists are removed
-    // and the manifest lists this run alone.
+    // file of theirs is written again; otherwise the files it lists are removed,
+    // but the player's, and the manifest lists this run alone.
     cContentTree(std::filesystem::path root, bool keepManifest);
 
     // The game's layout: bin (its working directory), Tolvar (the game
@@ -35,7 +39,9 @@ public:
     bool MakeLayout();
 
     // Writes bytes under a relative '/' name. On false the reason is among the
-    // errors, and no file and no manifest line stand under that name.
+    // errors, and no file and no manifest line stand under that name. A player's
+    // file that stands already is kept; the manifest lists the bytes given all
+    // the same, the tree's own.
     bool Write(const std::string& name, const std::string& bytes);
     // Whether this run has written the name: files that several parts share are written once.
     bool Holds(const std::string& name) const { return m_Written.count(name) != 0; }

@@ -213,6 +213,15 @@ bool cVerify::CheckManifest()
             Fault(entry.m_Path, "refused: " + refusal);
             continue;
         }
+        // The player's settings are the player's once changed: what the generator wrote is not asked of them.
+        if (IsPlayersFile(entry.m_Path)) {
+            bool found = false;
+            const std::string bytes = ReadBytes(m_Root / entry.m_Path, &found);
+            if (found && !(EntryOf(entry.m_Path, bytes) == entry)) {
+                printf("verify: %s: the player's own, left unchecked\n", entry.m_Path.c_str());
+                continue;
+            }
+        }
         if (CompareWithEntry(entry))
             m_Paths.push_back(entry.m_Path);
     }

@@ -1,6 +1,7 @@
 #pragma once
 // mkcontent's check of a generated tree. First every manifest entry's size and
-// CRC; then, on a file manager made as the game's start-up makes it (working
+// CRC (a player's file that differs from its line is the player's own, and is
+// left out); then, on a file manager made as the game's start-up makes it (working
 // directory bin, game directory ".\..\Tolvar\"), every file of the game
 // directory read back through the file manager, and again by the program's own
 // reader of its kind where it has one. Every line the engine logs meanwhile is

@@ -49,9 +49,9 @@ function Selector(id, left, top, right, bottom, up, down, selection, circular)
     SetColorString(4291611852)
 end
 
--- A volume on the options page: its name right-aligned against its sideways list, so
--- that each name stands beside its value. Class -1 is the master volume.
-function SoundVolume(id, name, top, up, down, class, link)
+-- A setting on the options page: its name right-aligned against its sideways list of
+-- one row, so that each name stands beside its value.
+function OptionRow(id, name, top, up, down, link)
     CreateItem(MENU_STRING)
     SetItemPosition(145, top, 287, top + 24)
     SetString(name)
@@ -61,13 +61,18 @@ function SoundVolume(id, name, top, up, down, class, link)
     Selector(id, 295, top, 495, top + 24, up, down, NORMAL_SEL, CIRCULAR)
     SetSizeMax(1)
     Link(link)
+end
+
+-- A volume on the options page. Class -1 is the master volume.
+function SoundVolume(id, name, top, up, down, class, link)
+    OptionRow(id, name, top, up, down, link)
     SetCommand(ITEM_COMMAND_LEFT, "UpdateSoundVar " .. class .. " -1")
     SetCommand(ITEM_COMMAND_RIGHT, "UpdateSoundVar " .. class .. " 1")
 end
 
 -- The options page, top to bottom as Down walks it: the master volume and the volumes of
--- the surroundings, the music and the effects, the screen resolution in the central
--- selector, then the way to the key bindings with Back last beside it.
+-- the surroundings, the music and the effects, the arcade cast, the screen resolution in
+-- the central selector, then the way to the key bindings with Back last beside it.
 -- Each shows its one current value: Left and Right step it (a list of one row moves
 -- only when circular), and the page's links then show the new value.
 function OptionsPage()
@@ -78,7 +83,12 @@ function OptionsPage()
     SoundVolume("VL", "Volume", 150, "BK", "EN", -1, LINK_SND_VOLUME)
     SoundVolume("EN", "Surroundings", 178, "VL", "MU", 3, LINK_SND_ENVIRONMENT)
     SoundVolume("MU", "Music", 206, "EN", "FX", 2, LINK_SND_MUSIC)
-    SoundVolume("FX", "Effects", 234, "MU", "RS", 1, LINK_SND_EFFECTS)
+    SoundVolume("FX", "Effects", 234, "MU", "AC", 1, LINK_SND_EFFECTS)
+    -- The arcade cast, ON or OFF: the aiming arrow on the water and the casting camera.
+    Panel(135, 286, 505, 318)
+    OptionRow("AC", "Arcade cast", 290, "FX", "RS", LINK_ARCADE_CAST)
+    SetCommand(ITEM_COMMAND_LEFT, "SetGuide 2")
+    SetCommand(ITEM_COMMAND_RIGHT, "SetGuide 2")
     -- The resolution steps through the ones the hardware offers; Return changes the window.
     -- Its frame has a fixed place low in the middle: its name stands left of it.
     Panel(135, 376, 236, 404)
@@ -88,7 +98,7 @@ function OptionsPage()
     SetScale(0.8)
     SetStringAlign(TEXT_ALIGN_CENTER_Y_RIGHT)
     SetColorString(4291611852)
-    Selector("RS", 0, 360, 646, 420, "FX", "KC", CENTRAL_SEL, CIRCULAR)
+    Selector("RS", 0, 360, 646, 420, "AC", "KC", CENTRAL_SEL, CIRCULAR)
     SetSizeMax(1)
     Link(LINK_VIDEO_RES)
     SetCommand(ITEM_COMMAND_LEFT, "SelectVideoOpt 0 -1")
@@ -97,24 +107,6 @@ function OptionsPage()
     SetJumpTable("UNUSED", "BK", "RS", "BK")
     TextItemAt("BK", "Back", 330, 505, 430, "RS", "VL", "backmenu")
     SetJumpTable("KC", "UNUSED", "RS", "VL")
-end
-
--- The key bindings of the driving and fishing actions, kept in the key file at exit.
-function ControlsPage()
-    CreateMenu("Controls")
-    SetFlag(MENU_PAGE_FULLSCREEN)
-    Title("Controls")
-    -- The actions' names in their idle olive read on a panel, not on the bright shore.
-    Panel(150, 150, 352, 370)
-    KeyItem("K1", "Forward", "forward", 0, 150, "BK", "K2")
-    KeyItem("K2", "Backward", "backward", 0, 182, "K1", "K3")
-    KeyItem("K3", "Turn left", "turn_left", 0, 214, "K2", "K4")
-    KeyItem("K4", "Turn right", "turn_right", 0, 246, "K3", "K5")
-    KeyItem("K5", "Fishing view", "fishing_view", 1, 278, "K4", "K6")
-    KeyItem("K6", "Drag up", "drag_plus", 1, 310, "K5", "K7")
-    KeyItem("K7", "Drag down", "drag_minus", 1, 342, "K6", "DF")
-    TextItem("DF", "Defaults", 384, "K7", "BK", "local ResetKeys")
-    TextItem("BK", "Back", 424, "DF", "K1", "backmenu")
 end
 
 -- A new career: the angler's profile, then the name, typed or picked from the

@@ -87,15 +87,125 @@ function SlotPages()
     CreateMenu("SaveError")
 end
 
--- One game action's key in a binding slot: Return waits for the new key, Cancel on
--- the page puts back the keys the page opened with.
-function KeyItem(id, label, action, slot, top, up, down)
-    CreateItem(MENU_ITEM_KEY_CFG)
-    SetItemID(id)
-    SetItemPosition(160, top, 480, top + 28)
-    CanReceiveFocus(TRUE)
-    SetJumpTable("UNUSED", "UNUSED", up, down)
-    SetKey(label, action, slot)
+-- The actions of the key file in its order: the name on the page, the action, and
+-- whether it has a key at the wheel (slot 0) and at the fishing place (slot 1). An
+-- action of one key for both shows it in both columns; either box rebinds it.
+CONTROLS = {
+    { "Forward", "forward", 1, nil }, { "Backward", "backward", 1, nil },
+    { "Turn left", "turn_left", 1, 1 }, { "Turn right", "turn_right", 1, 1 },
+    { "Reset", "reset", 1, 1 }, { "Fishing place", "toggle_pos", 1, 1 },
+    { "Cast", "cast", nil, 1 }, { "Reel", "reel", nil, 1 },
+    { "View left", "cam_left", 1, 1 }, { "View right", "cam_right", 1, 1 },
+    { "View up", "cam_up", 1, 1 }, { "View down", "cam_down", 1, 1 },
+    { "Fishing view", "fishing_view", nil, 1 }, { "Drag up", "drag_plus", nil, 1 },
+    { "Drag down", "drag_minus", nil, 1 }, { "Rod still sideways", "block_x", nil, 1 },
+    { "Rod still up, down", "block_y", nil, 1 }, { "Game menu", "pause", 1, 1 },
+    { "Tackle box", "inventory", 1, 1 }, { "Livewell", "livewell", 1, 1 },
+}
+CONTROLS_ROWS = 10
+
+-- The id of the box of action n (1 .. 20) in slot 0 ("W", the wheel) or 1 ("F", fishing),
+-- nil where the action has no key in that slot.
+function ControlId(n, slot)
+    local row = CONTROLS[n]
+    if not row then
+        return nil
+    end
+    if slot == 0 and row[3] then
+        return "W" .. n
+    end
+    if slot == 1 and row[4] then
+        return "F" .. n
+    end
+    return nil
+end
+
+-- Where the focus goes from a box: along its box column, over rows without a box there,
+-- to the buttons past either end; sideways to the other box of the row, or the next
+-- column's nearest box of the row.
+function ControlJumps(n, slot, first, last, button)
+    local up = button
+    for m = n - 1, first, -1 do
+        if ControlId(m, slot) then
+            up = ControlId(m, slot)
+            break
+        end
+    end
+    local down = button
+    for m = n + 1, last do
+        if ControlId(m, slot) then
+            down = ControlId(m, slot)
+            break
+        end
+    end
+    local left, right
+    if slot == 1 then
+        left = ControlId(n, 0) or ControlId(n - CONTROLS_ROWS, 1) or ControlId(n - CONTROLS_ROWS, 0)
+        right = ControlId(n + CONTROLS_ROWS, 0) or ControlId(n + CONTROLS_ROWS, 1)
+    else
+        left = ControlId(n - CONTROLS_ROWS, 1) or ControlId(n - CONTROLS_ROWS, 0)
+        right = ControlId(n, 1) or ControlId(n + CONTROLS_ROWS, 0) or ControlId(n + CONTROLS_ROWS, 1)
+    end
+    return left or "UNUSED", right or "UNUSED", up, down
+end
+
+-- The key bindings of every action, in two columns of ten rows: the name, then its key at
+-- the wheel and at the fishing place under their headings, each box a key item (whose box
+-- is the right two fifths of its rectangle); Defaults and Back share the last row.
+function ControlsPage()
+    CreateMenu("Controls")
+    SetFlag(MENU_PAGE_FULLSCREEN)
+    Title("Controls")
+    -- The names in their idle olive read on a panel, not on the bright shore.
+    Panel(24, 142, 616, 390)
+    for column = 0, 1 do
+        local x = 30 + 300 * column
+        for slot = 0, 1 do
+            CreateItem(MENU_STRING)
+            SetItemPosition(x + 118 + 84 * slot, 144, x + 196 + 84 * slot, 164)
+            SetString(slot == 0 and "Wheel" or "Fishing")
+            SetScale(0.8)
+            SetStringAlign(TEXT_ALIGN_CENTER_Y_CENTER_X)
+            SetColorString(4291611852)
+        end
+        local first = 1 + CONTROLS_ROWS * column
+        local last = first + CONTROLS_ROWS - 1
+        local button = column == 0 and "DF" or "BK"
+        for n = first, last do
+            local row = CONTROLS[n]
+            local top = 166 + 22 * (n - first)
+            -- The fishing box first: its rectangle reaches left under the wheel's item,
+            -- which is made after it and so takes the pointer there.
+            if row[4] then
+                CreateItem(MENU_ITEM_KEY_CFG)
+                SetItemID("F" .. n)
+                SetItemPosition(x + 86, top, x + 280, top + 20)
+                CanReceiveFocus(TRUE)
+                SetJumpTable(ControlJumps(n, 1, first, last, button))
+                SetKey("", row[2], 1)
+            end
+            -- A row with no key at the wheel names its action in the idle colour by itself.
+            if not row[3] then
+                CreateItem(MENU_STRING)
+                SetItemPosition(x, top, x + 117, top + 20)
+                SetString(row[1])
+                SetStringAlign(TEXT_ALIGN_CENTER_Y_LEFT)
+                SetColorString(4287733844)
+            end
+            if row[3] then
+                CreateItem(MENU_ITEM_KEY_CFG)
+                SetItemID("W" .. n)
+                SetItemPosition(x, top, x + 196, top + 20)
+                CanReceiveFocus(TRUE)
+                SetJumpTable(ControlJumps(n, 0, first, last, button))
+                SetKey(row[1], row[2], 0)
+            end
+        end
+    end
+    TextItemAt("DF", "Defaults", 135, 310, 404, "F10", "W1", "local ResetKeys")
+    SetJumpTable("UNUSED", "BK", "F10", "W1")
+    TextItemAt("BK", "Back", 330, 505, 404, "F20", "W11", "backmenu")
+    SetJumpTable("DF", "UNUSED", "F20", "W11")
 end
 
 -- A list of a results page in the widget atlas, its selected row kept in the middle,

@@ -437,6 +437,38 @@ void cGameApp::HostFrame(float frameDeltaMs)
     unguard;
 }
 
+void cGameApp::CheckDevKeys()
+{
+    for (size_t i = 0; i < sizeof(kDevKeys) / sizeof(kDevKeys[0]); ++i) {
+        if (!IsKeyDown(kDevKeys[i].m_nCode)) {
+            s_abDevKeyLatch[i] = 0;
+        } else if (!s_abDevKeyLatch[i]) {
+            s_abDevKeyLatch[i] = 1;
+            kDevKeys[i].m_pfnAction();
+        }
+    }
+}
+
+void cGameApp::ShareTickInput(int step, int steps)
+{
+    if (!g_pInput || steps < 1 || step < 0 || step > steps)
+        return;
+    // A key a step pressed and a later one let go (a replay's) is seen before the next tick.
+    if (step > 0 && (!g_pConsole || !g_pConsole->Opened()))
+        CheckDevKeys();
+    if (step > 0 && g_pInput->m_aKeyState[KEY_PRINTSCREEN])
+        m_bPrintScreenInTick = true;
+    constexpr int kAxes = int(sizeof(m_anTickMouse) / sizeof(m_anTickMouse[0]));
+    for (int axis = 0; axis < kAxes; ++axis) {
+        if (step == 0)
+            m_anTickMouse[axis] = g_pInput->m_aMouseMove[axis];
+        const int64_t whole = m_anTickMouse[axis];
+        // Shares cut at the whole counts of the running sum: the last step ends at the whole.
+        g_pInput->m_aMouseMove[axis] = step == steps ? int32_t(whole)
+                                                     : int32_t(whole * (step + 1) / steps - whole * step / steps);
+    }
+}
+
 void cGameApp::UpdateInput()
 {
     guard(cGameApp::UpdateInput);
@@ -458,14 +490,7 @@ void cGameApp::UpdateInput()
                 g_InterfaceTable.MOD_CloseGameMenu();
             }
         }
-        for (size_t i = 0; i < sizeof(kDevKeys) / sizeof(kDevKeys[0]); ++i) {
-            if (!IsKeyDown(kDevKeys[i].m_nCode)) {
-                s_abDevKeyLatch[i] = 0;
-            } else if (!s_abDevKeyLatch[i]) {
-                s_abDevKeyLatch[i] = 1;
-                kDevKeys[i].m_pfnAction();
-            }
-        }
+        CheckDevKeys();
     }
     g_FrameStats.m_fInput += m_Clock.Time() - start;
     unguard;

@@ -44,6 +44,11 @@ public:
     // the game-menu key and the developer keys.
     void UpdateInput() override;
     void UpdateFPS() override { cFrameWork::UpdateFPS(); }
+    // The mouse's motion of the tick, shared out evenly over its steps, a count's remainder
+    // carried to the next so that the steps add up to the whole.
+    void ShareTickInput(int step, int steps) override;
+    // The developer keys (Print Screen and its kin): each acts once a press.
+    void CheckDevKeys();
     void OpenMainMenu(const char* error);
     void Return2Menu(const char* error);
     void StopGame();
@@ -129,6 +134,8 @@ protected:
     float m_fGameTime;
     float m_fFrameTime;
     float m_fTickTime;
+    int32_t m_anTickMouse[3] = {}; // the tick's mouse motion while its steps share it
+    bool m_bPrintScreenInTick = false; // Print Screen held in a step of the tick: a shot is due
     cClock m_Clock;
     // The registered console variables the application reads; null before RegisterConsole.
     cConsoleVar* m_pGunFov;

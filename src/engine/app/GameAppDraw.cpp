@@ -190,7 +190,9 @@ void cGameApp::DrawFrame()
             g_pRenderInterface->Reset();
     g_FrameStats.m_fWait += m_Clock.Time() - presentStart;
 
-    if (g_pInput && g_pInput->m_aKeyState[KEY_PRINTSCREEN]) {
+    const bool shot = m_bPrintScreenInTick || (g_pInput && g_pInput->m_aKeyState[KEY_PRINTSCREEN]);
+    m_bPrintScreenInTick = false;
+    if (shot) {
         if (!s_bPrintScreenLatch) {
             s_bPrintScreenLatch = 1;
             ScreenShot();

@@ -137,9 +137,7 @@ int cGameDeviceDX::Refresh(int mode)
     const int first = FirstCode();
     int32_t* const keyState = m_Input.m_aKeyState;
     // Buttons report their changes only; a held button keeps the state 0xff.
-    for (int button = 0; button < kButtons; ++button) {
-        const int key = first + button;
-        const bool down = state.m_aButtons[button] & platform::kInputDown;
+    const auto button = [&](int key, bool down) {
         if (down && !keyState[key]) {
             m_Input.PutKey(key, KEYEVENT_PRESS);
             keyState[key] = 0xff;
@@ -147,7 +145,16 @@ int cGameDeviceDX::Refresh(int mode)
             m_Input.PutKey(key, KEYEVENT_RELEASE);
             keyState[key] = 0;
         }
+    };
+    // The buffered changes first, so that a press let go within the refresh still counts;
+    // then the state, for a change a full buffer lost.
+    for (int i = 0; i < count; ++i) {
+        const int index = events[i].m_nObject - platform::GAMEOBJ_BUTTON0;
+        if (index >= 0 && index < kButtons)
+            button(first + index, (events[i].m_nData & platform::kInputDown) != 0);
     }
+    for (int index = 0; index < kButtons; ++index)
+        button(first + index, (state.m_aButtons[index] & platform::kInputDown) != 0);
 
     const int hat = HatDirection(state.m_aHats[0]);
     if (hat != m_nLastHat) {

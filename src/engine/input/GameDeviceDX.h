@@ -4,7 +4,8 @@
 //
 // - Each refresh writes the filtered axes (-1000 .. 1000) into the input system's
 //   record of the port and reports the changes of buttons, hat directions and axis
-//   directions (pressed past 500, released inside 400) as key events.
+//   directions (pressed past 500, released inside 400) as key events. Buttons follow
+//   their buffered changes, so a press let go before the refresh is reported too.
 // - Set up, it marks the port connected (8 more for a wheel) and its codes present
 //   (axis directions analog as well); destroyed, it releases what it holds, centres
 //   its axes and clears the port and its codes.

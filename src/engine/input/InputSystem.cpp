@@ -48,6 +48,7 @@ cInputSystem::cInputSystem()
     memset(m_aMouseMove, 0, sizeof(m_aMouseMove));
     memset(m_aDeviceFlags, 0, sizeof(m_aDeviceFlags));
     memset(m_aKeyState, 0, sizeof(m_aKeyState));
+    memset(m_aKeyPresses, 0, sizeof(m_aKeyPresses));
     for (float& time : m_aKeyTime)
         time = -1.0f;
     memset(m_aKeyCaps, 0, sizeof(m_aKeyCaps));
@@ -126,8 +127,10 @@ int cInputSystem::SetMode(int mode)
 {
     m_nMode = mode;
     EmptyBuffer();
-    // Held keys are let go silently: a reader of the new mode sees no releases of the old one.
+    // Held keys are let go silently: a reader of the new mode sees no releases of the old one,
+    // nor its presses.
     memset(m_aKeyState, 0, sizeof(m_aKeyState));
+    memset(m_aKeyPresses, 0, sizeof(m_aKeyPresses));
     return 1;
 }
 
@@ -140,6 +143,7 @@ int cInputSystem::Refresh()
         m_fFrameDelta = 0.01f;
     m_fNow = now;
     memset(m_aMouseMove, 0, sizeof(m_aMouseMove));
+    memset(m_aKeyPresses, 0, sizeof(m_aKeyPresses));
 
     // The last buffered key repeats while it is held: a key let go while no events were
     // buffered (its release unrecorded) must not repeat on.
@@ -169,6 +173,7 @@ int cInputSystem::RecordKey(int key, int state)
     if (state == KEYEVENT_PRESS) {
         m_aKeyTime[key] = m_fNow;
         m_aKeyState[key] = 1;
+        ++m_aKeyPresses[key];
         if (shiftKey)
             m_bShift = 1;
         else if (key == KEY_CAPSLOCK)
@@ -209,6 +214,16 @@ void cInputSystem::PressKey(int key, int value)
         PutKey(key, KEYEVENT_RELEASE);
     // Recorded under the code given, also for swapped mouse buttons; an analog key keeps its value.
     m_aKeyState[key] = value;
+}
+
+int cInputSystem::KeyDown(int key) const
+{
+    return IsKey(key) && (m_aKeyState[key] != 0 || m_aKeyPresses[key] != 0) ? 1 : 0;
+}
+
+int cInputSystem::KeyPressed(int key) const
+{
+    return IsKey(key) ? m_aKeyPresses[key] : 0;
 }
 
 int cInputSystem::GetKey(int* key, int* state)

@@ -5,6 +5,9 @@
 //   through PutKey (or values through PressKey), adds raw mouse counts to the frame's
 //   movement, writes game-device axes and key capabilities, and then calls Update.
 // - The held state of every key is public: engine and game code read it by key code.
+//   A press and its release may both come within one frame: KeyDown reads such a key
+//   as down for that frame, and KeyPressed counts the presses since the last Refresh,
+//   so that a reader once a frame sees every tap.
 // - Events are buffered (up to 63) only while the mode is not 0; a held key with its
 //   repeat option repeats, a key with its double-click option reports double clicks.
 // - Times are input seconds from the clock that Init resets; main thread only.
@@ -78,6 +81,11 @@ public:
     // True when port 0 .. 3 holds a game device.
     virtual int IsJoystickPresent(int port) const { return 0; }
 
+    // Held now, or pressed since the last Refresh (released again within the frame).
+    int KeyDown(int key) const;
+    // The presses since the last Refresh, double clicks among them; repeats are none.
+    int KeyPressed(int key) const;
+
     // After the device layer has added the frame's raw mouse counts: turns them into
     // cursor movement with speed and acceleration, moves and clips the cursor.
     void Update();
@@ -91,6 +99,8 @@ public:
     int32_t m_aDeviceFlags[kDeviceRecords];
     // 0 up, non-zero held; analog keys hold 0 to 255.
     int32_t m_aKeyState[KEY_COUNT];
+    // Presses since the last Refresh.
+    int32_t m_aKeyPresses[KEY_COUNT];
     // Input time of the key's last press or release; -1.0 for never.
     float m_aKeyTime[KEY_COUNT];
     int32_t m_aKeyCaps[KEY_COUNT]; // eKeyCapability bits

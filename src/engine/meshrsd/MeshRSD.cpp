@@ -116,6 +116,8 @@ bool cMeshRSD::Load(cModelFileLoad* reader)
         return false;
     }
     cModelFileView file(reader);
+    // What the stream refuses names the skin.
+    file.SetName(GetSkin() ? GetSkin()->GetName() : nullptr);
     if (!m_pRSD->Load(&file)) {
         Printf(CH_MESHMAN, "Stream Data of class '%s' in skin %s is damaged\n", name,
                GetSkin() ? GetSkin()->GetName() : "");

@@ -259,6 +259,8 @@ int PlayIntroMovie(const char* path, void* window, const platform::tRect* destin
         }
     }
     MovieReleaseResources();
+    if (skipped)
+        Printf(CH_APP, "movie skipped : '%s'\n", path);
     if (quit)
         platform::PostQuitMessage(0);
     return 1;

@@ -4,7 +4,7 @@
 // to the screen's movie sink, which the renderer's device registers; without a
 // sink there is no screen to play on and a movie is skipped. Any key or the
 // left or right mouse button released while it plays ends it after the
-// current frame; releases waiting before it starts do not.
+// current frame, which is logged on "APP"; releases waiting before it starts do not.
 
 #include <cstdint>
 

@@ -21,6 +21,7 @@ constexpr uint32_t kSignature = 0x20534444;  // "DDS "
 constexpr size_t kHeaderSize = 128;
 constexpr uint32_t kCubeBits = 0xFE00;
 constexpr uint32_t kMipCountFlag = 0x20000;  // DDSD_MIPMAPCOUNT
+constexpr uint32_t kRgbFlag = 0x40;          // DDPF_RGB
 // The sides a file may give: no level of a larger one could be addressed.
 constexpr uint32_t kMaxSide = 65536;
 
@@ -143,10 +144,13 @@ void cTextureDX::LoadDDS()
         return refuse(StaticPrintf("%s - invalid resolution (%d, %d) in dds format. Please use a valid dds file format\n",
                                    name, int(fileWidth), int(fileHeight)));
     // The levels the file holds: its count stands only with DDSD_MIPMAPCOUNT, and
-    // no chain runs past 1 x 1.
-    const int fileLevels = (GetLe32(header + 8) & kMipCountFlag) && mipCount > 1
-                               ? int(std::min<uint32_t>(mipCount, uint32_t(BitLength(int(std::max(fileWidth, fileHeight))))))
-                               : 1;
+    // no chain runs past 1 x 1; a count past it is no chain the file was written with.
+    const bool counted = (GetLe32(header + 8) & kMipCountFlag) != 0;
+    const int chain = BitLength(int(std::max(fileWidth, fileHeight)));
+    if (counted && mipCount > uint32_t(chain))
+        return refuse(StaticPrintf("%s - a mip count of %u past the %d levels of its (%d, %d) chain\n", name,
+                                   unsigned(mipCount), chain, int(fileWidth), int(fileHeight)));
+    const int fileLevels = counted && mipCount > 1 ? int(mipCount) : 1;
     int levels = 1;
     if (fileLevels == 1) {
         m_dwFlags &= ~uint32_t(TEXTURE_FLAG_MIPMAP);
@@ -165,10 +169,15 @@ void cTextureDX::LoadDDS()
         }
         levels = std::min(fileLevels - skipped, BitLength(width));
     }
-    const eGfxFormat format = FileFormat(GetLe32(header + 80), GetLe32(header + 84), GetLe32(header + 88),
-                                         GetLe32(header + 96), GetLe32(header + 104));
+    const uint32_t pixelFlags = GetLe32(header + 80), fourCC = GetLe32(header + 84);
+    const eGfxFormat format =
+        FileFormat(pixelFlags, fourCC, GetLe32(header + 88), GetLe32(header + 96), GetLe32(header + 104));
     if (format == D3DFMT_UNKNOWN)
         return refuse(StaticPrintf("%s - invalid format. Please use a valid dds file format\n", name));
+    // A compressed file's flags say FourCC; RGB flags beside a DXT code are two formats at once.
+    if (IsDxtFormat(format) && (pixelFlags & kRgbFlag))
+        return refuse(StaticPrintf("%s - pixel format flags 0x%x (RGB) beside the FourCC %.4s\n", name,
+                                   unsigned(pixelFlags), reinterpret_cast<const char*>(header + 84)));
     const tRenderCaps& caps = g_pRender->GetCaps();
     if ((caps.m_nTextureMaxWidth > 0 && width > caps.m_nTextureMaxWidth)
         || (caps.m_nTextureMaxHeight > 0 && height > caps.m_nTextureMaxHeight))

@@ -6,6 +6,7 @@
 #include "engine/core/console/Console.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/modules/ModuleTables.h"
+#include "engine/server/GameSteps.h"
 #include "engine/server/ServerHost.h"
 
 cGameManagerBase* g_pGameManager = nullptr;
@@ -71,11 +72,25 @@ int cGameManagerSp::Update(float frameSeconds, cTickHost* host)
         return 0;
     host->UpdateInput();
     host->UpdateFPS();
-    if (g_pSpServer->ClGetState() == CLIENT_INGAME)
-        g_pSpServer->ClSendCommandsToServer(host->GetTickTime());
-    const int state = g_pSpServer->GetState();
-    if (state == cSpServer::Server_Listening || state == cSpServer::Server_GameStarted)
-        g_pSpServer->Update(host->GetTickTime());
+    // A tick longer than one step runs as steps of the 100-a-second tick, each its input and
+    // world update, the time short of a whole step carried to the next tick: stepped once, a
+    // slow frame's long step threw casts short and flew birds past their posts.
+    float step = 0.0f;
+    const int steps = cGameSteps::Take(host->GetTickTime(), &m_fStepCarry, &step);
+    for (int k = 0; k < steps; ++k) {
+        // What ends or restarts the game, or fails it, ends the tick.
+        if (k > 0 && (g_pSpServer->GetRestartFlag() || HasError()))
+            break;
+        if (steps > 1)
+            host->ShareTickInput(k, steps);
+        if (g_pSpServer->ClGetState() == CLIENT_INGAME)
+            g_pSpServer->ClSendCommandsToServer(step);
+        const int state = g_pSpServer->GetState();
+        if (state == cSpServer::Server_Listening || state == cSpServer::Server_GameStarted)
+            g_pSpServer->Update(step);
+    }
+    if (steps > 1)
+        host->ShareTickInput(steps, steps);
     return 1;
     unguard;
 }

@@ -2,7 +2,8 @@
 // The single-player game manager: owns the in-process server and answers nearly
 // every operation by forwarding it there. Its Update gates the whole frame: at
 // most "sv_fps" frames a second run a game tick, counted in real time while the
-// tick itself receives the scaled game time that gathered.
+// tick itself receives the scaled game time that gathered, a long tick in steps
+// (cGameSteps).
 
 #include "engine/server/GameManagerBase.h"
 #include "engine/server/SpServer.h"
@@ -110,6 +111,9 @@ public:
     tVect3* ClGetObserverPos() override { return g_pSpServer->GetObserverPos(); }
     tVect3* ClGetObserverAngle() override { return g_pSpServer->GetObserverAngles(); }
     void SvPauseGame(int paused) override { g_pSpServer->GetGameData()[0] = paused; }
+
+private:
+    float m_fStepCarry = 0.0f; // game time the last tick's steps left over
 };
 
 // The one game manager: created and deleted by the game application.

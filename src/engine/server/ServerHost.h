@@ -74,6 +74,10 @@ public:
     virtual float GetTickTime() const = 0;
     virtual void UpdateInput() = 0;
     virtual void UpdateFPS() = 0;
+    // A tick run as several game steps: the input that step `step` of `steps` reads is
+    // its share of the tick's mouse motion. `step` equal to `steps` gives the whole motion
+    // back for what reads it after the tick.
+    virtual void ShareTickInput(int step, int steps) = 0;
 
 protected:
     ~cTickHost() = default;

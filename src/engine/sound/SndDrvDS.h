@@ -117,6 +117,8 @@ public:
         static constexpr uint32_t kLoop = 0x200;
         // The bytes of the file's data that one refill piece reads.
         static constexpr uint32_t kSourcePiece = 4096;
+        // The segments of the ring.
+        static constexpr int kSegments = 3;
 
         cStreamingChannel() = default;
         ~cStreamingChannel();

@@ -2,12 +2,14 @@
 // device, by the ids of eSndProperty. 3D changes to a playing sound wait for
 // the next refresh; volumes wait for it too, occlusion does not.
 
+#include <algorithm>
 #include <cstdint>
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/math/Saturate.h"
 #include "engine/sound/SndDrvDS.h"
 #include "engine/sound/SndProperty.h"
+#include "engine/sound/SndSemaphoreWait.h"
 #include "platform/audio/Device.h"
 
 using namespace platform::audio;
@@ -197,13 +199,29 @@ int cSndDrvDS::Get(int sound, int id, float* out)
         *out = 0.0f;
         uint32_t cursor = 0;
         const cChannel* channel = IsValidChannel(sample->m_nChannel) ? m_Channels[sample->m_nChannel] : nullptr;
-        if (channel && channel->m_pStream && channel->m_pStream->m_nDataSize > 0
-            && !Failed(channel->m_pBuffer->GetCurrentPosition(&cursor))) {
-            // The data at the write position less the segment being played ahead of it.
+        if (channel && channel->m_pStream && channel->m_pStream->m_nDataSize > 0) {
+            // The source bytes streamed stand at the write position; the play is behind it by
+            // the ring's bytes in between, which are PCM and count back in source bytes.
+            // Read with the refills held off, so that both are of the same refill.
             const cStreamingChannel& stream = *channel->m_pStream;
-            if (cursor > stream.m_nSegmentSize)
-                cursor -= stream.m_nSegmentSize;
-            *out = float(int64_t(cursor) + stream.m_nSourceBytesStreamed.load()) / float(stream.m_nDataSize);
+            const cSemaphoreWait wait(m_pSemaphore, 100);
+            const uint32_t ring = stream.m_nSegmentSize * cStreamingChannel::kSegments;
+            if (!wait.IsHeld() || ring == 0 || stream.m_nConvertedPieceSize == 0
+                || Failed(channel->m_pBuffer->GetCurrentPosition(&cursor))) {
+                *out = sample->m_fPosition;
+                break;
+            }
+            // The refills write up to the playing segment, never past the play: a write
+            // position on the play cursor is a whole ring ahead of it.
+            uint32_t ahead = (stream.m_nWritePosition + ring - cursor % ring) % ring;
+            if (ahead == 0)
+                ahead = ring;
+            int64_t at = stream.m_nSourceBytesStreamed.load()
+                         - int64_t(ahead) * cStreamingChannel::kSourcePiece / stream.m_nConvertedPieceSize;
+            // Behind a loop point the play is still in the data's last bytes.
+            if (at < 0)
+                at += stream.m_nDataSize;
+            *out = std::clamp(float(at) / float(stream.m_nDataSize), 0.0f, 1.0f);
         } else if (IsValidChannel(sample->m_nChannel) && wave && wave->m_nSize > 0
             && !Failed(m_Channels[sample->m_nChannel]->m_pBuffer->GetCurrentPosition(&cursor)))
             *out = float(cursor) / float(wave->m_nSize);

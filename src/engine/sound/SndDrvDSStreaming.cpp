@@ -20,7 +20,7 @@ using namespace platform::audio;
 
 namespace {
 
-constexpr int kSegments = 3;
+constexpr int kSegments = cSndDrvDS::cStreamingChannel::kSegments;
 // The worker looks at its flags at least this often.
 constexpr auto kWorkerWait = std::chrono::milliseconds(10);
 

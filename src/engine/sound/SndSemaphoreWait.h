@@ -18,6 +18,7 @@ public:
         if (m_bHeld)
             m_pSemaphore->release();
     }
+    bool IsHeld() const { return m_bHeld; }
     cSemaphoreWait(const cSemaphoreWait&) = delete;
     cSemaphoreWait& operator=(const cSemaphoreWait&) = delete;
 

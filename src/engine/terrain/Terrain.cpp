@@ -50,6 +50,28 @@ bool Refuse(const char* what)
     return false;
 }
 
+// Positions are divided by the cells into grid indices: every cell a size within the
+// range, the origin finite. One line names the file, the field and its value.
+bool PlacementHolds(const cFile* file, const tVect3& origin, const tVect3& cell)
+{
+    const char* name = file->GetName();
+    const char* sep = *name ? ": " : "";
+    static constexpr char kAxis[3] = { 'x', 'y', 'z' };
+    for (int k = 0; k < 3; ++k) {
+        if (!std::isfinite(origin[k])) {
+            Printf(CH_SYSTEM, "terrain: %s%sthe origin's %c of %g is refused (a finite position)\n", name, sep, kAxis[k],
+                   double(origin[k]));
+            return false;
+        }
+        if (!(cell[k] >= cTerrain::MIN_CELL_SIZE && cell[k] <= cTerrain::MAX_CELL_SIZE)) {
+            Printf(CH_SYSTEM, "terrain: %s%sthe cell size %c of %g is refused (%g to %g)\n", name, sep, kAxis[k],
+                   double(cell[k]), double(cTerrain::MIN_CELL_SIZE), double(cTerrain::MAX_CELL_SIZE));
+            return false;
+        }
+    }
+    return true;
+}
+
 // A border configuration is invalid when an edge holds exactly one of its three vertices.
 bool ValidConfig(int cfg)
 {
@@ -126,6 +148,8 @@ int cTerrain::Load(cFile* file, int flag, int unused)
         Printf(CH_SYSTEM, "terrain: %d x %d slots of %d blocks\n", blocksX, blocksZ, blocks);
         return 0;
     }
+    if (!PlacementHolds(file, origin, cell))
+        return 0;
     const int64_t slots = int64_t(blocksX) * int64_t(blocksZ);
     const int64_t blockHeights = int64_t(verts) * int64_t(verts);
     // Records, map and heights must all be there before anything is allocated.
@@ -295,6 +319,15 @@ int cTerrain::LoadDirMap(cFile* file)
         if (entry <= tTerrainDirMap::MAX_RECORD && entry >= map->m_nRecords) {
             Printf(CH_SYSTEM, "terrain: dir map tile %lld names record %u of %d\n", static_cast<long long>(t),
                    unsigned(entry), map->m_nRecords);
+            delete map;
+            return 0;
+        }
+        // A uniform tile keeps its value in the top two bits alone; other bits set there are
+        // a record index past any the map can hold.
+        if (entry > tTerrainDirMap::MAX_RECORD && (entry & tTerrainDirMap::MAX_RECORD) != 0) {
+            const char* name = file->GetName();
+            Printf(CH_SYSTEM, "terrain: %s%sdir map tile %lld of 0x%04x is refused: no record of %d, no uniform tile\n",
+                   name, *name ? ": " : "", static_cast<long long>(t), unsigned(entry), map->m_nRecords);
             delete map;
             return 0;
         }

@@ -153,6 +153,10 @@ public:
     };
     static constexpr uint16_t EMPTY_SLOT = 65535;
     static constexpr int MAX_LEVELS = 15;      // hole entries hold the level in 4 bits
+    // A cell's size along each axis (a height step's along y), as the block stores it: far
+    // enough from the float limits that reciprocals and whole-grid extents stay finite.
+    static constexpr float MIN_CELL_SIZE = 1e-12f;
+    static constexpr float MAX_CELL_SIZE = 1e12f;
     static constexpr int MAX_PVS_DEPTH = 14;   // 16 visibility offsets: levels 0 .. D + 1
     static constexpr int CACHE_SIZE = 4096;
     // A renderer's batch; it is drawn early when a node might not fit.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/FileManager.h"
@@ -51,10 +52,20 @@ void Put(std::string& body, T value)
     body.append(reinterpret_cast<const char*>(&value), sizeof value);
 }
 
-// Below 0 or past the last cell clamps to the border.
-int Clamp(int v, int count)
+// Below 0 or past the last cell clamps to the border; compared before truncating, so
+// that no far value is converted.
+int ClampCell(float at, int count)
 {
-    return v < 0 ? 0 : v >= count ? count - 1 : v;
+    return at >= float(count) ? count - 1 : at > 0.0f ? int(at) : 0;
+}
+
+// A cell index that leaves an int room for the grid around it, or false.
+bool CellOf(float at, int* cell)
+{
+    if (!(at > -1073741824.0f && at < 1073741824.0f))
+        return false;
+    *cell = int(at);
+    return true;
 }
 
 void Widen(tAABB& box, const float* p)
@@ -168,6 +179,20 @@ int cTerrainGrass::Load(cFile* file, int init)
         Printf(CH_SYSTEM, "Terrain grass: %d cells refused (%d to %d)\n", m_nCells, MIN_CELLS, MAX_CELLS);
         return 0;
     }
+    // The grid's cell divides camera positions; the blades stand within the grid.
+    const char* name = file->GetName();
+    const char* sep = *name ? ": " : "";
+    if (!(m_fSize >= MIN_SIZE && m_fSize <= MAX_SIZE)) {
+        Printf(CH_SYSTEM, "Terrain grass: %s%sa size of %g refused (%g to %g)\n", name, sep, double(m_fSize),
+               double(MIN_SIZE), double(MAX_SIZE));
+        return 0;
+    }
+    for (const auto& [what, value] : { std::pair{ "width", m_fBladeWidth }, std::pair{ "height", m_fBladeHeight } })
+        if (!(value > 0.0f && value <= m_fSize)) {
+            Printf(CH_SYSTEM, "Terrain grass: %s%sa blade %s of %g refused (above 0 up to the size %g)\n", name, sep,
+                   what, double(value), double(m_fSize));
+            return 0;
+        }
     if (!init)
         return 1;
     const float blade[2] = { m_fBladeWidth, m_fBladeHeight };
@@ -306,8 +331,8 @@ int cTerrainGrass::BladeOf(int wx, int wz, int* block) const
 int cTerrainGrass::MaskAt(float x, float z) const
 {
     const tVect3 origin = m_pTerrain ? m_pTerrain->m_vOrigin : tVect3(0, 0, 0);
-    const int u = Clamp(int((x - origin.x) * m_fMaskScaleX), m_nMaskWidth);
-    const int v = Clamp(int((z - origin.z) * m_fMaskScaleZ), m_nMaskHeight);
+    const int u = ClampCell((x - origin.x) * m_fMaskScaleX, m_nMaskWidth);
+    const int v = ClampCell((z - origin.z) * m_fMaskScaleZ, m_nMaskHeight);
     return int(m_pMask->GetData(uint32_t(u), uint32_t(v)));
 }
 
@@ -508,7 +533,9 @@ void cTerrainGrass::UpdateDynamicParameters(int blockRow, int blockColumn, int c
 void cTerrainGrass::Update(const tVect3& camera)
 {
     const float cell = CellSize();
-    const int cx = int(camera.x / cell), cz = int(camera.z / cell);
+    int cx = 0, cz = 0;
+    if (!CellOf(camera.x / cell, &cx) || !CellOf(camera.z / cell, &cz))
+        return;
     if (m_bFullUpdate) {
         m_bFullUpdate = 0;
         UpdateFull(cx, cz);
@@ -574,10 +601,11 @@ void cTerrainGrass::Draw()
         return;
     const cRenderCamera& camera = g_pRender->GetCamera();
     const tVect3 eye = camera.GetPosition();
-    const int tx = int((eye.x - m_pTerrain->m_vOrigin.x) / m_pTerrain->m_vCellSize.x);
-    const int tz = int((eye.z - m_pTerrain->m_vOrigin.z) / m_pTerrain->m_vCellSize.z);
-    if (tx < 0 || tx > (m_pTerrain->m_nBlocksX << m_pTerrain->m_nLevels) || tz < 0
-        || tz > (m_pTerrain->m_nBlocksZ << m_pTerrain->m_nLevels))
+    // Only over the terrain's grid; compared before truncating, so no far eye is converted.
+    const float tx = (eye.x - m_pTerrain->m_vOrigin.x) / m_pTerrain->m_vCellSize.x;
+    const float tz = (eye.z - m_pTerrain->m_vOrigin.z) / m_pTerrain->m_vCellSize.z;
+    if (!(tx > -1.0f && tx < float((m_pTerrain->m_nBlocksX << m_pTerrain->m_nLevels) + 1) && tz > -1.0f
+          && tz < float((m_pTerrain->m_nBlocksZ << m_pTerrain->m_nLevels) + 1)))
         return;
     Update(eye);
     m_Sort.Reset();

@@ -2,7 +2,8 @@
 // Grass blades around the camera on the level's terrain.
 //  - The level's grass block is 532 bytes (version 3.15 as a float, shader and
 //    mask names of 256 bytes, size, cells, blade width and height); a block with
-//    fewer than 8 or more than 1024 cells, or a name without its end, is refused.
+//    fewer than 8 or more than 1024 cells, a size outside 0.1 to 10000, a blade
+//    size not above 0 or past the size, or a name without its end, is refused.
 //  - The mask file ("x.msk", version 0x0201) holds four image heights and a byte
 //    map: the low nibble the images that may grow, the high nibble a height level.
 //  - N x N cells, N a multiple of 8, follow the camera in a ring store of 8 x 8
@@ -49,6 +50,9 @@ public:
     static constexpr int GROUPS = 16;
     static constexpr int MIN_CELLS = 8;
     static constexpr int MAX_CELLS = 1024;
+    // The side of the grid around the camera, in world units.
+    static constexpr float MIN_SIZE = 0.1f;
+    static constexpr float MAX_SIZE = 10000.0f;
 
     cTerrainGrass();
     virtual ~cTerrainGrass();

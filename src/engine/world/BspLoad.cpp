@@ -774,6 +774,8 @@ bool cBspTree::ReadSubsystem(int32_t id, cBspReader& r, int loadFlags)
     // Each owner reads the chunk's body as a file of its own.
     cMemFile body;
     body.Open(reinterpret_cast<const char*>(r.Here()), int64_t(r.Left()));
+    // What its owner refuses names the level.
+    body.SetName(m_FileName.c_str());
     const int shaders = loadFlags & BSP_LOAD_SHADERS;
     switch (id) {
     case CHUNK_PATH: {

@@ -1,6 +1,8 @@
 // The check of a level after its chunks were read: every index and run that
 // a walk or an allocation will follow lies in the table it names.
 
+#include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,13 @@ namespace {
 std::string Str(int64_t v)
 {
     return std::to_string(v);
+}
+
+std::string Num(float v)
+{
+    char text[32];
+    snprintf(text, sizeof text, "%g", double(v));
+    return text;
 }
 
 // first .. first + count - 1 inside a table of size records.
@@ -201,6 +210,18 @@ bool cBspTree::Validate(std::string& why) const
             if (!NoneOrIn(m_pRain->m_Streaks[i].m_nSurf, surfs))
                 return fail("rain streak " + Str(int64_t(i)) + ": surface " + Str(m_pRain->m_Streaks[i].m_nSurf)
                             + " of " + Str(surfs));
+    }
+    // The water plane mirrors the eye and splits the terrain's nodes: a number, and no
+    // further from the level than the level is high.
+    if (!std::isfinite(m_fWaterLevel))
+        return fail("its water level of " + Num(m_fWaterLevel) + " is no number");
+    if (!m_Nodes.empty()) {
+        const tAABB& box = m_Nodes[0].m_Bounds;
+        const float height = box.max.y - box.min.y;
+        if (std::isfinite(height) && height >= 0.0f
+            && !(m_fWaterLevel >= box.min.y - height && m_fWaterLevel <= box.max.y + height))
+            return fail("its water level of " + Num(m_fWaterLevel) + " lies more than the level's height from its "
+                        + Num(box.min.y) + " to " + Num(box.max.y));
     }
     return true;
 }

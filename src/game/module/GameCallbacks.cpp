@@ -91,7 +91,7 @@ void LoadMapMtp(const char* mapName)
     else
         GetMtpName(name);
     // The menu map has no pack of its own.
-    if (!name[0] || strcasecmp(name, "menu") == 0 || !g_EngineTable.EngPrecacheMultiFile)
+    if (!name[0] || strcasecmp(name, kMenuMapName) == 0 || !g_EngineTable.EngPrecacheMultiFile)
         return;
     char path[kMtpPathSize];
     snprintf(path, sizeof(path), "zmtp/%s.mtp", name);

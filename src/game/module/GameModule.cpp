@@ -208,7 +208,7 @@ void InitGame()
     InitManagers();
     CallInitInterfaceManagers();
     if (g_EngineTable.MenuDrawLoadingScreen)
-        g_EngineTable.MenuDrawLoadingScreen(1, "menu");
+        g_EngineTable.MenuDrawLoadingScreen(1, kMenuMapName);
     LoadSoundScript(kSoundScript);
     LoadStaticGameData();
     LoadGameData();

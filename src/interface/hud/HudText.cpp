@@ -1,5 +1,6 @@
 #include "interface/hud/HudText.h"
 
+#include <algorithm>
 #include <cstring>
 #include <strings.h>
 
@@ -242,7 +243,22 @@ void cHudText::PlayEntrySound(tHudTextEntry& entry)
     }
 }
 
-bool cHudText::SlideOffset(tHudTextEntry& entry, float* dx, float* dy)
+void cHudText::RestingPlace(const tHudTextEntry& entry, float* x, float* y)
+{
+    GetAnchor(entry.m_bySize, entry.m_byPosition, x, y);
+    const float w = BoxWidth(entry.m_bySize);
+    if (entry.m_wFlags & SLIDE_RIGHT) {
+        *x += 640.0f - (w - kCorner + 35.0f);
+        *y += 105.0f;
+    } else {
+        *x += kEdgeMargin;
+    }
+    // The corners' places and the wide sizes would reach past the screen's edges: the box stays whole, clear of them.
+    *x = std::clamp(*x, kEdgeMargin, 640.0f - kEdgeMargin - w);
+    *y = std::clamp(*y, kEdgeMargin, 480.0f - kEdgeMargin - kBoxHeight);
+}
+
+bool cHudText::SlidePlace(tHudTextEntry& entry, float* x, float* y)
 {
     const float slide = m_fSlideTime;
     if (entry.m_fElapsed > entry.m_fDuration) {
@@ -259,14 +275,14 @@ bool cHudText::SlideOffset(tHudTextEntry& entry, float* dx, float* dy)
         f = left >= slide ? 1.0f : left / slide;
     }
     const float w = BoxWidth(entry.m_bySize);
-    if (entry.m_wFlags & SLIDE_RIGHT) {
-        *dx = 640.0f - (w - kCorner + 35.0f) * f;
-        *dy = 105.0f;
-    } else {
-        // In view the box stands clear of the window's left edge, whole.
-        *dx = kEdgeMargin - (1.0f - f) * (w + kEdgeMargin);
-        *dy = 0.0f;
-    }
+    float restX, restY;
+    RestingPlace(entry, &restX, &restY);
+    // Out of view the box lies just past the edge it slides from.
+    if (entry.m_wFlags & SLIDE_RIGHT)
+        *x = 640.0f + (restX - 640.0f) * f;
+    else
+        *x = restX - (1.0f - f) * (restX + w);
+    *y = restY;
     entry.m_byState = STATE_SHOWING;
     entry.m_fElapsed += m_fFrameTime;
     // The box stays in full view until its voice line ends.
@@ -275,21 +291,14 @@ bool cHudText::SlideOffset(tHudTextEntry& entry, float* dx, float* dy)
     return true;
 }
 
-void cHudText::DrawBox(const tHudTextEntry& entry, float dx, float dy, uint32_t colour) const
+void cHudText::DrawBox(const tHudTextEntry& entry, float x, float y, uint32_t colour) const
 {
-    float x, y;
-    GetAnchor(entry.m_bySize, entry.m_byPosition, &x, &y);
-    x += dx;
-    y += dy;
     const float w = BoxWidth(entry.m_bySize), k = kCorner, h = kBoxHeight, s = kStrip;
     const int menu = m_MenuShader.Get();
     float rect[4];
 
-    const bool right = (entry.m_wFlags & SLIDE_RIGHT) != 0;
-    // A box from the left stands free of the edge: its left end is rounded as well.
-    const bool roundLeft = (entry.m_wFlags & ROUND_LEFT) || !right;
-    const bool roundRight = (entry.m_wFlags & ROUND_RIGHT) != 0;
-    const float background[4] = { roundLeft ? k : 0.0f, s / 2.0f, roundRight ? w - k : w, h - s / 2.0f };
+    // A box stands free of the edge it slides from: both its ends are rounded.
+    const float background[4] = { k, s / 2.0f, w - k, h - s / 2.0f };
     Place(background, x, y, rect);
     DrawSpriteMod(rect, entry.m_dwBoxColour | kBoxAlpha);
 
@@ -301,24 +310,12 @@ void cHudText::DrawBox(const tHudTextEntry& entry, float dx, float dy, uint32_t 
         Place(part, x, y, rect);
         DrawRotatedMapSpriteMod(rect, kCornerUV, menu, turn, kWhite);
     };
-    if (roundLeft) {
-        const float top[4] = { 0.0f, 0.0f, k, h / 2.0f }, bottom[4] = { 0.0f, h / 2.0f, k, h };
-        corner(top, TURN_TOP_LEFT);
-        corner(bottom, TURN_BOTTOM_LEFT);
-    } else {
-        const float top[4] = { 0.0f, 0.0f, k, s }, bottom[4] = { 0.0f, h - s, k, h };
-        strip(top);
-        strip(bottom);
-    }
-    if (roundRight) {
-        const float bottom[4] = { w - k, h / 2.0f, w, h }, top[4] = { w - k, 0.0f, w, h / 2.0f };
-        corner(bottom, TURN_BOTTOM_RIGHT);
-        corner(top, TURN_TOP_RIGHT);
-    } else {
-        const float bottom[4] = { w - k, h - s, w, h }, top[4] = { w - k, 0.0f, w, s };
-        strip(bottom);
-        strip(top);
-    }
+    const float leftTop[4] = { 0.0f, 0.0f, k, h / 2.0f }, leftBottom[4] = { 0.0f, h / 2.0f, k, h };
+    corner(leftTop, TURN_TOP_LEFT);
+    corner(leftBottom, TURN_BOTTOM_LEFT);
+    const float rightBottom[4] = { w - k, h / 2.0f, w, h }, rightTop[4] = { w - k, 0.0f, w, h / 2.0f };
+    corner(rightBottom, TURN_BOTTOM_RIGHT);
+    corner(rightTop, TURN_TOP_RIGHT);
     const float middleTop[4] = { k, 0.0f, w - k, s }, middleBottom[4] = { k, h - s, w - k, h };
     strip(middleTop);
     strip(middleBottom);
@@ -348,8 +345,8 @@ void cHudText::Draw()
         }
         if (entry.m_byState == STATE_NEW)
             PlayEntrySound(entry);
-        float dx = 0.0f, dy = 0.0f;
-        if (!SlideOffset(entry, &dx, &dy)) {
+        float x = 0.0f, y = 0.0f;
+        if (!SlidePlace(entry, &x, &y)) {
             FreeEntry(entry);
             m_Entries.Remove(i);
             continue;
@@ -357,7 +354,7 @@ void cHudText::Draw()
         drawn[entry.m_byPosition] = true;
         const uint32_t colour = entry.m_dwColour | 0xFF000000u;
         if (entry.m_cIcon >= 0 && entry.m_cIcon <= ICON_NONE) {
-            DrawBox(entry, dx, dy, colour);
+            DrawBox(entry, x, y, colour);
         } else {
             const int p = entry.m_byPosition;
             PrintStrA(kPlain[p], entry.m_pszText, p == 0 ? 1.0f : 0.65f, p == 0 ? colour : kYellow, kAlignCentre, 1);

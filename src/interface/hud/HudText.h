@@ -3,9 +3,9 @@
 // the game at one of four places, the oldest of each place first.
 //
 // - A boxed text (icon 0 to 5) slides in from the left edge, or from the right with
-//   flag SLIDE_RIGHT, over the slide time, stays for its duration and slides out; the
-//   end that comes in first is rounded. A box from the left stops 10 pixels clear of
-//   the edge, both its ends rounded. Any other icon prints the text plainly.
+//   flag SLIDE_RIGHT, over the slide time, stays for its duration and slides out. In
+//   full view a box of any size and place stands whole, 10 pixels clear of the
+//   screen's edges, both its ends rounded. Any other icon prints the text plainly.
 // - The box is 290, 420 or 550 wide for texts of up to 40, up to 75 and more
 //   characters; its colour is chosen by the flags, its alpha is 0xC5.
 // - A text shows its sound (flags 0x30) and its voice (flag VOICE) on its first frame;
@@ -98,9 +98,11 @@ public:
 private:
     static void FreeEntry(tHudTextEntry& entry);
     void PlayEntrySound(tHudTextEntry& entry);
-    // The entry's slide offset for this frame, and its ageing; false when it is done.
-    bool SlideOffset(tHudTextEntry& entry, float* dx, float* dy);
-    void DrawBox(const tHudTextEntry& entry, float dx, float dy, uint32_t colour) const;
+    // Where the entry's box stands in full view, in the 640 x 480 layout.
+    static void RestingPlace(const tHudTextEntry& entry, float* x, float* y);
+    // The entry's box's place for this frame, and its ageing; false when it is done.
+    bool SlidePlace(tHudTextEntry& entry, float* x, float* y);
+    void DrawBox(const tHudTextEntry& entry, float x, float y, uint32_t colour) const;
 };
 
 // The one instance while the HUD exists; null outside.

@@ -98,11 +98,11 @@ void MOD_OpenMainMenu()
     }
     g_MenuHooks.m_bMainMenuBefore = 1;
     if (!g_MenuHooks.m_bMainMenu) {
-        SetMapName("menu");
+        SetMapName(kMenuMapName);
         UpdateShadersParams();
     }
     if (g_EngineTable.MenuDrawLoadingScreen)
-        g_EngineTable.MenuDrawLoadingScreen(1, "menu");
+        g_EngineTable.MenuDrawLoadingScreen(1, kMenuMapName);
     if (g_pVMachine)
         g_pVMachine->SmartLoadPrj(kMenuProject, kMenuProjectFlags);
     if (g_pSceneManager)

@@ -298,7 +298,7 @@ int LoadingScreen(lua_State* L)
 {
     guard(Lua_LoadingScreen);
     if (g_EngineTable.MenuDrawLoadingScreen)
-        g_EngineTable.MenuDrawLoadingScreen(I32(L, 1) ? 1 : 0, "menu");
+        g_EngineTable.MenuDrawLoadingScreen(I32(L, 1) ? 1 : 0, kMenuMapName);
     unguard;
     return 0;
 }

@@ -712,3 +712,21 @@ TEST_F(GameAppDrawTest, HoldingPrintScreenTakesOneScreenshot)
     EXPECT_EQ(m_World.m_Log.Count("Snap shoot\n"), 2);
     g_pInput->PressKey(KEY_PRINTSCREEN, 0);
 }
+
+// A tick run as steps: Print Screen pressed in one step and let go in a later one (a
+// replay's press of 20 ms) is still one shot, in the frame drawn after the tick.
+TEST_F(GameAppDrawTest, PrintScreenPressedAndLetGoWithinATicksStepsTakesOneShot)
+{
+    s_bMainMenu = 1;
+    m_pApp->ShareTickInput(0, 4);
+    g_pInput->PressKey(KEY_PRINTSCREEN, 1);
+    m_pApp->ShareTickInput(1, 4);
+    m_pApp->ShareTickInput(2, 4);
+    g_pInput->PressKey(KEY_PRINTSCREEN, 0);
+    m_pApp->ShareTickInput(3, 4);
+    m_pApp->ShareTickInput(4, 4);
+    m_pApp->DrawFrame();
+    EXPECT_EQ(m_Render.Events({ "SnapShoot" }).size(), 1u);
+    m_pApp->DrawFrame();
+    EXPECT_EQ(m_Render.Events({ "SnapShoot" }).size(), 1u) << "once";
+}

@@ -426,6 +426,13 @@ TEST_F(InputDXTest, PadAxesButtonsAndHatsBecomeKeys)
     SDL_JoystickSetVirtualButton(second, 4, SDL_RELEASED);
     EXPECT_EQ(Tick(), (tEvents{ { kPad1 + 4, KEYEVENT_RELEASE } }));
     EXPECT_EQ(input->m_aKeyState[kPad1 + 4], 0);
+    // Pressed and let go between two refreshes: both changes count, the button is up.
+    SDL_JoystickSetVirtualButton(second, 4, SDL_PRESSED);
+    Dispatch();
+    SDL_JoystickSetVirtualButton(second, 4, SDL_RELEASED);
+    EXPECT_EQ(Tick(), (tEvents{ { kPad1 + 4, KEYEVENT_PRESS }, { kPad1 + 4, KEYEVENT_RELEASE } }));
+    EXPECT_EQ(input->KeyDown(kPad1 + 4), 1);
+    EXPECT_EQ(input->m_aKeyState[kPad1 + 4], 0);
 
     SDL_JoystickSetVirtualHat(first, 0, SDL_HAT_UP);
     EXPECT_EQ(Tick(), (tEvents{ { kPad0 + KEY_JOY_HATS, KEYEVENT_PRESS } }));

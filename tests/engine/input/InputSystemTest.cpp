@@ -192,6 +192,42 @@ TEST_F(InputSystemTest, SetModeLetsGoOfHeldKeysWithoutReleases)
     EXPECT_EQ(m_Input.GetMode(), 0);
 }
 
+// What a reader once a frame sees of the events between two refreshes, in either mode.
+TEST_F(InputSystemTest, ATapWithinOneFrameIsDownForThatFrameAndEachPressCounts)
+{
+    m_Input.SetKeyRepeat(kKeyA, 1);
+    m_Input.SetKeyDoubleClick(kKeyA, 1);
+    const struct { const char* why; bool held; std::vector<int> events; int down; int presses; } cases[] = {
+        { "a tap", false, { KEYEVENT_PRESS, KEYEVENT_RELEASE }, 1, 1 },
+        { "two taps, the second a double click", false,
+          { KEYEVENT_PRESS, KEYEVENT_RELEASE, KEYEVENT_PRESS, KEYEVENT_RELEASE }, 1, 2 },
+        { "let go and pressed again", true, { KEYEVENT_RELEASE, KEYEVENT_PRESS }, 1, 1 },
+        { "let go", true, { KEYEVENT_RELEASE }, 0, 0 },
+        { "held on", true, {}, 1, 0 },
+    };
+    for (int mode : { 0, 1 })
+        for (const auto& c : cases) {
+            m_Input.SetMode(mode);
+            if (c.held)
+                m_Input.PutKey(kKeyA, KEYEVENT_PRESS);
+            Frame(100);
+            for (int state : c.events)
+                m_Input.PutKey(kKeyA, state);
+            EXPECT_EQ(m_Input.KeyDown(kKeyA), c.down) << c.why << ", mode " << mode;
+            EXPECT_EQ(m_Input.KeyPressed(kKeyA), c.presses) << c.why << ", mode " << mode;
+            // The next frame's refresh starts the count afresh; a repeat is no press.
+            Frame(300);
+            EXPECT_EQ(m_Input.KeyDown(kKeyA), c.down && m_Input.m_aKeyState[kKeyA] ? 1 : 0) << c.why;
+            EXPECT_EQ(m_Input.KeyPressed(kKeyA), 0) << c.why << ", mode " << mode;
+            m_Input.PutKey(kKeyA, KEYEVENT_RELEASE);
+        }
+    m_Input.PutKey(kKeyA, KEYEVENT_PRESS);
+    m_Input.SetMode(1);
+    EXPECT_EQ(m_Input.KeyDown(kKeyA), 0) << "a new mode lets go of the presses too";
+    EXPECT_EQ(m_Input.KeyDown(KEY_COUNT), 0);
+    EXPECT_EQ(m_Input.KeyPressed(-1), 0);
+}
+
 // A key pressed in a menu, held while the menu closes (mode 0) and let go there leaves its
 // press as the last buffered event; it must not repeat once events are buffered again.
 TEST_F(InputSystemTest, AKeyLetGoWhileUnbufferedDoesNotRepeat)

@@ -119,6 +119,7 @@ TEST_F(Movie, PlaysEveryFrameIntoTheSink)
         EXPECT_NEAR(m_Sink.m_Greys[size_t(i)], 20 * i + 10, 1) << i;
     EXPECT_FALSE(m_Sink.m_bPrimary || m_Sink.m_bSource);
     EXPECT_FALSE(MovieHoldsResources());
+    EXPECT_FALSE(Logged("skipped")) << "played to its end";
 }
 
 TEST_F(Movie, AReleaseEndsItAfterTheFrame)
@@ -129,6 +130,7 @@ TEST_F(Movie, AReleaseEndsItAfterTheFrame)
     EXPECT_EQ(PlayIntroMovie("Movies/intro.avi", nullptr, &m_Rect), 1);
     EXPECT_EQ(m_Sink.m_Greys.size(), 3u);
     EXPECT_FALSE(MovieHoldsResources());
+    EXPECT_TRUE(Logged("movie skipped : 'Movies/intro.avi'\n")) << Log();
 }
 
 TEST_F(Movie, MissingAndDamagedFilesAreReported)

@@ -1,9 +1,13 @@
 #include "engine/physics/WorldConstants.h"
 
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "support/Files.h"
 
 TEST(WorldConstants, InitSetsTheFourDefaults)
 {
@@ -44,6 +48,8 @@ TEST(WorldConstants, ConstantsAreSetByNameIgnoringCase)
 }
 
 // A process locale that writes numbers with a decimal comma leaves the values alone.
+// Where none is installed (the usual container), one is compiled from the C library's
+// locale sources into a directory of the test's own.
 TEST(WorldConstants, ValuesAreReadOnTheCLocale)
 {
     const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
@@ -53,10 +59,30 @@ TEST(WorldConstants, ValuesAreReadOnTheCLocale)
             comma = name;
             break;
         }
-    if (!comma)
-        GTEST_SKIP() << "no locale with a decimal comma is installed";
+    test::cTempDir own;
+    bool made = false;
+    if (!comma) {
+        const std::string path = (own.Path() / "de_DE.UTF-8").string();
+        const std::string command = "localedef -i de_DE -f UTF-8 '" + path + "' > /dev/null 2>&1";
+        if (std::system(command.c_str()) == 0) {
+            made = true;
+            setenv("LOCPATH", own.Path().c_str(), 1);
+            if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
+                comma = "de_DE.UTF-8 (made by localedef)";
+        }
+    }
+    if (!comma) {
+        if (made)
+            unsetenv("LOCPATH");
+        GTEST_SKIP() << "no locale with a decimal comma is installed, and localedef made none";
+    }
+    char written[16];
+    snprintf(written, sizeof written, "%.2f", 9.81);
+    EXPECT_STREQ(written, "9,81") << comma << " writes no decimal comma";
     EXPECT_EQ(PhysWorldSetParam("gravity", "9.81"), 1);
     std::setlocale(LC_NUMERIC, previous.c_str());
+    if (made)
+        unsetenv("LOCPATH");
     EXPECT_FLOAT_EQ(g_WorldConstants.m_fGravity, -9.81f) << comma;
     PhysWorldInit();
 }

@@ -238,7 +238,7 @@ TEST_F(TextureDXRecorded, ADdsHoldsTheLevelsItsCountNames)
         { "part of the chain, scaled", 4, true, 0.5f, 32, 3, 1 },
         { "two levels, scaled further than they reach", 2, true, 0.25f, 32, 1, 1 },
         { "whole chain", 7, true, 1.0f, 64, 7, 0 },
-        { "a count past the chain", 12, true, 1.0f, 64, 7, 0 },
+        { "a count past the chain, without its flag", 12, false, 1.0f, 64, 1, 0 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -332,10 +332,22 @@ TEST_F(TextureDXRecorded, ARefusedDdsSaysWhyAndStandsAsThePlaceholder)
     std::string signature = tools::Dds(ArgbDds(8, 8, 0, 0));
     signature[3] = 'X';
     const std::string full = tools::Dds(Dxt5Dds(64, 7));
+    tools::tDds pastChain = Dxt5Dds(64, 7);
+    pastChain.mipCount = 8;
+    tools::tDds farPastChain = ArgbDds(8, 8, 4, 0);
+    farPastChain.mipCount = 0xFFFFFFFFu;
+    tools::tDds labelled = ArgbDds(8, 8, 0, 0xFF112233);
+    labelled.fourCC = tools::DdsFourCC("DXT5");
+    std::string labelledBytes = tools::Dds(labelled);
+    // The writer gives a FourCC file its flag alone: the RGB flags the file had are put back.
+    labelledBytes[80] = 0x41;
     const struct
     {
         std::string bytes, line;
     } cases[] = {
+        { tools::Dds(pastChain), "x.dds - a mip count of 8 past the 7 levels of its (64, 64) chain\n" },
+        { tools::Dds(farPastChain), "x.dds - a mip count of 4294967295 past the 4 levels of its (8, 8) chain\n" },
+        { labelledBytes, "x.dds - pixel format flags 0x41 (RGB) beside the FourCC DXT5\n" },
         { tools::Dds(x8), "x.dds - invalid format. Please use a valid dds file format\n" },
         { tools::Dds(wide), "x.dds - invalid resolution (300, 256) in dds format. Please use a valid dds file format\n" },
         { tools::Dds(huge), "x.dds - invalid resolution (-2147483648, -2147483648) in dds format" },

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/app/GameApp.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputNull.h"
 #include "support/AppWorld.h"
 #include "support/server/TestModules.h"
 
@@ -63,7 +65,7 @@ TEST_F(GameManagerSpTest, TheGateCountsRealTimeAndHandsTheTickTheScaledTime)
         { 2, "100", 1.0f, 0, 500, 100, 0.010f },
         { 2, "100", 0.5f, 0, 500, 100, 0.005f }, // still a hundred a second, each of half the time
         { 2, "100", 1.0f, 1, 500, 100, 0.010f }, // a dedicated server ticks alike
-        { 10, "20", 1.0f, 0, 100, 20, 0.050f },
+        { 10, "20", 1.0f, 0, 100, 100, 0.010f }, // a tick of 50 ms runs as five steps
     };
     for (const auto& c : cases) {
         JoinStartedGame();
@@ -87,6 +89,89 @@ TEST_F(GameManagerSpTest, TheGateCountsRealTimeAndHandsTheTickTheScaledTime)
         EXPECT_EQ(m_Modules.Count("MOD_UpdateMainMenu"), 0) << name;
         EXPECT_EQ(Server().ClGetState(), cSpServer::CLIENT_INGAME) << name;
     }
+}
+
+namespace {
+
+// Input whose every refresh finds the mouse moved so far.
+class cMovedMouse : public cInputNull
+{
+public:
+    int Refresh() override
+    {
+        cInputNull::Refresh();
+        m_aMouseMove[0] = m_nMove;
+        m_aMouseMove[1] = -m_nMove;
+        return 1;
+    }
+    int32_t m_nMove = 0;
+};
+
+} // namespace
+
+// A tick longer than 12.5 ms runs as steps of 10 ms, each its client command and world
+// update with its share of the mouse's motion, the time short of a step carried on; the
+// whole motion is back after the tick.
+TEST_F(GameManagerSpTest, ALongTickRunsAsStepsOfTheHundredASecondTick)
+{
+    cMovedMouse mouse;
+    cInputSystem* const kept = g_pInput;
+    g_pInput = &mouse;
+    std::vector<int32_t> shares;
+    m_Modules.m_Input = [&](tUserCmd*, float) { shares.push_back(g_pInput->m_aMouseMove[0]); };
+    const struct
+    {
+        float tick;
+        int32_t move;
+        float step; // 0: every step is 10 ms
+    } cases[] = {
+        { 0.010f, 7, 0.010f },  // the 100-a-second tick: one step of its own, the whole motion
+        { 0.0125f, 7, 0.0125f }, // at the limit
+        { 0.0167f, 7, 0.0f },   // 60 a second
+        { 0.0333f, -10, 0.0f },
+        { 0.0667f, 100, 0.0f },
+        { 0.2f, 5, 0.0f },      // fewer counts than steps: some steps move none
+    };
+    g_pConsole->RealExec("sv_fps 100");
+    for (const auto& c : cases) {
+        JoinStartedGame();
+        mouse.m_nMove = c.move;
+        m_Modules.m_Calls.clear();
+        m_Modules.m_Steps.clear();
+        const float clock = Server().GetGameClock();
+        const int frames = int(std::lround(1.0f / c.tick));
+        for (int frame = 0; frame < frames; ++frame) {
+            shares.clear();
+            m_pApp->AddTickTime(c.tick - m_pApp->GetTickTime());
+            ASSERT_EQ(g_pGameManager->Update(0.0f, m_pApp), 1) << c.tick;
+            int32_t sum = 0;
+            for (int32_t share : shares) {
+                sum += share;
+                EXPECT_LE(std::abs(share * int(shares.size()) - c.move), int(shares.size())) << c.tick;
+            }
+            if (!shares.empty()) {
+                EXPECT_EQ(sum, c.move) << c.tick << ": the tick's steps share its motion";
+            }
+            EXPECT_EQ(g_pInput->m_aMouseMove[0], c.move) << c.tick << ": the whole after the tick";
+            EXPECT_EQ(g_pInput->m_aMouseMove[1], -c.move) << c.tick;
+        }
+        for (float step : m_Modules.m_Steps)
+            ASSERT_NEAR(step, c.step > 0.0f ? c.step : 0.010f, 1e-5f) << c.tick;
+        const float played = float(m_Modules.Count("MOD_UpdateHud")) * (c.step > 0.0f ? c.step : 0.010f);
+        EXPECT_NEAR(Server().GetGameClock() - clock, played, 1e-3f) << c.tick;
+        EXPECT_GT(played, float(frames) * c.tick - 0.0101f) << c.tick << ": no more than a step's time carried";
+        EXPECT_LE(played, float(frames) * c.tick + 0.0101f) << c.tick << ": with what the last case carried";
+    }
+    // A step that restarts the game ends the tick.
+    JoinStartedGame();
+    m_Modules.m_Calls.clear();
+    m_Modules.m_Input = [&](tUserCmd*, float) { Server().SetRestartFlag(1); };
+    m_pApp->AddTickTime(0.2f - m_pApp->GetTickTime());
+    g_pGameManager->Update(0.0f, m_pApp);
+    EXPECT_EQ(m_Modules.Count("MOD_UpdateHud"), 1);
+    Server().SetRestartFlag(0);
+    m_Modules.m_Input = nullptr;
+    g_pInput = kept;
 }
 
 TEST_F(GameManagerSpTest, TimeEqualToOneTickOpensTheGate)

@@ -143,6 +143,31 @@ TEST_F(SndDrvDSStreaming, AStartAtHalfBeginsOnAPieceAndDecodesAsLibsndfile)
     EXPECT_EQ(m_Driver.SoundState(sound), 0);
 }
 
+// The play position of a stream counts the file's bytes heard, not the ring's PCM:
+// at the start it is the start, and a tenth of a second of mix later a tenth of a
+// second of the file further on. Within the first segment no refill comes between.
+TEST_F(SndDrvDSStreaming, ThePlayPositionIsTheFilesBytesHeard)
+{
+    const int sound = m_Driver.NewStreamingSound("sound/ambience.wav", 0, 0);
+    ASSERT_GE(sound, 0) << Log();
+    m_Driver.Set(sound, SNDPROP_PLAYPOSITION, 0.5f);
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(m_Driver.Play(sound, 0), 1) << Log();
+    float at = 0.0f;
+    m_Driver.Get(sound, SNDPROP_PLAYPOSITION, &at);
+    EXPECT_NEAR(at, 49152.0f / kDataSize, 1e-4f);
+    // 4410 frames of the mix are 2205 of the file's 22050 a second.
+    std::vector<int16_t> frames(2 * 4410);
+    m_Driver.GetDevice()->RenderLoopback(frames.data(), 4410);
+    float bytesPerSecond = 0.0f, length = 0.0f;
+    m_Driver.Get(sound, SNDPROP_LENGTH, &length);
+    bytesPerSecond = float(kDataSize) / length;
+    m_Driver.Get(sound, SNDPROP_PLAYPOSITION, &at);
+    EXPECT_NEAR(at, (49152.0f + 0.1f * bytesPerSecond) / kDataSize, 0.002f);
+    m_Driver.Stop(sound);
+    testing::internal::GetCapturedStdout();
+}
+
 TEST_F(SndDrvDSStreaming, ANonLoopingStreamEndsAfterSixSilentRefills)
 {
     const int sound = m_Driver.NewStreamingSound("sound/ambience.wav", 0, 0);
@@ -159,6 +184,51 @@ TEST_F(SndDrvDSStreaming, ANonLoopingStreamEndsAfterSixSilentRefills)
     EXPECT_EQ(m_Driver.GetSound(sound)->m_nChannel, -1) << "the refresh let the channel go";
     EXPECT_EQ(m_Driver.SoundState(sound), 0);
     EXPECT_NE(testing::internal::GetCapturedStdout().find("Thread exit\n"), std::string::npos);
+}
+
+// A track of many pieces, mono and stereo, played from its start: what the ring gives
+// out, from its first sound to its last, is the whole file, at its own pace.
+TEST_F(SndDrvDSStreaming, AStreamPlaysItsWholeFile)
+{
+    for (const uint16_t channels : { uint16_t(1), uint16_t(2) }) {
+        SCOPED_TRACE(channels);
+        tools::tWav wav;
+        wav.rate = 22050;
+        wav.channels = channels;
+        // Three seconds, never near silence: a tone over a floor.
+        const uint32_t frames = 3 * wav.rate;
+        for (uint32_t i = 0; i < frames; ++i)
+            for (uint16_t c = 0; c < channels; ++c)
+                wav.samples.push_back(int16_t(6000 + 3000.0 * std::sin(double(i) * 0.05)));
+        test::WriteFile(m_Root / "Sound/Track.wav", tools::AdpcmWav(wav, kBlock));
+        const int sound = m_Driver.NewStreamingSound("sound/track.wav", 0, 0);
+        ASSERT_GE(sound, 0) << Log();
+        float length = 0.0f;
+        m_Driver.Get(sound, SNDPROP_LENGTH, &length);
+        EXPECT_NEAR(length, 3.0f, 0.1f);
+        testing::internal::CaptureStdout();
+        ASSERT_EQ(m_Driver.Play(sound, 1), 1) << Log();
+        const cSndDrvDS::cStreamingChannel* stream = Stream(sound);
+        ASSERT_NE(stream, nullptr);
+        // The mix, a block at a time. A ring the worker has not refilled yet plays nothing:
+        // the frames that sound are counted, not the time it took; the mixer's dither is
+        // no sound.
+        std::vector<int16_t> block(2 * 512);
+        int64_t sounded = 0;
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (stream->m_nFlags.load() & cSndDrvDS::cStreamingChannel::kActive) {
+            ASSERT_LT(std::chrono::steady_clock::now(), limit) << "the stream did not end";
+            m_Driver.GetDevice()->RenderLoopback(block.data(), 512);
+            for (int i = 0; i < 512; ++i)
+                sounded += std::abs(block[size_t(2 * i)]) > 256;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        testing::internal::GetCapturedStdout();
+        const double heard = double(sounded) / platform::audio::Device::kLoopbackRate;
+        // The last block is filled up with the last frame: the file is a little longer.
+        EXPECT_NEAR(heard, length, 0.02) << "played " << heard << " s of a " << length << " s file";
+        m_Driver.RefreshSound(0.01f);
+    }
 }
 
 TEST_F(SndDrvDSStreaming, ALoopingStreamWrapsToTheDataStart)

@@ -95,3 +95,15 @@ TEST_F(TerrainGrassPixels, BladesShowNearTheCameraOnlyWhereTheMaskHasGrass)
     EXPECT_EQ(GrassPixels(70.0f), 0) << "60 cells away, where the mask has none";
     EXPECT_GT(GrassPixels(10.0f), kSide * kSide / 20) << "and back";
 }
+
+TEST_F(TerrainGrassPixels, AnEyeFarOffTheTerrainDrawsNoBladesAndTheGridStays)
+{
+    if (!Opened())
+        return;
+    ASSERT_GT(GrassPixels(10.0f), kSide * kSide / 20);
+    const int cellX = m_Grass->m_nCellX;
+    for (float x : { 3e9f, -3e9f, 1e30f, -1e30f }) {
+        EXPECT_EQ(GrassPixels(x), 0) << x;
+        EXPECT_EQ(m_Grass->m_nCellX, cellX) << x;
+    }
+}

@@ -100,6 +100,19 @@ int LoadBlock(cTerrainGrass& grass, const std::string& body, int init = 0)
     return grass.Load(&file, init);
 }
 
+// A block of 96 cells 24 units across, blades 0.3 wide and 0.4 high.
+std::string GoodBlock()
+{
+    cTerrainGrass grass;
+    grass.m_nCells = 96;
+    grass.m_fSize = 24.0f;
+    grass.m_fBladeWidth = 0.3f;
+    grass.m_fBladeHeight = 0.4f;
+    std::string body;
+    grass.Save(body);
+    return body;
+}
+
 } // namespace
 
 TEST_F(TerrainGrass, TheBlockSavesItsFieldsAndLoadsThemBack)
@@ -126,9 +139,8 @@ TEST_F(TerrainGrass, TheBlockSavesItsFieldsAndLoadsThemBack)
 
 TEST_F(TerrainGrass, BadBlocksAreRefused)
 {
-    std::string good;
-    m_Grass.m_nCells = 96;
-    m_Grass.Save(good);
+    const std::string good = GoodBlock();
+    ASSERT_EQ(LoadBlock(m_Grass, good), 1);
     const float nearVersion = std::nextafter(3.15f, 4.0f);
     const int32_t cells[] = { 7, 1025, -8 };
     struct tCase
@@ -156,6 +168,41 @@ TEST_F(TerrainGrass, BadBlocksAreRefused)
         EXPECT_EQ(LoadBlock(grass, c.body), 0) << c.what;
     }
     EXPECT_TRUE(m_Log.Has("Invalid grass version ! File version 3.150000 build version 3.150000\n"));
+}
+
+TEST_F(TerrainGrass, SizesThatPlaceNoBladeAreRefusedByName)
+{
+    const float nan = std::nanf("");
+    const struct
+    {
+        int offset;   // size, blade width, blade height
+        float value;
+        const char* line;
+    } cases[] = {
+        { 516, 0.0f, "a size of 0 refused (0.1 to 10000)" },
+        { 516, nan, "a size of nan refused (0.1 to 10000)" },
+        { 516, -24.0f, "a size of -24 refused (0.1 to 10000)" },
+        { 516, 1e30f, "a size of 1e+30 refused (0.1 to 10000)" },
+        { 524, 0.0f, "a blade width of 0 refused (above 0 up to the size 24)" },
+        { 524, nan, "a blade width of nan refused (above 0 up to the size 24)" },
+        { 524, -0.3f, "a blade width of -0.3 refused (above 0 up to the size 24)" },
+        { 524, 1e30f, "a blade width of 1e+30 refused (above 0 up to the size 24)" },
+        { 528, 0.0f, "a blade height of 0 refused (above 0 up to the size 24)" },
+        { 528, nan, "a blade height of nan refused (above 0 up to the size 24)" },
+        { 528, -0.4f, "a blade height of -0.4 refused (above 0 up to the size 24)" },
+        { 528, 1e30f, "a blade height of 1e+30 refused (above 0 up to the size 24)" },
+    };
+    const std::string good = GoodBlock();
+    for (const auto& c : cases) {
+        std::string body = good;
+        memcpy(body.data() + c.offset, &c.value, 4);
+        cMemFile file;
+        file.Open(body.data(), int64_t(body.size()));
+        file.SetName("Bsp\\sl.bsp");
+        cTerrainGrass grass;
+        EXPECT_EQ(grass.Load(&file, 1), 0) << c.line;
+        EXPECT_TRUE(m_Log.Has(std::string("Terrain grass: Bsp\\sl.bsp: ") + c.line + "\n")) << m_Log.Get();
+    }
 }
 
 TEST_F(TerrainGrass, InitRoundsTheCellsAndRefusesBadMasks)
@@ -211,6 +258,20 @@ TEST_F(TerrainGrass, TheGridFollowsTheCameraByColumnsRowsBlocksAndJumps)
         // The camera's cell truncates toward zero.
         EXPECT_EQ(m_Grass.m_nCellX, m.cx < 0 ? m.cx + 1 : m.cx) << m.move;
         ExpectGridFollows(m_Grass.m_nCellX, m_Grass.m_nCellZ, m.move);
+    }
+}
+
+TEST_F(TerrainGrass, ACameraPastTheCellsAnIntHoldsLeavesTheGridWhereItIs)
+{
+    ASSERT_EQ(Init(96), 1);
+    MoveTo(3, 4);
+    for (float at : { 1e30f, -1e30f, std::nanf(""), INFINITY }) {
+        m_Grass.Update(tVect3(at, 0.0f, 1.0f));
+        m_Grass.Update(tVect3(1.0f, 0.0f, at));
+        EXPECT_EQ(m_Grass.m_nCellX, 3) << at;
+        EXPECT_EQ(m_Grass.m_nCellZ, 4) << at;
+        // The mask clamps a far position to its border.
+        EXPECT_TRUE(m_Grass.OnGrass(at, at)) << at;
     }
 }
 

@@ -113,6 +113,40 @@ TEST(Terrain, LoadRefusesCountsAndIndexesThatDoNotHold)
     }
 }
 
+TEST(Terrain, LoadRefusesOriginsAndCellSizesThatAreNoPlacement)
+{
+    const float nan = std::nanf("");
+    const struct
+    {
+        int field;   // origin x, y, z, then cell x, y, z
+        float value;
+        const char* line;
+    } cases[] = {
+        { 0, nan, "the origin's x of nan is refused (a finite position)" },
+        { 1, INFINITY, "the origin's y of inf is refused (a finite position)" },
+        { 2, -INFINITY, "the origin's z of -inf is refused (a finite position)" },
+        { 3, 0.0f, "the cell size x of 0 is refused (1e-12 to 1e+12)" },
+        { 3, -2.0f, "the cell size x of -2 is refused (1e-12 to 1e+12)" },
+        { 3, nan, "the cell size x of nan is refused (1e-12 to 1e+12)" },
+        { 4, INFINITY, "the cell size y of inf is refused (1e-12 to 1e+12)" },
+        { 4, 0.0f, "the cell size y of 0 is refused (1e-12 to 1e+12)" },
+        { 5, 1e-30f, "the cell size z of 1e-30 is refused (1e-12 to 1e+12)" },
+        { 5, 1e30f, "the cell size z of 1e+30 is refused (1e-12 to 1e+12)" },
+    };
+    for (const auto& c : cases) {
+        tools::tTerrainPlan plan = SmallPlan();
+        (c.field < 3 ? plan.origin : plan.cell)[c.field % 3] = c.value;
+        const std::string bytes = tools::TerrainBlock(plan);
+        test::cLogCapture log;
+        cColormapTerrain terrain;
+        cMemFile file;
+        file.Open(bytes.data(), int64_t(bytes.size()));
+        file.SetName("Bsp\\sl.bsp");
+        EXPECT_EQ(terrain.Load(&file, 0, 0), 0) << c.line;
+        EXPECT_TRUE(log.Has(std::string("terrain: Bsp\\sl.bsp: ") + c.line + "\n")) << log.Get();
+    }
+}
+
 TEST(Terrain, LoadDirMapRefusesCountsAndRecordIndexesThatDoNotHold)
 {
     const struct
@@ -143,6 +177,34 @@ TEST(Terrain, LoadDirMapRefusesCountsAndRecordIndexesThatDoNotHold)
         EXPECT_EQ(test::LoadDirMap(*terrain, bytes), 0) << c.what;
         EXPECT_FALSE(terrain->HasDirMap()) << c.what;
         EXPECT_EQ(terrain->GetDirMapFactor(0.5f, 0.5f), 1.0f) << c.what;
+    }
+}
+
+// Above the record indexes only the top two bits may be set: the uniform tiles 1, 2 and 3.
+TEST(Terrain, LoadDirMapRefusesTilesThatAreNeitherRecordNorUniformByName)
+{
+    const struct
+    {
+        uint16_t entry;
+        const char* line;
+    } cases[] = {
+        { 0x7FF0, "dir map tile 1 of 0x7ff0 is refused: no record of 1, no uniform tile" },
+        { 0xC001, "dir map tile 1 of 0xc001 is refused: no record of 1, no uniform tile" },
+        { 0x4000 | 0x3FFF, "dir map tile 1 of 0x7fff is refused: no record of 1, no uniform tile" },
+    };
+    for (const auto& c : cases) {
+        tools::tDirMapPlan map = SmallDirMap();
+        map.tiles[1] = c.entry;
+        const std::string bytes = tools::DirMapBlock(map);
+        std::unique_ptr<cTerrain> terrain = test::LoadTerrain(tools::TerrainBlock(SmallPlan()));
+        ASSERT_NE(terrain, nullptr);
+        test::cLogCapture log;
+        cMemFile file;
+        file.Open(bytes.data(), int64_t(bytes.size()));
+        file.SetName("Bsp\\sl.bsp");
+        EXPECT_EQ(terrain->LoadDirMap(&file), 0) << c.line;
+        EXPECT_FALSE(terrain->HasDirMap()) << c.line;
+        EXPECT_TRUE(log.Has(std::string("terrain: Bsp\\sl.bsp: ") + c.line + "\n")) << log.Get();
     }
 }
 

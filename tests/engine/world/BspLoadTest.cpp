@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -322,6 +324,12 @@ TEST_F(BspLoadTest, AFileThatCannotBeTakenIsRefusedWithItsReasonAndLeavesNothing
           "refused: it has no chunk 12 (CHUNK_INFO)" },
         { "an empty build block", chunked([](tChunks& c) { Body(c, CHUNK_INFO).clear(); }),
           "refused: it has no chunk 12 (CHUNK_INFO)" },
+        { "a water level of NaN", Changed(two, [](cBspTree& l) { l.m_fWaterLevel = std::nanf(""); }),
+          "refused: its water level of nan is no number" },
+        { "an infinite water level", Changed(two, [](cBspTree& l) { l.m_fWaterLevel = -INFINITY; }),
+          "refused: its water level of -inf is no number" },
+        { "a water level of 1e30", Changed(two, [](cBspTree& l) { l.m_fWaterLevel = 1e30f; }),
+          "refused: its water level of 1e+30 lies more than the level's height from its" },
         { "a vegetation range past the static models",
           Changed(two, [](cBspTree& l) { l.m_adwVegModels[0] = 10; }), "the vegetation range starts at 10 of 3" },
     };

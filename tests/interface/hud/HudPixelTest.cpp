@@ -3,7 +3,8 @@
 // axis, at 1280 x 720: the compass's round dial, clear in its square's corners, and
 // the release bar cover their screen rectangles in their atlas colours, the clock's digits show white inside its box; the menu font
 // scaled up leaves the space after every letter black; the lure's depth and distance
-// stand tall enough to read on their plates.
+// stand tall enough to read on their plates; a text box of any size and place stands
+// inside the screen at 640 x 480, 1280 x 720 and 1920 x 1080.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -295,10 +296,50 @@ protected:
         cRender::SetTriangleShader(-1);
     }
 
+    // Every size of box at every place, from either side, in full view: whole and
+    // clear of the screen's edges. What it lights spans the box's width (nothing of it
+    // cut off), and the ring of 5 layout pixels along the edges stays black.
+    void BoxesInside()
+    {
+        const int triangle = g_pShaderManager->LoadShader("TriangleShader");
+        ASSERT_GE(triangle, 0);
+        cRender::SetTriangleShader(triangle);
+        const std::string texts[cHudText::SIZES] = { "Cast near the reeds", std::string(60, 'x'), std::string(90, 'x') };
+        const int ringX = 5 * W / 640, ringY = 5 * H / 480;
+        for (int size = 0; size < cHudText::SIZES; ++size)
+            for (int position = 0; position < cHudText::POSITIONS; ++position)
+                for (const uint16_t side : { uint16_t(0), uint16_t(cHudText::SLIDE_RIGHT) }) {
+                    const std::string what = "size " + std::to_string(size) + " at " + std::to_string(position)
+                                           + (side ? " from the right" : " from the left");
+                    cHudText text;
+                    ASSERT_TRUE(text.PushText(texts[size].c_str(), 0xFFFFFFFFu, position, 3.0f, cHudText::ICON_NONE,
+                                              uint16_t(side | cHudText::BOX_NAVY)));
+                    text.Update(0.35f);
+                    FrameAhead([&] { text.Draw(); });
+                    const std::vector<uint32_t> frame = FrameAhead([&] { text.Draw(); });
+                    int left = W, right = -1, top = H, bottom = -1;
+                    for (int y = 0; y < H; ++y)
+                        for (int x = 0; x < W; ++x)
+                            if (frame[size_t(y * W + x)] & 0xFFFFFF) {
+                                left = std::min(left, x);
+                                right = std::max(right, x);
+                                top = std::min(top, y);
+                                bottom = std::max(bottom, y);
+                            }
+                    ASSERT_GE(right, 0) << what << ": nothing drawn";
+                    EXPECT_GE(left, ringX) << what;
+                    EXPECT_LT(right, W - ringX) << what;
+                    EXPECT_GE(top, ringY) << what;
+                    EXPECT_LT(bottom, H - ringY) << what;
+                    EXPECT_GE(float(right - left + 1), cHudText::BoxWidth(size) * float(W) / 640.0f - 2.0f) << what;
+                }
+        cRender::SetTriangleShader(-1);
+    }
 };
 
 using HudPixels640 = HudPixels<640, 480>;
 using HudPixels1280 = HudPixels<1280, 720>;
+using HudPixels1920 = HudPixels<1920, 1080>;
 
 } // namespace
 
@@ -360,6 +401,24 @@ TEST_F(HudPixels1280, AHudTextBoxScalesWithEachAxis)
 {
     if (Opened())
         TextBox();
+}
+
+TEST_F(HudPixels640, EveryTextBoxStandsInsideTheScreen)
+{
+    if (Opened())
+        BoxesInside();
+}
+
+TEST_F(HudPixels1280, EveryTextBoxStandsInsideTheWideScreen)
+{
+    if (Opened())
+        BoxesInside();
+}
+
+TEST_F(HudPixels1920, EveryTextBoxStandsInsideTheLargeScreen)
+{
+    if (Opened())
+        BoxesInside();
 }
 
 // Every letter alone at the titles' scale: filtered up, a glyph takes nothing of its

@@ -156,8 +156,9 @@ TEST_F(HudText, ABoxSlidesInStaysAndSlidesOutThenTheNextOfItsPlaceShows)
         EXPECT_EQ(bars[0].m_dwColour, 0xC5202060u);
         if (frame == 3) {
             EXPECT_NEAR(bars[0].m_aRect[0], 10.0f + k, 0.01f) << "right of the rounded left end";
-            // In full view the right-sliding box reaches past the right edge; its left end is rounded.
-            EXPECT_NEAR(bars[1].m_aRect[0], 640.0f - (290.0f - k + 35.0f) + k, 0.01f);
+            // In full view the right-sliding box stands 10 pixels clear of the right edge, rounded at both ends.
+            EXPECT_NEAR(bars[1].m_aRect[0], 640.0f - 10.0f - 290.0f + k, 0.01f);
+            EXPECT_NEAR(bars[1].m_aRect[2], 640.0f - 10.0f - k, 0.01f);
             EXPECT_NEAR(bars[1].m_aRect[1], 140.0f + 105.0f + 1.12298f, 0.01f);
         }
     }

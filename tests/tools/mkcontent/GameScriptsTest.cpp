@@ -1,7 +1,8 @@
 // The game's script projects of the tree the fixture generated, loaded as the
 // game loads them with the program's own registrations: the lake's world class
 // logs each angler event the game server raises once, by its name, the
-// angler's part classes enter every state the angler's code sets, and the lake's
+// angler's part classes enter every state the angler's code sets, the guide's advice
+// on a cast leaves the HUD when a fish bites, and the lake's
 // day passes through its time keys with its fog handed to the console.
 
 #include "tools/mkcontent/GameScripts.h"
@@ -10,6 +11,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,8 +34,13 @@
 #include "game/play/fish/managers/AiManager.h"
 #include "game/play/world/ObjTimeController.h"
 #include "game/play/world/ScrCTB.h"
+#include "game/base/core/GameSettings.h"
+#include "game/base/module/InterfaceHooks.h"
 #include "game/base/module/ModHelpers.h"
 #include "game/module/server/GameServer.h"
+#include "interface/InterfaceModule.h"
+#include "interface/hud/HudText.h"
+#include "support/GameQueues.h"
 #include "support/LogCapture.h"
 
 namespace fs = std::filesystem;
@@ -95,6 +102,21 @@ protected:
         cClassManager::s_bBaseExported = 0;
     }
 
+    // The lake's world class of the tree on a game server of its own, precached as at
+    // a map's start (its boat, guide and messages named); -1 when it does not load.
+    static int32_t LakeWorld()
+    {
+        if (g_pVMachine->SmartLoadPrj("scripts/levels/sl/world.spj", kPrjGameFlags) != 1)
+            return -1;
+        const int32_t world = g_pClassManager->CreateInstance("cWorldSl", 1);
+        if (world < 0)
+            return -1;
+        g_pGameServer = new cGameServer;
+        g_pGameServer->m_nWorldScript = world;
+        ScrExecute(world, "Precache");
+        return world;
+    }
+
     cFileManager* m_pFiles;
     cGameServer* m_pServer = g_pGameServer;
     test::cLogCapture m_Log;
@@ -105,13 +127,9 @@ protected:
 TEST_F(GameScripts, TheLakeWorldLogsEachAnglerEventOnceByName)
 {
     ASSERT_FALSE(Tree().empty()) << "TOLVAR_CONTENT names no tree";
-    ASSERT_EQ(g_pVMachine->SmartLoadPrj("scripts/levels/sl/world.spj", kPrjGameFlags), 1) << m_Log.Get();
-    const int32_t world = g_pClassManager->CreateInstance("cWorldSl", 1);
+    const int32_t world = LakeWorld();
     ASSERT_GE(world, 0) << m_Log.Get();
-    g_pGameServer = new cGameServer;
-    g_pGameServer->m_nWorldScript = world;
     EXPECT_TRUE(g_pClassManager->IsBasedOn(world, "cScrGameWorld"));
-    ScrExecute(world, "Precache");
     EXPECT_STREQ(g_pGameServer->m_pszBoatName, "boat");
     EXPECT_STREQ(g_pGameServer->m_pszGuideName, "guide1");
     ASSERT_NE(g_pGameServer->GetGuideMessage("catch"), nullptr);
@@ -163,6 +181,43 @@ TEST_F(GameScripts, TheLakeWorldLogsEachAnglerEventOnceByName)
             g_pGameServer->RaiseAnglerEvent(cObjPlayer::EV_REEL, 0, nullptr, 250, false);
     }
     EXPECT_EQ(m_Log.Count("OnReel\n"), 2) << m_Log.Get();
+}
+
+// The advice on a cast far from any fish, then a bite: through the client into the
+// HUD's queue, where the bite's line stands alone, the advice gone.
+TEST_F(GameScripts, TheLakeGuidesCastAdviceGoesWhenAFishBites)
+{
+    ASSERT_FALSE(Tree().empty()) << "TOLVAR_CONTENT names no tree";
+    const int32_t world = LakeWorld();
+    ASSERT_GE(world, 0) << m_Log.Get();
+    g_pGameServer->m_pOnEndCast = g_pClassManager->GetFunctionHandle(world, "OnEndCast");
+    g_pGameServer->m_pOnBite = g_pClassManager->GetFunctionHandle(world, "OnBite");
+    ASSERT_NE(g_pGameServer->m_pOnEndCast, nullptr);
+    ASSERT_NE(g_pGameServer->m_pOnBite, nullptr);
+
+    const tInterfaceHooks previous = GetInterfaceHooks();
+    RegisterInterfaceHooks();
+    test::cGameQueues queues;
+    g_pGameClient = new cGameClient;
+    auto hud = std::make_unique<cHudText>();
+    g_pHudText = hud.get();
+    g_GameSettings.m_byGuide = 1;
+
+    g_pGameServer->RaiseAnglerEvent(cObjPlayer::EV_END_CAST, 0, nullptr, 250, true);
+    queues.DeliverToClient();
+    EXPECT_TRUE(hud->IsTextInQueue("No fish near your lure.")) << m_Log.Get();
+    EXPECT_GE(hud->GetCount(), 2) << "the lure's appeal follows";
+    g_pGameServer->RaiseAnglerEvent(cObjPlayer::EV_BITE, 0, "lbass", 0, false);
+    queues.DeliverToClient();
+    ASSERT_EQ(hud->GetCount(), 1);
+    EXPECT_STREQ(hud->GetEntry(0).m_pszText, "Something's biting!");
+
+    g_GameSettings.m_byGuide = 0;
+    g_pHudText = nullptr;
+    hud.reset();
+    delete g_pGameClient;
+    g_pGameClient = nullptr;
+    SetInterfaceHooks(&previous);
 }
 
 TEST_F(GameScripts, EveryAnglerPartEntersTheStatesTheAnglerSets)

@@ -78,7 +78,13 @@ TEST(SavedGames, SlotsAndTheLastSaveAreReadAsTheGameReadsThem)
         { "Saves/QX_4", "garbage", "no chunk of the career verifies" },
         { "Saves/QX_5", career.substr(0, career.size() - 100),
           "logged: profile: chunk 100 skipped (missing, other version or damaged)" },
+        { "Saves/Autosave.sav", career, nullptr },
+        { "Saves/Autosave.sav", "", "the career slot is empty" },
+        { "Saves/Autosave.sav", "garbage", "no chunk of the career verifies" },
         { "Saves/Lastsave.sav", "QX_0", nullptr },
+        { "Saves/Lastsave.sav", "Autosave.sav\r\n", nullptr },
+        { "Saves/Lastsave.sav", "", "it is empty" },
+        { "Saves/Lastsave.sav", "QX_" + std::string(46, '0'), "it holds more than a file name" },
         { "Saves/Lastsave.sav", "../../../../etc/passwd", "it names no career slot" },
         { "Saves/Lastsave.sav", std::string("QX_\0" "1", 5), "it names no career slot" },
     };

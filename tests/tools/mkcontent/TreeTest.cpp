@@ -144,3 +144,34 @@ TEST(ContentTree, AWholeRunReplacesTheFilesOfTheLastOneAPartialRunKeepsThem)
     EXPECT_EQ(whole.Entries().size(), 1u);
     EXPECT_TRUE(whole.Errors().empty()) << ::testing::PrintToString(whole.Errors());
 }
+
+// The settings a game run or the player changed stay over a whole run, which lists the
+// bytes it was given all the same; where none stand, they are written.
+TEST(ContentTree, AWholeRunKeepsThePlayersSettingsAndWritesThemWhereNoneStand)
+{
+    test::cTempDir dir;
+    const fs::path root = dir.Path() / "tree";
+    {
+        mkcontent::cContentTree first(root, false);
+        ASSERT_TRUE(first.Write("Tolvar/Cfg/console.cfg", "generated"));
+        ASSERT_TRUE(first.Write("Tolvar/Text/a.txt", "generated"));
+        ASSERT_TRUE(first.WriteManifest());
+    }
+    test::WriteFile((root / "Tolvar/Cfg/console.cfg").string(), "the player's");
+    test::WriteFile((root / "Tolvar/Text/a.txt").string(), "damaged");
+    {
+        mkcontent::cContentTree again(root, false);
+        ASSERT_TRUE(again.Write("Tolvar/Cfg/console.cfg", "generated"));
+        ASSERT_TRUE(again.Write("Tolvar/Text/a.txt", "generated"));
+        ASSERT_TRUE(again.WriteManifest());
+        EXPECT_TRUE(again.Errors().empty()) << ::testing::PrintToString(again.Errors());
+        ASSERT_EQ(again.Entries().size(), 2u);
+        EXPECT_EQ(again.Entries()[0], mkcontent::EntryOf("Tolvar/Cfg/console.cfg", "generated"));
+    }
+    EXPECT_EQ(test::ReadFile((root / "Tolvar/Cfg/console.cfg").string()), "the player's");
+    EXPECT_EQ(test::ReadFile((root / "Tolvar/Text/a.txt").string()), "generated");
+    fs::remove(root / "Tolvar/Cfg/console.cfg");
+    mkcontent::cContentTree fresh(root, false);
+    ASSERT_TRUE(fresh.Write("Tolvar/Cfg/console.cfg", "generated"));
+    EXPECT_EQ(test::ReadFile((root / "Tolvar/Cfg/console.cfg").string()), "generated");
+}

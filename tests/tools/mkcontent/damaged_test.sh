@@ -64,6 +64,8 @@ cut_level() { head -c "$1" "$tree/Tolvar/Bsp/sl.bsp" > Bsp/sl.bsp; }
 # damage, and its names come out unreadable.
 shader_pack="python3 -c \"import sys; d = bytearray(open('shaders.mtp', 'rb').read()); d[40::7] = bytes(b ^ 0x5A for b in d[40::7]); open('shaders.mtp', 'wb').write(d)\""
 empty_scripts=": > scripts/maps.lua; : > scripts/misc.lua; : > scripts/Materials.lua"
+# The bass's table left open: the species script stops there.
+broken_bass="sed -i 's/^SetFishDims(18.0, 0.5, -0.15, 0.02)\$/SetFishDims(18.0, 0.5, -0.15, 0.02/' scripts/gamefishes.lua"
 lbass=Objects/Fish/lbass
 # The part count of the model's parts chunk, after its 12-byte header, set to 60000.
 many_parts() {
@@ -127,10 +129,13 @@ says "backtracking data script" "scripts/items.lua:$next_items: the run passed i
 says "sl.bsp of 0 bytes" "verify: Tolvar/Bsp/sl.bsp: logged: level 'Bsp\\sl.bsp' refused: it has no chunk 0 (CHUNK_PLANES)"
 says "damaged shader pack" "verify: Tolvar/shaders.mtp: logged: unknown format for multi file"
 
-# The lake cut to its header, and data scripts that register nothing.
+# The lake cut to its header, data scripts that register nothing and a broken bass table.
 damaged "cut_level 168"
 also "$empty_scripts"
-verify_tree "lake of 168 bytes, empty data scripts"
+also "$broken_bass"
+verify_tree "lake of 168 bytes, empty data scripts, broken bass table"
+says "broken bass table" \
+    "verify: Tolvar/scripts/gamefishes.lua: does not define a species the lake's fish set-up names: DailyRoutine: no fish species 'lbass'"
 says "sl.bsp of 168 bytes" "verify: Tolvar/Bsp/sl.bsp: logged: level 'Bsp\\sl.bsp' refused: it has no chunk 0 (CHUNK_PLANES)"
 for line in "verify: Tolvar/scripts/maps.lua: the data scripts registered no region" \
             "verify: Tolvar/scripts/misc.lua: the data scripts registered no profile" \
@@ -279,6 +284,50 @@ for damage in ": > Fonts/fontmod.fnt" side_bomb; do
     timeout 60 "$mkcontent" verify Tolvar/Fonts/fontmod.fnt --out "$work/T" > "$work/out" 2>&1
     [ $? -eq 1 ] || fail "fontmod.fnt: $damage: verify of the file passed"
     grep -q -F "refused: $why" "$work/out" || fail "fontmod.fnt: $damage: verify does not say why"
+done
+
+# Fields of the lake's binary files: a value packed into the body of a level chunk (id,
+# offset in its body, struct format, value), the material map's first cell, and a NaN
+# run over a vertex of the water's stream.
+patch_chunk() {
+    python3 -c "import struct, sys; p, cid, off, fmt, val = sys.argv[1:6]; d = bytearray(open(p, 'rb').read()); at = 0
+while struct.unpack_from('<i', d, at)[0] != int(cid): at += 8 + struct.unpack_from('<i', d, at + 4)[0]
+struct.pack_into('<' + fmt, d, at + 8 + int(off), float(val) if fmt == 'f' else int(val, 0)); open(p, 'wb').write(d)" "$@"
+}
+nan_vertex() {
+    python3 -c "import struct; p = 'Objects/Lake/water/water.skin'; d = bytearray(open(p, 'rb').read())
+at = d.index(b'RSDPertRRPC') + 11 + 4; bones = struct.unpack_from('<I', d, at)[0]; at += 4
+for _ in range(bones): at += 1 + d[at]
+at += 24 * bones + 8 + 5 * 32; d[at:at + 32] = struct.pack('<I', 0x7FC00000) * 8; open(p, 'wb').write(d)"
+}
+# The grass's blade width, the dir map's first tile, the bottom's first cell and the water's sixth vertex.
+grass_nan="patch_chunk Bsp/sl.bsp 26 524 f nan"
+tile_7ff0="patch_chunk Bsp/sl.bsp 42 28 H 0x7ff0"
+mat_99="printf '\\143' | dd of=typemap/sl.mat bs=1 seek=56 conv=notrunc 2>/dev/null"
+damaged "$grass_nan"
+also "$tile_7ff0"
+also "$mat_99"
+also nan_vertex
+game_names "grass blade width NaN" "Terrain grass: Bsp\\sl.bsp: a blade width of nan refused (above 0 up to the size 24)"
+for line in "terrain: Bsp\\sl.bsp: dir map tile 0 of 0x7ff0 is refused: no record of" \
+            "bottom material map 'typemap/sl.mat' refused: cell (0, 0) holds material 99, not one of 0 to 9; the level has none" \
+            "refused: vertex 5 holds nan in its position x"; do
+    grep -q -F -- "$line" "$work/T/bin/debug.log" || fail "damaged lake fields: the game does not say '$line'"
+done
+verify_tree "grass, dir map, material map and water stream fields"
+says "grass blade width NaN" "verify: Tolvar/Bsp/sl.bsp: logged: Terrain grass: Bsp\\sl.bsp: a blade width of nan refused"
+says "dir map tile 0x7ff0" "dir map tile 0 of 0x7ff0 is refused: no record of"
+says "material 99" "verify: Tolvar/typemap/sl.mat: the material map refuses its grid: cell (0, 0) holds material 99, not one of 0 to 9"
+says "water stream NaN" "refused: vertex 5 holds nan in its position x"
+# A terrain cell of 0 and a water level of 1e30: the lake's terrain, then the whole lake, refused.
+for damage in "patch_chunk Bsp/sl.bsp 41 28 f 0" "patch_chunk Bsp/sl.bsp 43 0 f 1e30"; do
+    damaged "$damage"
+    why="terrain: Bsp\\sl.bsp: the cell size x of 0 is refused (1e-12 to 1e+12)"
+    case $damage in *" 43 "*) why="level 'Bsp\\sl.bsp' refused: its water level of 1e+30 lies more than the level's height";; esac
+    game_names "sl.bsp: $damage" "$why"
+    timeout 120 "$mkcontent" verify Tolvar/Bsp/sl.bsp --out "$work/T" > "$work/out" 2>&1
+    [ $? -eq 1 ] || fail "sl.bsp: $damage: verify of the file passed"
+    grep -q -F -- "$why" "$work/out" || fail "sl.bsp: $damage: verify does not say why"
 done
 
 echo "damaged ok"

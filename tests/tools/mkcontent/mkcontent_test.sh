@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The content generator's command line: two runs give the same tree and the
-# reviewed manifest; verify names a file no reader knows, a file the manifest
+# reviewed manifest; a run over a played tree keeps the player's settings; verify names a file no reader knows, a file the manifest
 # does not list, a cut skin and model, a damaged archive and a pack line taken
 # off its list; a name the game cannot tell from another is refused; the game
 # starts in a copy of the tree as `make run` starts it without a display.
@@ -28,6 +28,25 @@ diff -r "$tree" "$work/B" > "$work/out" 2>&1 || fail "two trees differ"
 diff -u "$content/manifest.txt" "$work/B/manifest.txt" > "$work/out" 2>&1 ||
     fail "the manifest differs from content/manifest.txt (update it with the change)"
 "$mkcontent" verify --out "$work/B" > "$work/out" 2>&1 || fail "verify of a fresh tree: exit code $?"
+
+# A run over a played tree keeps the player's settings and what the game wrote
+# there, and gives the rest afresh: a file of its own that was changed is written
+# again, and verify leaves the player's settings out. With none standing, the
+# settings are written again.
+cp -r "$work/B" "$work/P"
+echo "addvar snd_volume float; snd_volume = 0.25" >> "$work/P/Tolvar/Cfg/console.cfg"
+cp "$work/P/Tolvar/Cfg/console.cfg" "$work/played.cfg"
+echo "bind w forward" > "$work/P/Tolvar/Cfg/keys.cfg"
+echo changed > "$work/P/Tolvar/base.ARC"
+"$mkcontent" all --out "$work/P" > "$work/out" 2>&1 || fail "all over a played tree: exit code $?"
+cmp "$work/played.cfg" "$work/P/Tolvar/Cfg/console.cfg" > /dev/null || fail "the player's console.cfg was written over"
+[ "$(cat "$work/P/Tolvar/Cfg/keys.cfg")" = "bind w forward" ] || fail "the game's keys.cfg was not kept"
+diff -r -x console.cfg -x keys.cfg "$work/B" "$work/P" > "$work/out" 2>&1 || fail "the rest of a played tree is not the sources' own"
+"$mkcontent" verify --out "$work/P" > "$work/out" 2>&1 || fail "verify of a played tree: exit code $?"
+grep -q -x -F "verify: Tolvar/Cfg/console.cfg: the player's own, left unchecked" "$work/out" || fail "the player's settings are not named"
+rm "$work/P/Tolvar/Cfg/console.cfg"
+"$mkcontent" all --out "$work/P" > "$work/out" 2>&1 || fail "all without settings: exit code $?"
+cmp "$work/B/Tolvar/Cfg/console.cfg" "$work/P/Tolvar/Cfg/console.cfg" > /dev/null || fail "no console.cfg written where none stood"
 
 # A file no reader knows fails its own check; a file the manifest does not list
 # fails the whole one, but what a game run writes there does not.

@@ -23,6 +23,7 @@ public:
     // Ends the read and closes the file; a finished read keeps its state and bytes.
     void Stop();
     int GetState() const { return m_nState; }
+    uint32_t GetCapacity() const { return m_nCapacity; }
 
     // A new file over the buffer (valid while the reader lives and until its next
     // StartRead), or null when nothing was read.

@@ -40,6 +40,18 @@ cFile::~cFile()
         cDebugSystem::SafeFree(m_pszFileName);
 }
 
+void cFile::SetName(const char* name)
+{
+    if (m_pszFileName)
+        cDebugSystem::SafeFree(m_pszFileName);
+    m_pszFileName = nullptr;
+    if (!name)
+        return;
+    const size_t length = strlen(name);
+    m_pszFileName = static_cast<char*>(cDebugSystem::SafeMalloc(length + 1));
+    memcpy(m_pszFileName, name, length + 1);
+}
+
 int64_t cFile::LowRead(void*, int64_t) { return 0; }
 int64_t cFile::LowSeek(int64_t) { return 0; }
 void cFile::Reset() {}

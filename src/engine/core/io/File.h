@@ -83,6 +83,9 @@ public:
     int64_t GetSize() const { return m_nSize; }
     int IsOpen() const { return m_bOpen; }
     int GetKind() const { return m_nKind; }
+    // The name a reader's refusal gives the file; empty when none was given.
+    const char* GetName() const { return m_pszFileName ? m_pszFileName : ""; }
+    void SetName(const char* name);
 
     // Streaming turns the block cache off; both assume a file that owns a cache.
     void StrmStart();

@@ -24,8 +24,7 @@ constexpr float kTwoPi = 6.2831855f;
 constexpr float kRadiansPerDegree = 0.017453292f;
 constexpr float kJumpSq = 6.2f;
 constexpr uint32_t kCollisionMask = 0x147AB7;
-constexpr uint32_t kGroundMask = 0x4001;
-constexpr int32_t kHitEntity = 0x40;
+constexpr uint32_t kGroundMask = RAYMASK_SURFACE | RAYMASK_BRUSHES;
 
 tFXEntityModelType s_pfnEntityModelType = nullptr;
 
@@ -426,7 +425,7 @@ float FXFrictionK(uint32_t mode, float friction, float dt)
 
 bool FXHitBounces(const tRayHit& hit)
 {
-    if (hit.m_nKind != kHitEntity || !hit.m_pEntity || !s_pfnEntityModelType)
+    if (hit.m_nKind != RAYHIT_ENTITY || !hit.m_pEntity || !s_pfnEntityModelType)
         return true;
     int32_t type = 2;
     return !s_pfnEntityModelType(hit.m_pEntity, &type) || type == 2;

@@ -256,10 +256,13 @@ bool cTextureManager::CheckValidation(int type, int flags, const char* name) con
         return true;
     if (!(bits & TEXTURE_FLAG_CUBEMAP))
         return TextureFileExist(name);
-    // Six face names separated by white space; a face too long for its 255 characters
-    // names no file.
+    // Six face names separated by white space, each file there: the loader reads every
+    // face, and one missing would make the whole cube the placeholder. Each missing face is
+    // logged; a face too long for its 255 characters names no file.
     const char* at = name ? name : "";
-    for (int face = 0; face < 6; ++face) {
+    int faces = 0;
+    bool all = true;
+    for (; faces < 6; ++faces) {
         while (*at && isspace(static_cast<unsigned char>(*at)))
             ++at;
         if (!*at)
@@ -268,13 +271,17 @@ bool cTextureManager::CheckValidation(int type, int flags, const char* name) con
         while (*end && !isspace(static_cast<unsigned char>(*end)))
             ++end;
         const std::string faceName(at, size_t(end - at));
-        if (faceName.size() > size_t(kMaxCubeFace))
+        if (faceName.size() > size_t(kMaxCubeFace)) {
             Printf(CH_SYSTEM, "Couldn't load texture '%s'\n", faceName.c_str());
-        else if (TextureFileExist(faceName.c_str()))
-            return true;
+            all = false;
+        } else if (!TextureFileExist(faceName.c_str())) {
+            all = false;
+        }
         at = end;
     }
-    return false;
+    if (faces < 6 && faces > 0)
+        Printf(CH_SYSTEM, "Cube map '%s' refused: it names %d of its six faces\n", name, faces);
+    return faces == 6 && all;
     unguard;
 }
 

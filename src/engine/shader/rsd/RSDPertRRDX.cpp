@@ -233,11 +233,22 @@ bool cRSDPertRRDX::Load(cFile* file)
         std::vector<unsigned char> bytes(size_t(m_nVertices) * sizeof(tPertRRVertex));
         ok = in.Bytes(bytes.data(), int64_t(bytes.size()));
         m_pVertices = AllocArray<tPertRRVertex>(m_nVertices);
+        // Positions, normals and coordinates all go into the clip, the waves and the bounds.
+        static const char* const kFields[8] = { "position x", "position y", "position z", "normal x",
+                                                "normal y",   "normal z",   "u",          "v" };
         for (int i = 0; ok && i < m_nVertices; i++) {
             float fields[8];
-            for (int f = 0; f < 8; f++)
+            for (int f = 0; ok && f < 8; f++) {
                 fields[f] = FloatAt(&bytes[size_t(i) * 32 + size_t(f) * 4]);
-            memcpy(&m_pVertices[i], fields, sizeof fields);
+                if (!std::isfinite(fields[f])) {
+                    const char* name = file->GetName();
+                    Printf(CH_SYSTEM, "Water stream%s%s%s refused: vertex %d holds %g in its %s\n", *name ? " of '" : "",
+                           name, *name ? "'" : "", i, double(fields[f]), kFields[f]);
+                    ok = false;
+                }
+            }
+            if (ok)
+                memcpy(&m_pVertices[i], fields, sizeof fields);
         }
     }
     ok = ok && in.Count(&m_nIndices, 2, 0x7FFFFFFF) && m_nIndices > 0;

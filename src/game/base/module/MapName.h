@@ -12,6 +12,8 @@
 
 constexpr int MAP_NAME_MAX = MAP_NAME_SIZE - 1;
 
+// The map the menus run on, behind the front end.
+inline constexpr const char* kMenuMapName = "menu";
 // The tutorial's map: its fish carry indicators, its HUD and cameras are the tutorial's.
 inline constexpr const char* kTutorialMapName = "tt";
 

@@ -70,23 +70,23 @@ struct tBuiltIn
     int m_bSingle;
 };
 constexpr tBuiltIn kBuiltIn[KEY_ACTION_COUNT] = {
-    { "forward", { 0x11, -1 }, { 0x11, -1 }, 0x1, 0, { 2.5f, 1.0f }, 0 },
-    { "backward", { 0x1F, -1 }, { 0x1F, -1 }, 0x2, 0, { 2.5f, 1.0f }, 0 },
-    { "turn_left", { 0x1E, 0x1E }, { 0x1E, 0x1E }, 0x40, 0, { 1.0f, 1.0f }, 0 },
-    { "turn_right", { 0x20, 0x20 }, { 0x20, 0x20 }, 0x80, 0, { 1.0f, 1.0f }, 0 },
-    { "reset", { 0x0F, 0x13 }, { 0x0F, 0x13 }, 0x100, 0, { 1.0f, 1.0f }, 0 },
-    { "toggle_pos", { 0x21, 0x21 }, { 0x21, 0x21 }, 0x40000, LOCAL_TOGGLE_POS, { 1.0f, 1.0f }, 0 },
-    { "cast", { -1, 0x100 }, { -1, 0x100 }, 0x200, 0, { 1.0f, 1.0f }, 0 },
-    { "reel", { -1, 0x101 }, { -1, 0x101 }, 0x800, 0, { 1.0f, 1.5f }, 0 },
+    { "forward", { 0x11, -1 }, { 0x11, -1 }, BUTTON_FORWARD, 0, { 2.5f, 1.0f }, 0 },
+    { "backward", { 0x1F, -1 }, { 0x1F, -1 }, BUTTON_BACKWARD, 0, { 2.5f, 1.0f }, 0 },
+    { "turn_left", { 0x1E, 0x1E }, { 0x1E, 0x1E }, BUTTON_TURN_LEFT, 0, { 1.0f, 1.0f }, 0 },
+    { "turn_right", { 0x20, 0x20 }, { 0x20, 0x20 }, BUTTON_TURN_RIGHT, 0, { 1.0f, 1.0f }, 0 },
+    { "reset", { 0x0F, 0x13 }, { 0x0F, 0x13 }, BUTTON_RESET, 0, { 1.0f, 1.0f }, 0 },
+    { "toggle_pos", { 0x21, 0x21 }, { 0x21, 0x21 }, BUTTON_TOGGLE_POS, LOCAL_TOGGLE_POS, { 1.0f, 1.0f }, 0 },
+    { "cast", { -1, 0x100 }, { -1, 0x100 }, BUTTON_CAST, 0, { 1.0f, 1.0f }, 0 },
+    { "reel", { -1, 0x101 }, { -1, 0x101 }, BUTTON_REEL, 0, { 1.0f, 1.5f }, 0 },
     { "cam_left", { 0x2C, 0x2C }, { 0x2C, 0x2C }, 0, LOCAL_CAM_LEFT, { 1.0f, 1.0f }, 1 },
     { "cam_right", { 0x2E, 0x2E }, { 0x2E, 0x2E }, 0, LOCAL_CAM_RIGHT, { 1.0f, 1.0f }, 1 },
     { "cam_up", { 0x2F, 0x2F }, { 0x2F, 0x2F }, 0, LOCAL_CAM_UP, { 1.0f, 1.0f }, 1 },
     { "cam_down", { 0x30, 0x30 }, { 0x30, 0x30 }, 0, LOCAL_CAM_DOWN, { 1.0f, 1.0f }, 1 },
     { "fishing_view", { -1, 0x2D }, { -1, 0x2D }, 0, LOCAL_FISHING_VIEW, { 1.0f, 1.0f }, 0 },
-    { "drag_plus", { -1, 0x12 }, { -1, 0x12 }, 0x10000, 0, { 1.0f, 1.0f }, 0 },
-    { "drag_minus", { -1, 0x10 }, { -1, 0x10 }, 0x20000, 0, { 1.0f, 1.0f }, 0 },
-    { "block_x", { -1, 0x38 }, { -1, 0x38 }, 0x80000, 0, { 1.0f, 1.0f }, 0 },
-    { "block_y", { -1, 0x1D }, { -1, 0x1D }, 0x100000, 0, { 1.0f, 1.0f }, 0 },
+    { "drag_plus", { -1, 0x12 }, { -1, 0x12 }, BUTTON_DRAG_PLUS, 0, { 1.0f, 1.0f }, 0 },
+    { "drag_minus", { -1, 0x10 }, { -1, 0x10 }, BUTTON_DRAG_MINUS, 0, { 1.0f, 1.0f }, 0 },
+    { "block_x", { -1, 0x38 }, { -1, 0x38 }, BUTTON_BLOCK_X, 0, { 1.0f, 1.0f }, 0 },
+    { "block_y", { -1, 0x1D }, { -1, 0x1D }, BUTTON_BLOCK_Y, 0, { 1.0f, 1.0f }, 0 },
     { "pause", { KEY_ESCAPE, KEY_ESCAPE }, { KEY_ESCAPE, KEY_ESCAPE }, 0, LOCAL_PAUSE, { 1.0f, 1.0f }, 1 },
     { "inventory", { 0x3B, 0x3B }, { 0x3B, 0x3B }, 0, LOCAL_INVENTORY, { 1.0f, 1.0f }, 1 },
     { "livewell", { 0x3C, 0x3C }, { 0x3C, 0x3C }, 0, LOCAL_LIVEWELL, { 1.0f, 1.0f }, 1 },
@@ -101,7 +101,8 @@ int HeldState(int code)
 {
     if (ReplayHoldsKey(code))
         return 1;
-    return g_pInput && IsCode(code) ? g_pInput->m_aKeyState[code] : 0;
+    // A tap within one frame holds its key for the frame's command.
+    return g_pInput && IsCode(code) ? std::max(g_pInput->m_aKeyState[code], g_pInput->KeyDown(code)) : 0;
 }
 
 // An analog code gives its axis value, any other its held state.
@@ -113,7 +114,7 @@ float CodeValue(int code)
         return 0.0f;
     if (g_pInput->m_aKeyCaps[code] & KEYCAP_ANALOG)
         return g_pInput->GetAxeVal(code);
-    return float(g_pInput->m_aKeyState[code]);
+    return float(HeldState(code));
 }
 
 void SetWord(tUserCmd* cmd, int word, float value)
@@ -351,13 +352,13 @@ void ClGetClientInput(tUserCmd* cmd, float timeStep)
         const float forward = GetWord(cmd, WORD_FORWARD);
         const float side = GetWord(cmd, WORD_SIDE);
         if (forward > 0.0f)
-            buttons |= 0x1;
+            buttons |= BUTTON_FORWARD;
         else if (forward < 0.0f)
-            buttons |= 0x2;
+            buttons |= BUTTON_BACKWARD;
         if (side > 0.0f)
-            buttons |= 0x8;
+            buttons |= BUTTON_RIGHT;
         else if (side < 0.0f)
-            buttons |= 0x4;
+            buttons |= BUTTON_LEFT;
     }
     SetWord(cmd, WORD_TURN, turn * kTurnRate * timeStep);
     unguard;

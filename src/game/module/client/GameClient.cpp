@@ -39,7 +39,6 @@ cGameClient* g_pGameClient = nullptr;
 
 namespace {
 
-constexpr const char* kMenuMap = "menu";
 constexpr const char* kWaterShader = "Water";
 constexpr const char* kSoundScript = "sound/tolvar.snd";
 constexpr const char* kScriptClassFormat = "cScrCTBSetup_%s";
@@ -225,7 +224,7 @@ void cGameClient::InitLevelLook()
     CallSetScreenColor(0);
     RemoveProjectiveShaders();
     SafeDeleteShader(&m_nWaterShader);
-    if (strcasecmp(::GetMapName(), kMenuMap) != 0 && g_pShaderManager)
+    if (strcasecmp(::GetMapName(), kMenuMapName) != 0 && g_pShaderManager)
         m_nWaterShader = g_pShaderManager->LoadShader(kWaterShader);
     unguard;
 }

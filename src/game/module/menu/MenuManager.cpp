@@ -33,6 +33,7 @@
 #include "game/base/module/MapName.h"
 #include "game/base/core/ModChannels.h"
 #include "game/base/core/StrFuncs.h"
+#include "game/base/data/GameState.h"
 #include "game/module/profile/ProfileManager.h"
 #include "platform/system/FileSystem.h"
 
@@ -45,7 +46,6 @@ bool s_bMenuHost = false;
 
 constexpr const char* kGameMenuScript = "scripts/gamemenu.lua";
 constexpr const char* kInventoryScript = "scripts/inventory.lua";
-constexpr const char* kMenuMap = "menu";
 constexpr int kClearDepth = 2;
 
 bool SameName(const char* a, const char* b)
@@ -76,7 +76,7 @@ bool HoldsId(const T* entries, int count, int32_t id)
 bool GameMapLoaded()
 {
     const char* map = GetMapName();
-    return map && *map && strcasecmp(map, kMenuMap) != 0;
+    return map && *map && strcasecmp(map, kMenuMapName) != 0;
 }
 
 } // namespace
@@ -117,9 +117,10 @@ void cMenuManager::Init()
     MakeAsyncReader(kMenuReaderBuffer);
 }
 
+// A game started from the menus leaves the menus little to load: the map takes the memory.
 void cMenuManager::AfterFix()
 {
-    MakeAsyncReader(m_bGameMenu ? kGameReaderBuffer : kMenuReaderBuffer);
+    MakeAsyncReader(g_GameState.m_dwFlags & GAME_STATE_START_REQUESTED ? kGameReaderBuffer : kMenuReaderBuffer);
 }
 
 void cMenuManager::MakeAsyncReader(uint32_t size)
@@ -149,6 +150,8 @@ void cMenuManager::Release()
     ClearMusic();
     ClearDialogs();
     m_pBatch.reset();
+    if (g_pMenuAsyncReader == m_pAsyncReader.get())
+        g_pMenuAsyncReader = nullptr;
     m_pAsyncReader.reset();
     FreeChuncks();
     unguard;
@@ -170,6 +173,7 @@ void cMenuManager::EnterGame()
     m_byFadeSettle = 2;
     CreateScriptInterface(GameMapLoaded());
     if (GameMapLoaded()) {
+        m_bOutingPlayed = true;
         PrecacheMenu(kGameMenuScript);
         PrecacheMenu(kInventoryScript);
     } else {
@@ -682,6 +686,28 @@ void cMenuManager::OpenMainMenu(const char* script)
     CreateScriptInterface(false);
     InstallMenu(script);
     AfterInstallMainMenu();
+    // Back from the water, the outing's results are in the career: kept before anything else.
+    if (m_bOutingPlayed) {
+        m_bOutingPlayed = false;
+        AutoSave();
+    }
+    unguard;
+}
+
+bool cMenuManager::AutoSave()
+{
+    guard(cMenuManager::AutoSave);
+    const int slot = m_nSaveSlot;
+    m_nSaveSlot = kAutosaveSlot;
+    const bool saved = SaveGame();
+    m_nSaveSlot = slot;
+    if (saved) {
+        Printf(CH_MOD_MENU, "Autosave: the career is kept in '%s'\n", GetSlotPath(kAutosaveSlot).c_str());
+    } else {
+        Printf(CH_MOD_MENU, "Autosave to '%s' failed\n", GetSlotPath(kAutosaveSlot).c_str());
+        m_nSaveStatus = SAVE_CODE_AUTOSAVE_FAILED;
+    }
+    return saved;
     unguard;
 }
 
@@ -789,7 +815,8 @@ uint32_t cMenuManager::UpdateMenuKey(tMenuKey& key, uint32_t& repeat, float fram
     repeat = 0;
     if (key.m_nCode < 0)
         return 0;
-    if (!g_pInput || !g_pInput->m_aKeyState[key.m_nCode]) {
+    // A tap that began and ended within the frame is down for this update.
+    if (!g_pInput || !g_pInput->KeyDown(key.m_nCode)) {
         key.m_fRepeatTimer = 0.0f;
         return 0;
     }
@@ -808,15 +835,19 @@ void cMenuManager::UpdateInput(float frameTime)
     m_fFrameTime = frameTime;
     m_dwKeysDown = 0;
     m_dwKeysRepeat = 0;
+    // A key let go and pressed again within one frame reads held throughout: its press is new.
+    uint32_t pressed = 0;
     if (!m_byInputBlock) {
         for (tMenuKey& key : m_aKeys) {
             uint32_t repeat = 0;
             m_dwKeysDown |= UpdateMenuKey(key, repeat, frameTime);
             m_dwKeysRepeat |= repeat;
+            if (key.m_nCode >= 0 && g_pInput && g_pInput->KeyPressed(key.m_nCode))
+                pressed |= key.m_dwBits;
         }
     }
     int message = 0;
-    const uint32_t fresh = (m_dwKeysDown & ~m_dwKeysPrev) | m_dwKeysRepeat;
+    const uint32_t fresh = (m_dwKeysDown & ~m_dwKeysPrev) | pressed | m_dwKeysRepeat;
     for (int bit = 0; bit < 10; ++bit) {
         if (fresh & (1u << bit)) {
             message = MENU_MESSAGE_RETURN + bit;
@@ -986,7 +1017,7 @@ void cMenuManager::ForceOpenMainMenu()
 {
     guard(cMenuManager::ForceOpenMainMenu);
     if (g_EngineTable.MenuDrawLoadingScreen)
-        g_EngineTable.MenuDrawLoadingScreen(1, kMenuMap);
+        g_EngineTable.MenuDrawLoadingScreen(1, kMenuMapName);
     MenuExec("closemainmenu; mainmenu ''", false);
     unguard;
 }
@@ -1091,26 +1122,84 @@ void cMenuManager::MenuRealExec(const char* command, bool update)
     unguard;
 }
 
-std::string cMenuManager::GetSlotPath(int slot) const
+std::string cMenuManager::GetSlotName(int slot)
 {
-    return m_SaveDirectory + "/QX_" + std::to_string(slot);
+    return slot == kAutosaveSlot ? kAutosaveName : "QX_" + std::to_string(slot);
 }
 
-// The slots go through the program's file layer: any case, either separator. The slot
-// and then "Lastsave.sav" are each replaced whole, never written over in place.
+std::string cMenuManager::GetSlotPath(int slot) const
+{
+    return m_SaveDirectory + "/" + GetSlotName(slot);
+}
+
+bool cMenuManager::IsSaveName(const std::string& name)
+{
+    if (strcasecmp(name.c_str(), kAutosaveName) == 0)
+        return true;
+    if (name.size() < 4 || strncasecmp(name.c_str(), "QX_", 3) != 0)
+        return false;
+    size_t digits = name[3] == '-' ? 4 : 3;
+    if (name.size() == digits || name.size() - digits > 10)
+        return false;
+    for (; digits < name.size(); ++digits)
+        if (name[digits] < '0' || name[digits] > '9')
+            return false;
+    return true;
+}
+
+// The slot and then "Lastsave.sav" are each replaced whole, never written over in place,
+// through the program's file layer: any case, either separator.
 int cMenuManager::SavePC(int slot, cByteStream& stream)
 {
     IoToolMakeDirectory(m_SaveDirectory.c_str());
-    const std::string name = "QX_" + std::to_string(slot);
+    const std::string name = GetSlotName(slot);
     if (!FsReplaceFile(GetSlotPath(slot).c_str(), stream.GetBuffer(), size_t(stream.GetSize())) ||
-        !FsReplaceFile((m_SaveDirectory + "/Lastsave.sav").c_str(), name.data(), name.size()))
+        !FsReplaceFile((m_SaveDirectory + "/" + kLastSaveName).c_str(), name.data(), name.size()))
         return SAVE_CODE_SAVE_FAILED;
     return SAVE_CODE_SAVED;
 }
 
+const char* cMenuManager::TakeLastSaveName(std::string& text)
+{
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    return text.empty()                   ? "it is empty"
+           : text.size() > kLastSaveChars ? "it holds more than a file name"
+           : !IsSaveName(text)            ? "it names no career slot (QX_ and a number, or Autosave.sav)"
+                                          : nullptr;
+}
+
+std::string cMenuManager::GetLoadPath(int slot) const
+{
+    if (slot != kLastSaveSlot)
+        return GetSlotPath(slot);
+    const std::string path = m_SaveDirectory + "/" + kLastSaveName;
+    FILE* file = PakFopen(path.c_str(), "rb");
+    if (!file)
+        return {};
+    // One name and a line end at most; a byte more is no name of ours.
+    char bytes[kLastSaveChars + 3];
+    const size_t read = PakFread(bytes, 1, sizeof(bytes), file);
+    const bool failed = std::ferror(file) != 0;
+    PakFclose(file);
+    std::string name(bytes, read);
+    const char* why = failed ? "it could not be read" : TakeLastSaveName(name);
+    if (why) {
+        Printf(CH_MOD_MENU, "Last save '%s' refused: %s\n", path.c_str(), why);
+        return {};
+    }
+    return m_SaveDirectory + "/" + name;
+}
+
 int cMenuManager::LoadPC(int slot, cByteStream& stream)
 {
-    FILE* file = PakFopen(GetSlotPath(slot).c_str(), "rb");
+    const std::string path = GetLoadPath(slot);
+    return path.empty() ? SAVE_CODE_LOAD_FAILED : LoadPath(path, stream);
+}
+
+int cMenuManager::LoadPath(const std::string& path, cByteStream& stream)
+{
+    FILE* file = PakFopen(path.c_str(), "rb");
     if (!file)
         return SAVE_CODE_LOAD_FAILED;
     std::vector<uint8_t> bytes;
@@ -1126,7 +1215,7 @@ int cMenuManager::LoadPC(int slot, cByteStream& stream)
     const bool failed = std::ferror(file) != 0 || tooLarge;
     PakFclose(file);
     if (failed || bytes.empty()) {
-        Printf(CH_MOD_MENU, "Career slot '%s' refused: %s\n", GetSlotPath(slot).c_str(),
+        Printf(CH_MOD_MENU, "Career slot '%s' refused: %s\n", path.c_str(),
                tooLarge ? "it holds more than 1 MiB" : failed ? "it could not be read" : "it is empty");
         return failed ? SAVE_CODE_LOAD_FAILED : SAVE_CODE_LOAD_EMPTY;
     }
@@ -1165,7 +1254,8 @@ bool cMenuManager::LoadGame()
     guard(cMenuManager::LoadGame);
     m_nSaveStatus = SAVE_CODE_LOADING;
     cByteStream stream(kSaveStreamSize);
-    m_nSaveStatus = LoadPC(m_nSaveSlot, stream);
+    const std::string path = GetLoadPath(m_nSaveSlot);
+    m_nSaveStatus = path.empty() ? SAVE_CODE_LOAD_FAILED : LoadPath(path, stream);
     if (m_nSaveStatus != SAVE_CODE_LOADED)
         return false;
     LoadChuncks(stream);
@@ -1173,7 +1263,10 @@ bool cMenuManager::LoadGame()
     const bool loaded = g_pProfileManager ? g_pProfileManager->LoadGame(*this) > 0
                                           : VerifyChunck(kProfileChunk, kProfileChunkVersion);
     FreeChuncks();
+    if (loaded)
+        Printf(CH_MOD_MENU, "Career loaded from '%s'\n", path.c_str());
     if (!loaded) {
+        Printf(CH_MOD_MENU, "Career slot '%s' refused: no chunk of the career verifies\n", path.c_str());
         m_nSaveStatus = SAVE_CODE_LOAD_EMPTY;
         return false;
     }

@@ -42,6 +42,7 @@ enum eSaveCode : int
     SAVE_CODE_SAVING = 306,
     SAVE_CODE_SAVE_FAILED = 309,
     SAVE_CODE_SAVED = 313,
+    SAVE_CODE_AUTOSAVE_FAILED = 315,
     SAVE_CODE_LOAD_FAILED = 406,
     SAVE_CODE_LOADING = 407,
     SAVE_CODE_LOADED = 408,
@@ -310,13 +311,31 @@ public:
     static inline uint8_t s_byBootPending = 1;
 
     // The save slots: slot n is the file "QX_<n>" in the save directory, "../Saves"
-    // unless a test moves it. Each operation leaves its status code (eSaveCode).
+    // unless a test moves it; slot -1 is "Autosave.sav". Every save names its file in
+    // "Lastsave.sav", and a load of slot -2 reads the file named there. Each operation
+    // leaves its status code (eSaveCode).
+    static constexpr int kAutosaveSlot = -1;
+    static constexpr int kLastSaveSlot = -2;
+    static constexpr const char* kAutosaveName = "Autosave.sav";
+    static constexpr const char* kLastSaveName = "Lastsave.sav";
+    static constexpr size_t kLastSaveChars = 48;
     void SetSaveDirectory(const char* directory) { m_SaveDirectory = directory ? directory : ""; }
     const std::string& GetSaveDirectory() const { return m_SaveDirectory; }
+    static std::string GetSlotName(int slot);
     std::string GetSlotPath(int slot) const;
+    // A name a save writes: "QX_" and a number, or "Autosave.sav"; never a path.
+    static bool IsSaveName(const std::string& name);
+    // The bytes of "Lastsave.sav" cut to the name they hold, its line end dropped; why
+    // they name no save, or null.
+    static const char* TakeLastSaveName(std::string& text);
+    // The file a load of the slot reads; for slot -2, empty when "Lastsave.sav" is
+    // missing or names no save (a damaged one is logged by name).
+    std::string GetLoadPath(int slot) const;
     int SavePC(int slot, cByteStream& stream);
     int LoadPC(int slot, cByteStream& stream);
     int DeletePC(int slot);
+    // Saves into slot -1, the current slot kept; a failure leaves 315.
+    bool AutoSave();
     // True for 313, 408 and 905; FormatCard is never available.
     virtual bool SaveGame();
     virtual bool LoadGame();
@@ -367,6 +386,7 @@ public:
 private:
     enum eFadeMode : uint8_t { FADE_NONE = 0, FADE_TO_BLACK = 1, FADE_FROM_BLACK = 2 };
     void MakeAsyncReader(uint32_t size);
+    int LoadPath(const std::string& path, cByteStream& stream);
     void InitSlotFlow(int status, const char* command);
     struct tPrecachedMenu
     {
@@ -423,6 +443,8 @@ private:
     std::unique_ptr<cMenuAsyncReader> m_pAsyncReader;
     std::string m_MainScript;
     bool m_bGameMenu = false;
+    // Set when a game map is entered: the next opening of the main menu autosaves.
+    bool m_bOutingPlayed = false;
     bool m_bTitleStarted = false;
     float m_fFrameTime = 0.0f;
     char m_aszTracks[MUSIC_TRACKS][TRACK_NAME_SIZE] = {};

@@ -88,8 +88,10 @@ void cMenuMouse::Update(float)
     if (direction)
         m_dwState |= MOUSE_MOVED;
     for (int i = 0; i < 5; ++i) {
-        const bool down = g_pInput->m_aKeyState[kLatchedKeys[i]] != 0;
-        if (down && !m_aLatches[i]) {
+        // A click within one frame is down for this update; one that follows a release
+        // within the frame is a new click.
+        const bool down = g_pInput->KeyDown(kLatchedKeys[i]) != 0;
+        if ((down && !m_aLatches[i]) || g_pInput->KeyPressed(kLatchedKeys[i])) {
             m_aLatches[i] = 1;
             m_dwState |= kLatchedBits[i];
         } else if (!down && m_aLatches[i]) {

@@ -39,7 +39,6 @@ namespace {
 
 constexpr const char* kDefaultBoat = "boat";
 constexpr const char* kDefaultGuide = "guide1";
-constexpr const char* kMenuMap = "menu";
 constexpr int kLivewellStep = 16;
 
 // The ".spj" project, or its compiled ".xsc" beside it.
@@ -172,7 +171,7 @@ void cGameServer::Precache(const char* mapName)
     g_bPrecacheHumans = 1;
     SetMapName(mapName);
     g_GameState.m_dwFlags |= GAME_STATE_MAP_LOADED;
-    if (mapName && strcasecmp(mapName, kMenuMap) == 0)
+    if (mapName && strcasecmp(mapName, kMenuMapName) == 0)
         g_GameState.m_dwFlags &= ~GAME_STATE_MAP_LOADED;
     if (!g_pVMachine)
         return;

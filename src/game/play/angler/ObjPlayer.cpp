@@ -747,7 +747,9 @@ int cObjPlayer::Launch()
 float cObjPlayer::GetLaunchSpeed()
 {
     if (cObjFishingBait* lure = GetPlayerBait()) {
-        return std::min(30.0f, PerTick(Distance(lure->m_vTrackMove, g_vZero), m_fTickTime));
+        // Over the time the move took: divided by one tick, a step gathered over several
+        // short ones read as several times as fast, and the cast's reach changed with the ticks.
+        return std::min(30.0f, PerTick(Distance(lure->m_vTrackMove, g_vZero), lure->m_fTrackMoveTime));
     }
     const float move = m_HandMove.m_fPeakRate, side = m_HandSideMove.m_fPeakRate;
     return (move > side ? move : side) * 0.083333336f * m_fLaunchSpeedFactor;

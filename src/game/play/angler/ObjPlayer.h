@@ -14,6 +14,7 @@
 
 #include "engine/anim/BodyCommand.h"
 #include "engine/core/math/Vector.h"
+#include "game/base/net/CommandButtons.h"
 #include "game/play/angler/ObjCharacterMod.h"
 
 class cModelPart;
@@ -53,18 +54,6 @@ public:
     static constexpr uint8_t AS_REELING = 2;
     static constexpr uint8_t AS_FISHING = 3;
     static constexpr uint8_t AS_SITTING = 4;
-    // Command buttons.
-    static constexpr uint32_t BUTTON_FORWARD = 0x1;
-    static constexpr uint32_t BUTTON_BACKWARD = 0x2;
-    static constexpr uint32_t BUTTON_LEFT = 0x4;
-    static constexpr uint32_t BUTTON_RIGHT = 0x8;
-    static constexpr uint32_t BUTTON_RESET = 0x100;
-    static constexpr uint32_t BUTTON_CAST = 0x200; // a pause makes it count as newly pressed
-    static constexpr uint32_t BUTTON_REEL = 0x800;
-    static constexpr uint32_t BUTTON_DRAG_PLUS = 0x10000;
-    static constexpr uint32_t BUTTON_DRAG_MINUS = 0x20000;
-    static constexpr uint32_t BUTTON_BLOCK_X = 0x80000;
-    static constexpr uint32_t BUTTON_BLOCK_Y = 0x100000;
     // Body command bits: the body word, then the extended word.
     static constexpr uint32_t BODYCMD_BEGINCAST = 0x80;
     static constexpr uint32_t BODYCMD_RESET = 0x200;

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "engine/core/math/Vector.h"
+#include "game/base/net/CommandButtons.h"
 #include "game/play/angler/ObjCharacterMod.h"
 
 class cBoatFxs;
@@ -35,13 +36,6 @@ public:
     // State flags.
     static constexpr uint32_t BOAT_FISHING = 1;
     static constexpr uint32_t BOAT_HIT_REPORTED = 2;
-    // Buttons of the user command.
-    static constexpr uint32_t BUTTON_FORWARD = 0x1;
-    static constexpr uint32_t BUTTON_BACKWARD = 0x2;
-    static constexpr uint32_t BUTTON_TURN_LEFT = 0x40;
-    static constexpr uint32_t BUTTON_TURN_RIGHT = 0x80;
-    static constexpr uint32_t BUTTON_RESET = 0x100;
-    static constexpr uint32_t BUTTON_TOGGLE_POS = 0x40000;
 
     cObjBaseBoat();
     ~cObjBaseBoat() override;

@@ -1,5 +1,6 @@
 #include "game/play/bsm/PartHumanMods.h"
 
+#include "engine/core/debug/CountedNew.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/model/Model.h"
 #include "game/play/angler/ObjPlayer.h"
@@ -13,63 +14,44 @@ cModelReplicator cPartHumanHandMod::s_Replicator("HumanHandC", cPartHumanHandMod
                                                  &cModelPart::s_Replicator);
 cModelReplicator cPartHumanHead::s_Replicator("HumanHeadC", cPartHumanHead::CreateModel, &cModelPart::s_Replicator);
 
-namespace {
-
-template <class T>
-void* NewPart()
-{
-    auto* part = new T;
-    NewHelper(part);
-    return part;
-}
-
-template <class T>
-void DeletePart(T* part)
-{
-    DeleteHelper(part);
-    delete part;
-}
-
-} // namespace
-
 void* cPartHumanLegsMod::CreateModel()
 {
-    return NewPart<cPartHumanLegsMod>();
+    return CountedNew<cPartHumanLegsMod>();
 }
 
 void* cPartHumanTorsoMod::CreateModel()
 {
-    return NewPart<cPartHumanTorsoMod>();
+    return CountedNew<cPartHumanTorsoMod>();
 }
 
 void* cPartHumanHandMod::CreateModel()
 {
-    return NewPart<cPartHumanHandMod>();
+    return CountedNew<cPartHumanHandMod>();
 }
 
 void* cPartHumanHead::CreateModel()
 {
-    return NewPart<cPartHumanHead>();
+    return CountedNew<cPartHumanHead>();
 }
 
 void cPartHumanLegsMod::Destroy()
 {
-    DeletePart(this);
+    CountedDelete(this);
 }
 
 void cPartHumanTorsoMod::Destroy()
 {
-    DeletePart(this);
+    CountedDelete(this);
 }
 
 void cPartHumanHandMod::Destroy()
 {
-    DeletePart(this);
+    CountedDelete(this);
 }
 
 void cPartHumanHead::Destroy()
 {
-    DeletePart(this);
+    CountedDelete(this);
 }
 
 float FoldTurn(float d)

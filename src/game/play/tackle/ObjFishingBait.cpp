@@ -211,6 +211,7 @@ void cObjFishingBait::Update(float dt)
 {
     guard(cObjFishingBait::Update);
     m_fDeltaTime = dt;
+    m_fTrackTime += dt;
     m_bFwdSpeedValid = 0;
     m_bHeadingValid = 0;
     if (m_pFxs && m_pFxs->HasSound()) {
@@ -362,6 +363,8 @@ void cObjFishingBait::CheckPhysics()
     if (Length(step) > kTrackStep) {
         m_vTrackMove = step;
         m_vTrackPos = m_vPos;
+        m_fTrackMoveTime = m_fTrackTime;
+        m_fTrackTime = 0.0f;
     }
     unguard;
 }

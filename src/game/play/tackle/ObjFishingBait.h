@@ -143,6 +143,10 @@ public:
     tLureHook m_aHooks[3] = {};
     tVect3 m_vTrackPos = g_vZero;
     tVect3 m_vTrackMove = g_vZero;
+    // The game time the last recorded step took, and the time since it: a step of many
+    // short ticks is not a step of one. Not saved.
+    float m_fTrackMoveTime = 0.0f;
+    float m_fTrackTime = 0.0f;
     tVect3 m_vDir = g_vAxisZ;
     tVect3 m_vDesiredDir = g_vAxisZ;
     tVect3 m_vPrevPos = g_vZero;

@@ -142,7 +142,7 @@ bool CameraUnderWater()
 
 bool IsMenuMap()
 {
-    return strcasecmp(GetMapName(), "menu") == 0;
+    return strcasecmp(GetMapName(), kMenuMapName) == 0;
 }
 
 uint32_t PackFogChannel(float value)

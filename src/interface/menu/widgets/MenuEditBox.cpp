@@ -64,7 +64,7 @@ int cMenuEditBox::ValidateKey(int key, int shifted, int capsLock)
     // Caps lock turns a letter over; shift has already chosen its case.
     if (capsLock && std::isalpha(c))
         c = std::isupper(c) ? std::tolower(c) : std::toupper(c);
-    return c >= 0x21 && c <= 0x7A && c != ';' ? c : -1;
+    return c >= ' ' && c <= 0x7A && c != ';' ? c : -1;
 }
 
 void cMenuEditBox::BackSpace()
@@ -96,7 +96,8 @@ void cMenuEditBox::GatherInput()
     if (length >= kTextSize - 1 || length >= m_nMaxLength)
         return;
     const int c = ValidateKey(key, shifted, capsLock);
-    if (c != -1) {
+    // A name starts with a character that shows: one of spaces alone would pass for a name.
+    if (c != -1 && (c != ' ' || length > 0)) {
         m_szText[length] = char(c);
         m_szText[length + 1] = 0;
     }

@@ -5,10 +5,10 @@
 //
 // - One key press a frame: the first of the buffer that is not a modifier key
 //   (shift, control, alt, caps lock) counts, the rest are dropped.
-// - Accepted characters are the key map's from '!' to 'z' without ';', which the
+// - Accepted characters are the key map's from ' ' to 'z' without ';', which the
 //   console reads as a command's end: shifted while shift is held, letters turned
-//   over while caps lock is on. The command expansion quotes the text, so no typed
-//   character splits the command.
+//   over while caps lock is on. A space is not taken as the first character. The
+//   command expansion quotes the text, so no typed character splits the command.
 // - Typing stops at the maximum length (10) and at 49 characters; a longer name
 //   opens whole and takes characters again once shortened below the limit.
 // - Return with an empty text plays the error sound and runs nothing.

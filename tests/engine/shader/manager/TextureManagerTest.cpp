@@ -168,24 +168,35 @@ TEST(TextureManager, FilesAreAskedForAndTheMissingOnesLogged)
     EXPECT_FALSE(textures.TextureFileExist(""));
     EXPECT_TRUE(textures.TextureFileExist("Textures/there.tga"));
 
-    // A cube map is there when one of its faces is; each missing face before it is logged.
+    // A cube map is there when all six of its faces are, each checked; each missing face is logged.
     const std::string tooLong(300, 'f');
+    const std::string face = "Textures/face.tga ";
     const struct
     {
         std::string faces;
         bool there;
         int logged;
+        int counted;   // faces named, when fewer than six
     } cubes[] = {
-        { "a b c d e f", false, 6 },
-        { "a b Textures/face.tga d e f", true, 2 },
-        { "Textures/face.tga", true, 0 },
-        { tooLong + " Textures/face.tga", true, 1 },
-        { "", false, 0 },
+        { "a b c d e f", false, 6, 6 },
+        { "a b Textures/face.tga d e f", false, 5, 6 },
+        { face + face + face + face + face + "Textures/there.tga", true, 0, 6 },
+        { face + face + face + "x.tga " + face + face, false, 1, 6 },
+        { face + face + face + face + face + "f " + face, false, 1, 6 },
+        { "Textures/face.tga", false, 0, 1 },
+        { tooLong + " Textures/face.tga", false, 1, 2 },
+        { face + face + face + face + face, false, 0, 5 },
+        { "", false, 0, 0 },
     };
     for (const auto& c : cubes) {
         const int before = log.Count("Couldn't load texture");
         EXPECT_EQ(textures.CheckValidation(TEXTURE_TYPE_FILE, TEXTURE_FLAG_CUBEMAP, c.faces.c_str()), c.there) << c.faces;
         EXPECT_EQ(log.Count("Couldn't load texture") - before, c.logged) << c.faces;
+        if (c.counted > 0 && c.counted < 6) {
+            EXPECT_TRUE(log.Has("Cube map '" + c.faces + "' refused: it names " + std::to_string(c.counted)
+                                + " of its six faces\n"))
+                << log.Get();
+        }
     }
 }
 

@@ -19,6 +19,7 @@
 #include "engine/shader/Shader.h"
 #include "engine/shader/ShaderManager.h"
 #include "engine/shader/manager/TextureManager.h"
+#include "support/LogCapture.h"
 #include "support/WaterStreams.h"
 #include "support/RecordingRenderDX.h"
 
@@ -251,6 +252,42 @@ TEST_F(WaterStream, CountsAndRangesAreChecked)
         g_pRSDManager->DeleteStreamData(stream);
     }
     EXPECT_EQ(cRSDPertRRDX::m_nClipUsers, 1);
+}
+
+TEST_F(WaterStream, AVertexThatIsNoNumberRefusesTheStreamByName)
+{
+    const std::vector<uint8_t> good = test::WaterBlock(false);
+    const size_t vertices = kBaseBlock + 8;
+    const uint32_t nan = 0x7FC00000u, ones = 0xFFFFFFFFu, inf = 0x7F800000u;
+    const struct
+    {
+        int vertex, field;
+        uint32_t bits;
+        const char* line;
+    } cases[] = {
+        { 0, 0, nan, "vertex 0 holds nan in its position x" },
+        { 2, 2, ones, "vertex 2 holds -nan in its position z" },
+        { 1, 4, inf, "vertex 1 holds inf in its normal y" },
+        { 6, 7, nan, "vertex 6 holds nan in its v" },
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> bytes = good;
+        // A run of the value over the rest of the vertex.
+        for (int f = c.field; f < 8; f++)
+            for (int i = 0; i < 4; i++)
+                bytes[vertices + size_t(c.vertex) * 32 + size_t(f) * 4 + size_t(i)] = uint8_t(c.bits >> (8 * i));
+        test::cLogCapture log;
+        cRSDPertRRDX* stream = Stream();
+        cMemFile file;
+        file.Open(reinterpret_cast<const char*>(bytes.data()), int64_t(bytes.size()));
+        file.SetName("Objects/Lake/water/water.skin");
+        EXPECT_FALSE(stream->Load(&file)) << c.line;
+        EXPECT_EQ(stream->m_pVertices, nullptr) << c.line;
+        EXPECT_TRUE(log.Has(std::string("Water stream of 'Objects/Lake/water/water.skin' refused: ") + c.line + "\n"))
+            << log.Get();
+        g_pRSDManager->DeleteStreamData(stream);
+    }
+    EXPECT_EQ(m_pRender->m_nVertexBufferCount, 0);
 }
 
 TEST_F(WaterStream, ABufferTheDeviceRefusesFailsTheLoad)

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/console/Console.h"
@@ -276,6 +277,25 @@ TEST_F(ClientInput, MenuKeysOpenTheirMenusOnAPressOnly)
     SetMapName("TT");
     Tap(KEY_F2);
     EXPECT_EQ(s_Menus, (std::vector<std::string>{ "scripts/livewell.lua", "scripts/tutorial.lua" }));
+}
+
+// Each tick the input is refreshed, then the keys of the tick arrive, then the client reads.
+TEST_F(ClientInput, AKeyTappedWithinOneTickActsInThatTick)
+{
+    const auto tapped = [this](int code) {
+        m_Input.Refresh();
+        m_Input.PutKey(code, KEYEVENT_PRESS);
+        m_Input.PutKey(code, KEYEVENT_RELEASE);
+        const tUserCmd cmd = Tick();
+        m_Input.Refresh();
+        return std::make_pair(cmd, Tick());
+    };
+    const auto [forward, after] = tapped(KEY_W);
+    EXPECT_EQ(Buttons(forward), 0x1u);
+    EXPECT_FLOAT_EQ(Word(forward, 7), 1.0f);
+    EXPECT_EQ(Buttons(after), 0u) << "one tick only";
+    tapped(KEY_ESC);
+    EXPECT_EQ(s_Menus, std::vector<std::string>{ "scripts/gamemenu.lua" });
 }
 
 TEST_F(ClientInput, CameraKeysTurnTheActiveCameraWhileHeld)

@@ -80,6 +80,34 @@ TEST_F(MenuInput, AHeldArrowRepeatsAfterHalfASecondThenEveryFewFrames)
     EXPECT_EQ(returns, 1);
 }
 
+// Each frame the input is refreshed, then the keys of the frame arrive, then the menus read.
+TEST_F(MenuInput, KeysTappedWithinOneFrameCountOnceEach)
+{
+    const struct { const char* why; int key; std::vector<int> events; tLog first; } cases[] = {
+        { "Down tapped", kDown, { KEYEVENT_PRESS, KEYEVENT_RELEASE }, { "105" } },
+        { "Enter tapped", kEnter, { KEYEVENT_PRESS, KEYEVENT_RELEASE }, { "100" } },
+        { "the left button clicked", KEY_MOUSE1, { KEYEVENT_PRESS, KEYEVENT_RELEASE }, { "150" } },
+        { "a release alone", kDown, { KEYEVENT_RELEASE }, {} },
+    };
+    for (const auto& c : cases) {
+        m_Input.Refresh();
+        for (int state : c.events)
+            m_Input.PutKey(c.key, state);
+        EXPECT_EQ(Step(), c.first) << c.why;
+        m_Input.Refresh();
+        EXPECT_EQ(Step(), tLog{}) << c.why << " acts once";
+    }
+    // Down held, let go and pressed again within a frame is a second press.
+    m_Input.PutKey(kDown, KEYEVENT_PRESS);
+    EXPECT_EQ(Step(), tLog{ "105" });
+    m_Input.Refresh();
+    m_Input.PutKey(kDown, KEYEVENT_RELEASE);
+    m_Input.PutKey(kDown, KEYEVENT_PRESS);
+    EXPECT_EQ(Step(), tLog{ "105" });
+    m_Input.Refresh();
+    EXPECT_EQ(Step(), tLog{}) << "then it waits for its repeat";
+}
+
 TEST_F(MenuInput, TheLowestNewKeyWinsAndCancelRunsTheCommand)
 {
     m_Input.m_aKeyState[kEnter] = 1;

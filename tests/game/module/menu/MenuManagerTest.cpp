@@ -10,6 +10,9 @@
 #include "engine/core/io/ByteStream.h"
 #include "engine/core/io/FileManager.h"
 #include "engine/modules/ModuleTables.h"
+#include "engine/core/io/AsyncReader.h"
+#include "game/base/core/MenuAsyncReader.h"
+#include "game/base/data/GameState.h"
 #include "game/base/module/MapName.h"
 #include "support/Files.h"
 #include "support/MenuPages.h"
@@ -402,4 +405,29 @@ TEST_F(MenuManager, TheMenuMapComesWithTheMainPage)
     EXPECT_EQ(m_Menus.GetPrecachedMenuCount(), 0) << "without the main menu every menu goes";
     SetMapName(map.c_str());
     g_pConsole = previous;
+}
+
+// The loader's buffer follows whether a game was started from the menus, not whether
+// the in-game menu is open.
+TEST_F(MenuManager, AfterFixSizesTheLoaderByAStartedGame)
+{
+    const tGameState before = g_GameState;
+    const struct
+    {
+        bool started;
+        bool gameMenu;
+        uint32_t size;
+    } cases[] = { { true, false, 614400 }, { true, true, 614400 }, { false, true, 2097152 }, { false, false, 2097152 } };
+    for (const auto& c : cases) {
+        g_GameState.m_dwFlags = c.started ? uint32_t(GAME_STATE_START_REQUESTED) : 0u;
+        if (c.gameMenu)
+            m_Menus.OpenGameMenu();
+        m_Menus.AfterFix();
+        ASSERT_NE(m_Menus.GetAsyncReader(), nullptr);
+        ASSERT_NE(m_Menus.GetAsyncReader()->GetReader(), nullptr);
+        EXPECT_EQ(m_Menus.GetAsyncReader()->GetReader()->GetCapacity(), c.size) << c.started << c.gameMenu;
+        if (c.gameMenu)
+            m_Menus.CloseGameMenu();
+    }
+    g_GameState = before;
 }

@@ -5,12 +5,16 @@
 #include <string>
 
 #include "engine/core/io/ByteStream.h"
+#include "game/base/module/MapName.h"
 #include "game/module/menu/MenuManager.h"
+#include "game/module/profile/ProfileManager.h"
 #include "platform/system/FileSystem.h"
 #include "support/Files.h"
 #include "support/LogCapture.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 ssize_t s_nWriteBudget = 0;
 
@@ -81,6 +85,136 @@ TEST_F(MenuSaveSlot, ALoadRefusesAFileTooLargeForASave)
             EXPECT_TRUE(log.Has(c.line)) << log.Get();
         }
     }
+}
+
+// The autosave and the file the last save names, through the operations the menus run.
+TEST_F(MenuSaveSlot, TheAutosaveAndTheLastSaveRoundTrip)
+{
+    cProfileManager profile;
+    cProfileManager* const previous = g_pProfileManager;
+    g_pProfileManager = &profile;
+    const auto fish = [&profile](int count) {
+        profile.m_Livewell.Reset();
+        for (int i = 0; i < count; ++i)
+            profile.m_Livewell.Add(tCaptureRecord{});
+    };
+    // The fish the slot's career holds, -1 when it does not load.
+    const auto load = [this, &profile, &fish](int slot) {
+        fish(0);
+        m_Menus.SetSaveSlot(slot);
+        return m_Menus.LoadGame() ? profile.GetLivewellCount() : -1;
+    };
+    fish(1);
+    m_Menus.SetSaveSlot(cMenuManager::kAutosaveSlot);
+    ASSERT_TRUE(m_Menus.SaveGame());
+    EXPECT_EQ(Saved("Lastsave.sav"), "Autosave.sav");
+    EXPECT_FALSE(std::filesystem::exists(m_Home.Path() / "Saves/QX_-1"));
+    EXPECT_EQ(load(cMenuManager::kLastSaveSlot), 1);
+    fish(2);
+    m_Menus.SetSaveSlot(3);
+    ASSERT_TRUE(m_Menus.SaveGame());
+    EXPECT_EQ(Saved("Lastsave.sav"), "QX_3");
+    EXPECT_EQ(load(cMenuManager::kLastSaveSlot), 2) << "the last save is slot 3";
+    EXPECT_EQ(load(cMenuManager::kAutosaveSlot), 1) << "slot -1 loads the autosave";
+
+    // Each damage is refused by the file's name and leaves the career as it was.
+    const std::string autosave = Saved("Autosave.sav");
+    const struct
+    {
+        const char* file;
+        std::string bytes;
+        int code;
+        const char* line;  // null: nothing is logged
+    } cases[] = {
+        { "Lastsave.sav", "QX_3\r\n", SAVE_CODE_LOADED, nullptr },
+        { "Lastsave.sav", "Autosave.sav", SAVE_CODE_LOADED, nullptr },
+        { "Autosave.sav", "", SAVE_CODE_LOAD_EMPTY, "Career slot '*/Saves/Autosave.sav' refused: it is empty\n" },
+        { "Autosave.sav", "garbage", SAVE_CODE_LOAD_EMPTY,
+          "Career slot '*/Saves/Autosave.sav' refused: no chunk of the career verifies\n" },
+        { "Lastsave.sav", "", SAVE_CODE_LOAD_FAILED, "Last save '*/Saves/Lastsave.sav' refused: it is empty\n" },
+        { "Lastsave.sav", "../../../etc/passwd", SAVE_CODE_LOAD_FAILED,
+          "Last save '*/Saves/Lastsave.sav' refused: it names no career slot" },
+        { "Lastsave.sav", std::string("QX_\0" "3", 5), SAVE_CODE_LOAD_FAILED,
+          "Last save '*/Saves/Lastsave.sav' refused: it names no career slot" },
+        { "Lastsave.sav", "QX_" + std::string(46, '3'), SAVE_CODE_LOAD_FAILED,
+          "Last save '*/Saves/Lastsave.sav' refused: it holds more than a file name\n" },
+        { nullptr, "", SAVE_CODE_LOAD_FAILED, nullptr },
+    };
+    for (const auto& c : cases) {
+        test::WriteFile(m_Home.Path() / "Saves/Autosave.sav", autosave);
+        test::WriteFile(m_Home.Path() / "Saves/Lastsave.sav", "Autosave.sav");
+        if (c.file)
+            test::WriteFile(m_Home.Path() / "Saves" / c.file, c.bytes);
+        else
+            std::filesystem::remove(m_Home.Path() / "Saves/Lastsave.sav");
+        fish(5);
+        m_Menus.SetSaveSlot(cMenuManager::kLastSaveSlot);
+        test::cLogCapture log;
+        EXPECT_EQ(m_Menus.LoadGame(), c.code == SAVE_CODE_LOADED) << c.bytes;
+        EXPECT_EQ(m_Menus.GetSaveStatus(), c.code) << c.bytes;
+        if (c.code != SAVE_CODE_LOADED) {
+            EXPECT_EQ(profile.GetLivewellCount(), 5) << c.bytes;
+        }
+        const std::string text = log.Get();
+        if (!c.line) {
+            EXPECT_EQ(text.find("refused"), std::string::npos) << text;
+            continue;
+        }
+        // The line names the file by its whole path.
+        const std::string line(c.line);
+        const size_t star = line.find('*');
+        const std::string head = line.substr(0, star) + m_Home.Path().string();
+        EXPECT_NE(text.find(head + line.substr(star + 1)), std::string::npos) << c.bytes << "\n" << text;
+    }
+    g_pProfileManager = previous;
+}
+
+// Back from an outing the main menu keeps the career in the autosave, once, the current
+// slot left as it was; a failed autosave says so.
+TEST_F(MenuSaveSlot, TheMainMenuAutosavesAfterAnOuting)
+{
+    const std::string map = GetMapName();
+    const fs::path autosave = m_Home.Path() / "Saves/Autosave.sav";
+    m_Menus.SetSaveSlot(4);
+    SetMapName("menu");
+    m_Menus.EnterGame();
+    m_Menus.OpenMainMenu("main.lua");
+    EXPECT_FALSE(fs::exists(autosave)) << "no outing yet";
+    m_Menus.CloseMainMenu();
+
+    SetMapName("sl");
+    m_Menus.EnterGame();
+    SetMapName("menu");
+    m_Menus.EnterGame();
+    {
+        test::cLogCapture log;
+        m_Menus.OpenMainMenu("main.lua");
+        EXPECT_TRUE(log.Has("Autosave: the career is kept in '" + autosave.string() + "'\n")) << log.Get();
+    }
+    EXPECT_TRUE(fs::exists(autosave));
+    EXPECT_EQ(Saved("Lastsave.sav"), "Autosave.sav");
+    EXPECT_EQ(m_Menus.GetSaveSlot(), 4);
+    m_Menus.CloseMainMenu();
+    fs::remove(autosave);
+    m_Menus.OpenMainMenu("main.lua");
+    EXPECT_FALSE(fs::exists(autosave)) << "one autosave an outing";
+    m_Menus.CloseMainMenu();
+
+    // The save directory is a file: nothing can be written under it.
+    test::WriteFile(m_Home / "blocked", "x");
+    m_Menus.SetSaveDirectory((m_Home.Path() / "blocked").c_str());
+    SetMapName("sl");
+    m_Menus.EnterGame();
+    {
+        test::cLogCapture log;
+        m_Menus.OpenMainMenu("main.lua");
+        EXPECT_EQ(log.Count("Autosave to '"), 1) << log.Get();
+    }
+    EXPECT_EQ(m_Menus.GetSaveStatus(), SAVE_CODE_AUTOSAVE_FAILED);
+    m_Menus.SetSaveMessage(-1);
+    EXPECT_STREQ(m_Menus.GetMenuText(), "Autosave failed!");
+    m_Menus.CloseMainMenu();
+    SetMapName(map.c_str());
 }
 
 } // namespace

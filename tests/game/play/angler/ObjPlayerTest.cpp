@@ -21,6 +21,7 @@
 #include "game/play/boat/ObjBaseBoat.h"
 #include "game/play/fish/brain/AiBrainMod.h"
 #include "game/play/fish/ObjBaseFish.h"
+#include "game/play/fish/managers/AiManager.h"
 #include "game/play/fish/managers/SpawnManager.h"
 #include "game/play/fx/PlayerFxs.h"
 #include "game/module/GameDataLoad.h"
@@ -268,7 +269,7 @@ TEST_F(Angler, CastAndDragButtonsBecomeBodyCommands)
     cObjPlayer* angler = test::cAnglerKit::Angler();
     cObjFishingRod* rod = Equip(tVect3(0.0f, 0.0f, 5.0f));
     angler->m_dwPrevActions = 0;
-    constexpr uint32_t kCast = cObjPlayer::BUTTON_CAST;
+    constexpr uint32_t kCast = BUTTON_CAST;
     const struct
     {
         uint32_t buttons, body, extended;
@@ -282,13 +283,13 @@ TEST_F(Angler, CastAndDragButtonsBecomeBodyCommands)
 
     // The drag stays within 1 to 5 and clicks only when it changes.
     for (int i = 0; i < 10; ++i) {
-        const tUserCmd press = Command(cObjPlayer::BUTTON_DRAG_PLUS), release = Command(0);
+        const tUserCmd press = Command(BUTTON_DRAG_PLUS), release = Command(0);
         angler->ClientCommand(&press);
         angler->ClientCommand(&release);
     }
     EXPECT_EQ(rod->m_nDrag, 5);
     EXPECT_EQ(m_Kit.m_Sounds.Sounds().Plays("change_drag"), 2);
-    const tUserCmd held = Command(cObjPlayer::BUTTON_DRAG_MINUS);
+    const tUserCmd held = Command(BUTTON_DRAG_MINUS);
     for (int i = 0; i < 3; ++i)
         angler->ClientCommand(&held);
     EXPECT_EQ(rod->m_nDrag, 4) << "a held button counts once";
@@ -296,9 +297,9 @@ TEST_F(Angler, CastAndDragButtonsBecomeBodyCommands)
     // A locked angler changes nothing, not even its previous buttons.
     angler->m_byBlockInput = 1;
     angler->m_BodyCommand = tBodyCommand();
-    const tUserCmd locked = Command(kCast | cObjPlayer::BUTTON_DRAG_PLUS, 0.5f, 0.5f);
+    const tUserCmd locked = Command(kCast | BUTTON_DRAG_PLUS, 0.5f, 0.5f);
     angler->ClientCommand(&locked);
-    EXPECT_EQ(angler->m_dwPrevActions, cObjPlayer::BUTTON_DRAG_MINUS);
+    EXPECT_EQ(angler->m_dwPrevActions, BUTTON_DRAG_MINUS);
     EXPECT_EQ(rod->m_nDrag, 4);
     EXPECT_EQ(angler->m_HandMove.m_fTarget, 0.0f);
     EXPECT_EQ(angler->m_BodyCommand.m_dwExtCommand, 0u);
@@ -315,7 +316,7 @@ TEST_F(Angler, HandAxesAccumulateAndSmoothWithoutOvershoot)
     angler->ClientCommand(&first);
     EXPECT_FLOAT_EQ(angler->m_HandMove.m_fTarget, 1.0f) << "clamped";
     EXPECT_FLOAT_EQ(angler->m_HandSideMove.m_fTarget, -0.4f);
-    const tUserCmd blocked = Command(cObjPlayer::BUTTON_BLOCK_X | cObjPlayer::BUTTON_BLOCK_Y, 0.1f, 0.1f);
+    const tUserCmd blocked = Command(BUTTON_BLOCK_X | BUTTON_BLOCK_Y, 0.1f, 0.1f);
     angler->ClientCommand(&blocked);
     EXPECT_EQ(angler->m_HandMove.m_fTarget, 0.0f);
     EXPECT_EQ(angler->m_HandSideMove.m_fTarget, 0.0f);
@@ -425,9 +426,9 @@ TEST_F(Angler, CastLaunchAndArcadeAim)
 
     cObjFishingRod* rod = Equip(tVect3(0.0f, 0.0f, 5.0f));
     angler->GetPlayerBait()->m_vTrackMove = tVect3(0.0f, 0.0f, 1.0f);
-    angler->m_fTickTime = 0.01f;
+    angler->GetPlayerBait()->m_fTrackMoveTime = 0.01f;
     EXPECT_FLOAT_EQ(angler->GetLaunchSpeed(), 30.0f);
-    angler->m_fTickTime = 0.0f;
+    angler->GetPlayerBait()->m_fTrackMoveTime = 0.0f;
     EXPECT_EQ(angler->GetLaunchSpeed(), 0.0f) << "no tick yet";
     EXPECT_EQ(angler->Launch(), 1);
     EXPECT_EQ(rod->m_bLaunched, 1);
@@ -440,7 +441,7 @@ TEST_F(Angler, CastLaunchAndArcadeAim)
     EXPECT_EQ(rod->m_bLaunched, 0);
     // The rod throws with the angler's speed and direction.
     rod->SetLure(angler->GetPlayerBait());
-    angler->m_fTickTime = 0.01f;
+    angler->GetPlayerBait()->m_fTrackMoveTime = 0.01f;
     angler->Launch();
     EXPECT_FLOAT_EQ(rod->m_pReel->m_vLaunchVel.z, 30.0f);
     angler->m_pRod = rod;
@@ -762,7 +763,7 @@ TEST_F(Angler, TheClientHearsItsPlaceItsLureAndTheCutLineQuestion)
     angler->LureInWater(1);
     angler->m_byFighting = 1;
     test::cAnglerKit::MOD_SvClientCommand(angler, 0);
-    test::cAnglerKit::MOD_SvClientCommand(angler, cObjPlayer::BUTTON_RESET);
+    test::cAnglerKit::MOD_SvClientCommand(angler, BUTTON_RESET);
     angler->m_byFighting = 0;
     angler->InvalidHit();
     test::cGameWorld::Server().Listen();
@@ -779,4 +780,53 @@ TEST_F(Angler, TheClientHearsItsPlaceItsLureAndTheCutLineQuestion)
     EXPECT_STREQ(hud[0].m_Text.Get(), "");
     EXPECT_EQ(hud[1].m_nPosition, 3);
     EXPECT_EQ(hud[1].m_fTime, 4.0f);
+}
+
+// The arcade arrow shows at the cast target only with the arcade option on, the hand move
+// running, the angler in the fishing seat and an arrow model to draw.
+TEST_F(Angler, TheArcadeArrowNeedsAllFourConditions)
+{
+    cObjPlayer* angler = test::cAnglerKit::Angler();
+    cAiManager ai;
+    cAiManager* const previous = g_pAiManager;
+    g_pAiManager = &ai;
+    test::cFakeModel arrow;
+    const uint8_t arcade = g_GameSettings.m_byArcade;
+    const struct
+    {
+        uint8_t arcade;
+        uint8_t handMove;
+        uint8_t place;
+        bool model;
+        bool drawn;
+    } cases[] = {
+        { 1, 1, cObjPlayer::PLACE_FISHING, true, true },   { 0, 1, cObjPlayer::PLACE_FISHING, true, false },
+        { 1, 0, cObjPlayer::PLACE_FISHING, true, false },  { 1, 1, cObjPlayer::PLACE_DRIVING, true, false },
+        { 1, 1, cObjPlayer::PLACE_SITTING, true, false },  { 1, 1, cObjPlayer::PLACE_FISHING, false, false },
+    };
+    for (const auto& c : cases) {
+        g_GameSettings.m_byArcade = c.arcade;
+        angler->m_byHandMoveActive = c.handMove;
+        angler->m_byPlace = c.place;
+        ai.m_pArcadeArrow = c.model ? &arrow : nullptr;
+        angler->m_fTickTime = 0.05f;
+        angler->m_vArcadeTarget = tVect3(1.0f, 0.3f, 7.0f);
+        arrow.m_Updates.clear();
+        arrow.m_Draws.clear();
+        arrow.m_vPos = g_vZero;
+        angler->DrawTarget();
+        const std::string what = std::to_string(c.arcade) + std::to_string(c.handMove) + std::to_string(c.place)
+                                 + std::to_string(c.model);
+        ASSERT_EQ(arrow.m_Draws.size(), c.drawn ? 1u : 0u) << what;
+        if (!c.drawn) {
+            EXPECT_TRUE(arrow.m_Updates.empty()) << what;
+            continue;
+        }
+        EXPECT_EQ(arrow.m_Updates, std::vector<float>{ 0.05f }) << "advanced by the tick";
+        EXPECT_EQ(arrow.m_Draws[0].m_vPos.z, 7.0f) << "drawn at the target";
+        EXPECT_EQ(arrow.m_Draws[0].m_vPos.x, 1.0f);
+    }
+    ai.m_pArcadeArrow = nullptr;
+    g_GameSettings.m_byArcade = arcade;
+    g_pAiManager = previous;
 }

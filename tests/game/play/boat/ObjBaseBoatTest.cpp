@@ -45,11 +45,11 @@ TEST_F(Boat, AHeldPlaceKeyChangesThePlaceOnce)
     cObjPlayer* angler = test::cAnglerKit::Angler();
     ASSERT_EQ(angler->m_byPlace, cObjPlayer::PLACE_DRIVING);
     // The join's PrepareDriving marks the key as held: it must be let go first.
-    test::cAnglerKit::MOD_SvClientCommand(m_pBoat, cObjBaseBoat::BUTTON_TOGGLE_POS);
+    test::cAnglerKit::MOD_SvClientCommand(m_pBoat, BUTTON_TOGGLE_POS);
     EXPECT_EQ(angler->m_byPlace, cObjPlayer::PLACE_DRIVING);
     test::cAnglerKit::MOD_SvClientCommand(m_pBoat, 0);
     for (int i = 0; i < 3; i++)
-        test::cAnglerKit::MOD_SvClientCommand(m_pBoat, cObjBaseBoat::BUTTON_TOGGLE_POS);
+        test::cAnglerKit::MOD_SvClientCommand(m_pBoat, BUTTON_TOGGLE_POS);
     EXPECT_EQ(angler->m_byPlace, cObjPlayer::PLACE_FISHING);
     EXPECT_EQ(m_pBoat->m_dwBoatFlags & cObjBaseBoat::BOAT_FISHING, cObjBaseBoat::BOAT_FISHING);
 }
@@ -57,7 +57,7 @@ TEST_F(Boat, AHeldPlaceKeyChangesThePlaceOnce)
 TEST_F(Boat, ThrottleAndSteeringFollowTheModeAndTheBlock)
 {
     ASSERT_NE(m_pBoat, nullptr);
-    const uint32_t drive = cObjBaseBoat::BUTTON_FORWARD | cObjBaseBoat::BUTTON_TURN_RIGHT;
+    const uint32_t drive = BUTTON_FORWARD | BUTTON_TURN_RIGHT;
     test::cAnglerKit::MOD_SvClientCommand(m_pBoat, drive, 1.0f, 0.5f);
     EXPECT_EQ(m_pBoat->m_fMoveInput, 1.0f);
     EXPECT_EQ(m_pBoat->m_fSteerInput, 0.5f);

@@ -660,7 +660,7 @@ TEST_F(BoatOnWater, TheResetKeyBringsTheBoatBackFromForbiddenGround)
     boat.m_pFxs->m_nTrailUpdates = 9;
     boat.m_vLastValidPos = tVect3(0.0f, 0.0f, 0.0f);
     test::cAnglerKit::MOD_SvClientCommand(m_pBoat, 0);
-    test::cAnglerKit::MOD_SvClientCommand(m_pBoat, cObjBaseBoat::BUTTON_RESET);
+    test::cAnglerKit::MOD_SvClientCommand(m_pBoat, BUTTON_RESET);
     test::cGameWorld::Server().Listen();
     const std::vector<tMsgHUDMessage> hud = heard.Of<tMsgHUDMessage>();
     ASSERT_EQ(hud.size(), 1u);
@@ -688,7 +688,7 @@ TEST_F(BoatOnWater, NoClipFollowsTheVariableAndDrivesFreely)
     m_pBoat->m_pPhysObj->SetOrientation(g_mIdentity33);
     const tVect3 start = m_pBody->m_vPosition;
     boat.m_fFrameTime = 0.1f;
-    test::cAnglerKit::MOD_SvClientCommand(m_pBoat, cObjBaseBoat::BUTTON_FORWARD, 1.0f, 1.0f);
+    test::cAnglerKit::MOD_SvClientCommand(m_pBoat, BUTTON_FORWARD, 1.0f, 1.0f);
     float rot[9];
     boat.m_pModel->GetRot(rot);
     const tVect3 ahead = tVect3(rot[6], 0.0f, rot[8]);

@@ -204,7 +204,7 @@ TEST_F(AnglerScripts, PartsFollowThePlacesAndTheTorsoCastsOnce)
         // A second of cast with the hand axis moving, then the release.
         const int begun = Heard("OnBeginCast");
         for (int tick = 0; tick < 100; tick++) {
-            test::cAnglerKit::MOD_SvClientCommand(angler, cObjPlayer::BUTTON_CAST, tick % 2 ? 0.2f : -0.2f);
+            test::cAnglerKit::MOD_SvClientCommand(angler, BUTTON_CAST, tick % 2 ? 0.2f : -0.2f);
             angler->Update(0.01f);
             rig.Update(0.01f);
             if (tick == 0) {
@@ -224,14 +224,14 @@ TEST_F(AnglerScripts, PartsFollowThePlacesAndTheTorsoCastsOnce)
         EXPECT_EQ(rig.State(0), "IdleStart") << "the legs take no cast";
 
         // A release too early ends the hand move without a launch.
-        test::cAnglerKit::MOD_SvClientCommand(angler, cObjPlayer::BUTTON_CAST, 0.2f);
+        test::cAnglerKit::MOD_SvClientCommand(angler, BUTTON_CAST, 0.2f);
         angler->Update(0.01f);
         test::cAnglerKit::MOD_SvClientCommand(angler, 0, -0.2f);
         EXPECT_EQ(m_Kit.m_Sounds.Sounds().Plays("overhand_cast"), launches + 1);
         EXPECT_EQ(angler->m_byHandMoveActive, 0);
 
         // The reset button takes the torso back to the start of a cast.
-        test::cAnglerKit::MOD_SvClientCommand(angler, cObjPlayer::BUTTON_RESET);
+        test::cAnglerKit::MOD_SvClientCommand(angler, BUTTON_RESET);
         EXPECT_EQ(rig.State(1), "IdleStart");
         angler->UseRod(-1, 0);
     }

@@ -16,6 +16,7 @@
 #include "game/play/fish/FishExtraInfo.h"
 #include "game/play/fx/FishFxManager.h"
 #include "game/module/GameConsole.h"
+#include "game/module/menu/MenuManager.h"
 #include "game/module/server/GameServer.h"
 #include "support/BushRecordingClient.h"
 #include "support/LogCapture.h"
@@ -225,6 +226,58 @@ TEST_F(Fish, TheUpdateMeasuresSpeedAndBendsBushesOnlyWhenSeenUnderWater)
         EXPECT_EQ((fish.m_wRenderFlags & cObjBaseFish::DRAW_SORTED) != 0, c.underWater != 0);
     }
     EXPECT_FLOAT_EQ(m_Client.m_BushBox.m_vExtents.x, 1.0f);
+    g_nFreezeFish = 0;
+}
+
+// The menus' local commands "FishUpdate", "FishBase" and "Bush" each switch one part of
+// the fish's update off, and on again when given once more.
+TEST_F(Fish, TheMenuSwitchesStopTheirPartOfTheUpdate)
+{
+    cObjBaseFish fish;
+    test::tRiggedFish rigged(fish, kCaptureAnims);
+    cMenuManager menus;
+    g_nFreezeFish = 1; // the part leaves the fish where the test puts it
+    const struct
+    {
+        const char* command;
+        bool measured;  // the speed of the last step
+        bool placed;    // the scripted entity's update places the model
+        bool bends;
+    } cases[] = {
+        { "FishUpdate", false, false, false },
+        { "fishbase", true, false, true },
+        { "Bush", true, true, false },
+    };
+    // Each step moves the fish 2 m on: placed, the model stands at the new place.
+    float z = 0.0f;
+    const auto placed = [&fish, &z] {
+        tVect3 at;
+        fish.m_pModel->GetPos(&at);
+        return at.z == z;
+    };
+    const auto step = [this, &fish, &z] {
+        fish.m_vLastPos = tVect3(0.0f, 0.0f, z);
+        z += 2.0f;
+        fish.m_vPos = tVect3(0.0f, 0.0f, z);
+        fish.m_fSpeed = 0.0f;
+        fish.m_wFishFlags = cObjBaseFish::FISH_DRAWN;
+        g_bCameraInWater = 1;
+        m_Client.m_pBushEntity = nullptr;
+        fish.Update(0.5f);
+    };
+    for (const auto& c : cases) {
+        menus.MenuLocalExec(c.command);
+        step();
+        EXPECT_EQ(fish.m_fSpeed == 4.0f, c.measured) << c.command;
+        EXPECT_EQ(placed(), c.placed) << c.command;
+        EXPECT_EQ(m_Client.m_pBushEntity == &fish, c.bends) << c.command;
+        menus.MenuLocalExec(c.command);
+        step();
+        EXPECT_FLOAT_EQ(fish.m_fSpeed, 4.0f) << c.command << " again";
+        EXPECT_TRUE(placed()) << c.command << " again";
+        EXPECT_EQ(m_Client.m_pBushEntity, &fish) << c.command << " again";
+    }
+    EXPECT_EQ(g_bFishUpdate + g_bFishBaseUpdate + g_bFishBush, 3);
     g_nFreezeFish = 0;
 }
 

@@ -364,6 +364,23 @@ protected:
     float m_fWater = 0.0f;
 };
 
+// The cast's speed is the lure's last recorded move over the time it took: divided by one
+// tick, a move gathered over four short ticks threw four times as fast.
+TEST_F(Lure, TheLaunchSpeedIsTheLuresSpeedAtAnyTick)
+{
+    constexpr float kSpeed = 3.0f;
+    for (float dt : { 0.005f, 0.0083f, 0.01f, 0.0125f, 0.05f }) {
+        Bait()->m_vPos = tVect3(0.0f, 2.0f, 0.0f);
+        Bait()->CheckPhysics();
+        for (float t = 0.0f; t < 0.3f; t += dt) {
+            Bait()->Update(dt);
+            Bait()->m_vPos.z += kSpeed * dt;
+            Bait()->CheckPhysics();
+        }
+        EXPECT_NEAR(Angler()->GetLaunchSpeed(), kSpeed, 0.05f * kSpeed) << dt;
+    }
+}
+
 TEST_F(Lure, ALaunchedLureEntersTheWaterAtItsHalfHeightAndTellsTheAnglerOnce)
 {
     ASSERT_NE(Bait(), nullptr);

@@ -19,6 +19,7 @@
 #include "engine/physics/pointmass/PhysBaseLink.h"
 #include "engine/physics/pointmass/PhysComplex.h"
 #include "engine/physics/pointmass/PhysMov.h"
+#include "engine/server/GameSteps.h"
 #include "engine/world/BspTree.h"
 #include "game/base/core/FontMod.h"
 #include "game/base/core/StrFuncs.h"
@@ -588,7 +589,7 @@ TEST_F(AnglerRod, ACastAt8MetresASecondLandsAheadAndEndsTwoSecondsLater)
     rod->m_vPos = tip;
     lure->m_vHalfSize = tVect3(0.01f, 0.02f, 0.03f);
     lure->m_vTrackMove = tVect3(0, 0, 0.08f);
-    Angler()->m_fTickTime = 0.01f;
+    lure->m_fTrackMoveTime = 0.01f;
     ASSERT_NEAR(Angler()->GetLaunchSpeed(), 8.0f, 1e-4f);
     const tVect3 heading = Angler()->GetLaunchDir();
     ASSERT_EQ(rod->Launch(0, g_vZero), 1);
@@ -656,6 +657,60 @@ TEST_F(AnglerRod, TheDragPaysOutAtItsThresholdOnlyInAFight)
         EXPECT_EQ(rod->m_bDragging, c.dragging) << int(c.drag) << " " << c.tension;
         EXPECT_EQ(Angler()->m_pFxs->m_bDragStarted, c.dragging) << "the angler is told every time";
     }
+    Angler()->m_byFighting = 0;
+}
+
+// A fish holding the line 11 % past its length against the drag, over the same second of
+// game time in the game's steps of frames 16, 33, 66 and 200 ms long: the tension rises
+// alike and the drag slips for as long at every frame rate. Stepped once a frame, a 200 ms
+// frame took the tension to its end at once and slipped the drag from the first frame on.
+TEST_F(AnglerRod, TheFightsTensionAndDragRunAlikeAtAnyFrameRate)
+{
+    cObjFishingRod* rod = Rod();
+    cObjBaseFish fish;
+    fish.m_fMass = rod->m_fBreakingWeight * 5.0f; // no species: the computed mass stays
+    Angler()->GetPlayerBait()->m_pBiteFish = &fish;
+    Angler()->m_byFighting = 1;
+    rod->m_nDrag = 3;
+    struct tFight
+    {
+        std::vector<float> m_afTension; // at 0.2, 0.4, 0.6 and 0.8 s
+        float m_fSlipping = 0.0f;       // game time the drag slipped
+    };
+    const auto fight = [&](float frame) {
+        test::cAnglerKit::SetLine(rod, 10.0f, 11.1f);
+        rod->m_fLineTension = 0.0f;
+        tFight out;
+        float carry = 0.0f, played = 0.0f;
+        for (int frames = int(std::lround(1.0f / frame)); frames > 0; --frames) {
+            float step = 0.0f;
+            for (int k = cGameSteps::Take(frame, &carry, &step); k > 0; --k) {
+                rod->m_fFrameTime = step;
+                rod->CalcLineTension();
+                rod->UpdateReelDrag();
+                if (rod->m_bDragging)
+                    out.m_fSlipping += step;
+                played += step;
+                if (out.m_afTension.size() < 4 && std::fabs(played - 0.2f * float(out.m_afTension.size() + 1)) < 0.001f)
+                    out.m_afTension.push_back(rod->GetLineTension());
+            }
+        }
+        return out;
+    };
+    const tFight base = fight(0.01f);
+    ASSERT_EQ(base.m_afTension.size(), 4u);
+    EXPECT_LT(base.m_afTension[0], 0.5f) << "the tension builds over the first 0.2 s";
+    EXPECT_GT(base.m_afTension[3], 0.5f) << "past the drag's threshold";
+    EXPECT_GT(base.m_fSlipping, 0.2f);
+    for (float frame : { 0.016f, 0.033f, 0.066f, 0.2f }) {
+        const tFight other = fight(frame);
+        ASSERT_EQ(other.m_afTension.size(), base.m_afTension.size()) << frame;
+        for (size_t i = 0; i < base.m_afTension.size(); ++i)
+            EXPECT_NEAR(other.m_afTension[i], base.m_afTension[i], 0.02f * base.m_afTension[i]) << frame << " at " << i;
+        // The frames leave at most a step carried: the slipping ends within one.
+        EXPECT_NEAR(other.m_fSlipping, base.m_fSlipping, 0.0101f) << frame;
+    }
+    Angler()->GetPlayerBait()->m_pBiteFish = nullptr;
     Angler()->m_byFighting = 0;
 }
 

@@ -157,11 +157,9 @@ TEST_F(NameEntry, TheEditBoxTypesOneAcceptedCharacterAFrame)
     Type(kB);
     box.Update(0.1f);
     EXPECT_STREQ(box.GetText(), "Bob");
-    for (int key : { kSemicolon, kSpace }) {
-        Type(key);
-        box.Update(0.1f);
-        EXPECT_STREQ(box.GetText(), "Bob") << key;
-    }
+    Type(kSemicolon);
+    box.Update(0.1f);
+    EXPECT_STREQ(box.GetText(), "Bob");
     Press(kO);
     Press(kB);
     box.Update(0.1f);
@@ -171,6 +169,40 @@ TEST_F(NameEntry, TheEditBoxTypesOneAcceptedCharacterAFrame)
     box.Update(0.1f);
     EXPECT_STREQ(box.GetText(), "Bob");
     EXPECT_EQ(box.ValidateKey(kQuote), '\'');
+}
+
+TEST_F(NameEntry, ASpaceTypesBetweenWordsButNeverStartsTheName)
+{
+    const struct { const char* opened; std::vector<int> keys; const char* text; } cases[] = {
+        { "Nia", { kSpace, kB }, "Nia b" },
+        { "", { kSpace, kSpace, kB, kSpace }, "b " },
+        { "Abcdefghi", { kSpace, kSpace }, "Abcdefghi " },
+    };
+    for (const auto& c : cases) {
+        Copy2StaticString(g_GameState.m_szPlayerName, c.opened, PLAYER_NAME_SIZE);
+        cMenuEditBox box;
+        box.GainFocus();
+        box.OnOpen();
+        for (int key : c.keys) {
+            Type(key);
+            box.Update(0.1f);
+        }
+        EXPECT_STREQ(box.GetText(), c.text) << c.opened;
+    }
+    // The spaced name reaches the command as one argument.
+    cMenuEditBox box;
+    box.SetCommand(ITEM_COMMAND_PRIM, "SetPlayerName %s");
+    Copy2StaticString(g_GameState.m_szPlayerName, "Nia", PLAYER_NAME_SIZE);
+    box.OnOpen();
+    box.GainFocus();
+    for (int key : { kSpace, kB }) {
+        Type(key);
+        box.Update(0.1f);
+    }
+    m_Menus.m_Log.clear();
+    box.OnReturn();
+    ASSERT_FALSE(m_Menus.m_Log.empty());
+    EXPECT_EQ(m_Menus.m_Log[0], "exec SetPlayerName 'Nia b' +update");
 }
 
 TEST_F(NameEntry, ShiftAndCapsLockTypeCapitalsAndTheModifierNeverTakesTheLettersPlace)

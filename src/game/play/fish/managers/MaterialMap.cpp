@@ -1,6 +1,7 @@
 #include "game/play/fish/managers/MaterialMap.h"
 
 #include <cstdio>
+#include <string>
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/FileManager.h"
@@ -37,6 +38,7 @@ enum eBlockWord
     WORD_COLUMNS = 1,
     WORD_ROWS = 2,
     WORD_VALUE_BITS = 3,
+    WORD_VALUE_BYTES = 4,
     WORD_INDEX_BITS = 6,
     WORD_DATA_SIZE = 7,
     WORD_FLAGS = 8,
@@ -70,7 +72,7 @@ void cMaterialMap::DeleteMaterialMap()
     m_pGrid = nullptr;
 }
 
-int cMaterialMap::ValidateFile(cFile* file)
+int cMaterialMap::ValidateFile(cFile* file, std::string* why)
 {
     guard(cMaterialMap::ValidateFile);
     if (!file)
@@ -91,11 +93,18 @@ int cMaterialMap::ValidateFile(cFile* file)
     if (word(WORD_COLUMNS) < 1 || word(WORD_ROWS) < 1 || !BitsInRange(word(WORD_VALUE_BITS))
         || (indexed && !BitsInRange(word(WORD_INDEX_BITS))))
         return 0;
+    // The writers give every grid its value size, also a packed one that reads none.
+    const uint32_t valueBytes = word(WORD_VALUE_BYTES);
+    if (valueBytes != 1 && valueBytes != 2 && valueBytes != 4) {
+        if (why)
+            *why = "its value bytes of " + std::to_string(valueBytes) + " are not 1, 2 or 4";
+        return 0;
+    }
     return int64_t(sizeof header) + int64_t(word(WORD_DATA_SIZE)) <= size ? 1 : 0;
     unguard;
 }
 
-bool cMaterialMap::LoadGrid(cFile* file, float minX, float minZ, float maxX, float maxZ)
+bool cMaterialMap::LoadGrid(cFile* file, float minX, float minZ, float maxX, float maxZ, std::string* why)
 {
     guard(cMaterialMap::LoadGrid);
     DeleteMaterialMap();
@@ -105,6 +114,17 @@ bool cMaterialMap::LoadGrid(cFile* file, float minX, float minZ, float maxX, flo
         DeleteMaterialMap();
         return false;
     }
+    // A lookup answers the cell's low byte: each must be a material the spawn tables and the
+    // boat know.
+    for (uint32_t row = 0; row < m_pGrid->GetHeight(); ++row)
+        for (uint32_t column = 0; column < m_pGrid->GetWidth(); ++column)
+            if (const uint32_t value = m_pGrid->GetData(column, row) & 0xFF; value >= MOD_MATERIAL_COUNT) {
+                if (why)
+                    *why = "cell (" + std::to_string(column) + ", " + std::to_string(row) + ") holds material "
+                           + std::to_string(value) + ", not one of 0 to " + std::to_string(MOD_MATERIAL_COUNT - 1);
+                DeleteMaterialMap();
+                return false;
+            }
     m_pGrid->SetBounds(minX, minZ, maxX, maxZ);
     m_afExtent[0] = minX;
     m_afExtent[1] = minZ;
@@ -130,8 +150,10 @@ void cMaterialMap::LoadMaterialMap()
     if (terrain) {
         const tAABB& box = terrain->m_Box;
         // A file that is there but refused leaves the bottom unknown: the line says which.
-        if (!ValidateFile(file) || !LoadGrid(file, box.min.x, box.min.z, box.max.x, box.max.z))
-            Printf(CH_MOD_MANAGERS, "bottom material map '%s' refused: it is damaged; the level has none\n", name);
+        std::string why;
+        if (!ValidateFile(file, &why) || !LoadGrid(file, box.min.x, box.min.z, box.max.x, box.max.z, &why))
+            Printf(CH_MOD_MANAGERS, "bottom material map '%s' refused: %s; the level has none\n", name,
+                   why.empty() ? "it is damaged" : why.c_str());
     }
     g_pFileManager->Close(&file);
     unguard;

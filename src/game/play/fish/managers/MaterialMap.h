@@ -9,11 +9,13 @@
 // - Every lookup without a map, outside the extent or outside the grid answers
 //   MOD_MATERIAL_DEFAULT; no lookup allocates or fails.
 // - A file is read only when its whole block fits: 56 + D bytes, at least one
-//   column and row, 1 to 32 bits a value or an index, every line offset, packet and
-//   palette index inside the data.
+//   column and row, 1 to 32 bits a value or an index, values of 1, 2 or 4 bytes,
+//   every line offset, packet and palette index inside the data, and every cell a
+//   material id of the table below.
 // - Nothing of it is saved with a game.
 
 #include <cstdint>
+#include <string>
 
 #include "game/base/core/BaseManager.h"
 
@@ -63,10 +65,12 @@ public:
     void DeleteMaterialMap();
     // Reads the grid block at the file's position (after the 8-byte header) and stretches
     // it over the rectangle; false, and no map, when the block does not load.
-    bool LoadGrid(cFile* file, float minX, float minZ, float maxX, float maxZ);
+    // A cell whose low byte names no material refuses the grid; why then says which.
+    bool LoadGrid(cFile* file, float minX, float minZ, float maxX, float maxZ, std::string* why = nullptr);
     // 1 when the file may be read as a material map: its signature and version, and a
-    // grid block that fits the file. Leaves the file right after the 8-byte header.
-    static int ValidateFile(cFile* file);
+    // grid block that fits the file, its run-length values 1, 2 or 4 bytes. Leaves the
+    // file right after the 8-byte header. On a refusal of a field, why names it.
+    static int ValidateFile(cFile* file, std::string* why = nullptr);
 
     // The material id at the world position; the height is not asked.
     uint8_t GetMaterial(float x, float z) const;

@@ -78,11 +78,11 @@ TEST(MaterialMap, BothFormsAnswerTheirCells)
     indexed.m_nColumns = 3;
     indexed.m_nRows = 1;
     indexed.m_nValueBits = 16;
-    indexed.m_Palette = { 4, 0x1A5, 6 };
+    indexed.m_Palette = { 4, 0x105, 6 };
     indexed.m_nIndexBits = 2;
     indexed.m_Cells = { 2, 1, 0 };
     ASSERT_TRUE(Load(map, indexed));
-    EXPECT_EQ(Row(map, 3), (std::vector<int>{ 6, 0xA5, 4 }));
+    EXPECT_EQ(Row(map, 3), (std::vector<int>{ 6, 5, 4 }));
 }
 
 TEST(MaterialMap, TheGridIsStretchedOverTheExtent)
@@ -180,6 +180,26 @@ public:
     cFileManager* m_pPrevious;
 };
 
+// Enters a level over a terrain whose map file holds the bytes: true when the map was refused
+// with the line that gives the reason.
+::testing::AssertionResult RefusedWith(const std::string& file, const std::string& why)
+{
+    cMapDirectory directory;
+    const test::cLogCapture& log = directory.m_Log;
+    std::filesystem::create_directories(log.Dir().Path() / "typemap");
+    test::WriteFile(log.Dir() / "typemap/xx.mat", file);
+    test::cTerrainLevel level;
+    cMaterialMap map;
+    map.EnterGame();
+    const bool had = map.HasMap();
+    const bool said = log.Has("bottom material map 'typemap/xx.mat' refused: " + why + "; the level has none\n");
+    const bool defaulted = map.GetMaterial(-5.0f, -5.0f) == MOD_MATERIAL_DEFAULT;
+    map.LeaveGame();
+    if (!had && said && defaulted)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << (had ? "a map was loaded; " : "") << "the log: " << log.Get();
+}
+
 TEST(MaterialMap, AMissingFileIsTheFileManagersLine)
 {
     cMapDirectory directory;
@@ -197,7 +217,7 @@ TEST(MaterialMap, EnteringALevelStretchesItsMapOverTheTerrainAndDrawsIt)
     cMapDirectory directory;
     const test::cLogCapture& log = directory.m_Log;
     std::filesystem::create_directories(log.Dir().Path() / "typemap");
-    test::WriteFile(log.Dir() / "typemap/xx.mat", tools::MaterialMapFile(2, 2, { 2, 3, 4, 12 }));
+    test::WriteFile(log.Dir() / "typemap/xx.mat", tools::MaterialMapFile(2, 2, { 2, 3, 4, 9 }));
     test::cTerrainLevel level;
     ASSERT_NE(level.m_Level.m_pTerrain, nullptr);
 
@@ -211,7 +231,7 @@ TEST(MaterialMap, EnteringALevelStretchesItsMapOverTheTerrainAndDrawsIt)
     EXPECT_EQ(cMaterialMap::IsInMap(10.0f, -10.0f), 1) << "bounds included";
     EXPECT_EQ(cMaterialMap::IsInMap(10.1f, 0.0f), 0);
 
-    // Every 5 units a sprite in its material's colour; 12 has none and draws white.
+    // Every 5 units a sprite in its material's colour.
     test::cRecordingRender render(640, 480);
     test::cRenderScope scope(&render);
     const auto colours = [&render] {
@@ -231,9 +251,9 @@ TEST(MaterialMap, EnteringALevelStretchesItsMapOverTheTerrainAndDrawsIt)
     EXPECT_TRUE(colours().empty()) << "only with DrawTypemap";
     g_byDrawTypemap = 1;
     map.Draw();
-    const uint32_t sand = 0xFFFFBA00u, mud = 0xFF000000u, rocks = 0xFF808080u, white = 0xFFFFFFFFu;
-    EXPECT_EQ(colours(), (std::vector<uint32_t>{ sand, sand, mud, mud, sand, sand, mud, mud, rocks, rocks, white, white,
-                                                 rocks, rocks, white, white }));
+    const uint32_t sand = 0xFFFFBA00u, mud = 0xFF000000u, rocks = 0xFF808080u, pool = 0xFF000080u;
+    EXPECT_EQ(colours(), (std::vector<uint32_t>{ sand, sand, mud, mud, sand, sand, mud, mud, rocks, rocks, pool, pool,
+                                                 rocks, rocks, pool, pool }));
     g_byDrawTypemap = 0;
     map.LeaveGame();
     EXPECT_FALSE(map.HasMap());
@@ -249,20 +269,44 @@ TEST(MaterialMap, ADamagedFileIsRefusedWithALineNamingIt)
         { good.substr(0, good.size() - 1), "cut in the data" },
         { version, "a version past 1" },
     };
-    for (const auto& c : cases) {
-        cMapDirectory directory;
-        const test::cLogCapture& log = directory.m_Log;
-        std::filesystem::create_directories(log.Dir().Path() / "typemap");
-        test::WriteFile(log.Dir() / "typemap/xx.mat", c.file);
-        test::cTerrainLevel level;
-        cMaterialMap map;
-        map.EnterGame();
-        EXPECT_FALSE(map.HasMap()) << c.why;
-        EXPECT_TRUE(log.Has("bottom material map 'typemap/xx.mat' refused: it is damaged; the level has none\n"))
-            << c.why << ": " << log.Get();
-        EXPECT_EQ(map.GetMaterial(-5.0f, -5.0f), MOD_MATERIAL_DEFAULT) << c.why;
-        map.LeaveGame();
-    }
+    for (const auto& c : cases)
+        EXPECT_TRUE(RefusedWith(c.file, "it is damaged")) << c.why;
+}
+
+// A field or cell that names no value the map can answer refuses the file by name.
+TEST(MaterialMap, DamagedFieldsAndCellsAreRefusedByTheirValue)
+{
+    // The header's value-size word, after the 8-byte file header and four words of the block's.
+    const auto valueBytes = [](const tools::tMaterialMapSpec& spec, uint8_t bytes) {
+        std::string file = tools::MaterialMapFile(spec);
+        file[8 + 16] = char(bytes);
+        return file;
+    };
+    tools::tMaterialMapSpec packed;
+    packed.m_nColumns = packed.m_nRows = 2;
+    packed.m_Cells = { 2, 3, 4, 5 };
+    tools::tMaterialMapSpec runs = packed;
+    runs.m_bRunLength = true;
+    tools::tMaterialMapSpec palette = packed;
+    palette.m_Palette = { 2, 0x1FF };
+    palette.m_nIndexBits = 1;
+    palette.m_Cells = { 0, 0, 0, 1 };
+    const struct
+    {
+        std::string file;
+        const char* line;
+    } cases[] = {
+        { valueBytes(packed, 0), "its value bytes of 0 are not 1, 2 or 4" },
+        { valueBytes(packed, 5), "its value bytes of 5 are not 1, 2 or 4" },
+        { valueBytes(runs, 0), "its value bytes of 0 are not 1, 2 or 4" },
+        { valueBytes(runs, 5), "its value bytes of 5 are not 1, 2 or 4" },
+        { tools::MaterialMapFile(2, 2, { 2, 3, 99, 5 }), "cell (0, 1) holds material 99, not one of 0 to 9" },
+        { tools::MaterialMapFile(2, 2, { 2, 0xFF, 4, 5 }), "cell (1, 0) holds material 255, not one of 0 to 9" },
+        { tools::MaterialMapFile(2, 2, { 2, 3, 4, 10 }), "cell (1, 1) holds material 10, not one of 0 to 9" },
+        { tools::MaterialMapFile(palette), "cell (1, 1) holds material 255, not one of 0 to 9" },
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(RefusedWith(c.file, c.line)) << c.line;
 }
 
 TEST(MaterialMap, NamesAndColours)

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
+#include "engine/core/math/OOBB.h"
 #include "engine/core/math/Vector.h"
 #include "engine/core/system/Random.h"
 #include "engine/world/BspTree.h"
-#include "engine/core/math/OOBB.h"
 #include "game/base/module/ModHelpers.h"
 
 namespace {

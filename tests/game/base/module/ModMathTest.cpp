@@ -4,10 +4,10 @@
 
 #include <cstdint>
 
+#include "engine/core/math/OOBB.h"
 #include "engine/core/math/Vector.h"
 #include "engine/core/system/Random.h"
 #include "engine/world/BspTree.h"
-#include "engine/core/math/OOBB.h"
 
 namespace {
 
