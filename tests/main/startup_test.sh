@@ -680,8 +680,8 @@ characterexport)
     grep -q -i -e "error" -e "warning" xscc.txt && fail "xscc gave a diagnostic: $(cat xscc.txt)"
     ;;
 badgrid)
-    # hsky whose path grid names a link past its nodes, then a node of a cluster past its
-    # clusters: the grid is refused, the map plays without a path finder and the server stops
+    # hsky whose path grid names a link past its nodes, a node of a cluster past its
+    # clusters, a node linked to itself, then no nodes at all: the grid is refused, the map plays without a path finder and the server stops
     # clean; then t1 whose area grid has areas of side 0, and one whose first area names a
     # height block past its blocks: refused alike.
     mkdir -p "$work/Tolvar/Bsp"
@@ -698,9 +698,11 @@ badgrid)
             at=$((at + 8 + $(int_at $((at + 4)))))
         done
     }
-    for spoil in link cluster side block; do
+    for spoil in link cluster self empty side block; do
         case $spoil in
         link | cluster) map=hsky id=11 refusal="the path grid is refused: the level runs without path finding" ;;
+        self) map=hsky id=11 refusal="the path grid is refused: a node links to itself" ;;
+        empty) map=hsky id=11 refusal="' is refused: it has no nodes; the level runs without path finding" ;;
         *) map=t1 id=18 refusal="WARNING: failed loading new pathgrid !" ;;
         esac
         write_map $map
@@ -710,6 +712,9 @@ badgrid)
         case $spoil in
         link) nodes=$(int_at $((body + 12))); put_int $((body + 16 + 36 * nodes + 4)) "$nodes" ;;
         cluster) put_int $((body + 16 + 36 + 20)) 32767 ;;
+        self) nodes=$(int_at $((body + 12))); first=$(int_at $((body + 16 + 36 + 16)))
+            put_int $((body + 16 + 36 * nodes + 4 + 4 * first)) 1 ;;
+        empty) put_int $((body + 12)) 0 ;;
         side) put_int $((body + 56)) 0 ;;
         block) put_int $((body + 76 + 12)) 65535 ;;
         esac

@@ -366,6 +366,10 @@ public:
     static const char* const SAVE_DIRECTORY;
     // Larger files are no saved game of this server.
     static constexpr long MAX_SAVE_BYTES = 64L << 20;
+    // cfVersion as a save records it: a save of another version is not read as this one's.
+    static constexpr const char* SAVE_VERSION = "'Server v2.5'";
+    // The version a save's head records, as its cfVersion record holds it; empty without one.
+    static std::string SavedVersion(const tSaveHead& head);
 
     // Registers a server console command whose errors end the command, not the run:
     // an error raised inside is reported on the server channel and the server keeps

@@ -90,9 +90,7 @@ void cSpServer::RegisterConsole()
     m_pConsole->AddVar("sv_password", CVAR_STRING, "");
     m_pSvMultiplayer = m_pConsole->AddVar(SLOT_READONLY, "sv_multiplayer", CVAR_INT, "0", nullptr, "0", "1");
     m_pSvFps = m_pConsole->AddVar("sv_fps", CVAR_INT, "100", nullptr, "2");
-    char version[32];
-    snprintf(version, sizeof(version), "'Server v%d.%d'", 2, 5);
-    m_pConsole->AddVar(SERVER_INFO | SLOT_READONLY, "cfVersion", CVAR_STRING, version);
+    m_pConsole->AddVar(SERVER_INFO | SLOT_READONLY, "cfVersion", CVAR_STRING, SAVE_VERSION);
     m_pConsole->AddVar(SERVER_INFO, "cfServerName", CVAR_STRING, "DefaultServer");
     m_pCfMapName = m_pConsole->AddVar(SERVER_INFO | SLOT_READONLY, "cfMapName", CVAR_STRING, "");
     m_pCfMaxClients = m_pConsole->AddVar(SERVER_INFO, "cfMaxClients", CVAR_INT, "1", nullptr, "1", "32");

@@ -181,16 +181,54 @@ void cSpServer::ApplySavedVars(const std::vector<std::string>& vars)
         return;
     for (const std::string& record : vars) {
         const size_t blank = record.find(' ');
-        if (blank == std::string::npos)
+        if (blank == std::string::npos) {
+            Printf(CH_SERVER, "saved game: its variable record '%s' is refused: it holds no value\n", record.c_str());
             continue;
+        }
         const std::string name = record.substr(0, blank);
         cConsoleSlot* slot = g_pConsole->FindSlot(name.c_str());
-        if (!slot || slot->GetSlotType() != SLOT_VARIABLE || !(slot->GetFlags() & (SLOT_NOTIFY | SLOT_LATCHED))
-            || name == "cfNumClients")
+        if (!slot || slot->GetSlotType() != SLOT_VARIABLE || !(slot->GetFlags() & (SLOT_NOTIFY | SLOT_LATCHED))) {
+            Printf(CH_SERVER, "saved game: its variable record '%s' is refused: it names no variable a save holds\n",
+                   record.c_str());
             continue;
-        slot->Scan(record.c_str() + blank + 1);
+        }
+        if (name == "cfNumClients")
+            continue;
+        const char* value = record.c_str() + blank + 1;
+        // A save holds what the variable printed: a value that does not read back the same,
+        // or that holds control bytes, was damaged, and the variable keeps its own.
+        char before[kConsoleTextMax] = {};
+        slot->Print(before, sizeof(before));
+        bool control = false;
+        for (const char* c = value; *c; ++c)
+            control = control || static_cast<unsigned char>(*c) < 0x20 || *c == 0x7F;
+        if (control) {
+            Printf(CH_SERVER, "saved game: its %s value is refused: it holds control bytes; it keeps %s\n",
+                   name.c_str(), before);
+            continue;
+        }
+        slot->Scan(value);
+        // A latched variable prints its old value until the latch: it cannot be read back here.
+        if (slot->GetFlags() & SLOT_LATCHED)
+            continue;
+        char after[kConsoleTextMax] = {};
+        slot->Print(after, sizeof(after));
+        if (strcmp(after, value) != 0) {
+            Printf(CH_SERVER, "saved game: its %s %s is refused: it does not read back the same; it keeps %s\n",
+                   name.c_str(), value, before);
+            slot->Scan(before);
+        }
     }
     unguard;
+}
+
+std::string cSpServer::SavedVersion(const tSaveHead& head)
+{
+    static const std::string kKey = "cfVersion ";
+    for (const std::string& record : head.m_Vars)
+        if (record.starts_with(kKey))
+            return record.substr(kKey.size());
+    return {};
 }
 
 std::string cSpServer::tSaveHead::MapName() const
@@ -219,6 +257,8 @@ const char* cSpServer::ReadSaveHead(cStream* stream, tSaveHead& head)
             return "the console variables";
         if (record == VARS_END)
             break;
+        if (record != VAR_RECORD)
+            return "the console variables";
         char text[VAR_TEXT_BYTES];
         if (!ReadText(stream, text, sizeof(text)))
             return "the console variables";
@@ -352,6 +392,7 @@ enum eLoadFailure
     LOAD_DAMAGED,
     LOAD_UNKNOWN_CLASS,
     LOAD_NO_MAP,
+    LOAD_OTHER_VERSION,
 };
 
 } // namespace
@@ -364,6 +405,7 @@ int cSpServer::LoadGame(cStream* stream)
 
     const char* part = "its start";
     char className[CLASS_NAME_BYTES] = {};
+    tSaveHead head;
     // Anything made before the failure goes: a half-loaded game must not run.
     auto giveUp = [&](eLoadFailure failure) {
         if (failure == LOAD_DAMAGED)
@@ -371,6 +413,9 @@ int cSpServer::LoadGame(cStream* stream)
         else if (failure == LOAD_UNKNOWN_CLASS)
             Printf(CH_SERVER, "saved game not loaded: it holds the class '%s', which this program does not have\n",
                    className);
+        else if (failure == LOAD_OTHER_VERSION)
+            Printf(CH_SERVER, "saved game not loaded: its cfVersion is %s, where this server is %s\n",
+                   SavedVersion(head).empty() ? "missing" : SavedVersion(head).c_str(), SAVE_VERSION);
         else
             Printf(CH_SERVER, "saved game not loaded: its map '%s' does not start\n",
                    m_pCfMapName && m_pCfMapName->GetString() ? m_pCfMapName->GetString() : "");
@@ -385,11 +430,13 @@ int cSpServer::LoadGame(cStream* stream)
 
     try {
         // The head is read whole first: a damaged one starts no map.
-        tSaveHead head;
         if (const char* damaged = ReadSaveHead(stream, head)) {
             part = damaged;
             return giveUp(LOAD_DAMAGED);
         }
+        // The stream's layout is the server version's: another version's is not read as this one's.
+        if (SavedVersion(head) != SAVE_VERSION)
+            return giveUp(LOAD_OTHER_VERSION);
         SetRandomSeed(uint32_t(head.m_nSeed));
         ApplySavedVars(head.m_Vars);
 

@@ -158,32 +158,40 @@ tEaxListenerProperties PropertiesOf(const tReverbListener& r)
 
 // The record is read and written through bytes of its own type: the offsets
 // come from offsetof on that type.
-void StoreField(tEaxListenerProperties& p, const tField& field, const char* value)
+// False when the text does not begin with a number of the field's kind (the field is then
+// left as it was).
+bool StoreField(tEaxListenerProperties& p, const tField& field, const char* value)
 {
     char* at = reinterpret_cast<char*>(&p) + field.m_nOffset;
     switch (field.m_eKind) {
     case FIELD_FLOAT: {
         float f = 0.0f;
-        if (sscanf(value, "%f", &f) == 1)
-            memcpy(at, &f, sizeof f);
-        break;
+        if (sscanf(value, "%f", &f) != 1)
+            return false;
+        memcpy(at, &f, sizeof f);
+        return true;
     }
     case FIELD_UNSIGNED:
     case FIELD_SIGNED: {
         int n = 0;
-        if (sscanf(value, "%d", &n) == 1)
-            memcpy(at, &n, sizeof n);
-        break;
+        if (sscanf(value, "%d", &n) != 1)
+            return false;
+        memcpy(at, &n, sizeof n);
+        return true;
     }
     case FIELD_VECTOR: {
         tVect3 v;
         memcpy(&v, at, sizeof v);
-        sscanf(value, "%f %f %f", &v.x, &v.y, &v.z);
+        const int read = sscanf(value, "%f %f %f", &v.x, &v.y, &v.z);
         memcpy(at, &v, sizeof v);
-        break;
+        return read >= 1;
     }
     }
+    return false;
 }
+
+// The first value of the preset being run that did not read, for its refusal.
+std::string s_SetFault;
 
 void WriteField(FILE* out, const tEaxListenerProperties& p, const tField& field)
 {
@@ -319,7 +327,8 @@ void cSndDrvDS::func_Set(const char* field, const char* value)
     tEaxListenerProperties& p = preset->m_Properties;
     for (const tField& entry : kFields) {
         if (!strcmp(entry.m_pszName, field)) {
-            StoreField(p, entry, text);
+            if (!StoreField(p, entry, text) && s_SetFault.empty())
+                s_SetFault = std::string("its ") + field + " '" + value + "' is not a number";
             break;
         }
     }
@@ -375,6 +384,7 @@ int cSndDrvDS::LoadEnvironmentScript(const char* fileName)
         return 1;
     }
     const std::vector<std::string> tokens = Tokens(text);
+    int presets = 0;
     for (size_t i = 0; i + 1 < tokens.size(); ++i) {
         if (!IsFunctionKeyword(tokens[i]))
             continue;
@@ -384,6 +394,7 @@ int cSndDrvDS::LoadEnvironmentScript(const char* fileName)
             Printf(CH_DS, "'%s' in %s is not a preset name: skipped\n", name.c_str(), fileName);
             continue;
         }
+        ++presets;
         // A script loaded again (a new level, a resumed driver) refills its presets in place.
         const int existing = FindPreset(name.c_str());
         const int index = existing >= 0 ? existing : m_Presets.FindFree();
@@ -405,7 +416,23 @@ int cSndDrvDS::LoadEnvironmentScript(const char* fileName)
             m_Presets[index] = preset;
         }
         m_nCurrentPreset = index;
-        if (!RunPresetFunction(L, name)) {
+        s_SetFault.clear();
+        const bool ran = RunPresetFunction(L, name);
+        const std::string fault = !ran                  ? std::string()
+                                  : !s_SetFault.empty() ? s_SetFault
+                                                        : EnvironmentFault(m_Presets[index]->m_Properties);
+        if (!fault.empty()) {
+            // A damaged preset is heard not at all: a zone naming it keeps the environment it is entered in.
+            Printf(CH_DS, "%s: reverb preset '%s' refused: %s\n", fileName, name.c_str(), fault.c_str());
+            if (existing >= 0) {
+                m_Presets[index]->m_Properties = before;
+            } else {
+                delete m_Presets[index];
+                m_Presets[index] = nullptr;
+            }
+            continue;
+        }
+        if (!ran) {
             if (existing >= 0) {
                 m_Presets[index]->m_Properties = before;
             } else {
@@ -417,6 +444,8 @@ int cSndDrvDS::LoadEnvironmentScript(const char* fileName)
             break;
         }
     }
+    if (result == 1 && presets == 0)
+        Printf(CH_DS, "%s is refused: it defines no reverb preset\n", fileName);
     lua_close(L);
     delete[] text;
     return result;

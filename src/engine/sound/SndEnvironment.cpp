@@ -1,18 +1,11 @@
 #include "engine/sound/SndEnvironment.h"
 
 #include <cmath>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
 
 namespace {
-
-bool Within(float value, float low, float high)
-{
-    return value >= low && value <= high;
-}
-
-bool Within(int32_t value, int32_t low, int32_t high)
-{
-    return value >= low && value <= high;
-}
 
 // Sizes, times and frequencies are heard on a logarithmic scale.
 float Geometric(float start, float finish, float r)
@@ -61,18 +54,97 @@ tVect3 Pan(const tVect3& start, const tVect3& finish, float r)
 
 } // namespace
 
+namespace {
+
+struct tRange
+{
+    const char* m_pszName;
+    size_t m_nOffset;
+    bool m_bFloat;  // else a 32-bit integer
+    double m_dLow, m_dHigh;
+};
+
+#define RANGE(name, isFloat, low, high) { #name, offsetof(tEaxListenerProperties, name), isFloat, low, high }
+const tRange kRanges[] = {
+    RANGE(ulEnvironment, false, 0, 26),
+    RANGE(flEnvironmentSize, true, 1.0, 100.0),
+    RANGE(flEnvironmentDiffusion, true, 0.0, 1.0),
+    RANGE(lRoom, false, -10000, 0),
+    RANGE(lRoomHF, false, -10000, 0),
+    RANGE(lRoomLF, false, -10000, 0),
+    RANGE(flDecayTime, true, 0.1, 20.0),
+    RANGE(flDecayHFRatio, true, 0.1, 2.0),
+    RANGE(flDecayLFRatio, true, 0.1, 2.0),
+    RANGE(lReflections, false, -10000, 1000),
+    RANGE(flReflectionsDelay, true, 0.0, 0.3),
+    RANGE(lReverb, false, -10000, 2000),
+    RANGE(flReverbDelay, true, 0.0, 0.1),
+    RANGE(flEchoTime, true, 0.075, 0.25),
+    RANGE(flEchoDepth, true, 0.0, 1.0),
+    RANGE(flModulationTime, true, 0.04, 4.0),
+    RANGE(flModulationDepth, true, 0.0, 1.0),
+    RANGE(flAirAbsorptionHF, true, -100.0, 0.0),
+    RANGE(flHFReference, true, 1000.0, 20000.0),
+    RANGE(flLFReference, true, 20.0, 1000.0),
+    RANGE(flRoomRolloffFactor, true, 0.0, 10.0),
+    RANGE(ulFlags, false, 0, 0xFF),
+};
+#undef RANGE
+
+// The field's value as a double; the unsigned fields as unsigned.
+double ValueOf(const tEaxListenerProperties& p, const tRange& range)
+{
+    const char* at = reinterpret_cast<const char*>(&p) + range.m_nOffset;
+    if (range.m_bFloat) {
+        float f;
+        memcpy(&f, at, sizeof f);
+        return f;
+    }
+    if (range.m_pszName[0] == 'u') {
+        uint32_t u;
+        memcpy(&u, at, sizeof u);
+        return u;
+    }
+    int32_t n;
+    memcpy(&n, at, sizeof n);
+    return n;
+}
+
+// The first field outside its range (NaN is outside every range), or null.
+const tRange* OutOfRange(const tEaxListenerProperties& p)
+{
+    for (const tRange& range : kRanges) {
+        const double value = ValueOf(p, range);
+        if (!(value >= range.m_dLow && value <= range.m_dHigh))
+            return &range;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 bool CheckEnvironment(const tEaxListenerProperties& p)
 {
-    return p.ulEnvironment <= 26 && Within(p.flEnvironmentSize, 1.0f, 100.0f)
-        && Within(p.flEnvironmentDiffusion, 0.0f, 1.0f) && Within(p.lRoom, -10000, 0) && Within(p.lRoomHF, -10000, 0)
-        && Within(p.lRoomLF, -10000, 0) && Within(p.flDecayTime, 0.1f, 20.0f) && Within(p.flDecayHFRatio, 0.1f, 2.0f)
-        && Within(p.flDecayLFRatio, 0.1f, 2.0f) && Within(p.lReflections, -10000, 1000)
-        && Within(p.flReflectionsDelay, 0.0f, 0.3f) && Within(p.lReverb, -10000, 2000)
-        && Within(p.flReverbDelay, 0.0f, 0.1f) && Within(p.flEchoTime, 0.075f, 0.25f)
-        && Within(p.flEchoDepth, 0.0f, 1.0f) && Within(p.flModulationTime, 0.04f, 4.0f)
-        && Within(p.flModulationDepth, 0.0f, 1.0f) && Within(p.flAirAbsorptionHF, -100.0f, 0.0f)
-        && Within(p.flHFReference, 1000.0f, 20000.0f) && Within(p.flLFReference, 20.0f, 1000.0f)
-        && Within(p.flRoomRolloffFactor, 0.0f, 10.0f) && (p.ulFlags & ~0xFFu) == 0;
+    return OutOfRange(p) == nullptr;
+}
+
+std::string EnvironmentFault(const tEaxListenerProperties& p)
+{
+    char text[160];
+    if (const tRange* range = OutOfRange(p)) {
+        // NaN shown without the sign its bits may carry.
+        const double value = ValueOf(p, *range);
+        snprintf(text, sizeof text, "its %s %.9g is outside %g to %g", range->m_pszName,
+                 std::isnan(value) ? std::fabs(value) : value, range->m_dLow, range->m_dHigh);
+        return text;
+    }
+    for (const tVect3* pan : { &p.vReflectionsPan, &p.vReverbPan })
+        if (!std::isfinite(pan->x) || !std::isfinite(pan->y) || !std::isfinite(pan->z)) {
+            snprintf(text, sizeof text, "its %s is not finite",
+                     pan == &p.vReflectionsPan ? "vReflectionsPan" : "vReverbPan");
+            return text;
+        }
+    return {};
 }
 
 void ClampPanVector(tVect3& pan)

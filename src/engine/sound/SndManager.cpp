@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "engine/core/console/Console.h"
 #include "engine/core/debug/DebugSystem.h"
@@ -1003,6 +1004,15 @@ void cSndManager::SetBSP(cBspTree* level)
         if (environment && m_pDriver) {
             zone->m_nPreset = m_pDriver->LoadEnvironment(environment);
             zone->m_pszName = environment;
+            if (zone->m_nPreset == -1) {
+                std::string scripts;
+                for (int i = 0; i < m_envScripts.GetCount(); ++i)
+                    scripts += (i ? ", " : "") + std::string(*m_envScripts.GetAt(i));
+                Printf(CH_SOUND, "Sound: zone %d names the reverb preset '%s', which %s: refused, the zone keeps the "
+                                 "environment it is entered in\n",
+                       z, environment,
+                       scripts.empty() ? "no environment script defines" : (scripts + " lacks").c_str());
+            }
         }
         int entry = 0;
         for (int r = 0; r < records && entry < sounds; ++r) {

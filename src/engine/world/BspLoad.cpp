@@ -787,6 +787,13 @@ bool cBspTree::ReadSubsystem(int32_t id, cBspReader& r, int loadFlags)
             Printf(CH_BSP, "the path grid is refused: the level runs without path finding\n");
             delete grid;
             m_pPathFinder = nullptr;
+        } else if (grid->m_nNodes == 0) {
+            // An empty grid is a grid, but a level's walkers find no way on it.
+            Printf(CH_BSP,
+                   "the path grid of level '%s' is refused: it has no nodes; the level runs without path finding\n",
+                   m_FileName.c_str());
+            delete grid;
+            m_pPathFinder = nullptr;
         }
         return true;
     }

@@ -141,26 +141,29 @@ void LoadGameMaps()
     unguard;
 }
 
+void ClearRegion(tMapStruct& region)
+{
+    region.m_szName[0] = 0;
+    region.m_szCode[0] = 0;
+    FreeText(&region.m_pszDescription);
+    for (int k = 0; k < region.m_bySubregions && k < MAX_SUBREGIONS; ++k) {
+        tSubregionStruct& sub = region.m_aSubregions[k];
+        sub.m_szName[0] = 0;
+        FreeText(&sub.m_pszShaderName);
+        FreeText(&sub.m_pszDescription);
+        FreeText(&sub.m_pszFishTypes);
+        FreeText(&sub.m_pszFishDescription);
+        FreeText(&sub.m_pszWaterDescription);
+    }
+    region.m_bySubregions = 0;
+}
+
 // The regions' flags and the sub-regions' shaders stay as they are.
 void ClearGameMaps()
 {
     guard(ClearGameMaps);
-    for (int i = 0; i < g_GameData.m_byMaps && i < MAX_REGIONS; ++i) {
-        tMapStruct& region = g_GameData.m_aMaps[i];
-        region.m_szName[0] = 0;
-        region.m_szCode[0] = 0;
-        FreeText(&region.m_pszDescription);
-        for (int k = 0; k < region.m_bySubregions && k < MAX_SUBREGIONS; ++k) {
-            tSubregionStruct& sub = region.m_aSubregions[k];
-            sub.m_szName[0] = 0;
-            FreeText(&sub.m_pszShaderName);
-            FreeText(&sub.m_pszDescription);
-            FreeText(&sub.m_pszFishTypes);
-            FreeText(&sub.m_pszFishDescription);
-            FreeText(&sub.m_pszWaterDescription);
-        }
-        region.m_bySubregions = 0;
-    }
+    for (int i = 0; i < g_GameData.m_byMaps && i < MAX_REGIONS; ++i)
+        ClearRegion(g_GameData.m_aMaps[i]);
     g_GameData.m_byMaps = 0;
     unguard;
 }
@@ -173,22 +176,25 @@ void LoadGameTournaments()
     unguard;
 }
 
+void ClearTournament(tTourStruct& tour)
+{
+    FreeText(&tour.m_pszName);
+    FreeText(&tour.m_pszDescription);
+    tour.m_wId = 0;
+    tour.m_szMap[0] = 0;
+    tour.m_szShaderName[0] = 0;
+    tour.m_szScoring[0] = 0;
+    tour.m_wTimeLimit = 0;
+    tour.m_wStartTime = 0;
+    tour.m_nShader = -1;
+    tour.m_byFlags = 0;
+}
+
 void ClearGameTournaments()
 {
     guard(ClearGameTournaments);
-    for (int i = 0; i < g_GameData.m_byTours && i < MAX_TOURNAMENTS; ++i) {
-        tTourStruct& tour = g_GameData.m_aTours[i];
-        FreeText(&tour.m_pszName);
-        FreeText(&tour.m_pszDescription);
-        tour.m_wId = 0;
-        tour.m_szMap[0] = 0;
-        tour.m_szShaderName[0] = 0;
-        tour.m_szScoring[0] = 0;
-        tour.m_wTimeLimit = 0;
-        tour.m_wStartTime = 0;
-        tour.m_nShader = -1;
-        tour.m_byFlags = 0;
-    }
+    for (int i = 0; i < g_GameData.m_byTours && i < MAX_TOURNAMENTS; ++i)
+        ClearTournament(g_GameData.m_aTours[i]);
     g_GameData.m_byTours = 0;
     unguard;
 }
@@ -201,22 +207,25 @@ void LoadFishingTips()
     unguard;
 }
 
+void ClearTip(tTipStruct& tip)
+{
+    tip.m_byKind = 255;
+    FreeText(&tip.m_pszName);
+    FreeText(&tip.m_pszShaderName);
+    FreeText(&tip.m_pszDialogName);
+    FreeText(&tip.m_pszFileName);
+    FreeText(&tip.m_pszFolder);
+    SafeDeleteShader(&tip.m_nShader);
+}
+
 void ClearFishingTips()
 {
     guard(ClearFishingTips);
     cList<tTipStruct>* tips = g_GameData.m_pTips;
     if (!tips)
         return;
-    for (int i = 0; i < tips->GetCount(); ++i) {
-        tTipStruct& tip = *tips->GetAt(i);
-        tip.m_byKind = 255;
-        FreeText(&tip.m_pszName);
-        FreeText(&tip.m_pszShaderName);
-        FreeText(&tip.m_pszDialogName);
-        FreeText(&tip.m_pszFileName);
-        FreeText(&tip.m_pszFolder);
-        SafeDeleteShader(&tip.m_nShader);
-    }
+    for (int i = 0; i < tips->GetCount(); ++i)
+        ClearTip(*tips->GetAt(i));
     delete tips;
     g_GameData.m_pTips = nullptr;
     for (int8_t& current : g_GameData.m_acCurTip)

@@ -9,6 +9,10 @@
 //   (a species names its lures by their items), and clear in the order species,
 //   items, regions, tournaments, tips.
 
+struct tMapStruct;
+struct tTourStruct;
+struct tTipStruct;
+
 void LoadStaticGameData();
 void ReleaseStaticGameData();
 void LoadGameData();
@@ -26,3 +30,9 @@ void LoadGameTournaments();
 void ClearGameTournaments();
 void LoadFishingTips();
 void ClearFishingTips();
+
+// One record's texts freed and its fields emptied, as the clearing steps leave them;
+// the region's flags and its sub-regions' shaders stay.
+void ClearRegion(tMapStruct& region);
+void ClearTournament(tTourStruct& tour);
+void ClearTip(tTipStruct& tip);

@@ -5,6 +5,7 @@
 #include "game/base/core/StrFuncs.h"
 #include "game/base/data/GameData.h"
 #include "game/module/DataScripts.h"
+#include "game/module/GameDataLoad.h"
 #include "game/module/ScriptArgs.h"
 
 namespace {
@@ -37,6 +38,13 @@ int BeginRegionSetup(lua_State* L)
         s_bRegionRefused = true;
         return 0;
     }
+    // The code names the region's maps: cut short it would name another region's.
+    if (!Fits(Text(L, 2), REGION_CODE_SIZE)) {
+        Refuse(L, "region '%s' refused: its code '%s' is longer than %d characters", Text(L, 1) ? Text(L, 1) : "",
+               Text(L, 2), REGION_CODE_SIZE - 1);
+        s_bRegionRefused = true;
+        return 0;
+    }
     tMapStruct& region = g_GameData.m_aMaps[g_GameData.m_byMaps];
     Copy2StaticString(region.m_szName, Text(L, 1), sizeof region.m_szName);
     Copy2StaticString(region.m_szCode, Text(L, 2), sizeof region.m_szCode);
@@ -62,8 +70,12 @@ int BeginSubregionSetup(lua_State* L)
 {
     guard(BeginSubregionSetup);
     tMapStruct* region = CurrentRegion();
-    if (!region)
+    if (!region) {
+        // The sub-regions of a refused region go with it, said once.
+        if (!s_bRegionRefused)
+            Refuse(L, "sub-region '%s' refused: no region is begun before it", Text(L, 1) ? Text(L, 1) : "");
         return 0;
+    }
     if (region->m_bySubregions >= MAX_SUBREGIONS) {
         Printf(CH_MOD_GAME, "BeginSubregionSetup: sub-region '%s' of region '%s' is refused: a region holds %d\n",
                Text(L, 1) ? Text(L, 1) : "", region->m_szName, MAX_SUBREGIONS);
@@ -129,8 +141,19 @@ int SetWaterDescription(lua_State* L)
 int SetRegionFlags(lua_State* L)
 {
     guard(SetRegionFlags);
-    if (tMapStruct* region = CurrentRegion())
-        region->m_byFlags = Byte(L, 1);
+    if (tMapStruct* region = CurrentRegion()) {
+        const double flags = lua_tonumber(L, 1);
+        if (IntIn(flags, SHOW_MAP_FLAG, LOCK_MAP_FLAG)) {
+            region->m_byFlags = Byte(L, 1);
+        } else {
+            // A damaged region is served not at all, its sub-regions with it.
+            Refuse(L, "region '%s' refused: its flags %.10g are none of SHOW_MAP_FLAG, HIDE_MAP_FLAG and LOCK_MAP_FLAG",
+                   region->m_szName, Shown(flags));
+            ClearRegion(*region);
+            --g_GameData.m_byMaps;
+            s_bRegionRefused = true;
+        }
+    }
     return 0;
     unguard;
 }

@@ -2,13 +2,17 @@
 // Reading the data scripts' arguments into the records' fields.
 
 #include <cmath>
+#include <cstdarg>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/lua/LuaApi.h"
-#include "game/base/data/GameData.h"
+#include "game/base/core/ModChannels.h"
 #include "game/base/core/StrFuncs.h"
+#include "game/base/data/GameData.h"
 
 namespace script_args {
 
@@ -53,6 +57,44 @@ inline float Float(lua_State* L, int index)
 inline const char* Text(lua_State* L, int index)
 {
     return lua_tostring(L, index);
+}
+
+// Whether the number, truncated toward zero, lies in the range (NaN never does).
+inline bool IntIn(double value, double low, double high)
+{
+    return std::trunc(value) >= low && std::trunc(value) <= high;
+}
+
+// A number as a refusal shows it: NaN without the sign its bits may carry.
+inline double Shown(double value)
+{
+    return std::isnan(value) ? std::fabs(value) : value;
+}
+
+// Whether the text fits a fixed field of that capacity, its terminator included.
+inline bool Fits(const char* text, int capacity)
+{
+    return !text || std::strlen(text) < static_cast<size_t>(capacity);
+}
+
+// A refusal's log line, led by the script and line that made the call, so that a
+// damaged data file is named where it is damaged.
+inline void Refuse(lua_State* L, const char* format, ...) __attribute__((format(printf, 2, 3)));
+inline void Refuse(lua_State* L, const char* format, ...)
+{
+    char what[512];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(what, sizeof what, format, args);
+    va_end(args);
+    // The innermost level with a line: the natives under way have none.
+    lua_Debug ar;
+    for (int level = 0; lua_getstack(L, level, &ar) && lua_getinfo(L, "Sl", &ar); ++level)
+        if (ar.currentline > 0) {
+            Printf(CH_MOD_GAME, "%s:%d: %s\n", ar.short_src, ar.currentline, what);
+            return;
+        }
+    Printf(CH_MOD_GAME, "%s\n", what);
 }
 
 // A heap text in place of the field's earlier one; a missing text leaves null.

@@ -2,11 +2,14 @@
 // "scripts/Guide/" in the folder of their kind.
 
 #include <cstring>
+#include <string>
 
 #include "engine/core/debug/DebugSystem.h"
+#include "engine/core/io/FileManager.h"
 #include "game/base/core/StrFuncs.h"
 #include "game/base/data/GameData.h"
 #include "game/module/DataScripts.h"
+#include "game/module/GameDataLoad.h"
 #include "game/module/ScriptArgs.h"
 
 namespace {
@@ -29,10 +32,54 @@ const char* FolderOf(uint8_t kind)
     }
 }
 
-// AddTip(kind); a kind other than 0 to 3 adds the tip without a folder.
+// A relative name that no ".." part leads out of its folder: sub-folders are below it too.
+bool BelowFolder(const char* name)
+{
+    if (*name == '/' || *name == '\\' || strchr(name, ':'))
+        return false;
+    for (const char* part = name; *part;) {
+        const size_t length = strcspn(part, "/\\");
+        if (length == 2 && part[0] == '.' && part[1] == '.')
+            return false;
+        part += length;
+        if (*part)
+            ++part;
+    }
+    return true;
+}
+
+// Set while the last tip the script began was refused.
+bool s_bTipRefused = false;
+
+tTipStruct* Current()
+{
+    return s_bTipRefused ? nullptr : CurrentTip();
+}
+
+// The tip added last is dropped: a tip without its text is served not at all.
+void RefuseLastTip(lua_State* L, const char* why, const char* file, const char* folder)
+{
+    cList<tTipStruct>* tips = g_GameData.m_pTips;
+    tTipStruct& tip = *tips->GetAt(tips->GetCount() - 1);
+    Refuse(L, "tip '%s' refused: its file '%s' %s scripts/Guide/%s/", tip.m_pszName ? tip.m_pszName : "", file, why,
+           folder);
+    ClearTip(tip);
+    tips->Remove(tips->GetCount() - 1);
+    s_bTipRefused = true;
+}
+
+// AddTip(kind); a kind other than 0 to 3 is refused: no guide page shows it.
 int AddTip(lua_State* L)
 {
     guard(Lua_AddTip);
+    const double kind = lua_tonumber(L, 1);
+    if (!IntIn(kind, PRO_TIPS, REGIONS_TIPS)) {
+        Refuse(L, "tip refused: its kind %.10g is none of PRO_TIPS, TACKLE_TIPS, GAME_FISHES_TIPS and REGIONS_TIPS",
+               Shown(kind));
+        s_bTipRefused = true;
+        return 0;
+    }
+    s_bTipRefused = false;
     tTipStruct tip;
     memset(&tip, 0, sizeof tip);
     tip.m_nShader = -1;
@@ -49,7 +96,7 @@ int AddTip(lua_State* L)
 int TipName(lua_State* L)
 {
     guard(Lua_SetTipName);
-    if (tTipStruct* tip = CurrentTip())
+    if (tTipStruct* tip = Current())
         CopyString(&tip->m_pszName, Text(L, 1));
     return 0;
     unguard;
@@ -58,8 +105,22 @@ int TipName(lua_State* L)
 int TipFileName(lua_State* L)
 {
     guard(Lua_SetTipFileName);
-    if (tTipStruct* tip = CurrentTip())
-        CopyString(&tip->m_pszFileName, Text(L, 1));
+    tTipStruct* tip = Current();
+    if (!tip)
+        return 0;
+    const char* file = Text(L, 1);
+    const char* folder = tip->m_pszFolder ? tip->m_pszFolder : "";
+    // The name is read below the kind's folder, and nowhere else.
+    if (file && !BelowFolder(file)) {
+        RefuseLastTip(L, "leads out of", file, folder);
+        return 0;
+    }
+    const std::string path = std::string("scripts/Guide/") + folder + "/" + (file ? file : "");
+    if (file && *file && g_pFileManager && !g_pFileManager->FileExists(path.c_str())) {
+        RefuseLastTip(L, "is not in", file, folder);
+        return 0;
+    }
+    CopyString(&tip->m_pszFileName, file);
     return 0;
     unguard;
 }
@@ -68,7 +129,7 @@ int TipFileName(lua_State* L)
 int TipShaderName(lua_State* L)
 {
     guard(Lua_SetTipShaderName);
-    if (tTipStruct* tip = CurrentTip()) {
+    if (tTipStruct* tip = Current()) {
         CopyString(&tip->m_pszShaderName, Text(L, 1));
         CopyString(&tip->m_pszDialogName, Text(L, 2));
     }
@@ -81,6 +142,7 @@ int TipShaderName(lua_State* L)
 void RegisterTipsLua(lua_State* L)
 {
     guard(RegisterTipsLua);
+    s_bTipRefused = false;
     static const tNative s_aNatives[] = {
         { "AddTip", AddTip },
         { "TipName", TipName },

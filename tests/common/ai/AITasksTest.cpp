@@ -99,6 +99,7 @@ TEST(AIFollow, RunsWalksAndTurnsInPlaceByTheRanges)
         uint32_t command;
     };
     for (const tCase& c : { tCase{ 6.0f, 0x9 }, tCase{ 4.0f, 0x8 }, tCase{ 2.0f, 0x0 } }) {
+        test::cLogCapture log;
         tTaskScene scene("Task_Follow");
         auto* follow = static_cast<cAITask_Follow*>(scene.task);
         scene.owner.m_AABB = tAABB(-0.5f, 0.0f, -0.5f, 0.5f, 2.0f, 0.5f);
@@ -108,6 +109,8 @@ TEST(AIFollow, RunsWalksAndTurnsInPlaceByTheRanges)
         scene.brain.StartTask("Task_Follow");
         scene.brain.UpdateTasks(0.1f);
         EXPECT_EQ(scene.brain.m_bPathFinding, 0) << "no finder: straight from now on";
+        EXPECT_EQ(log.Count("Task_Follow: the level has no path grid to find a way on: the walker goes straight"), 1)
+            << log.Get();
         ASSERT_FALSE(scene.model->m_Commands.empty());
         const tBodyCommand& last = scene.Last();
         EXPECT_EQ(last.m_dwCommand, c.command) << c.distance;

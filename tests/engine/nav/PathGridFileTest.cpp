@@ -132,6 +132,9 @@ TEST(PathGridFile, AGridThatNamesWhatItDoesNotHoldIsRefused)
           "its link, cluster or balize count is below 0" },
         { "a link to node N, named", [](std::string& b, const tLayout& a) { PutI32(b, a.links + 4, a.n); },
           "a link names a node it does not hold" },
+        { "a node linked to itself",
+          [](std::string& b, const tLayout& a) { PutI32(b, a.links + 4 + size_t(I32(b, a.Node(1) + 16)) * 4, 1); },
+          "a node links to itself" },
     };
     for (const auto& c : cases) {
         std::string bytes = good;
@@ -208,9 +211,9 @@ TEST(PathGridFile, ConvertRewritesTheOlderLayoutWithoutLeaves)
         old.append(8, char(0x66));
         u16(uint16_t(0x0002 | 0x0800));
     }
-    i32(2);  // links
-    i32(1);
+    i32(2);  // links: node 0's to node 1, node 1's to node 0
     i32(0);
+    i32(1);
     i32(1);  // one cluster without balizes
     i32(0);
     i32(0);

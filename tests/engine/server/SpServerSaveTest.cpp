@@ -280,6 +280,7 @@ TEST_F(SpServerSaveTest, AFileThatCannotBeLoadedLeavesTheServerListening)
     };
     const std::string longText = std::string(2, '\0') + std::string(1296, 'x');
     const size_t mapName = bytes.find("cfMapName 't1'");
+    const size_t version = bytes.find("cfVersion 'Server v2.5'");
     const size_t slot2 = good.m_SlotAt[1];
     const size_t classBlock = slot2 + 2 + 7 + 2;
     const struct
@@ -306,6 +307,13 @@ TEST_F(SpServerSaveTest, AFileThatCannotBeLoadedLeavesTheServerListening)
           "damaged at the game clock" },
         { "a map that is gone", with(mapName, "cfMapName 't9'"), cSpServer::ERROR_LOAD_MAP,
           "its map 't9' does not start" },
+        // The head's words written over: a record of no kind, another version, the version's name.
+        { "a variable record of kind 7", with(4, std::string("\x07", 1)), cSpServer::ERROR_UNKNOWN,
+          "damaged at the console variables" },
+        { "another version", with(version, "cfVersion 'Server v2.6'"), cSpServer::ERROR_UNKNOWN,
+          "saved game not loaded: its cfVersion is 'Server v2.6', where this server is 'Server v2.5'\n" },
+        { "no version", with(version, "cfVersixx"), cSpServer::ERROR_UNKNOWN,
+          "saved game not loaded: its cfVersion is missing, where this server is 'Server v2.5'\n" },
     };
     for (const auto& c : cases) {
         m_World.Start("t2");
@@ -328,6 +336,44 @@ TEST_F(SpServerSaveTest, AFileThatCannotBeLoadedLeavesTheServerListening)
     m_World.Start("t1");
     EXPECT_EQ(m_Server.GetState(), cSpServer::Server_GameStarted);
     EXPECT_EQ(test::cGameWorld::Slots(), (tList{ "test_a", "", "test_b" }));
+}
+
+// Damaged variable records: each is refused with a line naming the variable and its value,
+// the variable keeps its own, and the game loads.
+TEST_F(SpServerSaveTest, ADamagedVariableRecordIsNamedAndKeepsTheVariable)
+{
+    test::cGameWorld::Exec("sv_save s1");
+    const tSaveFile good(Saved("s1"));
+    ASSERT_TRUE(good.m_bOk);
+    const size_t name = good.m_Bytes.find("cfServerName 'DefaultServer'");
+    const size_t clients = good.m_Bytes.find("cfMaxClients 1");
+    const struct
+    {
+        size_t m_nAt;
+        std::string m_Piece;
+        const char* m_pszLine;
+    } cases[] = {
+        { name, "cfSe\xde\xad\xbe\xef",
+          "saved game: its variable record 'cfSe\xde\xad\xbe\xefName 'DefaultServer'' is refused: it names no variable "
+          "a save holds\n" },
+        { name + 14, "\x01\x02\x03\x04",
+          "saved game: its cfServerName value is refused: it holds control bytes; it keeps 'DefaultServer'\n" },
+        { name + 13, "Lake",
+          "saved game: its cfServerName LakeaultServer' is refused: it does not read back the same; it keeps "
+          "'DefaultServer'\n" },
+        { clients + 13, "9", nullptr },
+    };
+    for (const auto& c : cases) {
+        m_World.Log().Clear();
+        WriteSave("vars", std::string(good.m_Bytes).replace(c.m_nAt, c.m_Piece.size(), c.m_Piece));
+        test::cGameWorld::Exec("sv_load vars");
+        EXPECT_EQ(m_Server.GetState(), cSpServer::Server_GameStarted) << c.m_Piece;
+        EXPECT_STREQ(g_pConsole->FindSlot("cfServerName")->GetString(), "DefaultServer") << c.m_Piece;
+        EXPECT_EQ(m_World.Log().Count("is refused"), c.m_pszLine ? 1 : 0) << m_World.Log().Get();
+        if (c.m_pszLine) {
+            EXPECT_TRUE(m_World.Log().Has(c.m_pszLine)) << m_World.Log().Get();
+        }
+    }
 }
 
 TEST_F(SpServerSaveTest, ASaveSetsOnlyTheVariablesSavesHold)

@@ -159,6 +159,46 @@ TEST_F(SndDrvDSEnvironment, ScriptProblemsAreLoggedAndContained)
     EXPECT_EQ(driver.LoadEnvironment("after"), -1);
 }
 
+// A preset holding what the reverb does not take is refused with a line naming the
+// script, the preset, the field and the value; the presets after it still load.
+TEST_F(SndDrvDSEnvironment, ADamagedPresetIsRefusedByItsField)
+{
+    const struct
+    {
+        const char* m_pszSet;
+        const char* m_pszLine;
+    } cases[] = {
+        { "Set(\"ulEnvironment\", \"99\")", "its ulEnvironment 99 is outside 0 to 26" },
+        { "Set(\"lRoom\", \"nan\")", "its lRoom 'nan' is not a number" },
+        { "Set(\"lReverb\", \"2001\")", "its lReverb 2001 is outside -10000 to 2000" },
+        { "Set(\"flDecayTime\", \"nan\")", "its flDecayTime nan is outside 0.1 to 20" },
+        { "Set(\"flEnvironmentSize\", \"500\")", "its flEnvironmentSize 500 is outside 1 to 100" },
+        { "Set(\"vReverbPan\", \"nan 0 0\")", "its vReverbPan is not finite" },
+    };
+    for (const auto& c : cases) {
+        Write("d.lua", std::string("function damaged()\n\t") + c.m_pszSet + ";\nend\nfunction after()\nend\n");
+        cSndDrvDS driver;
+        cDebugSystem::ClearLogFile();
+        EXPECT_EQ(driver.LoadEnvironmentScript("d.lua"), 1) << c.m_pszSet;
+        EXPECT_EQ(Count(std::string("[DS      ] d.lua: reverb preset 'damaged' refused: ") + c.m_pszLine + "\n"), 1)
+            << Log();
+        EXPECT_EQ(driver.LoadEnvironment("damaged"), -1) << c.m_pszSet;
+        EXPECT_GE(driver.LoadEnvironment("after"), 0) << c.m_pszSet;
+    }
+    // The edges of the ranges are taken.
+    Write("edges.lua", "function edges()\nSet(\"ulEnvironment\", \"26\");\nSet(\"lReverb\", \"2000\");\n"
+                       "Set(\"flEnvironmentSize\", \"100\");\nend\n");
+    cSndDrvDS driver;
+    cDebugSystem::ClearLogFile();
+    EXPECT_EQ(driver.LoadEnvironmentScript("edges.lua"), 1);
+    EXPECT_GE(driver.LoadEnvironment("edges"), 0) << Log();
+    EXPECT_EQ(Count("refused"), 0) << Log();
+    // A script of no preset at all says so.
+    Write("none.lua", "x = 1\n");
+    EXPECT_EQ(driver.LoadEnvironmentScript("none.lua"), 1);
+    EXPECT_EQ(Count("[DS      ] none.lua is refused: it defines no reverb preset\n"), 1) << Log();
+}
+
 TEST_F(SndDrvDSEnvironment, TheTableHolds256Presets)
 {
     Write("many.lua", Presets(257));

@@ -196,6 +196,27 @@ TEST_F(SndPlayback, FadesMoveTheMasterGain)
     EXPECT_EQ(m.m_fadeGain, -1);
 }
 
+// A zone whose preset no environment script defines keeps the environment it is entered
+// in, and the level's load says which.
+TEST_F(SndPlayback, AZoneOfAnUnknownPresetIsNamed)
+{
+    test::tFakeSoundLevel level;
+    level.m_LeafZones = { 0 };
+    level.m_nZones = 1;
+    level.m_Records = { { -1, 1, "cave", tVect3(1.0f, 0.0f, 0.0f) } };
+    SetSndLevelQueries(test::tFakeSoundLevel::Queries());
+    cSndManager& m = Manager();
+    Driver().m_nNextPreset = -1;
+    m.SetBSP(level.AsLevel());
+    ASSERT_EQ(m.m_zone.GetCount(), 1);
+    EXPECT_EQ(m.m_zone[0]->m_nPreset, -1);
+    EXPECT_EQ(Count("Sound: zone 0 names the reverb preset 'cave', which no environment script defines: refused, "
+                    "the zone keeps the environment it is entered in\n"),
+              1)
+        << Log();
+    m.SetBSP(nullptr);
+}
+
 TEST_F(SndPlayback, ALevelBringsItsZonesAndTheirSounds)
 {
     Define("function amb() BeginSound() BeginSample() WaveName('lake') Loopable() EndSample() EndSound() end");

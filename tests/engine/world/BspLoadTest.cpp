@@ -421,8 +421,8 @@ TEST_F(BspLoadTest, TheGridOfChunksElevenAndFourteenOrNoFinderWhenItIsRefused)
         EXPECT_EQ(pathChunks(bytes).size(), 2u);
         EXPECT_TRUE(pathChunks(Saved(level)) == pathChunks(bytes));
     }
-    // A link to node N, then a node of cluster G: the level keeps no finder.
-    for (int spoil = 0; spoil < 2; ++spoil) {
+    // A link to node N, a node of cluster G, then a grid of no nodes: the level keeps no finder.
+    for (int spoil = 0; spoil < 3; ++spoil) {
         std::vector<tools::tLevelChunk> chunks = tools::SplitLevel(bytes);
         for (tools::tLevelChunk& chunk : chunks) {
             if (chunk.m_nId != CHUNK_PATH)
@@ -432,14 +432,18 @@ TEST_F(BspLoadTest, TheGridOfChunksElevenAndFourteenOrNoFinderWhenItIsRefused)
             const size_t links = 16 + size_t(n) * 36;
             if (spoil == 0)
                 memcpy(&chunk.m_Body[links + 4], &n, 4);
-            else
+            else if (spoil == 1)
                 chunk.m_Body[16 + 36 + 20] = char(0x7F);
+            else
+                chunk.m_Body = std::string("Version 1.11") + std::string(4, '\0');
         }
         m_Log.Clear();
         cBspTree level;
         ASSERT_EQ(Load(level, tools::JoinLevel(chunks)), 1) << m_Log.Get();
         EXPECT_EQ(level.m_pPathFinder, nullptr) << spoil;
-        EXPECT_TRUE(m_Log.Has("the path grid is refused: the level runs without path finding\n")) << spoil;
+        EXPECT_TRUE(m_Log.Has(spoil < 2 ? "the path grid is refused: the level runs without path finding\n"
+                                        : "' is refused: it has no nodes; the level runs without path finding\n"))
+            << spoil << m_Log.Get();
     }
 }
 

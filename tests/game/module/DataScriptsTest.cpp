@@ -57,14 +57,14 @@ TEST_F(cDataScriptTest, NumbersAreTruncatedSaturatedAndCut)
 
 TEST_F(cDataScriptTest, TournamentsTakeTimesInHoursAndMinutes)
 {
-    ASSERT_EQ(Run(RegisterTournamentsLua, "BeginTournament(70000, 'Cup', 'cup1')\n"
+    ASSERT_EQ(Run(RegisterTournamentsLua, "BeginTournament(7000, 'Cup', 'cup1')\n"
                                           "SetDescription('One hour')\n"
                                           "SetTournamentShader('tour_cup1')\n"
                                           "SetTournamentMap('sl2')\n"
                                           "SetTimeLimit(2)\n"
                                           "SetStartTime(6, 30)\n"),
               LUA_EXECUTE_OK);
-    EXPECT_EQ(Tour(0).m_wId, 70000 & 0xFFFF);
+    EXPECT_EQ(Tour(0).m_wId, 7000);
     EXPECT_STREQ(Tour(0).m_pszName, "Cup");
     EXPECT_STREQ(Tour(0).m_szTag, "cup1");
     EXPECT_STREQ(Tour(0).m_pszDescription, "One hour");
@@ -72,7 +72,7 @@ TEST_F(cDataScriptTest, TournamentsTakeTimesInHoursAndMinutes)
     EXPECT_EQ(Tour(0).m_nShader, -1);
     EXPECT_STREQ(Tour(0).m_szMap, "sl2");
     EXPECT_EQ(Tour(0).m_wStartTime, 390);
-    EXPECT_FLOAT_EQ(g_pGameDataManager->GetTournamentTime(70000 & 0xFFFF), 7200.0f);
+    EXPECT_FLOAT_EQ(g_pGameDataManager->GetTournamentTime(7000), 7200.0f);
 }
 
 TEST_F(cDataScriptTest, LureAndLineSettersConvertTheirUnits)
@@ -162,12 +162,12 @@ TEST_F(cDataScriptTest, TheSettersOfARefusedRecordDoNothing)
 
     std::string maps;
     for (int i = 0; i < 13; ++i)
-        maps += "BeginRegionSetup('Region " + std::to_string(i) + "', 'r" + std::to_string(i % 10) + "')\nSetFlags(" +
-                std::to_string(i) + ")\n";
+        maps += "BeginRegionSetup('Region " + std::to_string(i) + "', 'r" + std::to_string(i % 10) +
+                "')\nSetRegionDescription('" + std::to_string(i) + "')\n";
     maps += "BeginSubregionSetup('late')\n";
     ASSERT_EQ(Run(RegisterMapsLua, maps), LUA_EXECUTE_OK);
     EXPECT_EQ(g_GameData.m_byMaps, 12);
-    EXPECT_EQ(Region(11).m_byFlags, 11);
+    EXPECT_STREQ(Region(11).m_pszDescription, "11");
     EXPECT_EQ(Region(11).m_bySubregions, 0);
 
     ASSERT_EQ(Run(RegisterMapsLua, "BeginRegionSetup('Lake', 'lk')\n"
@@ -188,10 +188,10 @@ TEST_F(cDataScriptTest, TheSettersOfARefusedRecordDoNothing)
 
     std::string tours;
     for (int i = 0; i < 33; ++i)
-        tours += "BeginTournament(" + std::to_string(i) + ", 'T', 't')\nSetTimeLimit(" + std::to_string(i) + ")\n";
+        tours += "BeginTournament(" + std::to_string(i) + ", 'T', 't')\nSetDescription('" + std::to_string(i) + "')\n";
     ASSERT_EQ(Run(RegisterTournamentsLua, tours), LUA_EXECUTE_OK);
     EXPECT_EQ(g_GameData.m_byTours, 32);
-    EXPECT_EQ(Tour(31).m_wTimeLimit, 31);
+    EXPECT_STREQ(Tour(31).m_pszDescription, "31");
 
     std::string profiles;
     for (int i = 0; i < 11; ++i)
@@ -262,11 +262,13 @@ TEST_F(cDataScriptTest, TextsFillTheirFieldsToTheLastCharacter)
                                    "SetRegionDescription()\n"),
               LUA_EXECUTE_OK);
     EXPECT_EQ(Region(0).m_pszDescription, nullptr) << "a missing text stores none";
-    EXPECT_EQ(Run(RegisterMapsLua, "BeginRegionSetup('Lake', 'lak')\n"), LUA_EXECUTE_FAILED);
+    EXPECT_EQ(Run(RegisterMapsLua, "BeginRegionSetup('Lake', 'lk')\nBeginSubregionSetup('" + std::string(31, 's') + "')\n"),
+              LUA_EXECUTE_FAILED);
 }
 
 TEST_F(cDataScriptTest, TipsTakeTheFolderOfTheirKind)
 {
+    m_World.Write("scripts/Guide/ProTips/casting.txt", "Cast.");
     ASSERT_EQ(Run(RegisterTipsLua, "TipName('before any tip')\n"
                                    "AddTip(PRO_TIPS)\nTipName('Casting')\nTipFileName('casting.txt')\n"
                                    "TipShaderName('tip_cast', 'ProTipDialog')\n"
@@ -274,7 +276,7 @@ TEST_F(cDataScriptTest, TipsTakeTheFolderOfTheirKind)
                                    "AddTip(REGIONS_TIPS)\n"
                                    "AddTip(7)\nTipName('odd')\n"),
               LUA_EXECUTE_OK);
-    ASSERT_EQ(g_GameData.m_pTips->GetCount(), 4);
+    ASSERT_EQ(g_GameData.m_pTips->GetCount(), 3) << "a kind of no folder is refused";
     const tTipStruct& pro = *g_GameData.m_pTips->GetAt(0);
     EXPECT_STREQ(pro.m_pszFolder, "ProTips");
     EXPECT_STREQ(pro.m_pszName, "Casting");
@@ -284,6 +286,94 @@ TEST_F(cDataScriptTest, TipsTakeTheFolderOfTheirKind)
     EXPECT_EQ(pro.m_nShader, -1);
     EXPECT_STREQ(g_GameData.m_pTips->GetAt(1)->m_pszFolder, "Fish");
     EXPECT_STREQ(g_GameData.m_pTips->GetAt(2)->m_pszFolder, "Regions");
-    EXPECT_EQ(g_GameData.m_pTips->GetAt(3)->m_pszFolder, nullptr);
-    EXPECT_EQ(g_GameData.m_pTips->GetAt(3)->m_byKind, 7);
+    EXPECT_EQ(g_GameData.m_pTips->GetAt(2)->m_pszName, nullptr) << "the refused tip's name went nowhere";
+}
+
+// Each damaged field refuses its record with one line naming the script's line, the
+// field and the value; the setters that follow wait for the next record.
+TEST_F(cDataScriptTest, DamagedFieldsRefuseTheirRecordByLine)
+{
+    m_World.Write("scripts/Guide/ProTips/casting.txt", "Cast.");
+    const std::string cup = "BeginTournament(1, 'Cup', 'cup1')\n";
+    const std::string lake = "BeginRegionSetup('Lake', 'lk')\n";
+    const std::string tip = "AddTip(PRO_TIPS)\nTipName('Casting')\n";
+    const struct
+    {
+        tLuaRegister m_pfnRegister;
+        std::string m_Script;
+        const char* m_pszLine;   // null: taken
+        int m_nRecords;
+    } cases[] = {
+        { RegisterTournamentsLua, cup + "BeginTournament(1, 'Again', 'cup2')\n",
+          "scripts/test.lua:2: tournament 'Again' refused: its id 1 is taken by tournament 'Cup'", 1 },
+        { RegisterTournamentsLua, "BeginTournament(-1, 'Cup', 'cup1')\n",
+          "scripts/test.lua:1: tournament 'Cup' refused: its id -1 is not 0 to 65535", 0 },
+        { RegisterTournamentsLua, "BeginTournament(2^31, 'Cup', 'cup1')\n",
+          "scripts/test.lua:1: tournament 'Cup' refused: its id 2147483648 is not 0 to 65535", 0 },
+        { RegisterTournamentsLua, cup + "SetTimeLimit(0)\n",
+          "scripts/test.lua:2: tournament 1 refused: its time limit 0 is not 1 to 24 hours", 0 },
+        { RegisterTournamentsLua, cup + "SetTimeLimit(-5)\n",
+          "scripts/test.lua:2: tournament 1 refused: its time limit -5 is not 1 to 24 hours", 0 },
+        { RegisterTournamentsLua, cup + "SetTimeLimit(1e39)\n",
+          "scripts/test.lua:2: tournament 1 refused: its time limit 1e+39 is not 1 to 24 hours", 0 },
+        { RegisterTournamentsLua, cup + "SetTimeLimit(0/0)\n",
+          "scripts/test.lua:2: tournament 1 refused: its time limit nan is not 1 to 24 hours", 0 },
+        { RegisterTournamentsLua, cup + "SetStartTime(25, 61)\n",
+          "scripts/test.lua:2: tournament 1 refused: its start 25:61 is no time of day (0:0 to 23:59)", 0 },
+        { RegisterTournamentsLua, cup + "SetScoring('SPEED')\n",
+          "scripts/test.lua:2: tournament 1 refused: its scoring 'SPEED' is none of WEIGHT, LENGTH, TIME and POINTS", 0 },
+        { RegisterTournamentsLua, cup + "SetTournamentMap('sl1234')\n",
+          "scripts/test.lua:2: tournament 1 refused: its map 'sl1234' is longer than 5 characters", 0 },
+        { RegisterTournamentsLua,
+          cup + "SetTimeLimit(24)\nSetStartTime(23, 59)\nSetStartTime(0, 0)\nSetScoring('weight')\nSetTournamentMap('sl123')\n",
+          nullptr, 1 },
+        { RegisterMapsLua, "BeginRegionSetup('Lake', 'lak')\n",
+          "scripts/test.lua:1: region 'Lake' refused: its code 'lak' is longer than 2 characters", 0 },
+        { RegisterMapsLua, lake + "SetFlags(-1)\n",
+          "scripts/test.lua:2: region 'Lake' refused: its flags -1 are none of SHOW_MAP_FLAG, HIDE_MAP_FLAG and LOCK_MAP_FLAG",
+          0 },
+        { RegisterMapsLua, lake + "SetFlags(2^31)\n",
+          "scripts/test.lua:2: region 'Lake' refused: its flags 2147483648 are none of SHOW_MAP_FLAG, HIDE_MAP_FLAG and "
+          "LOCK_MAP_FLAG",
+          0 },
+        { RegisterMapsLua, "BeginSubregionSetup('North')\n",
+          "scripts/test.lua:1: sub-region 'North' refused: no region is begun before it", 0 },
+        { RegisterMapsLua, lake + "SetFlags(LOCK_MAP_FLAG)\n", nullptr, 1 },
+        { RegisterTipsLua, "AddTip(99)\n",
+          "scripts/test.lua:1: tip refused: its kind 99 is none of PRO_TIPS, TACKLE_TIPS, GAME_FISHES_TIPS and REGIONS_TIPS",
+          0 },
+        { RegisterTipsLua, tip + "TipFileName('gone.txt')\n",
+          "scripts/test.lua:3: tip 'Casting' refused: its file 'gone.txt' is not in scripts/Guide/ProTips/", 0 },
+        { RegisterTipsLua, tip + "TipFileName('../../../../../etc/passwd')\n",
+          "scripts/test.lua:3: tip 'Casting' refused: its file '../../../../../etc/passwd' leads out of "
+          "scripts/Guide/ProTips/",
+          0 },
+        { RegisterTipsLua, tip + "TipFileName('/etc/passwd')\n",
+          "scripts/test.lua:3: tip 'Casting' refused: its file '/etc/passwd' leads out of scripts/Guide/ProTips/", 0 },
+        { RegisterTipsLua, tip + "TipFileName('casting.txt')\n", nullptr, 1 },
+    };
+    for (const auto& c : cases) {
+        m_World.m_Log.Clear();
+        // What follows the damage must not land in the record before it.
+        const char* tail = c.m_pfnRegister == RegisterTournamentsLua ? "SetDescription('late')\nSetTimeLimit(3)\n"
+                           : c.m_pfnRegister == RegisterMapsLua     ? "SetRegionDescription('late')\nSetFlags(1)\n"
+                                                                    : "TipName('late')\nTipShaderName('late', 'late')\n";
+        ASSERT_EQ(Run(c.m_pfnRegister, c.m_Script + tail), LUA_EXECUTE_OK) << c.m_Script << m_World.m_Log.Get();
+        const int records = c.m_pfnRegister == RegisterTournamentsLua ? g_GameData.m_byTours
+                            : c.m_pfnRegister == RegisterMapsLua
+                                ? g_GameData.m_byMaps
+                                : (g_GameData.m_pTips ? g_GameData.m_pTips->GetCount() : 0);
+        EXPECT_EQ(records, c.m_nRecords) << c.m_Script;
+        EXPECT_EQ(m_World.m_Log.Count("refused"), c.m_pszLine ? 1 : 0) << m_World.m_Log.Get();
+        if (c.m_pszLine) {
+            EXPECT_TRUE(m_World.m_Log.Has(std::string(c.m_pszLine) + "\n")) << m_World.m_Log.Get();
+        }
+        if (c.m_pszLine && c.m_nRecords == 1) {
+            EXPECT_EQ(Tour(0).m_pszDescription, nullptr) << c.m_Script;
+            EXPECT_EQ(Tour(0).m_wTimeLimit, 0) << c.m_Script;
+        }
+        ClearGameTournaments();
+        ClearGameMaps();
+        ClearFishingTips();
+    }
 }

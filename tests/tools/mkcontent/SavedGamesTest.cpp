@@ -8,6 +8,7 @@
 #include "engine/core/io/ByteStream.h"
 #include "engine/object/EntityReplicator.h"
 #include "engine/object/ObjManager.h"
+#include "engine/server/SpServer.h"
 #include "game/base/core/ModChannels.h"
 #include "game/base/data/GameData.h"
 #include "game/base/data/GameState.h"
@@ -75,6 +76,8 @@ TEST(SavedGames, SlotsAndTheLastSaveAreReadAsTheGameReadsThem)
         { "Saves/QX_2", std::string((1 << 20) + 1, 'x'), "the career slot holds more than 1 MiB" },
         { "Saves/QX_3", damaged, "logged: " },
         { "Saves/QX_4", "garbage", "no chunk of the career verifies" },
+        { "Saves/QX_5", career.substr(0, career.size() - 100),
+          "logged: profile: chunk 100 skipped (missing, other version or damaged)" },
         { "Saves/Autosave.sav", career, nullptr },
         { "Saves/Autosave.sav", "", "the career slot is empty" },
         { "Saves/Autosave.sav", "garbage", "no chunk of the career verifies" },
@@ -99,9 +102,11 @@ namespace {
 
 // The head of an sv_save game as the server writes it: seed, variables, config strings,
 // open brushes, light states, slots. What follows it is read only with the map running.
-std::string GameSaveHead(const std::string& map, const std::string& className)
+std::string GameSaveHead(const std::string& map, const std::string& className,
+                         const std::string& version = cSpServer::SAVE_VERSION)
 {
     std::string bytes(4, '\x07');
+    bytes += '\0' + ("cfVersion " + version) + '\0';
     bytes += '\0' + ("cfMapName '" + map + "'") + '\0';
     bytes += "\xff";
     bytes += std::string("\x02\x00", 2) + "MODELS/LURE" + '\0';
@@ -138,6 +143,8 @@ TEST(SavedGames, GameSavesNameTheirMapAndClassesAndReadWholeToTheirSlots)
         { "another map", GameSaveHead("x9", known->m_pszLevelName), "its map 'x9' is not in the tree" },
         { "a path for a map", GameSaveHead("../Bsp/sl", known->m_pszLevelName), "its map name '../Bsp/sl' names no level" },
         { "an unknown class", GameSaveHead("sl", "test_z"), "it holds the class 'test_z', which this program does not have" },
+        { "another version", GameSaveHead("sl", known->m_pszLevelName, "'Server v2.6'"),
+          "its cfVersion is 'Server v2.6', where the server is 'Server v2.5'" },
     };
     for (const auto& c : cases) {
         test::WriteFile(root / "Saves/cast", c.bytes);

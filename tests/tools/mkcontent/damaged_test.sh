@@ -194,7 +194,7 @@ says "broken world source" "verify: Tolvar/scripts/levels/sl/world.spj: the lake
 says "river map gone" "verify: maps.lua: region 'sr' sub-region 2 needs map 'sr2', which Bsp/ lacks"
 says "tournament map" "verify: tournaments.lua: tournament 3 needs map 'sr9', which Bsp/ lacks"
 says "tournament text" "verify: tournaments.lua: tournament 4 needs its info text 'info_4.txt', which scripts/Load_des/ lacks"
-says "tip file" "verify: tips.lua: tip 'lbass' names file 'lbass.txt', which scripts/Guide/Fish/ lacks"
+says "tip file" "logged: scripts/tips.lua:$(grep -n 'TipFileName("lbass.txt")' "$content/src/scripts/tips.lua" | cut -d: -f1): tip 'lbass' refused: its file 'lbass.txt' is not in scripts/Guide/Fish/"
 says "species without a tip" "verify: tips.lua: species 'walleye' has no species tip: the guide leaves it out"
 says "unknown species" "verify: scripts/levels/sr1/SpawnSr1.scr: names species 'pike', which gamefishes.lua lacks"
 says "colour-map length" "verify: Tolvar/textures/grey.tga: its header gives a colour map of 1 entries"
@@ -203,6 +203,60 @@ says "60000 model parts" "verify: Tolvar/$lbass/lbass.model: the game's start-up
 says "60000 model parts" "Model part count 60000"
 says "missing water skin" "verify: Tolvar/Bsp/sl.bsp: a water model is not instanced or not marked as water"
 says "missing water skin" "verify: Tolvar/Bsp/menu.bsp: a water model is not instanced or not marked as water"
+
+# Damaged fields of the data scripts, one a line appended (a sub-region before any region
+# leads maps.lua): each refuses its record with the script's line, in the game and in verify.
+tours=$(next_line scripts/tournaments.lua)
+maps=$(next_line scripts/maps.lua)
+tips=$(next_line scripts/tips.lua)
+damaged "cat >> scripts/tournaments.lua <<'END'
+BeginTournament(1, \"Again\", \"cup9\")
+BeginTournament(-1, \"Minus\", \"cup9\")
+BeginTournament(2^31, \"Big\", \"cup9\")
+BeginTournament(20, \"Zero\", \"cup9\") SetTimeLimit(0)
+BeginTournament(21, \"Back\", \"cup9\") SetTimeLimit(-5)
+BeginTournament(22, \"Huge\", \"cup9\") SetTimeLimit(1e39)
+BeginTournament(23, \"Late\", \"cup9\") SetStartTime(25, 61)
+BeginTournament(24, \"Odd\", \"cup9\") SetScoring(\"SPEED\")
+BeginTournament(25, \"Long\", \"cup9\") SetTournamentMap(\"sl1234\")
+END"
+also "cat >> scripts/maps.lua <<'END'
+BeginRegionSetup(\"Coded\", \"abc\")
+BeginRegionSetup(\"Minus\", \"mf\") SetFlags(-1)
+BeginRegionSetup(\"Big\", \"bf\") SetFlags(2^31)
+END"
+also "sed -i '1i BeginSubregionSetup(\"Early\")' scripts/maps.lua"
+also "cat >> scripts/tips.lua <<'END'
+AddTip(99)
+AddTip(PRO_TIPS) TipName(\"Gone\") TipFileName(\"gone.txt\")
+AddTip(PRO_TIPS) TipName(\"Out\") TipFileName(\"../../../../../etc/passwd\")
+END"
+refusals=(
+    "scripts/tournaments.lua:$tours: tournament 'Again' refused: its id 1 is taken by tournament 'Sample Cup'"
+    "scripts/tournaments.lua:$((tours + 1)): tournament 'Minus' refused: its id -1 is not 0 to 65535"
+    "scripts/tournaments.lua:$((tours + 2)): tournament 'Big' refused: its id 2147483648 is not 0 to 65535"
+    "scripts/tournaments.lua:$((tours + 3)): tournament 20 refused: its time limit 0 is not 1 to 24 hours"
+    "scripts/tournaments.lua:$((tours + 4)): tournament 21 refused: its time limit -5 is not 1 to 24 hours"
+    "scripts/tournaments.lua:$((tours + 5)): tournament 22 refused: its time limit 1e+39 is not 1 to 24 hours"
+    "scripts/tournaments.lua:$((tours + 6)): tournament 23 refused: its start 25:61 is no time of day (0:0 to 23:59)"
+    "scripts/tournaments.lua:$((tours + 7)): tournament 24 refused: its scoring 'SPEED' is none of WEIGHT, LENGTH, TIME and POINTS"
+    "scripts/tournaments.lua:$((tours + 8)): tournament 25 refused: its map 'sl1234' is longer than 5 characters"
+    "scripts/maps.lua:1: sub-region 'Early' refused: no region is begun before it"
+    "scripts/maps.lua:$((maps + 1)): region 'Coded' refused: its code 'abc' is longer than 2 characters"
+    "scripts/maps.lua:$((maps + 2)): region 'Minus' refused: its flags -1 are none of SHOW_MAP_FLAG, HIDE_MAP_FLAG and LOCK_MAP_FLAG"
+    "scripts/maps.lua:$((maps + 3)): region 'Big' refused: its flags 2147483648 are none of SHOW_MAP_FLAG, HIDE_MAP_FLAG and LOCK_MAP_FLAG"
+    "scripts/tips.lua:$tips: tip refused: its kind 99 is none of PRO_TIPS, TACKLE_TIPS, GAME_FISHES_TIPS and REGIONS_TIPS"
+    "scripts/tips.lua:$((tips + 1)): tip 'Gone' refused: its file 'gone.txt' is not in scripts/Guide/ProTips/"
+    "scripts/tips.lua:$((tips + 2)): tip 'Out' refused: its file '../../../../../etc/passwd' leads out of scripts/Guide/ProTips/"
+)
+game_names "damaged data-script fields" "${refusals[0]}"
+for line in "${refusals[@]}"; do
+    grep -q -F -- "$line" "$work/T/bin/debug.log" || fail "damaged data-script fields: the game does not say '$line'"
+done
+verify_tree "damaged data-script fields"
+for line in "${refusals[@]}"; do
+    says "damaged data-script fields" "logged: $line"
+done
 
 # verify of the model alone names the file, each damage in a copy of its own.
 verify_one() {

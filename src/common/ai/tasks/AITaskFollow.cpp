@@ -216,6 +216,11 @@ void cAITask_Follow::FindSolution()
     m_vGoal = tVect3((box.min.x + box.max.x) * 0.5f, (box.min.y + box.max.y) * 0.5f, (box.min.z + box.max.z) * 0.5f);
     m_nNode = 1;
     if (!finder) {
+        // Said once a brain: the walker then goes straight at its target, walls or not.
+        if (m_pBrain && m_pBrain->m_bPathFinding)
+            Printf(CH_AI, "%s: the level has no path grid to find a way on: the walker goes "
+                          "straight to its target\n",
+                   GetClassType());
         if (m_pBrain)
             m_pBrain->m_bPathFinding = 0;
     } else if (UsePathFinding()) {

@@ -241,6 +241,13 @@ const char* cPathGrid::CheckGraph() const
     for (int32_t i = 0; i < m_nLinks; ++i)
         if (m_Links[size_t(i)] < 0 || m_Links[size_t(i)] >= m_nNodes)
             return "a link names a node it does not hold";
+    // A search that steps from a node onto itself never moves its walker.
+    for (int32_t i = 0; i < m_nNodes; ++i) {
+        const tGridNode& node = m_Nodes[size_t(i)];
+        for (int32_t k = 0; k < node.m_cLinks; ++k)
+            if (m_Links[size_t(node.m_nFirstLink + k)] == i)
+                return "a node links to itself";
+    }
     // Without clusters no node names one: the searches then stay inside cluster 0.
     if (m_nClusters < 1 && m_nBalizes > 0)
         return "it has balizes but no clusters";

@@ -76,6 +76,21 @@ uint8_t TakeU8(cStream& stream, uint8_t fallback)
     return b;
 }
 
+// A state no menu knows keeps the one the scripts gave, with a line; so does a record
+// the body does not reach (a save from before the record was added).
+uint8_t TakeState(cStream& stream, uint8_t current, const char* what, int index)
+{
+    uint8_t state = 0;
+    if (!StreamRead(&stream, &state, 1))
+        return current;
+    if (state > LOCK_MAP_FLAG) {
+        Printf(CH_MOD_GAME, "profile: %s %d's state %u is refused: none of shown, hidden and locked; it keeps %u\n",
+               what, index + 1, unsigned(state), unsigned(current));
+        return current;
+    }
+    return state;
+}
+
 // A count of records of the size, at most what the rest of the body holds.
 int TakeCount(cStream& stream, int recordSize, const char* what)
 {
@@ -405,9 +420,9 @@ void cProfileManager::SaveMaps(cStream& stream)
 void cProfileManager::LoadMaps(cStream& stream)
 {
     for (int i = 0; i < Tours(); ++i)
-        g_GameData.m_aTours[i].m_byFlags = TakeU8(stream, 255);
+        g_GameData.m_aTours[i].m_byFlags = TakeState(stream, g_GameData.m_aTours[i].m_byFlags, "tournament", i);
     for (int i = 0; i < Regions(); ++i)
-        g_GameData.m_aMaps[i].m_byFlags = TakeU8(stream, 255);
+        g_GameData.m_aMaps[i].m_byFlags = TakeState(stream, g_GameData.m_aMaps[i].m_byFlags, "region", i);
 }
 
 // ---- Chunk 6, the options
@@ -507,6 +522,13 @@ int cProfileManager::LoadGame(cMenuManager& menus)
         Chunk(id, *body, false);
         ++loaded;
     }
+    // The padding holds nothing, but a save whose padding is cut or damaged was cut or damaged.
+    if (!menus.VerifyChunck(cMenuManager::kBlankChunk, cMenuManager::kBlankChunkVersion))
+        Printf(CH_MOD_GAME, "profile: chunk %d skipped (missing, other version or damaged)\n",
+               int(cMenuManager::kBlankChunk));
+    for (int id = kChunkCount; id <= 0xFF; ++id)
+        if (id != cMenuManager::kBlankChunk && menus.GetChunckStream(uint8_t(id)))
+            Printf(CH_MOD_GAME, "profile: chunk %d is none a career holds; skipped\n", id);
     return loaded;
     unguard;
 }

@@ -235,6 +235,74 @@ TEST_F(Saves, OutOfRangeValuesAreClampedWithALine)
     EXPECT_TRUE(m_World.m_Log.Has("profile: lure selection -5 names no item; none is selected\n"));
 }
 
+// Chunk 5's states, one byte a tournament then one a region: a state no menu knows is
+// refused with a line and the scripts' state stays.
+TEST_F(Saves, AStateNoMenuKnowsKeepsTheScriptsOne)
+{
+    const struct
+    {
+        std::string m_Body;
+        uint8_t m_byTour, m_byRegion;
+        const char* m_pszLine;
+    } cases[] = {
+        { "\x02\x02", LOCK_MAP_FLAG, LOCK_MAP_FLAG, nullptr },
+        { std::string("\x03\x00", 2), SHOW_MAP_FLAG, SHOW_MAP_FLAG,
+          "profile: tournament 1's state 3 is refused: none of shown, hidden and locked; it keeps 0\n" },
+        { "\xff\x02", SHOW_MAP_FLAG, LOCK_MAP_FLAG,
+          "profile: tournament 1's state 255 is refused: none of shown, hidden and locked; it keeps 0\n" },
+        { std::string("\x00\x07", 2), SHOW_MAP_FLAG, HIDE_MAP_FLAG,
+          "profile: region 1's state 7 is refused: none of shown, hidden and locked; it keeps 1\n" },
+        { "", SHOW_MAP_FLAG, HIDE_MAP_FLAG, nullptr },   // a save from before the records
+    };
+    for (const auto& c : cases) {
+        g_GameData.m_aTours[0].m_byFlags = SHOW_MAP_FLAG;
+        g_GameData.m_aMaps[0].m_byFlags = HIDE_MAP_FLAG;
+        m_World.m_Log.Clear();
+        cByteStream body;
+        body.InternalWrite(int(c.m_Body.size()), c.m_Body.data());
+        body.Rewind();
+        m_Profile.LoadMaps(body);
+        EXPECT_EQ(g_GameData.m_aTours[0].m_byFlags, c.m_byTour) << c.m_Body.size();
+        EXPECT_EQ(g_GameData.m_aMaps[0].m_byFlags, c.m_byRegion) << c.m_Body.size();
+        EXPECT_EQ(m_World.m_Log.Count("refused"), c.m_pszLine ? 1 : 0) << m_World.m_Log.Get();
+        if (c.m_pszLine) {
+            EXPECT_TRUE(m_World.m_Log.Has(c.m_pszLine)) << m_World.m_Log.Get();
+        }
+    }
+}
+
+// The padding cut off the end of the file, or a chunk of an id no career holds: the
+// rest loads, and the loader names what it skipped.
+TEST_F(Saves, ACutPaddingOrAStrangeChunkIsNamed)
+{
+    const std::string file = Save(m_Profile);
+    const struct
+    {
+        std::string m_File;
+        uint8_t m_byExtra;   // 0: none
+        const char* m_pszLine;
+    } cases[] = {
+        { file.substr(0, file.size() - 100), 0, "profile: chunk 100 skipped (missing, other version or damaged)\n" },
+        { file, 42, "profile: chunk 42 is none a career holds; skipped\n" },
+        { file, 0, nullptr },
+    };
+    for (const auto& c : cases) {
+        m_World.m_Log.Clear();
+        Parse(c.m_File);
+        if (c.m_byExtra) {
+            cByteStream extra;
+            extra.InternalWrite(3, "abc");
+            m_Menus.SaveChunck(extra, c.m_byExtra, 1);
+        }
+        EXPECT_EQ(m_Profile.LoadGame(m_Menus), 8);
+        EXPECT_EQ(m_World.m_Log.Count("skipped"), c.m_pszLine ? 1 : 0) << m_World.m_Log.Get();
+        if (c.m_pszLine) {
+            EXPECT_TRUE(m_World.m_Log.Has(c.m_pszLine)) << m_World.m_Log.Get();
+        }
+        m_Menus.FreeChuncks();
+    }
+}
+
 // The caller's name holds 10 characters; a longer stored name is cut, not written past it.
 TEST_F(Saves, AnotherSlotsProfileFitsItsNameBuffer)
 {
