@@ -272,8 +272,18 @@ int StartGame(int gameType, const char* mapName)
         if (!name || !*name) {
             name = g_pGameClient->GetMapName(nullptr);
             g_pGameClient->ParseMapName(name);
-        } else if (g_pGameClient->ParseMapName(name)) {
-            name = g_pGameClient->GetMapName(name);
+        } else {
+            // A map kept off the region lists (the tutorial) is no career's stretch: the
+            // region chosen before stays chosen for when the player is back in the menus.
+            const uint8_t region = g_GameData.m_byCurrentMap, stretch = g_GameData.m_byCurrentSubmap;
+            if (g_pGameClient->ParseMapName(name)) {
+                name = g_pGameClient->GetMapName(name);
+                if (g_GameData.m_byCurrentMap < MAX_REGIONS
+                    && g_GameData.m_aMaps[g_GameData.m_byCurrentMap].m_byFlags == HIDE_MAP_FLAG) {
+                    g_GameData.m_byCurrentMap = region;
+                    g_GameData.m_byCurrentSubmap = stretch;
+                }
+            }
         }
     }
     // Checked before anything is queued: the name becomes part of a console line, and a

@@ -456,6 +456,33 @@ TEST(StartGame, TheClientNamesARegionsMapsByItsCodeAndSubRegion)
     ReleaseGame();
 }
 
+// A hidden region's map (the tutorial) starts without taking the region chosen before.
+TEST(StartGame, AHiddenRegionsMapLeavesTheChosenRegion)
+{
+    cGameModuleWorld world("-dedicated -spmap t2");
+    world.m_Data.Write("scripts/maps.lua", "BeginRegionSetup('Test Lake', 't')\n"
+                                           "BeginSubregionSetup('North')\nBeginSubregionSetup('South')\n"
+                                           "BeginRegionSetup('Lessons', 'h')\nSetFlags(1)\nBeginSubregionSetup('Bay')\n");
+    SetManagerMakers(nullptr);
+    InitGame();
+    ASSERT_EQ(g_GameData.m_byMaps, 2);
+    ASSERT_EQ(g_GameData.m_aMaps[1].m_byFlags, HIDE_MAP_FLAG);
+    const struct { const char* command; const char* started; int region, stretch; } steps[] = {
+        { "StartSPGame t2", "spmap t2", 0, 1 },
+        { "StartSPGame h", "spmap h", 0, 1 },
+        { "StartSPGame ''", "spmap t2", 0, 1 },
+        { "StartSPGame t1", "spmap t1", 0, 0 },
+    };
+    for (const auto& step : steps) {
+        g_pConsole->RealExec(step.command);
+        world.RunQueue();
+        EXPECT_EQ(s_Events.back(), step.started) << step.command;
+        EXPECT_EQ(g_GameData.m_byCurrentMap, step.region) << step.command;
+        EXPECT_EQ(g_GameData.m_byCurrentSubmap, step.stretch) << step.command;
+    }
+    ReleaseGame();
+}
+
 TEST(GameModule, RestartAndQuitQueueTheirLines)
 {
     cGameModuleWorld world;

@@ -392,9 +392,8 @@ void cObjHelpPad::DrawTexts(bool visible)
                 char text[TEXT_SIZE];
                 Copy2StaticString(text, kElements[i].m_apszText[0], TEXT_SIZE);
                 FindTextA(i, text);
-                if (m_fTextClock > 4.0f)
-                    m_fTextClock = 0.0f;
-                DrawTextA(rect, text, kTextSize, kWhite, slot, StickOf(element) >= 0 || m_fTextClock <= 0.8f);
+                // The part blinks; the words stand, a newcomer reads them at leisure.
+                DrawTextA(rect, text, kTextSize, kWhite, slot, 1);
             }
         }
         if (element.m_nMode == MODE_DEMO) {
