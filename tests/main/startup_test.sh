@@ -1874,6 +1874,61 @@ tutorial)
     grep -E "Unknown entity type|not found|couldn't load|Script class .* not found|outside a native object" debug.log &&
         fail "the tutorial's map misses something"
     ;;
+tutorialroad)
+    # The tutorial played by the controls, from its first lesson to its end: forward to the
+    # marker, Return, F to the fishing place, the cast's demonstration, the cast by the buoy,
+    # the strike and the tension's demonstration, the fish reeled in and landed, Return out.
+    # A lesson planted where the boat cannot reach it, or fish the cast does not find, fails it.
+    start_road tt
+    wait_for "TutorialLevel 0 1" || { kill -KILL $pid; fail "the first lesson did not start with the bay"; }
+    played() { grep -c -F "cl_replay: '$1' played to its end" debug.log; }
+    # Forward in runs of 3 s until the boat is at the marker.
+    started=$SECONDS
+    runs=0
+    until grep -q -F "TutorialLevel 1 2" debug.log; do
+        kill -0 $pid 2>/dev/null || fail "the game ended on the way to the marker"
+        [ $((SECONDS - started)) -le 120 ] || { kill -KILL $pid; fail "the boat did not reach the marker"; }
+        if [ "$(played tutdrive.txt)" -ge "$runs" ]; then
+            echo "cl_replay tutdrive.txt" >&3
+            runs=$((runs + 1))
+        fi
+        sleep 0.2
+    done
+    wait_count "cl_replay: 'tutdrive.txt' played to its end" "$runs"
+    echo "cl_replay tutnext.txt" >&3
+    wait_for "TutorialLevel 2 1" || { kill -KILL $pid; fail "Return did not open the fishing place's lesson"; }
+    echo "cl_replay tutplace.txt" >&3
+    wait_for "TutorialLevel 10 0" || { kill -KILL $pid; fail "F did not start the cast's demonstration"; }
+    wait_for "TutorialLevel 3 1" || { kill -KILL $pid; fail "the cast's lesson did not follow the demonstration"; }
+    # The world's lessons log their changes, not the angler's events: the cast's end opens
+    # the strike's lesson, the hook the tension's demonstration.
+    echo "cl_replay tutcast.txt" >&3
+    cast_start=$SECONDS
+    wait_for "TutorialLevel 4 1" || wait_for "TutorialLevel 4 1" || { kill -KILL $pid; fail "the cast did not open the strike's lesson"; }
+    # The lure is worked back and cast again until a bass takes it, as on the lake's road.
+    ends=$(grep -c "cl_replay: '[a-z]*.txt' played to its end" debug.log)
+    until grep -q -F "TutorialLevel 11 0" debug.log; do
+        kill -0 $pid 2>/dev/null || fail "the game ended before a fish was hooked"
+        [ $((SECONDS - cast_start)) -le 180 ] || { kill -KILL $pid; fail "no fish was hooked by the buoy within three minutes"; }
+        if [ "$(grep -c "cl_replay: '[a-z]*.txt' played to its end" debug.log)" -gt "$ends" ]; then
+            echo "cl_replay again.txt" >&3
+            ends=$((ends + 1))
+        fi
+        sleep 0.2
+    done
+    wait_count "TutorialLevel 4 1" 2 || { kill -KILL $pid; fail "the landing's lesson did not follow the demonstration"; }
+    echo "cl_replay land.txt" >&3
+    wait_long "TutorialLevel 5 2" || wait_long "TutorialLevel 5 2" || { kill -KILL $pid; fail "the fish was not landed"; }
+    echo "cl_replay tutnext.txt" >&3
+    wait_count "cl_replay: 'tutnext.txt' played to its end" 2
+    echo "Exit" >&3
+    wait $pid || fail "exit code $? after Exit"
+    expect_in_order "TutorialLevel 0 1" "TutorialLevel 1 2" "TutorialLevel 2 1" "TutorialLevel 10 0" \
+        "TutorialLevel 3 1" "TutorialLevel 4 1" "TutorialLevel 11 0" "TutorialLevel 5 2"
+    # A lost fish sends the angler back to the cast's lesson.
+    [ "$(grep -c -F "TutorialLevel 3 1" debug.log)" = 1 ] || fail "the fish got away"
+    grep -qi "script error" debug.log && fail "a script failed: $(grep -m 3 -i 'script error' debug.log)"
+    ;;
 helppad)
     # The tutorial's help pad spawns hidden and its script class, which its spawn names,
     # shows it on its first tick; the pad's model is the one the generator writes with the lake.
