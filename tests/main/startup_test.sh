@@ -96,6 +96,13 @@ start_generated() {
     [ -z "${2:-}" ] || cp "$(dirname "$0")"/road/*.txt ../Tolvar/ || fail "no replays to copy"
     start_fed stdout.txt -dedicated -spmap "$1"
 }
+# Casts again ("again.txt") once the replays played number ends: the lure wound in with no fish.
+recast_when_played() {
+    if [ "$(grep -c "cl_replay: '[a-z]*.txt' played to its end" debug.log)" -ge "$ends" ]; then
+        echo "cl_replay again.txt" >&3
+        ends=$((ends + 1))
+    fi
+}
 # Saves the running game under the name and loads it again.
 save_and_load() {
     echo "sv_save $1" >&3
@@ -1630,10 +1637,7 @@ road|roadsr1|roadsr2)
         [ -n "$fish" ] && break
         kill -0 $pid 2>/dev/null || fail "the game ended before a fish bit"
         [ $((SECONDS - cast_start)) -le 180 ] || { kill -KILL $pid; fail "no fish bit within three minutes"; }
-        if [ "$(grep -c "cl_replay: '[a-z]*.txt' played to its end" debug.log)" -ge "$ends" ]; then
-            echo "cl_replay again.txt" >&3
-            ends=$((ends + 1))
-        fi
+        recast_when_played
         sleep 0.2
     done
     # The taut line sets the hook at the strike. A fish struck on a slack line, as when a
@@ -1906,14 +1910,11 @@ tutorialroad)
     cast_start=$SECONDS
     wait_for "TutorialLevel 4 1" || wait_for "TutorialLevel 4 1" || { kill -KILL $pid; fail "the cast did not open the strike's lesson"; }
     # The lure is worked back and cast again until a bass takes it, as on the lake's road.
-    ends=$(grep -c "cl_replay: '[a-z]*.txt' played to its end" debug.log)
+    ends=$(($(grep -c "cl_replay: '[a-z]*.txt' played to its end" debug.log) + 1))
     until grep -q -F "TutorialLevel 11 0" debug.log; do
         kill -0 $pid 2>/dev/null || fail "the game ended before a fish was hooked"
         [ $((SECONDS - cast_start)) -le 180 ] || { kill -KILL $pid; fail "no fish was hooked by the buoy within three minutes"; }
-        if [ "$(grep -c "cl_replay: '[a-z]*.txt' played to its end" debug.log)" -gt "$ends" ]; then
-            echo "cl_replay again.txt" >&3
-            ends=$((ends + 1))
-        fi
+        recast_when_played
         sleep 0.2
     done
     wait_count "TutorialLevel 4 1" 2 || { kill -KILL $pid; fail "the landing's lesson did not follow the demonstration"; }

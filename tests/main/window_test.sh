@@ -1095,7 +1095,13 @@ tutorial)
     sleep 9
     shoot after
     wait_for "TutorialLevel 3 1" 100 || fail "the cast's lesson did not follow the demonstration"
+    shoot cast
     stop_game
+    # Each lesson's words stand in its pad, on the panel: the key to drive, then the button to cast.
+    [ "$(ink pad.tga 460 155 570 195)" -gt 20 ] || fail "no words in the pad of the drive's lesson"
+    [ "$(ink cast.tga 460 30 570 70)" -gt 20 ] || fail "no words in the pad of the cast's lesson"
+    upper=$("$probe" mean cast.tga 462 72 568 100)
+    [ $((16#${upper:0:2} + 16#${upper:2:2} + 16#${upper:4:2})) -lt 300 ] || fail "no panel behind the cast's words: $upper"
     # The pad's translucent panel under its text darkens the corner the lake shows bright.
     lake=$("$probe" mean lake.tga 465 155 565 200)
     pad=$("$probe" mean pad.tga 465 155 565 200)
