@@ -320,7 +320,8 @@ void cObjHelpPad::DrawBackground()
         return;
     // A button hint stands in the upper slot, far above the lower one: the panel reaches up
     // behind it as it does behind the model, else the words stand on the bare scene.
-    bool tall = m_bActive;
+    // A paused demonstration runs no update that would set active: its mode says it.
+    bool tall = m_bActive || (m_apActions[7] && m_apActions[7]->m_nMode == MODE_DEMO);
     for (int i = 2; i <= 5 && !tall; ++i)
         tall = !(m_wRenderFlags & FLAG_HIDDEN) && m_aElements[i].m_nMode >= MODE_DO
                && m_aElements[i].m_nMode <= MODE_RELEASE;
