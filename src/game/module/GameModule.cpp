@@ -264,6 +264,24 @@ void ReleaseManagers()
     unguard;
 }
 
+namespace {
+// The region and stretch chosen before a hidden region's map started.
+struct
+{
+    uint8_t m_byRegion, m_byStretch;
+    bool m_bKept;
+} s_Chosen{};
+} // namespace
+
+void RestoreChosenRegion()
+{
+    if (!s_Chosen.m_bKept)
+        return;
+    g_GameData.m_byCurrentMap = s_Chosen.m_byRegion;
+    g_GameData.m_byCurrentSubmap = s_Chosen.m_byStretch;
+    s_Chosen.m_bKept = false;
+}
+
 int StartGame(int gameType, const char* mapName)
 {
     guard(StartGame);
@@ -273,16 +291,17 @@ int StartGame(int gameType, const char* mapName)
             name = g_pGameClient->GetMapName(nullptr);
             g_pGameClient->ParseMapName(name);
         } else {
-            // A map kept off the region lists (the tutorial) is no career's stretch: the
-            // region chosen before stays chosen for when the player is back in the menus.
             const uint8_t region = g_GameData.m_byCurrentMap, stretch = g_GameData.m_byCurrentSubmap;
             if (g_pGameClient->ParseMapName(name)) {
                 name = g_pGameClient->GetMapName(name);
-                if (g_GameData.m_byCurrentMap < MAX_REGIONS
-                    && g_GameData.m_aMaps[g_GameData.m_byCurrentMap].m_byFlags == HIDE_MAP_FLAG) {
-                    g_GameData.m_byCurrentMap = region;
-                    g_GameData.m_byCurrentSubmap = stretch;
-                }
+                // A map kept off the region lists (the tutorial) is no career's stretch: the
+                // region chosen before it comes back with the main menu.
+                const bool hidden = g_GameData.m_byCurrentMap < MAX_REGIONS
+                                    && g_GameData.m_aMaps[g_GameData.m_byCurrentMap].m_byFlags == HIDE_MAP_FLAG;
+                if (hidden && !s_Chosen.m_bKept)
+                    s_Chosen = { region, stretch, true };
+                else if (!hidden)
+                    s_Chosen.m_bKept = false;
             }
         }
     }

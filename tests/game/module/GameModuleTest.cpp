@@ -456,8 +456,9 @@ TEST(StartGame, TheClientNamesARegionsMapsByItsCodeAndSubRegion)
     ReleaseGame();
 }
 
-// A hidden region's map (the tutorial) starts without taking the region chosen before.
-TEST(StartGame, AHiddenRegionsMapLeavesTheChosenRegion)
+// A hidden region's map (the tutorial) plays as its region; the main menu, opening, chooses
+// the region chosen before it again.
+TEST(StartGame, TheMainMenuBringsBackTheRegionChosenBeforeAHiddenRegionsMap)
 {
     cGameModuleWorld world("-dedicated -spmap t2");
     world.m_Data.Write("scripts/maps.lua", "BeginRegionSetup('Test Lake', 't')\n"
@@ -467,18 +468,20 @@ TEST(StartGame, AHiddenRegionsMapLeavesTheChosenRegion)
     InitGame();
     ASSERT_EQ(g_GameData.m_byMaps, 2);
     ASSERT_EQ(g_GameData.m_aMaps[1].m_byFlags, HIDE_MAP_FLAG);
-    const struct { const char* command; const char* started; int region, stretch; } steps[] = {
-        { "StartSPGame t2", "spmap t2", 0, 1 },
-        { "StartSPGame h", "spmap h", 0, 1 },
-        { "StartSPGame ''", "spmap t2", 0, 1 },
-        { "StartSPGame t1", "spmap t1", 0, 0 },
+    // Each step a start, or the menu's opening (no command), and the region and stretch after it.
+    const struct { const char* command; int region, stretch; } steps[] = {
+        { "StartSPGame t2", 0, 1 }, { "StartSPGame h", 1, 0 }, { "StartSPGame h", 1, 0 }, { nullptr, 0, 1 },
+        { nullptr, 0, 1 },          { "StartSPGame h", 1, 0 }, { "StartSPGame t1", 0, 0 }, { nullptr, 0, 0 },
     };
     for (const auto& step : steps) {
-        g_pConsole->RealExec(step.command);
-        world.RunQueue();
-        EXPECT_EQ(s_Events.back(), step.started) << step.command;
-        EXPECT_EQ(g_GameData.m_byCurrentMap, step.region) << step.command;
-        EXPECT_EQ(g_GameData.m_byCurrentSubmap, step.stretch) << step.command;
+        if (step.command) {
+            g_pConsole->RealExec(step.command);
+            world.RunQueue();
+        } else {
+            RestoreChosenRegion();
+        }
+        EXPECT_EQ(g_GameData.m_byCurrentMap, step.region) << (step.command ? step.command : "the menu");
+        EXPECT_EQ(g_GameData.m_byCurrentSubmap, step.stretch) << (step.command ? step.command : "the menu");
     }
     ReleaseGame();
 }
