@@ -1903,7 +1903,12 @@ tutorialroad)
     wait_for "TutorialLevel 2 1" || { kill -KILL $pid; fail "Return did not open the fishing place's lesson"; }
     echo "cl_replay tutplace.txt" >&3
     wait_for "TutorialLevel 10 0" || { kill -KILL $pid; fail "F did not start the cast's demonstration"; }
+    # Return, which the pad offers to skip it with, leads on to the cast's lesson all the same.
+    echo "cl_replay tutnext.txt" >&3
+    wait_count "cl_replay: 'tutnext.txt' played to its end" 2
     wait_for "TutorialLevel 3 1" || { kill -KILL $pid; fail "the cast's lesson did not follow the demonstration"; }
+    # The lesson's words and hint: the guide's message and the pad's left button.
+    wait_for "SetPadParams 6 3 -3000 0" || { kill -KILL $pid; fail "the cast's lesson set no hint on the pad"; }
     # The world's lessons log their changes, not the angler's events: the cast's end opens
     # the strike's lesson, the hook the tension's demonstration.
     echo "cl_replay tutcast.txt" >&3
@@ -1921,7 +1926,7 @@ tutorialroad)
     echo "cl_replay land.txt" >&3
     wait_long "TutorialLevel 5 2" || wait_long "TutorialLevel 5 2" || { kill -KILL $pid; fail "the fish was not landed"; }
     echo "cl_replay tutnext.txt" >&3
-    wait_count "cl_replay: 'tutnext.txt' played to its end" 2
+    wait_count "cl_replay: 'tutnext.txt' played to its end" 3
     echo "Exit" >&3
     wait $pid || fail "exit code $? after Exit"
     expect_in_order "TutorialLevel 0 1" "TutorialLevel 1 2" "TutorialLevel 2 1" "TutorialLevel 10 0" \
