@@ -96,6 +96,13 @@ start_generated() {
     [ -z "${2:-}" ] || cp "$(dirname "$0")"/road/*.txt ../Tolvar/ || fail "no replays to copy"
     start_fed stdout.txt -dedicated -spmap "$1"
 }
+# Casts again ("again.txt") once the replays played number ends: the lure wound in with no fish.
+recast_when_played() {
+    if [ "$(grep -c "cl_replay: '[a-z]*.txt' played to its end" debug.log)" -ge "$ends" ]; then
+        echo "cl_replay again.txt" >&3
+        ends=$((ends + 1))
+    fi
+}
 # Saves the running game under the name and loads it again.
 save_and_load() {
     echo "sv_save $1" >&3
@@ -1635,10 +1642,7 @@ road|roadsr1|roadsr2)
         [ -n "$fish" ] && break
         kill -0 $pid 2>/dev/null || fail "the game ended before a fish bit"
         [ $((SECONDS - cast_start)) -le 180 ] || { kill -KILL $pid; fail "no fish bit within three minutes"; }
-        if [ "$(grep -c "cl_replay: '[a-z]*.txt' played to its end" debug.log)" -ge "$ends" ]; then
-            echo "cl_replay again.txt" >&3
-            ends=$((ends + 1))
-        fi
+        recast_when_played
         sleep 0.2
     done
     # The taut line sets the hook at the strike. A fish struck on a slack line, as when a
@@ -1922,6 +1926,63 @@ tutorial)
     grep -q -F "TutorialLevel 4 1" debug.log || fail "no lesson followed the demonstration"
     grep -E "Unknown entity type|not found|couldn't load|Script class .* not found|outside a native object" debug.log &&
         fail "the tutorial's map misses something"
+    ;;
+tutorialroad)
+    # The tutorial played by the controls, from its first lesson to its end: forward to the
+    # marker, Return, F to the fishing place, the cast's demonstration, the cast by the buoy,
+    # the strike and the tension's demonstration, the fish reeled in and landed, Return out.
+    # A lesson planted where the boat cannot reach it, or fish the cast does not find, fails it.
+    start_road tt
+    wait_for "TutorialLevel 0 1" || { kill -KILL $pid; fail "the first lesson did not start with the bay"; }
+    played() { grep -c -F "cl_replay: '$1' played to its end" debug.log; }
+    # Forward in runs of 3 s until the boat is at the marker.
+    started=$SECONDS
+    runs=0
+    until grep -q -F "TutorialLevel 1 2" debug.log; do
+        kill -0 $pid 2>/dev/null || fail "the game ended on the way to the marker"
+        [ $((SECONDS - started)) -le 120 ] || { kill -KILL $pid; fail "the boat did not reach the marker"; }
+        if [ "$(played tutdrive.txt)" -ge "$runs" ]; then
+            echo "cl_replay tutdrive.txt" >&3
+            runs=$((runs + 1))
+        fi
+        sleep 0.2
+    done
+    wait_count "cl_replay: 'tutdrive.txt' played to its end" "$runs"
+    echo "cl_replay tutnext.txt" >&3
+    wait_for "TutorialLevel 2 1" || { kill -KILL $pid; fail "Return did not open the fishing place's lesson"; }
+    echo "cl_replay tutplace.txt" >&3
+    wait_for "TutorialLevel 10 0" || { kill -KILL $pid; fail "F did not start the cast's demonstration"; }
+    # Return, which the pad offers to skip it with, leads on to the cast's lesson all the same.
+    echo "cl_replay tutnext.txt" >&3
+    wait_count "cl_replay: 'tutnext.txt' played to its end" 2
+    wait_for "TutorialLevel 3 1" || { kill -KILL $pid; fail "the cast's lesson did not follow the demonstration"; }
+    # The lesson's words and hint: the guide's message and the pad's left button.
+    wait_for "SetPadParams 6 3 -3000 0" || { kill -KILL $pid; fail "the cast's lesson set no hint on the pad"; }
+    # The world's lessons log their changes, not the angler's events: the cast's end opens
+    # the strike's lesson, the hook the tension's demonstration.
+    echo "cl_replay tutcast.txt" >&3
+    cast_start=$SECONDS
+    wait_for "TutorialLevel 4 1" || wait_for "TutorialLevel 4 1" || { kill -KILL $pid; fail "the cast did not open the strike's lesson"; }
+    # The lure is worked back and cast again until a bass takes it, as on the lake's road.
+    ends=$(($(grep -c "cl_replay: '[a-z]*.txt' played to its end" debug.log) + 1))
+    until grep -q -F "TutorialLevel 11 0" debug.log; do
+        kill -0 $pid 2>/dev/null || fail "the game ended before a fish was hooked"
+        [ $((SECONDS - cast_start)) -le 180 ] || { kill -KILL $pid; fail "no fish was hooked by the buoy within three minutes"; }
+        recast_when_played
+        sleep 0.2
+    done
+    wait_count "TutorialLevel 4 1" 2 || { kill -KILL $pid; fail "the landing's lesson did not follow the demonstration"; }
+    echo "cl_replay land.txt" >&3
+    wait_long "TutorialLevel 5 2" || wait_long "TutorialLevel 5 2" || { kill -KILL $pid; fail "the fish was not landed"; }
+    echo "cl_replay tutnext.txt" >&3
+    wait_count "cl_replay: 'tutnext.txt' played to its end" 3
+    echo "Exit" >&3
+    wait $pid || fail "exit code $? after Exit"
+    expect_in_order "TutorialLevel 0 1" "TutorialLevel 1 2" "TutorialLevel 2 1" "TutorialLevel 10 0" \
+        "TutorialLevel 3 1" "TutorialLevel 4 1" "TutorialLevel 11 0" "TutorialLevel 5 2"
+    # A lost fish sends the angler back to the cast's lesson.
+    [ "$(grep -c -F "TutorialLevel 3 1" debug.log)" = 1 ] || fail "the fish got away"
+    grep -qi "script error" debug.log && fail "a script failed: $(grep -m 3 -i 'script error' debug.log)"
     ;;
 helppad)
     # The tutorial's help pad spawns hidden and its script class, which its spawn names,

@@ -1237,9 +1237,10 @@ tutorial)
     wait_for "TutorialLevel 1 2" 300
     xdotool keyup w
     grep -q -F "TutorialLevel 1 2" debug.log || fail "driving to the marker did not end the first lesson"
-    sleep 1
+    shoot arrived
     press Return
     wait_for "TutorialLevel 2 1" 50 || fail "Return did not open the fishing place's lesson"
+    shoot place
     for _ in 1 2 3; do
         hold f 0.3
         wait_for "TutorialLevel 10 0" 50 && break
@@ -1249,7 +1250,15 @@ tutorial)
     sleep 9
     shoot after
     wait_for "TutorialLevel 3 1" 100 || fail "the cast's lesson did not follow the demonstration"
+    shoot cast
     stop_game
+    # Each lesson's words stand in its pad, on the panel: the key to drive, then the button to cast.
+    for lesson in pad arrived place; do
+        [ "$(ink $lesson.tga 460 155 570 195)" -gt 20 ] || fail "no words in the pad of the lesson in $lesson.tga"
+    done
+    [ "$(ink cast.tga 460 30 570 70)" -gt 20 ] || fail "no words in the pad of the cast's lesson"
+    upper=$("$probe" mean cast.tga 462 72 568 100)
+    [ $((16#${upper:0:2} + 16#${upper:2:2} + 16#${upper:4:2})) -lt 300 ] || fail "no panel behind the cast's words: $upper"
     # The pad's translucent panel under its text darkens the corner the lake shows bright.
     lake=$("$probe" mean lake.tga 465 155 565 200)
     pad=$("$probe" mean pad.tga 465 155 565 200)

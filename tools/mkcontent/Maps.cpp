@@ -831,6 +831,64 @@ void ReadMenuMap(cVerify& verify, const std::string& path)
     UnloadMap();
 }
 
+// Where the tutorial's lessons stand. The boat drives from the spawn point along +z to the
+// marker, where the game puts it a quarter turn round, heading along +x: the water must
+// carry it all the way and lie open ahead of it, a buoy must show the marker without
+// standing in the boat's way, and the fish places and a buoy by them lie ahead for the cast.
+void CheckTutorialLessons(cVerify& verify, const std::string& path, const std::vector<tPlacedEntity>& placed)
+{
+    auto position = [](const tPlacedEntity& entry) {
+        tVect3 at(0.0f, 0.0f, 0.0f);
+        for (const auto& [key, value] : entry.m_Keys)
+            if (key == "position")
+                sscanf(value.c_str(), "%f %f %f", &at.x, &at.y, &at.z);
+        return at;
+    };
+    tVect3 spawn(0.0f, 0.0f, 0.0f), marker(0.0f, 0.0f, 0.0f);
+    std::vector<tVect3> buoys, places;
+    for (const tPlacedEntity& entry : placed) {
+        if (entry.m_Class == "info_spawn_point")
+            spawn = position(entry);
+        else if (entry.m_Class == "trigger_hit")
+            marker = position(entry);
+        else if (entry.m_Class == "obj_fish_attractor")
+            places.push_back(position(entry));
+        else if (entry.m_Class == "obj_static"
+                 && std::any_of(entry.m_Keys.begin(), entry.m_Keys.end(), [](const auto& key) {
+                        return key.first == "model_name" && key.second.find("buoy/buoy.skin") != std::string::npos;
+                    }))
+            buoys.push_back(position(entry));
+    }
+    const auto deep = [](float x, float z) { return LakeGround(x, z) <= kLakeWater - 150.0f; };
+    bool open = spawn.x == marker.x && spawn.z < marker.z;
+    for (float z = spawn.z; open && z <= marker.z; z += 100.0f)
+        open = deep(spawn.x, z);
+    for (float x = marker.x; open && x <= marker.x + 3000.0f; x += 100.0f)
+        open = deep(x, marker.z);
+    if (!open)
+        verify.Fault(path, "the marker is not straight ahead of the spawn point across water 1.5 m deep, or the water "
+                           "ahead of the boat turned there is not open for 30 m");
+    const auto near = [](const tVect3& a, const tVect3& b, float reach) {
+        return (a.x - b.x) * (a.x - b.x) + (a.z - b.z) * (a.z - b.z) <= reach * reach;
+    };
+    // Beside the marker, behind the turned boat and clear of its hull on the way in.
+    const bool shown = std::any_of(buoys.begin(), buoys.end(), [&](const tVect3& b) {
+        return near(b, marker, 400.0f) && b.x < marker.x - 200.0f;
+    });
+    if (!shown)
+        verify.Fault(path, "no buoy 2 to 4 m beside the marker, behind the boat turned there");
+    const bool ahead = std::all_of(places.begin(), places.end(), [&](const tVect3& p) {
+        return p.x >= marker.x + 500.0f && p.x <= marker.x + 2500.0f && std::fabs(p.z - marker.z) <= 800.0f
+               && deep(p.x, p.z);
+    });
+    const bool cast = !places.empty() && std::any_of(buoys.begin(), buoys.end(), [&](const tVect3& b) {
+        return near(b, places.front(), 500.0f);
+    });
+    if (!ahead || !cast)
+        verify.Fault(path, "the fish places do not lie 5 to 25 m ahead of the boat turned at the marker, in water "
+                           "1.5 m deep, with a buoy within 5 m of the first");
+}
+
 // The tutorial: the spawn point, the marker ahead of it, the help pad, fish places by the
 // marker and the tutorial's world class.
 void ReadTutorialMap(cVerify& verify, const std::string& path)
@@ -857,6 +915,8 @@ void ReadTutorialMap(cVerify& verify, const std::string& path)
         if (spawns != 1 || markers != 1 || pads != 1 || places == 0 || !world)
             verify.Fault(path, "it does not hold one spawn point, one marker, one help pad, fish places and "
                                "the world class cWorldTt");
+        else
+            CheckTutorialLessons(verify, path, placed);
     }
     CheckLakeWaterModels(verify, path, *level);
     UnloadMap();

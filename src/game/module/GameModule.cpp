@@ -264,6 +264,24 @@ void ReleaseManagers()
     unguard;
 }
 
+namespace {
+// The region and stretch chosen before a hidden region's map started.
+struct
+{
+    uint8_t m_byRegion, m_byStretch;
+    bool m_bKept;
+} s_Chosen{};
+} // namespace
+
+void RestoreChosenRegion()
+{
+    if (!s_Chosen.m_bKept)
+        return;
+    g_GameData.m_byCurrentMap = s_Chosen.m_byRegion;
+    g_GameData.m_byCurrentSubmap = s_Chosen.m_byStretch;
+    s_Chosen.m_bKept = false;
+}
+
 int StartGame(int gameType, const char* mapName)
 {
     guard(StartGame);
@@ -272,8 +290,19 @@ int StartGame(int gameType, const char* mapName)
         if (!name || !*name) {
             name = g_pGameClient->GetMapName(nullptr);
             g_pGameClient->ParseMapName(name);
-        } else if (g_pGameClient->ParseMapName(name)) {
-            name = g_pGameClient->GetMapName(name);
+        } else {
+            const uint8_t region = g_GameData.m_byCurrentMap, stretch = g_GameData.m_byCurrentSubmap;
+            if (g_pGameClient->ParseMapName(name)) {
+                name = g_pGameClient->GetMapName(name);
+                // A map kept off the region lists (the tutorial) is no career's stretch: the
+                // region chosen before it comes back with the main menu.
+                const bool hidden = g_GameData.m_byCurrentMap < MAX_REGIONS
+                                    && g_GameData.m_aMaps[g_GameData.m_byCurrentMap].m_byFlags == HIDE_MAP_FLAG;
+                if (hidden && !s_Chosen.m_bKept)
+                    s_Chosen = { region, stretch, true };
+                else if (!hidden)
+                    s_Chosen.m_bKept = false;
+            }
         }
     }
     // Checked before anything is queued: the name becomes part of a console line, and a

@@ -69,6 +69,9 @@ void ReleaseManagers();
 // once the current one has stopped. A null or empty name takes the game client's
 // choice. 1 queued; 0 refused, with a log line, when the name is no map name.
 int StartGame(int gameType, const char* mapName);
+// The region and stretch chosen before the map of a hidden region (the tutorial) started,
+// chosen again; the main menu calls it as it opens.
+void RestoreChosenRegion();
 // Queues the map change ("closemainmenu", "closegamemenu", "sv_stop", "FixMemory"), then the line.
 void FixMemoryEndExecute(const char* command);
 void RestartGame();

@@ -206,7 +206,9 @@ void HUD_ShowItems(int show, int keep)
         return;
     for (int i = 0; i < group->m_pItems->GetCount() - 1; ++i) {
         cHudItem* item = *group->m_pItems->GetAt(i);
-        if (!item || (!show && i == keep))
+        // The help pad keeps its own visibility: a paused demonstration fades the HUD out
+        // and the pad shows over it that it is one, and how to skip it.
+        if (!item || (!show && i == keep) || dynamic_cast<cHelpPad*>(item))
             continue;
         item->m_byFadeState = show ? HUD_SHOWING : HUD_HIDING;
         item->m_fFadeTimer = item->m_fFadeTime;

@@ -456,6 +456,36 @@ TEST(StartGame, TheClientNamesARegionsMapsByItsCodeAndSubRegion)
     ReleaseGame();
 }
 
+// A hidden region's map (the tutorial) plays as its region; the main menu, opening, chooses
+// the region chosen before it again.
+TEST(StartGame, TheMainMenuBringsBackTheRegionChosenBeforeAHiddenRegionsMap)
+{
+    cGameModuleWorld world("-dedicated -spmap t2");
+    world.m_Data.Write("scripts/maps.lua", "BeginRegionSetup('Test Lake', 't')\n"
+                                           "BeginSubregionSetup('North')\nBeginSubregionSetup('South')\n"
+                                           "BeginRegionSetup('Lessons', 'h')\nSetFlags(1)\nBeginSubregionSetup('Bay')\n");
+    SetManagerMakers(nullptr);
+    InitGame();
+    ASSERT_EQ(g_GameData.m_byMaps, 2);
+    ASSERT_EQ(g_GameData.m_aMaps[1].m_byFlags, HIDE_MAP_FLAG);
+    // Each step a start, or the menu's opening (no command), and the region and stretch after it.
+    const struct { const char* command; int region, stretch; } steps[] = {
+        { "StartSPGame t2", 0, 1 }, { "StartSPGame h", 1, 0 }, { "StartSPGame h", 1, 0 }, { nullptr, 0, 1 },
+        { nullptr, 0, 1 },          { "StartSPGame h", 1, 0 }, { "StartSPGame t1", 0, 0 }, { nullptr, 0, 0 },
+    };
+    for (const auto& step : steps) {
+        if (step.command) {
+            g_pConsole->RealExec(step.command);
+            world.RunQueue();
+        } else {
+            RestoreChosenRegion();
+        }
+        EXPECT_EQ(g_GameData.m_byCurrentMap, step.region) << (step.command ? step.command : "the menu");
+        EXPECT_EQ(g_GameData.m_byCurrentSubmap, step.stretch) << (step.command ? step.command : "the menu");
+    }
+    ReleaseGame();
+}
+
 TEST(GameModule, RestartAndQuitQueueTheirLines)
 {
     cGameModuleWorld world;

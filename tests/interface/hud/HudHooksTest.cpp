@@ -179,6 +179,10 @@ TEST_F(HudHooks, OnTheTutorialMapTheHudDrawsThePadTheCommandsReach)
     ASSERT_NE(pad, nullptr);
     EXPECT_EQ(pad->m_nEntity, 1) << "the map's pad, which SetPadParams reaches";
     EXPECT_EQ(s_Entities.size(), 2u) << "no second pad that nothing drives";
+    // A demonstration fades the HUD out; the pad, which tells of it, stays.
+    HUD_ShowItems(0, -1);
+    EXPECT_EQ(pad->m_byFadeState, HUD_SHOWING);
+    EXPECT_EQ((*g_pHudManager->GetGroup("hud")->m_pItems->GetAt(0))->m_byFadeState, HUD_HIDING);
     MOD_DestroyHud();
     s_Entities.clear();
 }

@@ -19,6 +19,7 @@
 #include "engine/script/classes/ClassManager.h"
 #include "engine/script/vm/ScrArena.h"
 #include "engine/script/vm/VMachine.h"
+#include "game/module/GameModule.h"
 #include "game/module/client/ClientInput.h"
 #include "game/play/angler/ObjPlayer.h"
 #include "game/module/client/GameClient.h"
@@ -682,6 +683,7 @@ const char* cMenuManager::GetPrecachedText(const char* file) const
 void cMenuManager::OpenMainMenu(const char* script)
 {
     guard(cMenuManager::OpenMainMenu);
+    RestoreChosenRegion();
     m_MainScript = script ? script : "";
     CreateScriptInterface(false);
     InstallMenu(script);

@@ -318,14 +318,21 @@ void cObjHelpPad::DrawBackground()
 {
     if (!g_pRender)
         return;
-    const float top = 105.0f - (m_bActive ? 3000.0f : -750.0f) * 0.033f + 20.0f;
+    // A button hint stands in the upper slot, far above the lower one: the panel reaches up
+    // behind it as it does behind the model, else the words stand on the bare scene.
+    // A paused demonstration runs no update that would set active: its mode says it.
+    bool tall = m_bActive || (m_apActions[7] && m_apActions[7]->m_nMode == MODE_DEMO);
+    for (int i = 2; i <= 5 && !tall; ++i)
+        tall = !(m_wRenderFlags & FLAG_HIDDEN) && m_aElements[i].m_nMode >= MODE_DO
+               && m_aElements[i].m_nMode <= MODE_RELEASE;
+    const float top = 105.0f - (tall ? 3000.0f : -750.0f) * 0.033f + 20.0f;
     const cRenderTarget& view = g_pRender->GetDefaultTarget();
     const float width = view.GetViewWidth(), height = view.GetViewHeight();
     const float bar[4] = { width * 0.71171874f, (top + 1.0f) * height / 480.0f, width * 0.89765626f, height * 0.425f };
     g_pRender->DrawBar(bar, 0xC5000000u);
     const float left = 455.5f, right = 574.5f, bottom = 204.0f;
-    const float side = m_bActive ? 40.0f : 30.0f;
-    const float step = (bottom - top) / (m_bActive ? 4.0f : 2.0f);
+    const float side = tall ? 40.0f : 30.0f;
+    const float step = (bottom - top) / (tall ? 4.0f : 2.0f);
     const float corners[4][4] = { { left - side, top, left, top + step },
                                   { left - side, bottom - step, left, bottom },
                                   { right, top, right + side, top + step },
@@ -337,7 +344,7 @@ void cObjHelpPad::DrawBackground()
     const float bottomEdge[4] = { left, 202.5f, right, bottom };
     DrawSpriteMod(topEdge, m_afLineTexture, m_nShader, kWhite);
     DrawSpriteMod(bottomEdge, m_afLineTexture, m_nShader, kWhite);
-    if (!m_bActive)
+    if (!tall)
         return;
     const float leftEdge[4] = { left - side, top + step, 457.0f - side, top + 3.0f * step };
     const float rightEdge[4] = { 573.0f + side, top + step, right + side, top + 3.0f * step };
@@ -392,9 +399,8 @@ void cObjHelpPad::DrawTexts(bool visible)
                 char text[TEXT_SIZE];
                 Copy2StaticString(text, kElements[i].m_apszText[0], TEXT_SIZE);
                 FindTextA(i, text);
-                if (m_fTextClock > 4.0f)
-                    m_fTextClock = 0.0f;
-                DrawTextA(rect, text, kTextSize, kWhite, slot, StickOf(element) >= 0 || m_fTextClock <= 0.8f);
+                // The part blinks; the words stand, a newcomer reads them at leisure.
+                DrawTextA(rect, text, kTextSize, kWhite, slot, 1);
             }
         }
         if (element.m_nMode == MODE_DEMO) {

@@ -109,12 +109,13 @@ TEST_F(HelpPad, KeyHintsNameThePlayersOwnKeys)
 
 TEST_F(HelpPad, TextsBlinkAndSlotsHoldOneTextAFrame)
 {
-    // Not a stick: shown for 0.8 s of each 4 s cycle.
+    // Not a stick: the part blinks, the text stands for as long as the hint runs.
     m_Pad.m_fTextClock = 0.0f;
     m_Pad.SetPadParams(6, cObjHelpPad::MODE_DO, 20.0f, 0);
-    EXPECT_EQ(m_Pad.Frame(0.5f).size(), 1u);
-    EXPECT_EQ(m_Pad.Frame(0.5f).size(), 0u) << "past 0.8 s";
-    // A stick's text does not blink, in the lower slot.
+    for (int frame = 0; frame < 12; ++frame)
+        EXPECT_EQ(m_Pad.Frame(0.5f), tShown{ "0:Click left mouse button" }) << frame;
+    // A stick's text does not blink either, in the lower slot.
+    m_Pad.SetPadParams(6, cObjHelpPad::MODE_OFF, 0.0f, 0);
     m_Pad.SetPadParams(7, cObjHelpPad::MODE_DO, 5.0f, 1);
     const tShown shown = m_Pad.Frame(0.5f);
     EXPECT_EQ(shown, tShown{ "1:Move mouse" });
