@@ -1705,6 +1705,13 @@ road|roadsr1|roadsr2)
     [ "$weight_step" -ge 0 ] && [ "$weight_step" -le 7 ] && [ "$length_step" -ge 0 ] && [ "$length_step" -le 10 ] &&
         [ "${gone_trophy%%.*}" = "$kept_trophy" ] ||
         fail "the landed bass: $kept_weight, $kept_length, trophy $kept_trophy; the released one: $gone_weight, $gone_length, trophy $gone_trophy"
+    # The lure's landing throws up a splash; the boat carries its spray and its wake; the
+    # lake's dock has its lamp.
+    made="cFXOne cFXPST cFXTrail"
+    [ "$map" = sl ] && made="$made cFXL"
+    for kind in $made; do
+        grep -q -F "FX: first $kind made" debug.log || fail "no $kind effect was made: $(grep -F 'FX: first' debug.log)"
+    done
     # The rod's swing throws the lure well past the bass's shyness of the boat: 5 m and more,
     # the cast a hitch cut short thrown again.
     cast=$(sed -n "/\[AI      \] OnHook/q; s/.*OnEndCast \([0-9]*\).*/\1/p" debug.log | sort -n | tail -n 1)

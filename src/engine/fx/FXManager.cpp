@@ -304,6 +304,13 @@ cFXBase* cFXManager::CreateFX(const char* name)
         delete fx;
         return nullptr;
     }
+    if (fx) {
+        const int32_t index = GetClassIndex(fx->classId);
+        if (index >= 0 && index < kMaxClasses && !(madeClasses & (uint64_t(1) << index))) {
+            madeClasses |= uint64_t(1) << index;
+            LogPrintf(CH_FX, "FX: first %s made: '%s'\n", GetClassName(fx->classId), name);
+        }
+    }
     return fx;
     unguard;
 }

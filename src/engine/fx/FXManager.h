@@ -117,6 +117,8 @@ public:
     bool IsLoading(const char* name) const;
 
     int32_t fxCount = 0;
+    // One bit per class index: the classes of which an instance was made, each logged once.
+    uint64_t madeClasses = 0;
     cList<tLoadedFX*> fxList;
     int32_t classCount = 0;
     cList<tFXClass*> classList;

@@ -132,6 +132,29 @@ TEST_F(FXManagerTest, LoadsAFileOnceAndCountsItsHolders)
     EXPECT_EQ(fx.pass, FXPASS_CREATE);
 }
 
+TEST_F(FXManagerTest, TheFirstInstanceOfEachClassIsLoggedOnce)
+{
+    PutFX("one");
+    PutFX("two");
+    PutFX("ps", "CLASSID_CFXPS");
+    PutFX("bad", "CLASSID_CFXONE", "  error(\"broken\")\n");
+    cFXManager& fx = Start();
+    for (const char* name : { "one", "two", "ps", "bad" })
+        fx.LoadFX(name);
+    m_Log.Clear();
+    // A failed build makes nothing, so it logs nothing.
+    EXPECT_EQ(fx.CreateFX("bad"), nullptr);
+    EXPECT_EQ(m_Log.Count("FX: first"), 0) << m_Log.Get();
+    for (const char* name : { "two", "one", "ps", "two", "ps" }) {
+        cFXBase* instance = fx.CreateFX(name);
+        ASSERT_NE(instance, nullptr) << name;
+        fx.DestroyFX(&instance);
+    }
+    EXPECT_EQ(m_Log.Count("FX: first"), 2) << m_Log.Get();
+    EXPECT_TRUE(m_Log.Has("FX: first cFXOne made: 'two'\n")) << m_Log.Get();
+    EXPECT_TRUE(m_Log.Has("FX: first cFXPS made: 'ps'\n")) << m_Log.Get();
+}
+
 TEST_F(FXManagerTest, RefusesBrokenEffectsWithTheirReason)
 {
     Put("y.fx", "function y()\n  FXInfo(1, \"x\", CLASSID_CFXONE)\nend\n");

@@ -124,7 +124,7 @@ void cBoatFxs::DumpRes(const char* boatName)
         if (model)
             g_pModelManager->RemoveModel(&model, 1);
     }
-    for (const char* fx : { "fx_btprpsplash", "fx_btexfumes" })
+    for (const char* fx : { "fx_btprpsplash", "fx_spraytrails", "fx_wake", "fx_btexfumes" })
         if (g_fxManager)
             g_fxManager->LoadFX(fx);
     for (const char* name : { "WaterDrop", "BoatTrailSides", "BoatTrailCenter" }) {
@@ -180,6 +180,9 @@ void cBoatFxs::Init(cObjEntity* boat, const char* boatName)
     LoadWakeModels(boatName);
     const struct { int record; const char* fx; tVect3 offset; float minSpeed; uint8_t flags; } records[] = {
         { 0, "fx_btprpsplash", tVect3(0.0f, -0.5f, -4.0f), 0.5f, 1 },
+        // Spray off the stern and the wake's foam only going ahead at speed.
+        { 1, "fx_spraytrails", tVect3(0.0f, 0.0f, -3.5f), 3.0f, 1 },
+        { 2, "fx_wake", tVect3(0.0f, 0.0f, -4.0f), 1.0f, 1 },
         { 3, "fx_btexfumes", tVect3(0.0f, 0.6f, -4.0f), 0.2f, 0 },
     };
     for (const auto& r : records) {

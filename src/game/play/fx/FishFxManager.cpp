@@ -289,6 +289,10 @@ void cFishFxs::OnHitWater(const tVect3& point, float height)
             }
     } else {
         PlayDisposableSound(m_anJumpSounds[0], &point, nullptr);
+        // Out of the water the leap throws up drops and a clump of weed.
+        for (const char* name : { "fx_gsdebris", "fx_gweed" })
+            if (cObjPureFX* thrown = SpawnOneShot(point, name, false))
+                AddTemp(thrown);
     }
     unguard;
 }

@@ -320,6 +320,8 @@ void cLureFxs::OnHitWater(const tVect3& pos, float speed)
     }
     if (cObjPureFX* ring = SpawnOneShot(pos, "fx_lrwtdist", false))
         AddTemp(ring);
+    if (cObjPureFX* burst = SpawnOneShot(pos, "splash", false))
+        AddTemp(burst);
     PlayDisposableSound(m_aSlots[SLOT_SPLASH].m_nProto, &pos, nullptr);
     if (std::fabs(pos.y - water) < 0.01f && compared < 0.01f && g_pFFManager)
         g_pFFManager->PlayFunction("hitwater", kHitWaterTime);

@@ -1,7 +1,7 @@
--- A beam of light from the effect's place along its heading, flickering through two frames.
-function fx_beam()
-  FXInfo(31, "fx_beam", CLASSID_CFXL)
-  FXAbout("beam of light")
+-- The dock lamp's beam of light from its place along its heading, flickering through two frames.
+function F1005()
+  FXInfo(31, "F1005", CLASSID_CFXL)
+  FXAbout("dock lamp's beam")
   FXLife(36000, 36000, 0, 1, 1, 0)
   LShader("FxBeamShader")
   LLength(4, 4)
