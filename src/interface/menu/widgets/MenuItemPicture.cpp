@@ -1,5 +1,6 @@
 #include "interface/menu/widgets/MenuItemPicture.h"
 
+#include <cmath>
 #include <strings.h>
 
 #include "engine/anim/ModelPart.h"
@@ -275,8 +276,14 @@ void cMenuItemPicture::SetAnim(cModel* model, const char* anim)
 
 float cMenuItemPicture::PictureHeight() const
 {
-    const float height = menu_model::ViewHeight();
-    return height * m_aRect[3] / 480.0f - height * m_aRect[1] / 480.0f;
+    // In the pixels of a 640 x 480 view of the model camera: the viewport's own pixels grew
+    // the angler with the window, out of the frame, while the frame kept its place.
+    const float height = m_aRect[3] - m_aRect[1];
+    const float top[4] = { m_aRect[0], m_aRect[1], m_aRect[2], m_aRect[1] };
+    const float bottom[4] = { m_aRect[0], m_aRect[3], m_aRect[2], m_aRect[3] };
+    const float seen = menu_model::RectCentre(top, 0.5f).y - menu_model::RectCentre(bottom, 0.5f).y;
+    const float fourByThree = height / 480.0f * std::tan(menu_model::kFov * 0.5f * DEG2RAD) * 0.75f;
+    return seen > 0.0f && fourByThree > 0.0f ? height * seen / fourByThree : height;
 }
 
 void cMenuItemPicture::Draw()
@@ -342,6 +349,7 @@ void cMenuItemPicture::SetDrawPosition(cModel* model, float scale)
     point.y -= PictureHeight() * 0.000135f;
     model->SetPos(&point);
     ScaleModel(model, scale);
-    const tVect3 angles(0.0f, 0.0f, 0.0f);
+    // The angler faces the camera with the catch in his hand, not his back to it.
+    const tVect3 angles(0.0f, 180.0f, 0.0f);
     model->SetRotRelAngles(&angles);
 }

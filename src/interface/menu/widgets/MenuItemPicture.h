@@ -55,7 +55,8 @@ private:
     void DrawMask();
     void DrawModels();
     void SetDrawPosition(cModel* model, float scale);
-    // The rectangle's height in viewport pixels.
+    // The rectangle's height in the pixels of a 640 x 480 view; the rectangle's own
+    // height without a renderer.
     float PictureHeight() const;
 
     cList<tPictureElement> m_Elements;
