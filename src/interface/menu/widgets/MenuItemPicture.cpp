@@ -1,6 +1,5 @@
 #include "interface/menu/widgets/MenuItemPicture.h"
 
-#include <cmath>
 #include <strings.h>
 
 #include "engine/anim/ModelPart.h"
@@ -276,14 +275,12 @@ void cMenuItemPicture::SetAnim(cModel* model, const char* anim)
 
 float cMenuItemPicture::PictureHeight() const
 {
-    // In the pixels of a 640 x 480 view of the model camera: the viewport's own pixels grew
-    // the angler with the window, out of the frame, while the frame kept its place.
-    const float height = m_aRect[3] - m_aRect[1];
-    const float top[4] = { m_aRect[0], m_aRect[1], m_aRect[2], m_aRect[1] };
-    const float bottom[4] = { m_aRect[0], m_aRect[3], m_aRect[2], m_aRect[3] };
-    const float seen = menu_model::RectCentre(top, 0.5f).y - menu_model::RectCentre(bottom, 0.5f).y;
-    const float fourByThree = height / 480.0f * std::tan(menu_model::kFov * 0.5f * DEG2RAD) * 0.75f;
-    return seen > 0.0f && fourByThree > 0.0f ? height * seen / fourByThree : height;
+    // The model camera's field spans the view's width, so a model's size on screen follows the
+    // width: measured in the view's own pixels the angler grew with the window out of the frame.
+    const float height = menu_model::ViewHeight();
+    const float pixels = height * m_aRect[3] / 480.0f - height * m_aRect[1] / 480.0f;
+    const float width = menu_model::ViewWidth();
+    return width > 0.0f ? pixels * 640.0f / width : pixels;
 }
 
 void cMenuItemPicture::Draw()
