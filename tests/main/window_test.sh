@@ -267,6 +267,14 @@ on_panel() {
     set -- $("$probe" text "$shot" "$@")
     [ "$2" -ge 5 ] && [ "$4" -gt $((area / 200)) ]
 }
+# Each rectangle given ("x0 y0 x1 y1" of the 640 x 480 layout) a text on a panel of the shot.
+panel_texts() {
+    local shot=$1 what=$2 rect
+    shift 2
+    for rect in "$@"; do
+        on_panel "$shot" $rect || fail "${width}x$height: no text on the $what at $rect"
+    done
+}
 # A mean colour rrggbb of the menus' orange focus bar: strong red, little blue.
 orange() { [ $((16#${1:0:2})) -gt 160 ] && [ $((16#${1:4:2})) -lt 96 ]; }
 diff_in() { "$probe" diff "$@"; }
@@ -1125,9 +1133,8 @@ pages)
         shots=0
         # Each tackle row: its name, the chosen item and its kind on the panel, arrows both sides.
         for top in 152 236 320; do
-            for text in "40 $top 130 $((top + 40))" "170 $top 350 $((top + 40))" "170 $((top + 40)) 350 $((top + 74))"; do
-                on_panel tackle$at.tga $text || fail "$at: no text on the tackle's panel at $text"
-            done
+            panel_texts tackle$at.tga "tackle's panel" "40 $top 130 $((top + 40))" "170 $top 350 $((top + 40))" \
+                "170 $((top + 40)) 350 $((top + 74))"
             for arrow in "130 $top 172 $((top + 40))" "348 $top 390 $((top + 40))"; do
                 [ "$("$probe" peak tackle$at.tga $(scaled $arrow))" -gt 150 ] || fail "$at: no tackle arrow at $arrow"
             done
@@ -1135,17 +1142,13 @@ pages)
         # The bass: its name and weight, then each field's name and value, on the panel.
         on_panel livewell$at.tga 335 150 620 200 || fail "$at: no bass named on the livewell's panel"
         for top in 204 232 260; do
-            for text in "335 $top 420 $((top + 26))" "420 $top 620 $((top + 26))"; do
-                on_panel livewell$at.tga $text || fail "$at: no text on the livewell's panel at $text"
-            done
+            panel_texts livewell$at.tga "livewell's panel" "335 $top 420 $((top + 26))" "420 $top 620 $((top + 26))"
         done
         # The records: the species rows, the bass's fields, and its photo: the sky over the
         # angler's head, his face in the frame and the catch in his left hand, on the right.
         on_panel records$at.tga 70 155 225 185 || fail "$at: no species in the records' list"
         for top in 250 296 342; do
-            for text in "440 $top 620 $((top + 20))" "440 $((top + 20)) 620 $((top + 42))"; do
-                on_panel records$at.tga $text || fail "$at: no text on the records' panel at $text"
-            done
+            panel_texts records$at.tga "records' panel" "440 $top 620 $((top + 20))" "440 $((top + 20)) 620 $((top + 42))"
         done
         set -- $(scaled 242 152 418 158)
         [ "$(near records$at.tga "$@" 84b2e7 40)" -gt $((($3 - $1) * ($4 - $2) * 4 / 5)) ] || fail "$at: the photo cuts the angler's head"
