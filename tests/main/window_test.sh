@@ -1150,6 +1150,8 @@ pages)
         for top in 250 296 342; do
             panel_texts records$at.tga "records' panel" "440 $top 620 $((top + 20))" "440 $((top + 20)) 620 $((top + 42))"
         done
+        [ "$(near records$at.tga $(scaled 450 155 610 245) 14222d 24)" -lt $((width * height / 100)) ] ||
+            fail "$at: no map of the record's water"
         set -- $(scaled 242 152 418 158)
         [ "$(near records$at.tga "$@" 84b2e7 40)" -gt $((($3 - $1) * ($4 - $2) * 4 / 5)) ] || fail "$at: the photo cuts the angler's head"
         [ "$(near records$at.tga $(scaled 300 160 360 230) e0aa89 40)" -gt 100 ] || fail "$at: no face in the photo"

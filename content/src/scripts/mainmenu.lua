@@ -339,6 +339,7 @@ end
 function RecordsPage()
     CreateMenu("Records")
     SetFlag(MENU_PAGE_FULLSCREEN)
+    SetMenuCommand(MENU_COMMAND_ON_OPEN, "LoadAsyncMapsShaders")
     Title("Records")
     RowList("FL", 30, 150, 230, 330, "BK", "BK", 4)
     SetCommand(ITEM_COMMAND_OPEN, "SelectFishTypes %s")
