@@ -266,6 +266,27 @@ lighter() {
     done
     "$probe" near "$1" 200 330 440 480 "$(printf '%02x%02x%02x' $((w + 60 > 255 ? 255 : w + 60)) $((w + 60 > 255 ? 255 : w + 60)) $((w + 60 > 255 ? 255 : w + 60)))" 44
 }
+# A rectangle of the 640 x 480 layout in the pixels of the shot's window.
+scaled() { echo $(($1 * width / 640)) $(($2 * height / 480)) $(($3 * width / 640)) $(($4 * height / 480)); }
+# A text on a panel at the rectangle of the 640 x 480 layout: most of it the panels' dark
+# blue, and on it text pixels 2:1 off, across at least five rows.
+on_panel() {
+    local shot=$1 box area
+    box=$(scaled "$2" "$3" "$4" "$5")
+    set -- $box
+    area=$((($3 - $1) * ($4 - $2)))
+    [ "$(near "$shot" "$@" 14222d 24)" -gt $((area * 3 / 5)) ] || return 1
+    set -- $("$probe" text "$shot" "$@")
+    [ "$2" -ge 5 ] && [ "$4" -gt $((area / 200)) ]
+}
+# Each rectangle given ("x0 y0 x1 y1" of the 640 x 480 layout) a text on a panel of the shot.
+panel_texts() {
+    local shot=$1 what=$2 rect
+    shift 2
+    for rect in "$@"; do
+        on_panel "$shot" $rect || fail "${width}x$height: no text on the $what at $rect"
+    done
+}
 # A mean colour rrggbb of the menus' orange focus bar: strong red, little blue.
 orange() { [ $((16#${1:0:2})) -gt 160 ] && [ $((16#${1:4:2})) -lt 96 ]; }
 diff_in() { "$probe" diff "$@"; }
@@ -1176,6 +1197,78 @@ tournament)
     whitened again.tga 80 196 310 226 || fail "a row is still locked after the won cup"
     grep -q "Script class .* not found" debug.log && fail "a profile event found no class"
     ;;
+pages)
+    # At 640 x 480 and 1280 x 720: the tackle box (F1) and the livewell (F2) over the lake
+    # with a bass kept; back at the front end, where the bass is the career's record, the
+    # guide's records of the bass, of the sunfish below it, and the river's page.
+    for size in "640 480" "1280 720"; do
+        set -- $size
+        window_size "$1" "$2"
+        at=$1x$2
+        start_game -nointro -spmap sl
+        wait_for "loading time : " 600 || fail "the lake did not load"
+        sleep 3
+        console_line "AddLwFish lbass 1800"
+        wait_for "OnLivewell lbass" 100 || fail "the bass did not reach the livewell"
+        press F1 2
+        shoot tackle$at
+        press Escape 2
+        press F2 2
+        shoot livewell$at
+        press Escape 2
+        press Escape 2
+        press Up
+        press Return
+        wait_for "clear cache" 300 || fail "the game did not go back to the front end"
+        sleep 3
+        press Down
+        press Right
+        press Return 3
+        press Up
+        press Up
+        press Return 3
+        shoot records$at
+        press Down 3
+        shoot norecord$at
+        press Escape 3
+        press Up
+        press Return 3
+        shoot river$at
+        stop_game
+        rm -f "$work/bin/debug.log"
+        shots=0
+        # Each tackle row: its name, the chosen item and its kind on the panel, arrows both sides.
+        for top in 152 236 320; do
+            panel_texts tackle$at.tga "tackle's panel" "40 $top 130 $((top + 40))" "170 $top 350 $((top + 40))" \
+                "170 $((top + 40)) 350 $((top + 74))"
+            for arrow in "130 $top 172 $((top + 40))" "348 $top 390 $((top + 40))"; do
+                [ "$("$probe" peak tackle$at.tga $(scaled $arrow))" -gt 150 ] || fail "$at: no tackle arrow at $arrow"
+            done
+        done
+        # The bass: its name and weight, then each field's name and value, on the panel.
+        on_panel livewell$at.tga 335 150 620 200 || fail "$at: no bass named on the livewell's panel"
+        for top in 204 232 260; do
+            panel_texts livewell$at.tga "livewell's panel" "335 $top 420 $((top + 26))" "420 $top 620 $((top + 26))"
+        done
+        # The records: the species rows, the bass's fields, and its photo: the sky over the
+        # angler's head, his face in the frame and the catch in his left hand, on the right.
+        on_panel records$at.tga 70 155 225 185 || fail "$at: no species in the records' list"
+        for top in 250 296 342; do
+            panel_texts records$at.tga "records' panel" "440 $top 620 $((top + 20))" "440 $((top + 20)) 620 $((top + 42))"
+        done
+        [ "$(near records$at.tga $(scaled 450 155 610 245) 14222d 24)" -lt $((width * height / 100)) ] ||
+            fail "$at: no map of the record's water"
+        set -- $(scaled 242 152 418 158)
+        [ "$(near records$at.tga "$@" 84b2e7 40)" -gt $((($3 - $1) * ($4 - $2) * 4 / 5)) ] || fail "$at: the photo cuts the angler's head"
+        [ "$(near records$at.tga $(scaled 300 160 360 230) e0aa89 40)" -gt 100 ] || fail "$at: no face in the photo"
+        right=$(near records$at.tga $(scaled 335 160 420 260) 455638 30)
+        [ "$right" -gt $(($(near records$at.tga $(scaled 240 160 325 260) 455638 30) + 20)) ] ||
+            fail "$at: the catch is not in the hand on the photo's right"
+        # Another species without a record: the line where the photo stands.
+        on_panel norecord$at.tga 240 255 420 285 || fail "$at: no \"No records yet\" on the panel"
+        on_panel river$at.tga 120 150 520 400 || fail "$at: no river text on its panel"
+    done
+    ;;
 guide)
     # The main page's Guide, right of Career: the species with their text and turning
     # model, a pro tip's text, the tackle's picture, the lake's text and the records.
@@ -1191,7 +1284,7 @@ guide)
     press Down
     press Return 3
     shoot protip
-    for page in tackle lake records; do
+    for page in tackle lake river records; do
         press Up
         press Return 3
         press Down
@@ -1204,13 +1297,13 @@ guide)
     [ "$(ink species.tga 40 300 620 400)" -gt 20 ] || fail "no species text"
     [ "$(ink protip.tga 40 290 620 400)" -gt 20 ] || fail "no glyphs in the pro tip"
     # The species' name and the lake's text on the panels' dark blue, not the bare page.
-    for strip in "species.tga 330 152 620 178" "lake.tga 120 150 520 250"; do
+    for strip in "species.tga 330 152 620 178" "lake.tga 120 150 520 250" "river.tga 120 150 520 250"; do
         behind=$("$probe" mean $strip)
         [ $((16#${behind:4:2})) -gt 24 ] || fail "no panel behind the text of $strip: $behind"
     done
     [ "$(near tackle.tga 330 150 470 250 808080 12)" -lt 1000 ] || fail "the tackle's picture is a plain grey"
     [ "$(ink tackle.tga 330 150 470 250)" -gt 200 ] || fail "no rod or lures in the tackle's picture"
-    [ "$(ink records.tga 180 250 460 280)" -gt 20 ] || fail "no line on the records page of a new career"
+    [ "$(ink records.tga 240 250 420 280)" -gt 20 ] || fail "no line on the records page of a new career"
     ;;
 tutorial)
     # The lake's corner first, where no help pad stands. Then the main page's Tutorial,

@@ -1,14 +1,16 @@
 -- The livewell of a tournament: the bag as on the livewell page, with the time
--- the tournament has left.
+-- the tournament has left on a panel below the list.
 
 dofile("scripts/livewell.lua")
 
 function LoadMenus()
     LivewellPage(function()
+        Panel(35, 340, 315, 380)
+        FieldLabel("Time left", 45, 345, 150, 375)
         CreateItem(MENU_STRING)
-        SetItemPosition(40, 345, 310, 375)
+        SetItemPosition(150, 345, 305, 375)
         SetStringAlign(TEXT_ALIGN_CENTER_Y_LEFT)
-        SetColorString(4294958848)
+        SetColorString(4294967295)
         Link(LINK_REMAINING_TIME)
     end)
 end

@@ -291,12 +291,13 @@ function GuidePages()
     SetFlag(MENU_PAGE_FULLSCREEN)
     SetMenuCommand(MENU_COMMAND_ON_OPEN, "LoadAsyncTackleGuideShaders")
     Title("Guide")
-    TextItem("SP", "Species", 180, "BK", "PT", "mainmenu GuideSpecies")
-    TextItem("PT", "Pro tips", 220, "SP", "TT", "mainmenu GuidePro")
-    TextItem("TT", "Tackle", 260, "PT", "RT", "mainmenu GuideTackle")
-    TextItem("RT", "The lake", 300, "TT", "RC", "SelectFishGuideRegion 'Sample Lake'; SelectFishGuideTips lake; mainmenu GuideRegion")
-    TextItem("RC", "Records", 340, "RT", "BK", "mainmenu Records")
-    TextItem("BK", "Back", 380, "RC", "SP", "backmenu")
+    TextItem("SP", "Species", 150, "BK", "PT", "mainmenu GuideSpecies")
+    TextItem("PT", "Pro tips", 185, "SP", "TT", "mainmenu GuidePro")
+    TextItem("TT", "Tackle", 220, "PT", "RT", "mainmenu GuideTackle")
+    TextItem("RT", "The lake", 255, "TT", "RV", "SelectFishGuideRegion 'Sample Lake'; SelectFishGuideTips lake; mainmenu GuideRegion")
+    TextItem("RV", "The river", 290, "RT", "RC", "SelectFishGuideRegion 'Sample River'; SelectFishGuideTips river; mainmenu GuideRiver")
+    TextItem("RC", "Records", 325, "RV", "BK", "mainmenu Records")
+    TextItem("BK", "Back", 370, "RC", "SP", "backmenu")
 
     TipPage("GuideSpecies", "Species", "FL", "SelectFishTypes %s; SelectFishGuideTips %s", LINK_FISHING_GUIDE_FISHES,
             LINK_FISH_DESCRIPTION)
@@ -318,42 +319,60 @@ function GuidePages()
     SetItemPosition(330, 150, 470, 250)
     Link(LINK_TACKLE_TIPS)
 
-    CreateMenu("GuideRegion")
+    RegionPage("GuideRegion", "The lake")
+    RegionPage("GuideRiver", "The river")
+end
+
+-- The guide's page of a water: the tip of its first stretch on a panel.
+function RegionPage(name, title)
+    CreateMenu(name)
     SetFlag(MENU_PAGE_FULLSCREEN)
-    Title("The lake")
+    Title(title)
     Panel(110, 145, 530, 405)
     GuideText(120, 150, 520, 400, LINK_FISHING_GUIDE_FISH_TYPES)
     TextItem("BK", "Back", 420, "UNUSED", "UNUSED", "backmenu")
 end
 
--- The photo of a record catch of the current species: the region's picture, the
--- angler and the fish in the angler's hand, and the catch's code below.
+-- The records of a species, chosen in the list: the photo of the catch (the region's
+-- picture, the angler and the fish in the angler's hand) and, on a panel beside it,
+-- the water's map, the water, the lure and the catch's code, which proves the record.
 function RecordsPage()
     CreateMenu("Records")
     SetFlag(MENU_PAGE_FULLSCREEN)
+    SetMenuCommand(MENU_COMMAND_ON_OPEN, "LoadAsyncMapsShaders")
     Title("Records")
+    RowList("FL", 30, 150, 230, 330, "BK", "BK", 4)
+    SetCommand(ITEM_COMMAND_OPEN, "SelectFishTypes %s")
+    SetCommand(ITEM_COMMAND_UP, "SelectFishTypes %s")
+    SetCommand(ITEM_COMMAND_DOWN, "SelectFishTypes %s")
+    Link(LINK_FISHING_GUIDE_FISHES)
     -- Under the photo, which covers it once a catch of the species is recorded.
-    Panel(180, 250, 460, 280)
+    Panel(240, 150, 420, 390)
     CreateItem(MENU_STRING)
-    SetItemPosition(180, 250, 460, 280)
+    SetItemPosition(240, 255, 420, 285)
     SetString("No records yet")
     SetStringAlign(TEXT_ALIGN_CENTER_Y_CENTER_X)
     SetColorString(4291611852)
-    SetScale(0.8)
+    SetScale(1.1)
     CreateItem(16384)
-    SetItemPosition(180, 150, 460, 380)
+    SetItemPosition(240, 150, 420, 390)
     Link(LINK_HIGH_SCORE_FISH_SPECIES)
+    Panel(430, 150, 630, 390)
     CreateItem(MENU_IMAGE)
-    SetItemPosition(470, 150, 620, 260)
-    Link(LINK_IMAGE_MAP)
-    -- The catch's code, which proves the record.
-    CreateItem(MENU_STRING)
-    SetItemPosition(180, 385, 460, 410)
-    SetStringAlign(TEXT_ALIGN_CENTER_Y_CENTER_X)
-    SetColorString(4294967295)
-    SetScale(0.7)
-    Link(LINK_HIGH_SCORE_FISH_CODE)
-    TextItem("BK", "Back", 420, "UNUSED", "UNUSED", "backmenu")
+    SetItemPosition(450, 155, 610, 245)
+    Link(LINK_HIGH_SCORE_FISH_REGION)
+    RecordField("Water", 250, LINK_HIGH_SCORE_FISH_REGION)
+    RecordField("Lure", 296, LINK_HIGH_SCORE_FISH_LURE)
+    RecordField("Catch code", 342, LINK_HIGH_SCORE_FISH_CODE)
+    TextItem("BK", "Back", 420, "FL", "FL", "backmenu")
+end
+
+-- A field of the records' panel: its name, and its value as the link gives it below.
+function RecordField(label, top, link)
+    FieldLabel(label, 440, top, 620, top + 20)
+    SetScale(1.0)
+    FieldValue(link, 440, top + 20, 620, top + 42)
+    SetScale(0.9)
 end
 
 function LoadMenus()

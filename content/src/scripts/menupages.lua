@@ -44,6 +44,26 @@ function Panel(left, top, right, bottom)
     SetMapping(0.1, 0.1, 0.2, 0.2)
 end
 
+-- The name of a field on a panel, in the titles' yellow.
+function FieldLabel(text, left, top, right, bottom)
+    CreateItem(MENU_STRING)
+    SetItemPosition(left, top, right, bottom)
+    SetString(text)
+    SetStringAlign(TEXT_ALIGN_CENTER_Y_LEFT)
+    SetColorString(4294958848)
+    SetScale(1.2)
+end
+
+-- A field's value as its link gives it, in white on the panel.
+function FieldValue(link, left, top, right, bottom)
+    CreateItem(MENU_STRING)
+    SetItemPosition(left, top, right, bottom)
+    SetStringAlign(TEXT_ALIGN_CENTER_Y_LEFT)
+    SetColorString(4294967295)
+    SetScale(1.1)
+    Link(link)
+end
+
 -- A title that takes no focus.
 function Title(text)
     CreateItem(MENU_STRING)

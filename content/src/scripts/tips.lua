@@ -47,3 +47,8 @@ AddTip(REGIONS_TIPS)
 TipName("Sample Lake")
 TipFileName("sl.txt")
 TipShaderName("map_sl", "RegionDialog")
+
+AddTip(REGIONS_TIPS)
+TipName("Sample River")
+TipFileName("sr.txt")
+TipShaderName("map_sr1", "RegionDialog")

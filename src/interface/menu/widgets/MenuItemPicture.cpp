@@ -275,8 +275,12 @@ void cMenuItemPicture::SetAnim(cModel* model, const char* anim)
 
 float cMenuItemPicture::PictureHeight() const
 {
+    // The model camera's field spans the view's width, so a model's size on screen follows the
+    // width: measured in the view's own pixels the angler grew with the window out of the frame.
     const float height = menu_model::ViewHeight();
-    return height * m_aRect[3] / 480.0f - height * m_aRect[1] / 480.0f;
+    const float pixels = height * m_aRect[3] / 480.0f - height * m_aRect[1] / 480.0f;
+    const float width = menu_model::ViewWidth();
+    return width > 0.0f ? pixels * 640.0f / width : pixels;
 }
 
 void cMenuItemPicture::Draw()
@@ -342,6 +346,7 @@ void cMenuItemPicture::SetDrawPosition(cModel* model, float scale)
     point.y -= PictureHeight() * 0.000135f;
     model->SetPos(&point);
     ScaleModel(model, scale);
-    const tVect3 angles(0.0f, 0.0f, 0.0f);
+    // The angler faces the camera with the catch in his hand, not his back to it.
+    const tVect3 angles(0.0f, 180.0f, 0.0f);
     model->SetRotRelAngles(&angles);
 }

@@ -55,7 +55,7 @@ private:
     void DrawMask();
     void DrawModels();
     void SetDrawPosition(cModel* model, float scale);
-    // The rectangle's height in viewport pixels.
+    // The rectangle's height in viewport pixels of a view 640 pixels wide.
     float PictureHeight() const;
 
     cList<tPictureElement> m_Elements;

@@ -12,6 +12,7 @@
 #include "game/base/core/MenuAsyncReader.h"
 #include "game/base/core/StrFuncs.h"
 #include "interface/menu/MenuPage.h"
+#include "interface/menu/widgets/MenuModelView.h"
 #include "support/MenuPrints.h"
 #include "support/RecordingRender.h"
 
@@ -30,9 +31,13 @@ public:
     void DettachModel(cModel* model) override { model->m_pParent = nullptr; }
     void Draw() override { ++m_nDraws; }
     void SetScaleRel(const tVect3* scale) override { m_fScale = scale->x; }
+    void SetPos(const tVect3* pos) override { m_vPos = *pos; }
+    void SetRotRelAngles(const tVect3* angles) override { m_vAngles = *angles; }
     std::vector<std::string> m_Attached;
     int m_nDraws = 0;
     float m_fScale = 0.0f;
+    tVect3 m_vPos{ 0.0f, 0.0f, 0.0f };
+    tVect3 m_vAngles{ 0.0f, 0.0f, 0.0f };
 };
 
 // Models of the names it knows, counted; others cannot be made.
@@ -183,6 +188,40 @@ TEST_F(MenuItemPicture, TheFishHangsInTheAnglersHandOnceAllHaveLoaded)
     picture.OnClose();
     EXPECT_EQ(m_Models.m_nLive, 0);
     EXPECT_EQ(picture.GetElements().GetCount(), 0);
+}
+
+// The photo keeps its framing in a window of any size: the angler's scale and drop under the
+// frame's centre follow the frame's height in the camera's view, and he faces the camera.
+TEST_F(MenuItemPicture, TheAnglerFacesTheCameraFramedAlikeAtEveryWindowSize)
+{
+    struct tView { float width, height; };
+    float framed = 0.0f;
+    for (const tView view : { tView{ 640, 480 }, tView{ 1280, 720 }, tView{ 1920, 1080 }, tView{ 800, 600 } }) {
+        SCOPED_TRACE(view.width);
+        m_Render.SetViewPort(0.0f, 0.0f, view.width, view.height, 0);
+        cRenderCamera camera = m_Render.GetCamera();
+        camera.SetAspect(view.height / view.width);
+        m_Render.SetCamera(&camera);
+        cTestPicture picture;
+        picture.SetPosition(240, 150, 420, 390);
+        picture.Provide();
+        picture.UpdateLink();
+        picture.Draw();
+        cPoseModel* human = ModelOf(picture, 0);
+        ASSERT_NE(human, nullptr);
+        EXPECT_FLOAT_EQ(human->m_vAngles.y, 180.0f);
+        // The frame's height in camera units at the angler's depth, against his size in them.
+        const float top[4] = { 240, 150, 420, 150 }, bottom[4] = { 240, 390, 420, 390 };
+        const float seen = menu_model::RectCentre(top, 0.5f).y - menu_model::RectCentre(bottom, 0.5f).y;
+        ASSERT_GT(seen, 0.0f);
+        if (framed == 0.0f) {
+            EXPECT_FLOAT_EQ(human->m_fScale, 240.0f * 0.0001f) << "a 640 x 480 window scales by the height";
+            framed = human->m_fScale / seen;
+        }
+        EXPECT_NEAR(human->m_fScale / seen, framed, framed * 1e-4f);
+        const float centre = menu_model::RectCentre(top, 0.5f).y - seen * 0.5f;
+        EXPECT_NEAR((centre - human->m_vPos.y) / seen, 240.0f * 0.000135f / (240.0f * 0.0001f) * framed, 1e-3f);
+    }
 }
 
 TEST_F(MenuItemPicture, OnlyTheLastScaleThatDiffersChanges)
