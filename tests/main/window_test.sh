@@ -975,7 +975,7 @@ results)
     sleep 3
     settled results 80 150 560 400
     press Down 2
-    shoot back
+    settled scrolled 80 150 560 400
     stop_game
     # The header and the ten rows (places 19 to 28) have text in the name column.
     for k in 0 1 2 3 4 5 6 7 8 9 10; do
@@ -995,15 +995,15 @@ results)
         [ "$(near results.tga 80 "$1" 106 "$2" "$band" 30)" -lt 200 ] || fail "no arrow at $1..$2 of the scroll column"
     done
     [ "$(near results.tga 80 190 106 360 "$band" 30)" -gt 3000 ] || fail "no band in the scroll column"
-    # Down takes the focus to Back; the board keeps its lines.
-    [ "$(diff_in results.tga back.tga 200 420 440 452 40)" -gt 20 ] || fail "Back did not take the focus"
-    [ "$(diff_in results.tga back.tga 80 150 560 400 40)" = 0 ] || fail "the board changed with the focus"
+    # Down scrolls the board, which keeps the focus: its lines move, Back stays as it was.
+    [ "$(diff_in results.tga scrolled.tga 201 160 391 390 40)" -gt 200 ] || fail "Down did not scroll the board"
+    [ "$(diff_in results.tga scrolled.tga 200 420 440 452 40)" = 0 ] || fail "Down took the focus off the board"
     ;;
 tournament)
     # The main page's Tournaments, right of New career: the cup open, the second
     # tournament locked. Return starts the cup; a 30-inch bass in the livewell and a short
     # clock bring the warnings' countdown, then the timeout's end at place 1; back on the
-    # front end the results, Back to the award of the second tournament, and the
+    # front end the results, scrolled a row and left by Return to the award of the second tournament, and the
     # Tournaments page with the second row open.
     printf '%s\n' "addvar r_width int; r_width = 640" "addvar r_height int; r_height = 480" >> "$work/Tolvar/Cfg/console.cfg"
     start_game -nointro
