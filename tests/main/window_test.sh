@@ -1063,8 +1063,9 @@ tournament)
     done
     # The award of the opened tournament in its row below the list, where the main page has nothing.
     [ "$(near awards.tga 100 340 140 390 c83232 40)" -gt 1000 ] || fail "no award band below the list"
-    # The name, small and light on the band's red: its lightest pixel stands far above the band's.
-    [ "$("$probe" peak awards.tga 150 355 230 375)" -gt $(($("$probe" peak awards.tga 250 355 400 375) + 60)) ] ||
+    # "New Tournament: " and the name, small and light on the band's red: their lightest pixel
+    # stands far above the band's right of the text column.
+    [ "$("$probe" peak awards.tga 150 355 300 375)" -gt $(($("$probe" peak awards.tga 330 355 420 375) + 60)) ] ||
         fail "no name of the opened tournament in its row"
     [ "$(ink again.tga 40 150 310 270)" -gt 20 ] || fail "no Tournaments page after the awards"
     whitened again.tga 80 196 310 226 || fail "a row is still locked after the won cup"
