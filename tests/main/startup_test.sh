@@ -1671,22 +1671,19 @@ tourroad|tourroadsr1)
     grep -q "clock: 30 s left, shown 30 s, counting down" debug.log || fail "the last warning does not count down"
     # The cup ends at its limit and not before: the fish was kept well within it.
     expect_in_order "OnLivewell $fish" "clock: 30 s left" "EndTournament "
-    # 41 less a place for every quarter pound of the bag, the weight kept to a whole ounce.
+    # The results board: the player's row at the cup's place among the 41, scored with the
+    # bag in pounds, the kept weight less at most an ounce.
     read -r _ _ _ _ kept_weight _ <<< "$(grep -m 1 "OnLivewell $fish" debug.log)"
     place=$(grep -m 1 -o "EndTournament [0-9]*" debug.log | cut -d' ' -f2)
-    ounces=$((kept_weight * 16 / 100))
-    low=$((41 - (ounces + 1) * 10000 / 16 / 2500)) high=$((41 - (ounces - 1) * 10000 / 16 / 2500))
-    ((low < 1)) && low=1
-    ((high < 1)) && high=1
-    [ "${place:-0}" -ge "$low" ] && [ "${place:-0}" -le "$high" ] ||
-        fail "a bag of $kept_weight hundredths of a pound ended the cup at place ${place:-?}, not $low to $high"
     read -r row count score <<< "$(sed -n 's/.*results: the player.s row \([0-9]*\) of \([0-9]*\), score \([0-9.]*\).*/\1 \2 \3/p' debug.log | head -n 1)"
     [ "$row" = "$place" ] && [ "$count" = 41 ] ||
         fail "the results show the player's row ${row:-?} of ${count:-?}, not $place of 41"
-    # The board scores the bag in pounds, the kept weight less at most an ounce.
     hundredths=$(awk -v s="${score:-0}" 'BEGIN { printf "%d", int(s * 100) }')
     [ "$hundredths" -le "$kept_weight" ] && [ "$hundredths" -ge $((kept_weight - 7)) ] ||
         fail "the results score the bag of $kept_weight hundredths at ${score:-?}"
+    # 41 less a place for every quarter pound of the bag.
+    earned=$(awk -v s="${score:-0}" 'BEGIN { p = 41 - int(s * 4 + 0.000001); print (p < 1 ? 1 : p) }')
+    [ "$place" = "$earned" ] || fail "a bag of ${score:-?} lb ended the cup at place ${place:-?}, not $earned"
     ;;
 road|roadsr1|roadsr2)
     # The first fish's road on the generated lake, played by a replay of the player's input:
