@@ -125,6 +125,49 @@ save_load_stop() {
     wait $pid || fail "exit code $? after SIGTERM"
     grep -q "command 'sv_load' failed" debug.log && fail "the saved game $1 did not load"
 }
+# The first fish's road from the replays (see the "road" case): cast, worked, struck,
+# reeled in and kept, a fish of the kinds given; its kind in fish.
+land_a_fish() {
+    local kinds=$1
+    echo "cl_replay road.txt" >&3
+    cast_start=$SECONDS
+    wait_for "[AI      ] OnEndCast" || wait_for "[AI      ] OnEndCast" || { kill -KILL $pid; fail "the cast did not end"; }
+    echo "sv_save cast" >&3
+    wait_for_file "../Saves/cast" || { kill -KILL $pid; fail "no saved game after the cast"; }
+    # At the game's own pace and bite settings a bass bites within three minutes of game
+    # time; a cast may go by without one: when the replay has reeled its last with none, the
+    # angler winds in and casts again ("again.txt": the reel held 15 s, the cast, the same
+    # slow reel). The game's clock never runs ahead of the wall's, so three minutes of the
+    # wall's bound it.
+    # A hitch of a loaded machine in the swing's fifth of a second throws the lure short of
+    # the bass's shyness of the boat: such a cast is wound in and thrown again at once.
+    ends=1
+    first=$(grep -m 1 -o "OnEndCast [0-9]*" debug.log | cut -d' ' -f2)
+    if [ "${first:-0}" -lt 500 ]; then
+        echo "cl_replay again.txt" >&3
+    fi
+    fish=
+    until [ -n "$fish" ]; do
+        for kind in $kinds; do
+            grep -q -F "[AI      ] OnBite $kind" debug.log && fish=$kind
+        done
+        [ -n "$fish" ] && break
+        kill -0 $pid 2>/dev/null || fail "the game ended before a fish bit"
+        [ $((SECONDS - cast_start)) -le 180 ] || { kill -KILL $pid; fail "no fish bit within three minutes"; }
+        recast_when_played
+        sleep 0.2
+    done
+    # The taut line sets the hook at the strike. A fish struck on a slack line, as when a
+    # loaded machine's hitch threw the cast far, spits the lure, and another may bite.
+    wait_long "[AI      ] OnHook" || { kill -KILL $pid; fail "the hook did not set"; }
+    fish=$(sed -n "/\[AI      \] OnHook/q; s/.*\[AI      \] OnBite \([a-z]*\).*/\1/p" debug.log | tail -n 1)
+    # The angler reels the fish in; it runs against the line, tires and is landed.
+    echo "cl_replay land.txt" >&3
+    # A fight may last two minutes and more on a loaded machine: up to four.
+    wait_long "[AI      ] OnCatch $fish" || wait_long "[AI      ] OnCatch $fish" ||
+        { kill -KILL $pid; fail "the $fish was not landed"; }
+    wait_for "[AI      ] OnLivewell $fish" || { kill -KILL $pid; fail "the $fish did not reach the livewell"; }
+}
 t1_slots="$(slot_hex 0 info_spawn_point)$(slot_hex 1 info_spawn_point)$(slot_hex 2 info_spawn_point)$(slot_hex 3 world_properties)$(slot_hex 4 obj_scripted_entity)$(slot_hex 5 obj_scripted_entity)$(slot_hex 6 obj_scripted_entity)$(slot_hex 7 obj_scripted_entity)$(slot_hex 8 obj_scripted_entity)$(slot_hex 9 obj_train)$(slot_hex 10 info_pivot_point)$(slot_hex 11 obj_conveyor)$(slot_hex 12 obj_scripted_model)$(slot_hex 13 info_pivot_point)$(slot_hex 14 obj_rotating)$(slot_hex 15 func_ladder)$(slot_hex 16 obj_human)$(slot_hex 17 obj_timecontroller)$(slot_hex 18 obj_simple_boat)$(slot_hex 19 obj_player)$(slot_hex 20 obj_guide)$(slot_hex 21 obj_simple_rod)"
 
 # What the run counted went back by its end: no block, as many deletions as creations.
@@ -1596,6 +1639,61 @@ tackle)
         [ "$(hex_of ../Saves/r | grep -oF -- "$name" | wc -l)" = 1 ] || fail "r does not hold $class once"
     done
     ;;
+tourroad|tourroadsr1)
+    # A whole cup on the lake ("tourroad", the Sample Cup) or the river ("tourroadsr1", the
+    # Riffle Cup), chosen as the Tournaments page chooses it, fished with the replays and
+    # left to its clock at the game's own pace: one hour of game time is 720 s of the
+    # player's. The clock shows its whole time from the start, then the six warnings, and
+    # ends the cup at its limit with the place that the kept fish's weight earns; the
+    # results board that the front end then shows holds the player's row at that place.
+    map=${case_name#tourroad}
+    map=${map:-sl}
+    case $map in
+        sl) kinds="lbass" tour=0 ;;
+        *) kinds="trout walleye" tour=2 ;;
+    esac
+    start_road
+    for line in "ResetProfile 2" "UnlockAllTours" "SelectTournament $tour" "EnterGameType 2" "StartSPGame ''"; do
+        echo "$line" >&3
+    done
+    wait_count "loading time : " 2 || { kill -KILL $pid; fail "the cup's map did not load"; }
+    grep -q "map $map\b\|'$map'\|/$map.bsp" debug.log || true
+    wait_for "clock: " || { kill -KILL $pid; fail "no clock at the cup's start"; }
+    read -r first_left first_shown <<< "$(sed -n 's/.*clock: \([0-9]*\) s left, shown \([0-9]*\) s.*/\1 \2/p' debug.log | head -n 1)"
+    [ "${first_left:-0}" -ge 715 ] && [ "${first_left:-0}" -le 720 ] && [ "$first_shown" = "$first_left" ] ||
+        { kill -KILL $pid; fail "the clock started at ${first_left:-?} s, shown ${first_shown:-?} s, not the cup's 720"; }
+    land_a_fish "$kinds"
+    # The clock runs on to its limit; a hung game fails before the wall's 15 minutes.
+    until grep -q -F "EndTournament " debug.log; do
+        kill -0 $pid 2>/dev/null || fail "the game ended before the cup did"
+        [ $((SECONDS - cast_start)) -le 900 ] || { kill -KILL $pid; fail "the cup did not end in 15 minutes"; }
+        sleep 1
+    done
+    wait_for "results: " || { kill -KILL $pid; fail "the cup's end brought no results"; }
+    echo "Exit" >&3
+    wait $pid || fail "exit code $? after Exit"
+    grep -q "Sanitizer\|runtime error" stdout.txt && fail "the sanitizers reported: $(grep -m 5 -A 12 Sanitizer stdout.txt)"
+    grep -qi "script error\|symbol '.*' not found" debug.log && fail "a script failed: $(grep -m 3 -i 'script error\|not found' debug.log)"
+    # The warnings follow the whole time, in order, the last one counting down.
+    clock=$(grep "clock: " debug.log | sed 's/.*clock: //' | cut -d' ' -f1 | tr '\n' ' ')
+    [ "$clock" = "$first_left 300 240 180 120 60 30 " ] || fail "the clock's messages were $clock"
+    grep -q "clock: 30 s left, shown 30 s, counting down" debug.log || fail "the last warning does not count down"
+    # The cup ends at its limit and not before: the fish was kept well within it.
+    expect_in_order "OnLivewell $fish" "clock: 30 s left" "EndTournament "
+    # The results board: the player's row at the cup's place among the 41, scored with the
+    # bag in pounds, the kept weight less at most an ounce.
+    read -r _ _ _ _ kept_weight _ <<< "$(grep -m 1 "OnLivewell $fish" debug.log)"
+    place=$(grep -m 1 -o "EndTournament [0-9]*" debug.log | cut -d' ' -f2)
+    read -r row count score <<< "$(sed -n 's/.*results: the player.s row \([0-9]*\) of \([0-9]*\), score \([0-9.]*\).*/\1 \2 \3/p' debug.log | head -n 1)"
+    [ "$row" = "$place" ] && [ "$count" = 41 ] ||
+        fail "the results show the player's row ${row:-?} of ${count:-?}, not $place of 41"
+    hundredths=$(awk -v s="${score:-0}" 'BEGIN { printf "%d", int(s * 100) }')
+    [ "$hundredths" -le "$kept_weight" ] && [ "$hundredths" -ge $((kept_weight - 7)) ] ||
+        fail "the results score the bag of $kept_weight hundredths at ${score:-?}"
+    # 41 less a place for every quarter pound of the bag.
+    earned=$(awk -v s="${score:-0}" 'BEGIN { p = 41 - int(s * 4 + 0.000001); print (p < 1 ? 1 : p) }')
+    [ "$place" = "$earned" ] || fail "a bag of ${score:-?} lb ended the cup at place ${place:-?}, not $earned"
+    ;;
 road|roadsr1|roadsr2)
     # The first fish's road on the generated lake, played by a replay of the player's input:
     # the angler takes the fishing place, swings the rod back and throws, the lure flies well
@@ -1617,44 +1715,7 @@ road|roadsr1|roadsr2)
         *) kinds="trout walleye" ;;
     esac
     start_road "$map"
-    echo "cl_replay road.txt" >&3
-    cast_start=$SECONDS
-    wait_for "[AI      ] OnEndCast" || wait_for "[AI      ] OnEndCast" || { kill -KILL $pid; fail "the cast did not end"; }
-    echo "sv_save cast" >&3
-    wait_for_file "../Saves/cast" || { kill -KILL $pid; fail "no saved game after the cast"; }
-    # At the game's own pace and bite settings a bass bites within three minutes of game
-    # time; a cast may go by without one: when the replay has reeled its last with none, the
-    # angler winds in and casts again ("again.txt": the reel held 15 s, the cast, the same
-    # slow reel). The game's clock never runs ahead of the wall's, so three minutes of the
-    # wall's bound it.
-    # A hitch of a loaded machine in the swing's fifth of a second throws the lure short of
-    # the bass's shyness of the boat: such a cast is wound in and thrown again at once.
-    ends=1
-    first=$(grep -m 1 -o "OnEndCast [0-9]*" debug.log | cut -d' ' -f2)
-    if [ "${first:-0}" -lt 500 ]; then
-        echo "cl_replay again.txt" >&3
-    fi
-    fish=
-    until [ -n "$fish" ]; do
-        for kind in $kinds; do
-            grep -q -F "[AI      ] OnBite $kind" debug.log && fish=$kind
-        done
-        [ -n "$fish" ] && break
-        kill -0 $pid 2>/dev/null || fail "the game ended before a fish bit"
-        [ $((SECONDS - cast_start)) -le 180 ] || { kill -KILL $pid; fail "no fish bit within three minutes"; }
-        recast_when_played
-        sleep 0.2
-    done
-    # The taut line sets the hook at the strike. A fish struck on a slack line, as when a
-    # loaded machine's hitch threw the cast far, spits the lure, and another may bite.
-    wait_long "[AI      ] OnHook" || { kill -KILL $pid; fail "the hook did not set"; }
-    fish=$(sed -n "/\[AI      \] OnHook/q; s/.*\[AI      \] OnBite \([a-z]*\).*/\1/p" debug.log | tail -n 1)
-    # The angler reels the fish in; it runs against the line, tires and is landed.
-    echo "cl_replay land.txt" >&3
-    # A fight may last two minutes and more on a loaded machine: up to four.
-    wait_long "[AI      ] OnCatch $fish" || wait_long "[AI      ] OnCatch $fish" ||
-        { kill -KILL $pid; fail "the $fish was not landed"; }
-    wait_for "[AI      ] OnLivewell $fish" || { kill -KILL $pid; fail "the $fish did not reach the livewell"; }
+    land_a_fish "$kinds"
     ended=$(grep -c "OnEndCast" debug.log)
     echo "cl_replay recast.txt" >&3
     wait_count "OnEndCast" $((ended + 1))

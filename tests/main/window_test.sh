@@ -1102,7 +1102,7 @@ results)
     sleep 3
     settled results 80 150 560 400
     press Down 2
-    shoot back
+    settled scrolled 80 150 560 400
     stop_game
     # The header and the ten rows (places 19 to 28) have text in the name column.
     for k in 0 1 2 3 4 5 6 7 8 9 10; do
@@ -1122,15 +1122,15 @@ results)
         [ "$(near results.tga 80 "$1" 106 "$2" "$band" 30)" -lt 200 ] || fail "no arrow at $1..$2 of the scroll column"
     done
     [ "$(near results.tga 80 190 106 360 "$band" 30)" -gt 3000 ] || fail "no band in the scroll column"
-    # Down takes the focus to Back; the board keeps its lines.
-    [ "$(diff_in results.tga back.tga 200 420 440 452 40)" -gt 20 ] || fail "Back did not take the focus"
-    [ "$(diff_in results.tga back.tga 80 150 560 400 40)" = 0 ] || fail "the board changed with the focus"
+    # Down scrolls the board, which keeps the focus: its lines move, Back stays as it was.
+    [ "$(diff_in results.tga scrolled.tga 201 160 391 390 40)" -gt 200 ] || fail "Down did not scroll the board"
+    [ "$(diff_in results.tga scrolled.tga 200 420 440 452 40)" = 0 ] || fail "Down took the focus off the board"
     ;;
 tournament)
     # The main page's Tournaments, right of New career: the cup open, the second
     # tournament locked. Return starts the cup; a 30-inch bass in the livewell and a short
     # clock bring the warnings' countdown, then the timeout's end at place 1; back on the
-    # front end the results, Back to the award of the second tournament, and the
+    # front end the results, scrolled a row and left by Return to the award of the second tournament, and the
     # Tournaments page with the second row open.
     printf '%s\n' "addvar r_width int; r_width = 640" "addvar r_height int; r_height = 480" >> "$work/Tolvar/Cfg/console.cfg"
     start_game -nointro
@@ -1190,8 +1190,9 @@ tournament)
     done
     # The award of the opened tournament in its row below the list, where the main page has nothing.
     [ "$(near awards.tga 100 340 140 390 c83232 40)" -gt 1000 ] || fail "no award band below the list"
-    # The name, small and light on the band's red: its lightest pixel stands far above the band's.
-    [ "$("$probe" peak awards.tga 150 355 230 375)" -gt $(($("$probe" peak awards.tga 250 355 400 375) + 60)) ] ||
+    # "New Tournament: " and the name, small and light on the band's red: their lightest pixel
+    # stands far above the band's right of the text column.
+    [ "$("$probe" peak awards.tga 150 355 300 375)" -gt $(($("$probe" peak awards.tga 330 355 420 375) + 60)) ] ||
         fail "no name of the opened tournament in its row"
     [ "$(ink again.tga 40 150 310 270)" -gt 20 ] || fail "no Tournaments page after the awards"
     whitened again.tga 80 196 310 226 || fail "a row is still locked after the won cup"

@@ -214,7 +214,8 @@ function LinkText(top, link)
 end
 
 -- The tournaments: the list, locked ones greyed, and the chosen one's name, time
--- limit, start time, best place or "Locked", picture, trophy and description.
+-- limit, start time, best place (a won trophy in words) or "Locked", picture and
+-- description, which tells how a locked one opens.
 -- Return on the list starts the chosen one; a locked one answers with the error sound.
 function TournamentsPage()
     CreateMenu("Tournaments")
@@ -237,12 +238,6 @@ function TournamentsPage()
     CreateItem(MENU_IMAGE)
     SetItemPosition(330, 275, 470, 375)
     Link(LINK_TOURNAMENT_IMAGE)
-    -- The trophy of a first place.
-    CreateItem(MENU_IMAGE)
-    SetItemPosition(480, 275, 540, 335)
-    SetShader("MenuAtlas")
-    SetMapping(0.1, 0.1, 0.2, 0.2)
-    Link(LINK_TOURNAMENT_DESCRIPTION)
 
     Panel(30, 276, 320, 384)
     GuideText(40, 280, 310, 380, LINK_TOURNAMENT_DESCRIPTION)

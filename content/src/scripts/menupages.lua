@@ -246,13 +246,15 @@ function ResultList(kind, id, left, top, right, bottom, rows)
 end
 
 -- The results of a tournament: its board, or the ranking over every tournament,
--- under a scroll column; Back leaves, or runs the command given.
+-- under a scroll column; Up and Down scroll it, and past its last row reach Back.
+-- Back, or Return on the board, leaves, or runs the command given.
 function RankingPage(name, title, link, back)
     CreateMenu(name)
     SetFlag(MENU_PAGE_FULLSCREEN)
     Title(title)
     ResultList(MENU_TOURNAMENT_PLACES_LIST, "PL", 80, 150, 560, 400, 10)
     SetStringAlign(TEXT_ALIGN_CENTER_Y_CENTER_X)
+    SetCommand(ITEM_COMMAND_PRIM, back or "backmenu")
     Link(link)
     TextItem("BK", "Back", 420, "PL", "PL", back or "backmenu")
 end

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -229,7 +230,8 @@ void cCountdownTimer::PlayAtCamera(int sound) const
 void cCountdownTimer::SetParams(float timeLeft, float showTime, int ticking)
 {
     m_fTimeLeft = timeLeft;
-    m_fShowTime = showTime;
+    // A short warning never hides a clock that is shown for longer.
+    m_fShowTime = std::max(m_fShowTime, showTime);
     m_fAnimTimer = 0.5f;
     m_dwFlags = ticking ? ZOOM_IN | TICKING : ZOOM_IN;
     PlayAtCamera(m_nAlarm);

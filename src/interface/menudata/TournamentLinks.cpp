@@ -201,12 +201,12 @@ char* GetTournamentPlace()
     if (tour->m_byFlags == LOCK_MAP_FLAG)
         return NewLinkText(TOUR_PLACE_TEXT_SIZE, "Locked");
     const tPlayedTournament* played = g_pProfileManager ? g_pProfileManager->GetTournament(tour->m_wId) : nullptr;
-    // A first place shows the trophy instead.
-    if (!played || played->m_nPlace == 1)
+    if (!played)
         return nullptr;
     char text[TOUR_PLACE_TEXT_SIZE];
     FormatPlace(text, sizeof text, played->m_nPlace);
-    return NewLinkText(TOUR_PLACE_TEXT_SIZE, "%s", text);
+    // A won cup says so: its trophy has no picture of its own on the page.
+    return NewLinkText(TOUR_PLACE_TEXT_SIZE, played->m_nPlace == 1 ? "Best: %s, trophy won" : "Best: %s", text);
 }
 
 int32_t* GetTournamentImageMap()

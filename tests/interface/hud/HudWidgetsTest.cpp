@@ -505,6 +505,17 @@ TEST_F(HudWidgets, TheClockPrintsMinutesAndSecondsAndFreezesInAPause)
     clock.Update(data, 11.0f);
     EXPECT_EQ(clock.m_fFadeTime, 1.5f);
     EXPECT_EQ(clock.m_byTarget, HUD_HIDING) << "its show time ran out";
+
+    // A clock shown for the whole tournament stays up through a warning's short show time.
+    cCountdownTimer whole;
+    whole.SetParams(720.0f, 720.0f, 0);
+    whole.Update(data, 420.0f);
+    whole.SetParams(300.0f, 5.0f, 0);
+    whole.Update(data, 10.0f);
+    EXPECT_EQ(whole.m_fTimeLeft, 290.0f);
+    EXPECT_NE(whole.m_byTarget, HUD_HIDING) << "the warning hid the clock";
+    whole.Update(data, 291.0f);
+    EXPECT_EQ(whole.m_byTarget, HUD_HIDING) << "the clock outlived its tournament";
 }
 
 TEST_F(HudWidgets, AMissingClockSoundIsLoggedAndNeverPlayed)

@@ -146,10 +146,10 @@ TEST_F(TournamentLinks, TheListSkipsHiddenTournamentsButCountsThem)
     g_GameSettings.m_byCurrentTour = 0;
     EXPECT_EQ(Taken(GetTournamentPlace()), "(null)") << "never played";
     m_Profile.TerminateTournament(3, 12, 1.0f, 0, 2.0f, 0.0f);
-    EXPECT_EQ(Taken(GetTournamentPlace()), "12th");
+    EXPECT_EQ(Taken(GetTournamentPlace()), "Best: 12th");
     EXPECT_EQ(GetTournamentTrophy(), 0);
     m_Profile.TerminateTournament(3, 1, 3.0f, 0, 2.0f, 0.0f);
-    EXPECT_EQ(Taken(GetTournamentPlace()), "(null)") << "a first place shows the trophy";
+    EXPECT_EQ(Taken(GetTournamentPlace()), "Best: 1st, trophy won") << "a first place says it won the trophy";
     EXPECT_EQ(GetTournamentTrophy(), 1);
 
     // An index from a damaged save names no tournament.

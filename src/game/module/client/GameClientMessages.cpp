@@ -7,6 +7,7 @@
 #include "game/module/camera/BaitCamera.h"
 #include "game/module/camera/CameraManager.h"
 #include "game/module/camera/FishingCamera.h"
+#include "game/base/core/ModChannels.h"
 #include "game/module/client/GameClient.h"
 #include "game/module/menu/MenuManager.h"
 #include "game/base/data/BaitItem.h"
@@ -179,6 +180,8 @@ void cGameClient::ClProcessCutLine()
 
 void cGameClient::ClProcessTimer(float timeLeft, float displayTime, int32_t final)
 {
+    Printf(CH_MOD_GAME, "clock: %.0f s left, shown %.0f s%s\n", double(timeLeft), double(displayTime),
+           final ? ", counting down" : "");
     CallHudOnTimeEvent(timeLeft, displayTime, final);
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/system/Random.h"
+#include "game/base/core/ModChannels.h"
 #include "game/base/data/GameData.h"
 #include "game/module/profile/ProfileManager.h"
 
@@ -127,6 +128,11 @@ void cProfileManager::GenerateScoresList()
     m_Board.Add({ nullptr, S });
     for (int slot = P - 1; slot < COMPETITOR_COUNT; ++slot)
         addCompetitor(scores[slot], slot + 2);
+    // The board as the results page lists it: the player's is the row without a name.
+    for (int row = 0; row < m_Board.GetCount(); ++row)
+        if (!m_Board.GetAt(row)->m_pszName)
+            Printf(CH_MOD_GAME, "results: the player's row %d of %d, score %.4f\n", row + 1, m_Board.GetCount(),
+                   double(m_Board.GetAt(row)->m_fScore));
     unguard;
 }
 

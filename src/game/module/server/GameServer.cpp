@@ -201,6 +201,7 @@ void cGameServer::EnterGame()
     LinkToObjWorld();
     m_fTournamentTime = -1.0f;
     m_nTimeAlert = 0;
+    m_bClockShown = false;
     if ((g_GameState.m_dwFlags & GAME_STATE_MAP_LOADED) && g_GameSettings.m_byGameType == GAME_TYPE_TOURNAMENT &&
         g_pGameDataManager)
         m_fTournamentTime = g_pGameDataManager->GetTournamentTime(uint32_t(g_GameSettings.m_nActiveTour));

@@ -243,6 +243,7 @@ public:
     void SvSendStartFinalCountdown(float timeLeft, float displayTime, int final);
     // Seconds of the elapsed clock left before the limit.
     float GetRemainingTime() const;
+    bool HasClientId() const;
     // The current tournament's start time of day in a tournament game with an angler; else -1.
     int32_t GetStartMapTime() const override;
     void Scr_GameOver();
@@ -305,6 +306,9 @@ public:
     char* m_pszPlayerClass = nullptr;
     char* m_pszGuideClass = nullptr;
     uint8_t m_nTimeAlert = 0;
+    // The whole time left goes out once a running clock is entered or loaded, so that the
+    // clock shows from the start and not only from the first warning.
+    bool m_bClockShown = false;
 
 private:
     // The handle fields in their declaration order.

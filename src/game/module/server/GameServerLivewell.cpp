@@ -366,6 +366,13 @@ void cGameServer::UpdateTournamentTime()
 void cGameServer::SvTestTimer()
 {
     guard(cGameServer::SvTestTimer);
+    // Shown once there is a client to show it to.
+    if (!m_bClockShown && HasClientId()) {
+        m_bClockShown = true;
+        const float left = std::max(GetRemainingTime(), 0.0f);
+        SvSendStartFinalCountdown(left, left, 0);
+        return;
+    }
     if (m_nTimeAlert >= TIME_ALERTS)
         return;
     const tTimeAlert& alert = kTimeAlerts[m_nTimeAlert];
@@ -383,6 +390,14 @@ void cGameServer::SvSendStartFinalCountdown(float timeLeft, float displayTime, i
         if (const int client = m_Clients.GetAt(i)->m_nClientId; client != -1)
             SvSendSetTimer(client, timeLeft, displayTime, final);
     unguard;
+}
+
+bool cGameServer::HasClientId() const
+{
+    for (int i = 0; i < m_Clients.GetCount(); ++i)
+        if (m_Clients.GetAt(i)->m_nClientId != -1)
+            return true;
+    return false;
 }
 
 float cGameServer::GetRemainingTime() const

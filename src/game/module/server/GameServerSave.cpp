@@ -137,4 +137,5 @@ void cGameServer::Restore(const std::vector<tLoadedClient>& clients, float tourn
     }
     m_fTournamentTime = tournamentTime;
     m_nTimeAlert = alert;
+    m_bClockShown = false;
 }

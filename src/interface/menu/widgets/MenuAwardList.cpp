@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/model/Model.h"
@@ -136,8 +137,10 @@ void cMenuAwardList::DrawList(int first)
         const tMenuAwardRow& row = *m_Awards.GetAt(i);
         const float top = T + float(i - first) * h, bottom = top + h;
         if (row.m_pszText) {
+            // The label says what the award is: a name alone tells the player nothing.
+            const std::string text = std::string(row.m_pszLabel ? row.m_pszLabel : "") + row.m_pszText;
             const float rect[4] = { X, top, X + H, bottom };
-            PrintStrA(rect, row.m_pszText, m_fScale, i == m_nSelected ? m_dwFocusColor : m_dwColorString,
+            PrintStrA(rect, text.c_str(), m_fScale, i == m_nSelected ? m_dwFocusColor : m_dwColorString,
                       int(m_dwAlign), m_bySplit);
         }
         const uint8_t kind = uint8_t(row.m_dwKind & 0xFF);

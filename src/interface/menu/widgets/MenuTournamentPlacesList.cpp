@@ -245,6 +245,16 @@ int cMenuTournamentPlacesList::Move(bool down)
     return 1;
 }
 
+int cMenuTournamentPlacesList::CanLoseFocus(int direction)
+{
+    const int last = m_Board.GetCount() - 1;
+    switch (direction) {
+    case JUMP_UP: return m_bySelectionType != NORMAL_SEL && m_nSelected <= 0;
+    case JUMP_DOWN: return m_bySelectionType != NORMAL_SEL && m_nSelected >= last;
+    default: return cMenuList::CanLoseFocus(direction);
+    }
+}
+
 int cMenuTournamentPlacesList::OnUp() { return Move(false); }
 int cMenuTournamentPlacesList::OnDown() { return Move(true); }
 

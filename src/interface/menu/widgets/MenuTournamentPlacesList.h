@@ -10,6 +10,8 @@
 // - A tournament board's score column is formatted by the tournament's scoring type
 //   (weight, length or time, any case); the ranking shows whole points.
 // - Without rows nothing is drawn and no move runs a command.
+// - The focus leaves upward only from the first row, downward only from the last, and
+//   never up or down from a wrapping board.
 
 #include "interface/menu/widgets/MenuList.h"
 
@@ -22,6 +24,11 @@ public:
     ~cMenuTournamentPlacesList() override;
 
     DECLARE_MENU_ROW_LIST_SLOTS()
+
+    // Up and Down move along the board; the focus leaves it only past a stopping board's
+    // ends, so that a page's jump table reaches Back from the last row.
+    int CanLoseFocus(int direction) override;
+    using cMenuList::CanLoseFocus;
 
     void ReleaseList();
     int GetBoardCount() const { return m_Board.GetCount(); }

@@ -558,6 +558,7 @@ TEST_F(GameServer, ItsPartOfASavedGameRoundTrips)
     record->m_pLivewell->Add(fish);
     g_pGameServer->m_fTournamentTime = 90.0f;
     g_pGameServer->m_nTimeAlert = 2;
+    g_pGameServer->m_bClockShown = true;
     const tClientStruct before = *record;
 
     cByteStream saved(1024, 0);
@@ -584,6 +585,7 @@ TEST_F(GameServer, ItsPartOfASavedGameRoundTrips)
     EXPECT_EQ(record->m_pLivewell->GetAt(0)->m_nSpecies, 7);
     EXPECT_EQ(g_pGameServer->m_fTournamentTime, 90.0f);
     EXPECT_EQ(g_pGameServer->m_nTimeAlert, 2);
+    EXPECT_FALSE(g_pGameServer->m_bClockShown) << "a loaded clock shows again";
     EXPECT_EQ(g_pPlayerEntity, Angler());
     EXPECT_NE(g_pGameServer->m_pWorldScript, nullptr);
 

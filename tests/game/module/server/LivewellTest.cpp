@@ -261,7 +261,8 @@ TEST_F(Livewell, QueriesRankByLengthAndAnswerNothingOutsideTheLivewell)
     EXPECT_EQ(Record().m_nLineBreaks, 1);
 }
 
-// 600 game seconds at timeMulti 5 are 120 s of the elapsed clock.
+// 600 game seconds at timeMulti 5 are 120 s of the elapsed clock; the first tick shows
+// the whole time left, the warnings follow.
 TEST_F(Livewell, TheTournamentClockWarnsOncePerTickAndTimesOut)
 {
     g_pGameServer->AddClient(1);
@@ -289,7 +290,8 @@ TEST_F(Livewell, TheTournamentClockWarnsOncePerTickAndTimesOut)
         queue.Empty();
     };
     const struct { float step; std::vector<std::string> sent; } ticks[] = {
-        { 0.0f, { "204 300 5 0", "204 300 5 0" } }, // to both clients
+        { 0.0f, { "204 120 120 0", "204 120 120 0" } }, // to both clients
+        { 0.0f, { "204 300 5 0", "204 300 5 0" } },
         { 0.0f, { "204 240 5 0", "204 240 5 0" } },
         { 0.0f, { "204 180 5 0", "204 180 5 0" } },
         { 0.0f, { "204 120 5 0", "204 120 5 0" } },
@@ -318,6 +320,19 @@ TEST_F(Livewell, TheTournamentClockWarnsOncePerTickAndTimesOut)
     EXPECT_FLOAT_EQ(g_pGameServer->m_fTournamentTime, -1.0f);
     tick(1.0f);
     EXPECT_EQ(m_Recorder.m_Calls.size(), 2u) << "the clock stopped";
+
+    // A clock loaded part-way shows what is left of it, once.
+    g_pGameServer->m_fTournamentTime = 1000.0f;
+    g_pGameServer->m_bClockShown = false;
+    s_Timers.clear();
+    tick(0.0f);
+    const float left = 200.0f - g_pAiManager->GetElapsed();
+    char text[64];
+    snprintf(text, sizeof text, "204 %g %g 0", double(left), double(left));
+    EXPECT_EQ(s_Timers, (std::vector<std::string>{ text, text }));
+    s_Timers.clear();
+    tick(0.0f);
+    EXPECT_TRUE(s_Timers.empty()) << "shown once";
 }
 
 TEST_F(Livewell, TheStartTimeIsTheTournamentsInATournamentGameOnly)

@@ -107,6 +107,14 @@ TEST_F(MenuAwardList, TheWindowKeepsTheSelectionInView)
     }
 }
 
+TEST_F(MenuAwardList, ARowReadsItsLabelBeforeWhatItOpened)
+{
+    Add("Dam Classic", 2);
+    Add("plain");
+    m_List.GetAwards().GetAt(0)->m_pszLabel = GetStringCopy("New Tournament: ");
+    EXPECT_EQ(Shown(), (tLines{ "New Tournament: Dam Classic", "plain" }));
+}
+
 TEST_F(MenuAwardList, TheTextColumnFollowsTheViewportWidth)
 {
     EXPECT_FLOAT_EQ(m_List.TextLeft(), 100.0f + 41.6f);

@@ -196,6 +196,26 @@ TEST_F(MenuTournamentPlacesList, MovesStopOrWrapAndRunTheirCommands)
     EXPECT_TRUE(m_Menus.m_Log.empty());
 }
 
+TEST_F(MenuTournamentPlacesList, TheFocusLeavesOnlyPastTheBoardsEnds)
+{
+    Fill(41, 20);
+    const struct { uint8_t type; int selected; int up, down; } cases[] = {
+        { CENTRAL_SEL, 0, 1, 0 }, { CENTRAL_SEL, 20, 0, 0 }, { CENTRAL_SEL, 40, 0, 1 },
+        { NORMAL_SEL, 0, 0, 0 },  { NORMAL_SEL, 40, 0, 0 },
+    };
+    for (const auto& c : cases) {
+        m_List.SetSelectionType(c.type);
+        m_List.SetSelected(c.selected);
+        EXPECT_EQ(m_List.CanLoseFocus(JUMP_UP), c.up) << int(c.type) << " at " << c.selected;
+        EXPECT_EQ(m_List.CanLoseFocus(JUMP_DOWN), c.down) << int(c.type) << " at " << c.selected;
+        EXPECT_EQ(m_List.CanLoseFocus(JUMP_LEFT), 1);
+    }
+    m_List.ReleaseList();
+    m_List.SetSelectionType(CENTRAL_SEL);
+    m_List.SetSelected(-1);
+    EXPECT_EQ(m_List.CanLoseFocus(JUMP_DOWN), 1) << "an empty board keeps nobody";
+}
+
 TEST_F(MenuTournamentPlacesList, ClicksMoveToTheClickedEntry)
 {
     Fill(30);
