@@ -141,11 +141,19 @@ bool cSndDrvDS::PlaysFormat(const char* name, const tWaveFormat& format, bool st
 {
     guard(cSndDrvDS::PlaysFormat);
     bool plays = WaveBuffer::Takes(format);
+    char field[96] = "";
     if (stream) {
         AudioConverter converter;
         plays = !Failed(converter.Open(&format)) && WaveBuffer::Takes(converter.GetDestination());
+        snprintf(field, sizeof field, "%s", converter.FieldRefused());
     }
-    if (!plays)
+    // A rate past what the device takes is the rate's fault, not the tag's.
+    if (!plays && !field[0] && format.m_nSamplesPerSec > 0x7FFFFFFFu)
+        snprintf(field, sizeof field, "its rate of %u Hz is past what the %s plays", format.m_nSamplesPerSec,
+                 stream ? "stream" : "sound");
+    if (!plays && field[0])
+        Printf(CH_SOUND, "Wave %s refused: %s\n", NameOf(name), field);
+    else if (!plays)
         Printf(CH_SOUND, "Wave %s refused: format tag %u with %u bits is not one the %s plays\n", NameOf(name),
                unsigned(format.m_wFormatTag), unsigned(format.m_wBitsPerSample), stream ? "stream" : "sound");
     return plays;
