@@ -359,8 +359,8 @@ TEST_F(SndDrvDSPlay, FormatsTheSoundCannotPlayAreRefusedAtTheirLoad)
     EXPECT_EQ(Count("DSERR_BADFORMAT"), 0) << Log();
 }
 
-// A stream whose ADPCM fields are damaged is refused by a line naming the field
-// and its value, not as a tag the stream cannot play.
+// A stream whose ADPCM fields are damaged, or that is cut before its samples, is
+// refused by a line naming the field and its value, not as a tag it cannot play.
 TEST_F(SndDrvDSPlay, DamagedAdpcmStreamsAreRefusedByTheirField)
 {
     const std::string good = tools::AdpcmWav(Mono(test::Tone(440.0, kRate, 4000)), 256);
@@ -380,6 +380,8 @@ TEST_F(SndDrvDSPlay, DamagedAdpcmStreamsAreRefusedByTheirField)
           "Wave sound/count.wav refused: its ADPCM coefficient count 6 is not the standard 7\n" },
         { "sound/pair.wav", damaged(46, std::string("\0\x03", 2)),
           "Wave sound/pair.wav refused: its ADPCM coefficient pair 1 (768, -256) is not the standard one\n" },
+        { "sound/cut.wav", good.substr(0, good.find("data") + 8),
+          "Wave sound/cut.wav refused: the file ends before its first sample\n" },
     };
     test::WriteFile("game/sound/good.wav", good);
     EXPECT_GE(m_pDriver->NewStreamingSound("sound/good.wav", 0, 0), 0) << Log();
