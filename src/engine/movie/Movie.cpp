@@ -96,6 +96,12 @@ bool ClimbsOut(const char* path)
     return false;
 }
 
+// The step's code alone names neither the file nor what is wrong with it.
+void Refused(const char* path, const std::string& why)
+{
+    Printf(CH_APP, "movie '%s' not played: %s\n", path, why.c_str());
+}
+
 void Failed(const char* call, int32_t code)
 {
     Printf(CH_APP, "'%s' failed\n", call);
@@ -202,16 +208,20 @@ int PlayIntroMovie(const char* path, void* window, const platform::tRect* destin
     const int32_t opened = held.m_pStream->Open(resolved.c_str());
     if (opened < 0) {
         Failed("pAMStream->OpenFile(wPath, 0)", opened);
+        Refused(path, std::string("not a movie file (") + platform::movie::MovieErrorText(opened) + ")");
         MovieReleaseResources();
         return 1;
     }
     if (!held.m_pStream->HasVideo()) {
+        Refused(path, "it holds no video stream");
         MovieReleaseResources();
         return 1;
     }
     const int32_t video = held.m_pStream->OpenVideo();
     if (video < 0 || !held.m_pSink->CreateSource(held.m_pStream->Width(), held.m_pStream->Height())) {
         Failed("pDD->CreateSurface(&ddsd, &pSrcSurface, NULL)", video < 0 ? video : kOutOfVideoMemory);
+        if (video < 0)
+            Refused(path, std::string("its video stream won't open (") + platform::movie::MovieErrorText(video) + ")");
         MovieReleaseResources();
         return 1;
     }
@@ -243,7 +253,10 @@ int PlayIntroMovie(const char* path, void* window, const platform::tRect* destin
     const auto start = std::chrono::steady_clock::now();
     std::vector<int16_t> sound;
     bool skipped = false;
-    while (!quit && !skipped && held.m_pStream->NextFrame(held.m_pSample->data()) == 1) {
+    int frames = 0;
+    int32_t next = 1;
+    while (!quit && !skipped && (next = held.m_pStream->NextFrame(held.m_pSample->data())) == 1) {
+        ++frames;
         if (held.m_pSound) {
             held.m_pStream->TakeAudio(sound);
             held.m_pSound->Queue(sound);
@@ -259,6 +272,11 @@ int PlayIntroMovie(const char* path, void* window, const platform::tRect* destin
         }
     }
     MovieReleaseResources();
+    if (next < 0)
+        Refused(path, "frame " + std::to_string(frames + 1) + " is damaged ("
+                          + platform::movie::MovieErrorText(next) + ")");
+    else if (next == 0 && frames == 0)
+        Refused(path, "it holds no frame");
     if (skipped)
         Printf(CH_APP, "movie skipped : '%s'\n", path);
     if (quit)

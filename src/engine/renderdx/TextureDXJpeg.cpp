@@ -180,11 +180,11 @@ uint32_t* cTextureDX::JPGLoadTexture(const char* name, int* width, int* height, 
         *height = h;
         return pixels;
     case JPEG_GREYSCALE:
-        Printf(CH_SYSTEM, "JPG - grayscale file not suported\n");
+        Printf(CH_SYSTEM, "JPG - %s is greyscale: only RGB files are read\n", name);
         reason = "a greyscale JPEG";
         break;
     case JPEG_CMYK:
-        Printf(CH_SYSTEM, "JPG - %s is CMYK: only RGB and greyscale files are read\n", name);
+        Printf(CH_SYSTEM, "JPG - %s is CMYK: only RGB files are read\n", name);
         reason = "a CMYK JPEG";
         break;
     case JPEG_TOO_LARGE:

@@ -248,12 +248,13 @@ int cSndDrvDS::LoadWave(const char* name)
         Printf(CH_DS, "File '%s' not found or invalid\n", name);
         return -1;
     }
-    CheckMemoryLimit(measured);
     void* data = nullptr;
     format = nullptr;
     const int size = LoadWave(name, &data, &format);
     if (size <= 0 || !data || !format)
         return DropLoaded(data, format);
+    // Counted on what was read: a data size the file does not hold is no memory taken.
+    CheckMemoryLimit(size);
     return StoreWave(index, name, data, size, format);
     unguard;
 }

@@ -146,6 +146,10 @@ int cSndDrvDS::NewStreamingSound(const char* waveName, int use3D, int hrtf)
                waveName, size, static_cast<long long>(held));
         size = int(held);
     }
+    // The walk is silent on a file cut before its samples; the caller would name no reason.
+    if (format && size <= 0 && offset > 0)
+        Printf(CH_SOUND, "Wave %s refused: %s\n", waveName,
+               held == 0 ? "the file ends before its first sample" : "its data chunk holds no sample");
     const bool plays = size <= 0 || !format || PlaysFormat(waveName, *format, true);
     // The walk hands the format out whenever it read one, data or no data.
     if (format)

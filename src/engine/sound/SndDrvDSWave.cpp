@@ -40,9 +40,22 @@ const char* NameOf(const char* name)
     return name ? name : "(open file)";
 }
 
-// Faults the documented readers passed over; the walk refuses them, and says so.
-void ReportRefusal(const tWaveLayout& layout, const char* name)
+void ReportDataTooLong(const char* name, uint32_t size)
 {
+    Printf(CH_SOUND, "Wave %s refused: its data chunk claims %u bytes, more than the file holds\n", NameOf(name), size);
+}
+
+// Faults the documented readers passed over; the walk refuses them, and says so.
+void ReportRefusal(const tWaveLayout& layout, const char* name, int64_t fileSize)
+{
+    if (layout.m_eFault == WAVE_NOT_RIFF && fileSize == 0) {
+        Printf(CH_SOUND, "Wave %s refused: the file is empty\n", NameOf(name));
+        return;
+    }
+    if (layout.m_eFault == WAVE_CHUNK_TOO_LONG && layout.m_bData) {
+        ReportDataTooLong(name, layout.m_nDataSize);
+        return;
+    }
     switch (layout.m_eFault) {
     case WAVE_FORMAT_SHORT:
     case WAVE_FORMAT_ZERO:
@@ -107,7 +120,7 @@ tWaveLayout Walk(cFile* file, eWaveWalk walk, const char* name, tWaveFormat** fo
         if (!*format)
             layout.m_eFault = WAVE_SHORT;
     }
-    ReportRefusal(layout, name);
+    ReportRefusal(layout, name, source.Size());
     return layout;
 }
 
@@ -128,11 +141,19 @@ bool cSndDrvDS::PlaysFormat(const char* name, const tWaveFormat& format, bool st
 {
     guard(cSndDrvDS::PlaysFormat);
     bool plays = WaveBuffer::Takes(format);
+    char field[96] = "";
     if (stream) {
         AudioConverter converter;
         plays = !Failed(converter.Open(&format)) && WaveBuffer::Takes(converter.GetDestination());
+        snprintf(field, sizeof field, "%s", converter.FieldRefused());
     }
-    if (!plays)
+    // A rate past what the device takes is the rate's fault, not the tag's.
+    if (!plays && !field[0] && format.m_nSamplesPerSec > 0x7FFFFFFFu)
+        snprintf(field, sizeof field, "its rate of %u Hz is past what the %s plays", format.m_nSamplesPerSec,
+                 stream ? "stream" : "sound");
+    if (!plays && field[0])
+        Printf(CH_SOUND, "Wave %s refused: %s\n", NameOf(name), field);
+    else if (!plays)
         Printf(CH_SOUND, "Wave %s refused: format tag %u with %u bits is not one the %s plays\n", NameOf(name),
                unsigned(format.m_wFormatTag), unsigned(format.m_wBitsPerSample), stream ? "stream" : "sound");
     return plays;
@@ -193,6 +214,7 @@ int cSndDrvDS::LoadWave(cFile* file, void** data, tWaveFormat** format, const ch
     // Locating gives the size the file claims; no block is made for bytes that are not there.
     if (int64_t(size) > file->GetSize() - offset) {
         Printf(CH_SOUND, "Error in file. NOTE: file exists\n");
+        ReportDataTooLong(name, uint32_t(size));
         return 0;
     }
     void* block = cDebugSystem::SafeMalloc(size_t(size));

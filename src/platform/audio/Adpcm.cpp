@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 namespace platform::audio {
@@ -68,6 +69,7 @@ tWaveFormat PcmDestination(const tWaveFormat& source)
 int32_t AudioConverter::Open(const tWaveFormat* source)
 {
     m_eKind = KIND_NONE;
+    m_szField[0] = 0;
     if (!source || source->m_nChannels < 1 || source->m_nChannels > 2 || source->m_nSamplesPerSec == 0)
         return DSERR_BADFORMAT;
     m_Source = *source;
@@ -79,19 +81,32 @@ int32_t AudioConverter::Open(const tWaveFormat* source)
             m_eKind = KIND_PCM16;
         return m_eKind == KIND_NONE ? DSERR_BADFORMAT : DS_OK;
     }
-    if (source->m_wFormatTag != WAVE_FORMAT_ADPCM || source->m_wBitsPerSample != 4 || source->m_cbSize < 4)
+    if (source->m_wFormatTag != WAVE_FORMAT_ADPCM || source->m_wBitsPerSample != 4)
         return DSERR_BADFORMAT;
+    if (source->m_cbSize < 4) {
+        snprintf(m_szField, sizeof m_szField, "its ADPCM extra bytes are %u, fewer than 4", source->m_cbSize);
+        return DSERR_BADFORMAT;
+    }
     const uint8_t* extra = WaveFormatExtra(source);
     const uint32_t perBlock = uint16_t(Le16(extra));
     const uint32_t coefficients = uint16_t(Le16(extra + 2));
     // Only the standard table decodes; a file that claims others is not ours to guess at.
-    if (coefficients != kAdpcmCoefficients || source->m_cbSize < 4 + 4 * coefficients)
+    if (coefficients != kAdpcmCoefficients || source->m_cbSize < 4 + 4 * coefficients) {
+        snprintf(m_szField, sizeof m_szField, "its ADPCM coefficient count %u is not the standard %d", coefficients,
+                 kAdpcmCoefficients);
         return DSERR_BADFORMAT;
+    }
     for (int i = 0; i < kAdpcmCoefficients; ++i)
-        if (Le16(extra + 4 + 4 * i) != kAdpcmCoefficient1[i] || Le16(extra + 6 + 4 * i) != kAdpcmCoefficient2[i])
+        if (Le16(extra + 4 + 4 * i) != kAdpcmCoefficient1[i] || Le16(extra + 6 + 4 * i) != kAdpcmCoefficient2[i]) {
+            snprintf(m_szField, sizeof m_szField, "its ADPCM coefficient pair %d (%d, %d) is not the standard one", i,
+                     Le16(extra + 4 + 4 * i), Le16(extra + 6 + 4 * i));
             return DSERR_BADFORMAT;
-    if (perBlock < 2 || perBlock != AdpcmSamplesPerBlock(source->m_nBlockAlign, source->m_nChannels))
+        }
+    if (perBlock < 2 || perBlock != AdpcmSamplesPerBlock(source->m_nBlockAlign, source->m_nChannels)) {
+        snprintf(m_szField, sizeof m_szField, "its ADPCM block of %u bytes does not hold the %u samples it names",
+                 unsigned(source->m_nBlockAlign), perBlock);
         return DSERR_BADFORMAT;
+    }
     m_nSamplesPerBlock = perBlock;
     // Blocks decode here first: a conversion allocates nothing.
     m_Scratch.assign(size_t(perBlock) * source->m_nChannels, 0);

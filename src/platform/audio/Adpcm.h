@@ -34,6 +34,8 @@ public:
     // format block with its extra bytes, as the WAV reader hands it out.
     int32_t Open(const tWaveFormat* source);
     bool IsOpen() const { return m_eKind != KIND_NONE; }
+    // Which field of an ADPCM format refused the last Open, and its value; empty otherwise.
+    const char* FieldRefused() const { return m_szField; }
     const tWaveFormat& GetDestination() const { return m_Destination; }
 
     // The PCM bytes the conversion of that many source bytes yields, whole blocks only.
@@ -59,6 +61,7 @@ private:
     tWaveFormat m_Destination = {};
     uint32_t m_nSamplesPerBlock = 0;
     mutable std::vector<int16_t> m_Scratch;
+    char m_szField[96] = "";
 };
 
 } // namespace platform::audio

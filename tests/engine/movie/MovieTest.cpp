@@ -157,6 +157,48 @@ TEST_F(Movie, MissingAndDamagedFilesAreReported)
     MovieReleaseResources();
 }
 
+// Each damaged movie is refused by a line naming it and what is wrong; the
+// frames before a damaged one still play.
+TEST_F(Movie, DamagedMoviesAreRefusedByName)
+{
+    const std::string good = test::ReadFile(m_Root / "Movies/intro.avi");
+    const size_t movi = good.find("movi");
+    const size_t strf = good.find("strf");
+    ASSERT_NE(movi, std::string::npos);
+    ASSERT_NE(strf, std::string::npos);
+    constexpr size_t kFrame = 8 + size_t(kWidth) * kHeight * 3;
+    std::string unknown = good;
+    unknown.replace(good.find("vids"), 4, "xxxx");
+    std::string wide = good;
+    wide.replace(strf + 12, 4, std::string("\0\0\0\0", 4));
+    ASSERT_TRUE(WriteAvi(m_Root / "Movies/none.avi", 0));
+    const struct
+    {
+        const char* name;
+        std::string bytes;  // empty: already written
+        size_t frames;
+        const char* line;
+    } cases[] = {
+        { "head.avi", good.substr(0, 40), 0, "movie 'Movies/head.avi' not played: not a movie file (" },
+        { "none.avi", "", 0, "movie 'Movies/none.avi' not played: it holds no frame\n" },
+        { "kind.avi", unknown, 0, "movie 'Movies/kind.avi' not played: it holds no video stream\n" },
+        { "width.avi", wide, 0, "movie 'Movies/width.avi' not played: its video stream won't open (" },
+        { "cut.avi", good.substr(0, movi + 4 + 2 * kFrame + 100), 2,
+          "movie 'Movies/cut.avi' not played: frame 3 is damaged (" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.bytes.empty())
+            test::WriteFile(m_Root / (std::string("Movies/") + c.name), c.bytes);
+        m_Sink.m_Greys.clear();
+        EXPECT_EQ(PlayIntroMovie((std::string("Movies/") + c.name).c_str(), nullptr, &m_Rect), 1);
+        EXPECT_TRUE(Logged(c.line)) << Log();
+        EXPECT_EQ(m_Sink.m_Greys.size(), c.frames);
+        EXPECT_FALSE(MovieHoldsResources());
+    }
+    EXPECT_FALSE(Logged("Movies/intro.avi")) << "the good file was never named";
+}
+
 TEST_F(Movie, PlaysTheFullPathsOfAGameDirectoryBesideTheWorkingOne)
 {
     // As the game starts: working directory bin, game directory ".\..\game\".

@@ -600,11 +600,11 @@ TEST_F(TextureDXRecorded, JpegFilesDecodeThroughLibjpeg)
         const char* name;
         const char* line;
     } refused[] = {
-        { "grey.jpg", "JPG - grayscale file not suported\n" },
+        { "grey.jpg", "JPG - grey.jpg is greyscale: only RGB files are read\n" },
         { "large.jpg", "JPG - large.jpg is 512 x 8, above the board's largest texture (256, 256)\n" },
         { "noise.jpg", "JPG - noise.jpg: " },
-        { "cmyk.jpg", "JPG - cmyk.jpg is CMYK: only RGB and greyscale files are read\n" },
-        { "ycck.jpg", "JPG - ycck.jpg is CMYK: only RGB and greyscale files are read\n" },
+        { "cmyk.jpg", "JPG - cmyk.jpg is CMYK: only RGB files are read\n" },
+        { "ycck.jpg", "JPG - ycck.jpg is CMYK: only RGB files are read\n" },
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.name);
@@ -667,7 +667,7 @@ TEST_F(TextureDXRecorded, FilesOfImageToolsLoadOrAreRefusedByName)
         { magick, "convert -size 64x64 gradient:red-blue -define dds:compression=dxt5 -define dds:mipmaps=3 four.dds",
           "four.dds", 4, nullptr },
         { magick, "convert -size 16x16 gradient:red-blue -colorspace CMYK cmyk.jpg", "cmyk.jpg", 0,
-          "JPG - cmyk.jpg is CMYK: only RGB and greyscale files are read\n" },
+          "JPG - cmyk.jpg is CMYK: only RGB files are read\n" },
         { cjpeg, "convert -size 16x16 gradient:red-blue ppm:- | cjpeg > photo.jpg", "photo.jpg", 1, nullptr },
     };
     for (const auto& c : cases) {

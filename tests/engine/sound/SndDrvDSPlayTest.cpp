@@ -15,6 +15,7 @@
 #include "support/Files.h"
 #include "support/LoopbackAudio.h"
 #include "support/SoundLog.h"
+#include "tools/writers/AdpcmWriter.h"
 #include "tools/writers/Bytes.h"
 #include "tools/writers/WavWriter.h"
 
@@ -356,6 +357,41 @@ TEST_F(SndDrvDSPlay, FormatsTheSoundCannotPlayAreRefusedAtTheirLoad)
     EXPECT_LT(m_pDriver->NewSound("sound/adpcm.wav", 120, 0, 0), 0);
     EXPECT_EQ(Count("Wave sound/adpcm.wav refused: format tag 2 with 4 bits is not one the sound plays\n"), 1);
     EXPECT_EQ(Count("DSERR_BADFORMAT"), 0) << Log();
+}
+
+// A stream whose ADPCM fields are damaged, or that is cut before its samples, is
+// refused by a line naming the field and its value, not as a tag it cannot play.
+TEST_F(SndDrvDSPlay, DamagedAdpcmStreamsAreRefusedByTheirField)
+{
+    const std::string good = tools::AdpcmWav(Mono(test::Tone(440.0, kRate, 4000)), 256);
+    // Offsets in the file: the format body starts at 20.
+    auto damaged = [&](size_t at, const std::string& bytes) { return std::string(good).replace(at, bytes.size(), bytes); };
+    const struct
+    {
+        const char* file;
+        std::string bytes;
+        const char* line;
+    } cases[] = {
+        { "sound/rate.wav", damaged(24, std::string("\0\0\0\x80", 4)),
+          "Wave sound/rate.wav refused: its rate of 2147483648 Hz is past what the stream plays\n" },
+        { "sound/block.wav", damaged(32, std::string("\xe8\x03", 2)),
+          "Wave sound/block.wav refused: its ADPCM block of 1000 bytes does not hold the 500 samples it names\n" },
+        { "sound/count.wav", damaged(40, std::string("\x06\0", 2)),
+          "Wave sound/count.wav refused: its ADPCM coefficient count 6 is not the standard 7\n" },
+        { "sound/pair.wav", damaged(46, std::string("\0\x03", 2)),
+          "Wave sound/pair.wav refused: its ADPCM coefficient pair 1 (768, -256) is not the standard one\n" },
+        { "sound/cut.wav", good.substr(0, good.find("data") + 8),
+          "Wave sound/cut.wav refused: the file ends before its first sample\n" },
+    };
+    test::WriteFile("game/sound/good.wav", good);
+    EXPECT_GE(m_pDriver->NewStreamingSound("sound/good.wav", 0, 0), 0) << Log();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        test::WriteFile(std::string("game/") + c.file, c.bytes);
+        EXPECT_LT(m_pDriver->NewStreamingSound(c.file, 0, 0), 0);
+        EXPECT_EQ(Count(c.line), 1) << Log();
+    }
+    EXPECT_EQ(Count("is not one the stream plays"), 0) << Log();
 }
 
 // Files sox writes: its IMA ADPCM and 24-bit (extensible) files are refused by name.

@@ -193,6 +193,38 @@ TEST_F(SndDrvDSSounds, MissingAndBrokenWaves)
     EXPECT_EQ(cSndDrvDS::s_nWaveMemory, 0);
 }
 
+// Each damaged wave is refused by a line naming it and its fault, and takes no memory.
+TEST_F(SndDrvDSSounds, DamagedWavesAreRefusedByName)
+{
+    std::string huge = Wave();
+    huge.replace(huge.find("data") + 4, 4, std::string("\xff\xff\xff\x7f", 4));
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        const char* line;
+    } cases[] = {
+        { "sound/menu.wav", "", "Wave sound/menu.wav refused: the file is empty\n" },
+        { "sound/huge.wav", huge,
+          "Wave sound/huge.wav refused: its data chunk claims 2147483647 bytes, more than the file holds\n" },
+    };
+    for (const auto& c : cases)
+        test::WriteFile(std::string("game/") + c.name, c.bytes);
+    // The home's files are listed when it is added.
+    delete g_pFileManager;
+    g_pFileManager = new cFileManager(".zip", 2);
+    g_pFileManager->AddHomeDirectory("game", 0);
+    cSndDrvDS driver;
+    EXPECT_EQ(driver.SetDF(SNDPROP_MEMORYLIMIT, 1000.0f), 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(driver.NewSound(c.name, 120, 0, 0), -1);
+        EXPECT_EQ(Count(c.line), 1) << Log();
+        EXPECT_EQ(Count("too much sound memory"), 0) << Log();
+        EXPECT_EQ(cSndDrvDS::s_nWaveMemory, 0);
+    }
+}
+
 TEST_F(SndDrvDSSounds, StreamingSoundsHoldNoWave)
 {
     cSndDrvDS driver;
