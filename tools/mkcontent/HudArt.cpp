@@ -403,8 +403,10 @@ void Glow(cCanvas& canvas, const tBox& box, tColour base)
     canvas.Paint([&](float x, float y) {
         const float dx = (x - box.Cx()) / (box.W() * 0.5f), dy = (y - box.Cy()) / (box.H() * 0.5f);
         const float r = std::sqrt(dx * dx + dy * dy);
-        const float a = Clamp01(1.0f - r);
-        return WithAlpha(Mix(FromArgb(0xFFFFFFF0u), base, Clamp01(r * 1.4f)), a * a * (1.0f + 0.1f * Grain(x, y)));
+        // A halo round the dial's rim, faint over its middle, where the label must stay readable.
+        const float halo = std::exp(-std::pow((r - 0.74f) / 0.17f, 2.0f));
+        const float a = (0.08f + 0.72f * halo) * Clamp01((1.0f - r) / 0.1f);
+        return WithAlpha(Mix(base, FromArgb(0xFFFFF4C0u), halo), a * (1.0f + 0.1f * Grain(x, y)));
     });
 }
 
