@@ -476,7 +476,7 @@ void TextIcon(cCanvas& canvas, const tBox& box, tColour base, const char* mark)
 
 // The text boxes' panel: the same dark glass as the box's middle, a thin pale rim.
 const tColour kBoxGlass = FromArgb(0xC5000000u);
-const tColour kBoxRim = FromArgb(0xE08CA4BCu);
+const tColour kBoxRim = FromArgb(0xFF6A8AA8u);
 
 // A text box's top right quarter (the others are it turned): a quarter disc round the
 // box's middle at the bottom left, drawn square on the screen, so that its ends are round.

@@ -106,6 +106,18 @@ tMeshPart Light(const tVect3& at, int cell)
                    cell);
 }
 
+// A pane of glass of four corners, its foot the first two, framed in black along the
+// other three sides.
+tMeshPart FramedPane(const std::vector<tPoint2>& corners, float thickness)
+{
+    tMeshPart pane = Painted(Slab(corners, thickness), GLASS);
+    std::vector<tVect3> frame;
+    for (const size_t i : { size_t(0), size_t(3), size_t(2), size_t(1) })
+        frame.push_back(tVect3(corners[i].x, corners[i].y, 0.0f));
+    Append(pane, Painted(Tube(frame, std::vector<float>(frame.size(), thickness), 6), BLACK));
+    return pane;
+}
+
 void Build(const cModelDef& def, cModelLOD& lod, uint16_t shader)
 {
     tMeshPart hull;
@@ -132,20 +144,12 @@ void Build(const cModelDef& def, cModelLOD& lod, uint16_t shader)
     Append(hull, CastingDeck(-1.86f, -1.2f, 0.95f, 0.98f, 0.6f));
     Append(hull, Painted(BevelBox(tVect3(0.3f, 0.45f, 0.1f), tVect3(0.85f, 1.05f, 0.6f), 0.06f), CONSOLE));
     // The windshield: smoked glass in a black frame, its wings swept back round the console's sides.
-    tMeshPart shield = Painted(Slab({ { 0.28f, 0.0f }, { 0.87f, 0.0f }, { 0.82f, 0.25f }, { 0.33f, 0.25f } }, 0.015f), GLASS);
-    Append(shield, Painted(Tube({ tVect3(0.28f, 0.0f, 0.0f), tVect3(0.33f, 0.25f, 0.0f), tVect3(0.82f, 0.25f, 0.0f),
-                                  tVect3(0.87f, 0.0f, 0.0f) },
-                                { 0.014f, 0.014f, 0.014f, 0.014f }, 6),
-                           BLACK));
+    tMeshPart shield = FramedPane({ { 0.28f, 0.0f }, { 0.87f, 0.0f }, { 0.82f, 0.25f }, { 0.33f, 0.25f } }, 0.015f);
     Turn(shield, 0, 30.0f);
     Move(shield, tVect3(0, 1.03f, 0.55f));
     Append(hull, shield);
     for (const float side : { 0.29f, 0.86f }) {
-        tMeshPart wing = Painted(Slab({ { 0.0f, 0.0f }, { 0.3f, 0.0f }, { 0.22f, 0.2f }, { 0.06f, 0.22f } }, 0.012f), GLASS);
-        Append(wing, Painted(Tube({ tVect3(0.0f, 0.0f, 0.0f), tVect3(0.06f, 0.22f, 0.0f), tVect3(0.22f, 0.2f, 0.0f),
-                                    tVect3(0.3f, 0.0f, 0.0f) },
-                                  { 0.012f, 0.012f, 0.012f, 0.012f }, 6),
-                             BLACK));
+        tMeshPart wing = FramedPane({ { 0.0f, 0.0f }, { 0.3f, 0.0f }, { 0.22f, 0.2f }, { 0.06f, 0.22f } }, 0.012f);
         // Standing along the boat, from the shield's foot back over the console's side.
         Turn(wing, 1, 90.0f);
         Move(wing, tVect3(side, 1.03f, 0.56f));

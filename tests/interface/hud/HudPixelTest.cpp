@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <memory>
 #include <set>
@@ -88,6 +89,17 @@ protected:
     {
         const int px = int(x * float(W) / 640.0f), py = int(y * float(H) / 480.0f);
         return frame[size_t(py * W + px)];
+    }
+
+    // The columns and rows that hold every lit pixel: left, top, right, bottom; right is -1 on black.
+    std::array<int, 4> Lit(const std::vector<uint32_t>& frame) const
+    {
+        std::array<int, 4> lit = { W, H, -1, -1 };
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                if (frame[size_t(y * W + x)] & 0xFFFFFF)
+                    lit = { std::min(lit[0], x), std::min(lit[1], y), std::max(lit[2], x), std::max(lit[3], y) };
+        return lit;
     }
 
     // Each fishing widget alone: painted (12 colours or more in its rectangle) and its
@@ -295,15 +307,7 @@ protected:
             EXPECT_EQ(At(whole, x, y) & 0xFFFFFF, 0u) << x << ", " << y;
         // The ends are round: the corners of what the box lights stay black, and its pale rim
         // runs round the ends, met on the middle row at either end.
-        int left = W, right = -1, top = H, bottom = -1;
-        for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x)
-                if (whole[size_t(y * W + x)] & 0xFFFFFF) {
-                    left = std::min(left, x);
-                    right = std::max(right, x);
-                    top = std::min(top, y);
-                    bottom = std::max(bottom, y);
-                }
+        const auto [left, top, right, bottom] = Lit(whole);
         ASSERT_GE(right, 0);
         const int inset = 4 * W / 640;
         for (const auto& [x, y] : { std::pair{ left + inset, top + inset }, std::pair{ right - inset, top + inset },
@@ -315,7 +319,7 @@ protected:
                                     [](uint32_t c) {
                                         // Pale slate: lit in every channel, little bluer than red.
                                         const int r = int(c >> 16 & 0xFF), g = int(c >> 8 & 0xFF), b = int(c & 0xFF);
-                                        return std::min({ r, g, b }) > 0x30 && b - r < 0x30;
+                                        return std::min({ r, g, b }) > 0x20 && b - r < 0x40;
                                     }))
                 << "no rim at " << from << ", " << middle;
         cRender::SetTriangleShader(-1);
@@ -342,15 +346,7 @@ protected:
                     text.Update(0.35f);
                     FrameAhead([&] { text.Draw(); });
                     const std::vector<uint32_t> frame = FrameAhead([&] { text.Draw(); });
-                    int left = W, right = -1, top = H, bottom = -1;
-                    for (int y = 0; y < H; ++y)
-                        for (int x = 0; x < W; ++x)
-                            if (frame[size_t(y * W + x)] & 0xFFFFFF) {
-                                left = std::min(left, x);
-                                right = std::max(right, x);
-                                top = std::min(top, y);
-                                bottom = std::max(bottom, y);
-                            }
+                    const auto [left, top, right, bottom] = Lit(frame);
                     ASSERT_GE(right, 0) << what << ": nothing drawn";
                     EXPECT_GE(left, ringX) << what;
                     EXPECT_LT(right, W - ringX) << what;
