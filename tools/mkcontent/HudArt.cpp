@@ -270,6 +270,49 @@ void Fish(cCanvas& canvas, const tBox& box, tColour base, int activity)
              std::max(1.5f, ry * (0.12f + 0.04f * float(b))), FromArgb(0x60FFFFFFu), FromArgb(0xE0E0F4FFu), 1.0f);
 }
 
+// The angler's activity, labelled: 0 driving (a wheel), 1 casting (a rod and its line
+// thrown out), 2 reeling (a reel), 3 waiting on a cast (a float on the water).
+void ActivityIcon(cCanvas& canvas, const tBox& box, tColour base, int activity)
+{
+    Plate(canvas, box, FromArgb(0xFF2A3440u), box.H() * 0.18f, 3.0f);
+    static const char* const kNames[] = { "DRIVE", "CAST", "REEL", "WAIT" };
+    Label(canvas, kNames[activity & 3], box.Cx(), box.y0 + box.H() * 0.8f, box.H() * 0.15f, kLabel);
+    const float cx = box.Cx(), cy = box.y0 + box.H() * 0.38f, r = box.H() * 0.24f;
+    const float w = std::max(2.0f, box.H() * 0.04f);
+    switch (activity & 3) {
+    case 0:
+        Disc(canvas, cx, cy, r, base, Shade(base, 0.7f), w);
+        Disc(canvas, cx, cy, r - w * 1.5f, FromArgb(0xFF2A3440u), FromArgb(0xFF2A3440u), 0.5f);
+        for (int k = 0; k < 3; ++k) {
+            const float a = 1.5708f + float(k) * 2.0944f;
+            Stroke(canvas, cx, cy, cx + std::cos(a) * r, cy + std::sin(a) * r, w, base);
+        }
+        Disc(canvas, cx, cy, w * 1.6f, Shade(base, 1.3f), base, 1.0f);
+        break;
+    case 1:
+        Stroke(canvas, cx - r * 1.2f, cy + r, cx + r * 0.6f, cy - r, w, base);
+        for (int k = 0; k < 8; ++k) {
+            // The line curls out ahead of the tip.
+            const float t0 = float(k) / 8.0f, t1 = float(k + 1) / 8.0f;
+            const auto px = [&](float t) { return cx + r * 0.6f + t * r * 0.9f; };
+            const auto py = [&](float t) { return cy - r + t * t * r * 1.8f; };
+            Stroke(canvas, px(t0), py(t0), px(t1), py(t1), w * 0.5f, kLabel);
+        }
+        break;
+    case 2:
+        Disc(canvas, cx, cy, r * 0.8f, Shade(base, 1.2f), Shade(base, 0.6f), w);
+        Disc(canvas, cx, cy, r * 0.25f, Shade(base, 0.5f), Shade(base, 0.4f), 0.5f);
+        Stroke(canvas, cx, cy, cx + r * 0.9f, cy + r * 0.6f, w, kLabel);
+        Disc(canvas, cx + r * 0.9f, cy + r * 0.6f, w * 1.5f, kLabel, kLabel, 0.5f);
+        break;
+    default:
+        Stroke(canvas, cx - r * 1.2f, cy + r * 0.65f, cx + r * 1.2f, cy + r * 0.65f, w * 0.6f, FromArgb(0xFF6FA8D0u));
+        Disc(canvas, cx, cy + r * 0.2f, r * 0.45f, FromArgb(0xFFF04030u), FromArgb(0xFFB02020u), w * 0.5f);
+        Stroke(canvas, cx, cy - r * 0.25f, cx, cy - r, w * 0.6f, kLabel);
+        break;
+    }
+}
+
 // A third of the gauge of line tension, the three laid end to end on the screen: green to
 // yellow to red along the whole bar, rounded at its two ends only, a tick every tenth of it.
 void TensionSegment(cCanvas& canvas, const tBox& box, int third)
@@ -360,8 +403,10 @@ void Glow(cCanvas& canvas, const tBox& box, tColour base)
     canvas.Paint([&](float x, float y) {
         const float dx = (x - box.Cx()) / (box.W() * 0.5f), dy = (y - box.Cy()) / (box.H() * 0.5f);
         const float r = std::sqrt(dx * dx + dy * dy);
-        const float a = Clamp01(1.0f - r);
-        return WithAlpha(Mix(FromArgb(0xFFFFFFF0u), base, Clamp01(r * 1.4f)), a * a * (1.0f + 0.1f * Grain(x, y)));
+        // A halo round the dial's rim, faint over its middle, where the label must stay readable.
+        const float halo = std::exp(-std::pow((r - 0.74f) / 0.17f, 2.0f));
+        const float a = (0.08f + 0.72f * halo) * Clamp01((1.0f - r) / 0.1f);
+        return WithAlpha(Mix(base, FromArgb(0xFFFFF4C0u), halo), a * (1.0f + 0.1f * Grain(x, y)));
     });
 }
 
@@ -429,6 +474,46 @@ void TextIcon(cCanvas& canvas, const tBox& box, tColour base, const char* mark)
     Label(canvas, mark, box.Cx(), box.Cy(), r * 0.9f, kLabel);
 }
 
+// The text boxes' panel: the same dark glass as the box's middle, a thin pale rim.
+const tColour kBoxGlass = FromArgb(0xC5000000u);
+const tColour kBoxRim = FromArgb(0xFF6A8AA8u);
+
+// A text box's top right quarter (the others are it turned): a quarter disc round the
+// box's middle at the bottom left, drawn square on the screen, so that its ends are round.
+void TextBoxCorner(cCanvas& canvas, const tBox& box)
+{
+    canvas.Paint([&](float x, float y) {
+        const float dx = std::max(0.0f, x - box.x0) / box.W(), dy = std::max(0.0f, box.y1 - y) / box.H();
+        const float r = std::sqrt(dx * dx + dy * dy);
+        // A pixel of the texture spans about 0.01 of the radius on either axis.
+        const float inside = Clamp01((1.0f - r) / 0.012f);
+        const float rim = Clamp01(1.0f - std::fabs(r - 0.94f) / 0.04f);
+        return WithAlpha(Mix(kBoxGlass, kBoxRim, rim), inside);
+    });
+}
+
+// The guide's portrait for his messages: his head in its green cap over his orange shirt.
+void GuideIcon(cCanvas& canvas, const tBox& box, tColour base)
+{
+    const float r = std::min(box.W(), box.H()) * 0.46f, cx = box.Cx(), cy = box.Cy();
+    Disc(canvas, cx, cy, r, Shade(base, 1.3f), Shade(base, 0.7f), r * 0.1f);
+    const float face = r * 0.34f;
+    canvas.Paint([&](float x, float y) {
+        const float inDisc = Clamp01(r * 0.9f - std::hypot(x - cx, y - cy) + 0.5f);
+        // The shoulders: the lower half of a wide disc below the head.
+        const float d = std::hypot((x - cx) / 1.15f, y - (cy + r * 0.95f));
+        return WithAlpha(Shade(FromArgb(0xFFD87A2Au), 1.0f + 0.1f * Grain(x, y)), inDisc * Clamp01(r * 0.62f - d + 0.5f));
+    });
+    Disc(canvas, cx, cy - r * 0.05f, face, FromArgb(0xFFF0C8A0u), FromArgb(0xFFC89670u), face * 0.15f);
+    canvas.Paint([&](float x, float y) {
+        // The cap: the top of the head and a brim out to the right.
+        const float dome = std::hypot(x - cx, y - (cy - r * 0.12f)) < face * 1.04f && y < cy - r * 0.2f ? 1.0f : 0.0f;
+        const float brim = (x > cx - face * 0.9f && x < cx + face * 1.7f && std::fabs(y - (cy - r * 0.22f)) < r * 0.06f)
+                               ? 1.0f : 0.0f;
+        return WithAlpha(Shade(FromArgb(0xFF3C7A3Cu), 1.0f + 0.1f * Grain(x, y)), std::max(dome, brim));
+    });
+}
+
 // A button or bar piece: a rounded pill's left end, middle or right end.
 void Pill(cCanvas& canvas, const tBox& box, tColour base, int part)
 {
@@ -483,16 +568,27 @@ void PaintRect(cCanvas& canvas, const tHudAtlasRect& rect, const tBox& box)
     } else if (name == "compass dial") {
         Compass(canvas, box, base);
     } else if (starts("activity ")) {
-        Fish(canvas, box, base, name.back() - '0');
+        ActivityIcon(canvas, box, base, name.back() - '0');
     } else if (name == "arrow right") {
         Arrow(canvas, box, base, 1.0f, 0.0f);
     } else if (name == "arrow left") {
         Arrow(canvas, box, base, -1.0f, 0.0f);
     } else if (name == "arrow down" || name == "tension marker") {
         Arrow(canvas, box, base, 0.0f, 1.0f);
+    } else if (name == "message corner") {
+        // Painted two texels past the edges where it meets the box's middle, so that the
+        // filtered edge samples glass, not the clear atlas.
+        canvas.Clip({ box.x0 - 2.0f, box.y0, box.x1, box.y1 + 2.0f });
+        TextBoxCorner(canvas, box);
+    } else if (name == "message edge") {
+        canvas.Clip({ box.x0 - 2.0f, box.y0 - 2.0f, box.x1 + 2.0f, box.y1 + 2.0f });
+        canvas.Paint([&](float x, float y) { return Shade(kBoxRim, 1.0f + 0.15f * Grain(x, y)); });
+    } else if (name == "text icon 3") {
+        // The guide's icon shares this rectangle.
+        GuideIcon(canvas, box, base);
     } else if (starts("text icon ")) {
-        static const char* const kMarks[] = { "!", "?", "i", "+" };
-        TextIcon(canvas, box, base, kMarks[(name.back() - '0') & 3]);
+        static const char* const kMarks[] = { "!", "?", "i" };
+        TextIcon(canvas, box, base, kMarks[(name.back() - '0') % 3]);
     } else if (name == "hook dial") {
         HookDial(canvas, box, base);
     } else if (name == "release bar") {

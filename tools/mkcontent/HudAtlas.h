@@ -64,6 +64,9 @@ inline constexpr tHudAtlasRect kHudAtlasRects[] = {
     { "HudSh2", "tension segment 1", { 0.005125f, 0.011833f, 0.998384f, 0.105465f }, 0xFF40B040u },
     { "HudSh2", "tension segment 2", { 0.136254f, 0.113375f, 0.998686f, 0.207031f }, 0xFF40B040u },
     { "HudSh2", "tension segment 3", { 0.204901f, 0.214965f, 0.995290f, 0.308588f }, 0xFF40B040u },
+    // The HUD's text boxes, of the same extents as the help pad's frame pieces in "MenuSh".
+    { "HudSh2", "message corner", { 0.01f, 0.33f, 0.194291f, 0.696279f }, 0xFF000000u },
+    { "HudSh2", "message edge", { 0.21f, 0.33f, 0.224917f, 0.346453f }, 0xFF6A8AA8u },
     { "HudSh2", "hook dial", { 0.347785f, 0.644960f, 0.987747f, 0.985727f }, 0xFF24384Au },
     { "MenuSh", "release bar", { 0.000778f, 0.935199f, 0.298600f, 0.991161f }, 0xFF2E7D4Fu },
     { "MenuSh", "lure box corner", { 0.922467f, 0.310361f, 0.941293f, 0.345054f }, 0xFFA07840u },

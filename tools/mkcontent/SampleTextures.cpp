@@ -251,25 +251,33 @@ std::vector<uint32_t> Cursor(int side)
     return image;
 }
 
-// A water drop seen on the lens: clear in the middle, a bright rim, nothing outside.
+// A water drop seen on the lens: nearly clear glass, as water is, a little darker and
+// bluer toward its lower edge where it bends the light away, a crescent of light along
+// its top and a small bright highlight; no rim all round, which would read as a ring.
 std::vector<uint32_t> Drop(int side)
 {
-    // Clear in the middle, as water on a lens is: a thin bright rim that fades out at the
-    // edge, and a small highlight toward the light.
     std::vector<uint32_t> image(size_t(side) * size_t(side), 0u);
     const float half = float(side) * 0.5f;
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x) {
             const float dx = (float(x) + 0.5f - half) / half, dy = (float(y) + 0.5f - half) / half;
-            const float r = std::sqrt(dx * dx + dy * dy);
-            if (r >= 1.0f)
+            // Drops sag a little: the outline is wider below than above.
+            const float r = std::sqrt(dx * dx + dy * dy * (dy < 0.0f ? 1.15f : 0.9f));
+            if (r >= 0.92f)
                 continue;
-            const float rim = std::exp(-std::pow((r - 0.86f) / 0.07f, 2.0f));
-            const float hx = dx + 0.35f, hy = dy + 0.35f;
-            const float highlight = std::exp(-(hx * hx + hy * hy) / 0.02f);
-            const float edge = std::min(1.0f, (1.0f - r) / 0.06f);
-            const uint32_t alpha = uint32_t(255.0f * edge * std::min(1.0f, 0.05f + 0.4f * rim + 0.5f * highlight));
-            image[size_t(y) * size_t(side) + size_t(x)] = alpha << 24 | 0xE8F4FFu;
+            const float edge = std::min(1.0f, (0.92f - r) / 0.08f);
+            const float lower = std::max(0.0f, dy) * r;                       // the dark side
+            const float upper = std::max(0.0f, -dy) * std::exp(-std::pow((r - 0.78f) / 0.07f, 2.0f));
+            const float hx = dx + 0.3f, hy = dy + 0.38f;
+            const float highlight = std::exp(-(hx * hx + hy * hy) / 0.006f);
+            const float light = std::min(1.0f, 0.6f * upper + highlight);
+            const float dark = 0.18f * lower;
+            const float alpha = edge * std::min(1.0f, 0.04f + dark + 0.35f * light);
+            // Light where it catches the light, a dim blue-grey elsewhere.
+            const float t = light / std::max(0.001f, light + dark + 0.04f);
+            const auto channel = [&](float lit, float dim) { return uint32_t(std::lround(dim + (lit - dim) * t)); };
+            image[size_t(y) * size_t(side) + size_t(x)] =
+                uint32_t(std::lround(255.0f * alpha)) << 24 | channel(240, 40) << 16 | channel(248, 60) << 8 | channel(255, 80);
         }
     return image;
 }

@@ -106,6 +106,18 @@ tMeshPart Light(const tVect3& at, int cell)
                    cell);
 }
 
+// A pane of glass of four corners, its foot the first two, framed in black along the
+// other three sides.
+tMeshPart FramedPane(const std::vector<tPoint2>& corners, float thickness)
+{
+    tMeshPart pane = Painted(Slab(corners, thickness), GLASS);
+    std::vector<tVect3> frame;
+    for (const size_t i : { size_t(0), size_t(3), size_t(2), size_t(1) })
+        frame.push_back(tVect3(corners[i].x, corners[i].y, 0.0f));
+    Append(pane, Painted(Tube(frame, std::vector<float>(frame.size(), thickness), 6), BLACK));
+    return pane;
+}
+
 void Build(const cModelDef& def, cModelLOD& lod, uint16_t shader)
 {
     tMeshPart hull;
@@ -131,10 +143,18 @@ void Build(const cModelDef& def, cModelLOD& lod, uint16_t shader)
     Append(hull, CastingDeck(1.0f, 3.0f, 0.96f, 0.55f, 0.62f));
     Append(hull, CastingDeck(-1.86f, -1.2f, 0.95f, 0.98f, 0.6f));
     Append(hull, Painted(BevelBox(tVect3(0.3f, 0.45f, 0.1f), tVect3(0.85f, 1.05f, 0.6f), 0.06f), CONSOLE));
-    tMeshPart shield = Painted(Slab({ { 0.28f, 0.0f }, { 0.87f, 0.0f }, { 0.82f, 0.25f }, { 0.33f, 0.25f } }, 0.015f), GLASS);
+    // The windshield: smoked glass in a black frame, its wings swept back round the console's sides.
+    tMeshPart shield = FramedPane({ { 0.28f, 0.0f }, { 0.87f, 0.0f }, { 0.82f, 0.25f }, { 0.33f, 0.25f } }, 0.015f);
     Turn(shield, 0, 30.0f);
     Move(shield, tVect3(0, 1.03f, 0.55f));
     Append(hull, shield);
+    for (const float side : { 0.29f, 0.86f }) {
+        tMeshPart wing = FramedPane({ { 0.0f, 0.0f }, { 0.3f, 0.0f }, { 0.22f, 0.2f }, { 0.06f, 0.22f } }, 0.012f);
+        // Standing along the boat, from the shield's foot back over the console's side.
+        Turn(wing, 1, 90.0f);
+        Move(wing, tVect3(side, 1.03f, 0.56f));
+        Append(hull, wing);
+    }
     Append(hull, Seat(tVect3(0.56f, 0.45f, -0.45f), true));
     Append(hull, Seat(tVect3(-0.56f, 0.45f, -0.45f), true));
     Append(hull, Pedestal(tVect3(0, 0.62f, 1.7f), 0.35f));
@@ -866,7 +886,7 @@ const std::vector<tLook>& Looks()
         // Large enough that the deck's boards read up close from the boat.
         { { "Tolvar/textures/models/boat.tga", 512 },
           [](int side) {
-              std::vector<uint32_t> image = Palette({ 0x9A2424, 0xE8E8E0, 0x5A5F66, 0xDADAD2, 0x26282A, 0x6A88A8, 0xC8BCA0,
+              std::vector<uint32_t> image = Palette({ 0x9A2424, 0xE8E8E0, 0x5A5F66, 0xDADAD2, 0x26282A, 0x34485A, 0xC8BCA0,
                                                       0xFF3020, 0x30E050, 0xFFFFF0, 0x9098A0 },
                                                     side, 1u);
               DeckBoards(image, side, boat::CARPET);

@@ -20,8 +20,9 @@ constexpr const char* kSoundNames[3] = { "win_hit", "DropScreen", "DropScreen" }
 
 constexpr float kBoxHeight = 100.0f;
 constexpr float kBoxWidths[cHudText::SIZES] = { 290.0f, 420.0f, 550.0f };
-constexpr float kCornerUV[4] = { 0.312418f, 0.009136f, 0.496709f, 0.375415f };
-constexpr float kEdgeUV[4] = { 0.300570f, 0.009139f, 0.315487f, 0.025592f };
+// In "HudSh2", whose alpha rounds the ends.
+constexpr float kCornerUV[4] = { 0.01f, 0.33f, 0.194291f, 0.696279f };
+constexpr float kEdgeUV[4] = { 0.21f, 0.33f, 0.224917f, 0.346453f };
 // The corners keep their texture's aspect at the box's height; the strips are scaled alike, halved.
 constexpr float kScale = kBoxHeight / (kCornerUV[3] - kCornerUV[1]);
 constexpr float kCorner = (kCornerUV[2] - kCornerUV[0]) * kScale;
@@ -89,7 +90,7 @@ void Place(const float* box, float x, float y, float* out)
 
 } // namespace
 
-cHudText::cHudText() : m_Entries(16, 16), m_HudShader("HudSh1"), m_MenuShader("MenuSh")
+cHudText::cHudText() : m_Entries(16, 16), m_HudShader("HudSh1"), m_BoxShader("HudSh2")
 {
     for (int i = 0; i < 3; ++i) {
         m_anSounds[i] = LoadSound(kSoundNames[i]);
@@ -294,7 +295,7 @@ bool cHudText::SlidePlace(tHudTextEntry& entry, float* x, float* y)
 void cHudText::DrawBox(const tHudTextEntry& entry, float x, float y, uint32_t colour) const
 {
     const float w = BoxWidth(entry.m_bySize), k = kCorner, h = kBoxHeight, s = kStrip;
-    const int menu = m_MenuShader.Get();
+    const int shader = m_BoxShader.Get();
     float rect[4];
 
     // A box stands free of the edge it slides from: both its ends are rounded.
@@ -304,11 +305,11 @@ void cHudText::DrawBox(const tHudTextEntry& entry, float x, float y, uint32_t co
 
     auto strip = [&](const float* part) {
         Place(part, x, y, rect);
-        DrawSpriteMod(rect, kEdgeUV, menu, kWhite);
+        DrawSpriteMod(rect, kEdgeUV, shader, kWhite);
     };
     auto corner = [&](const float* part, int turn) {
         Place(part, x, y, rect);
-        DrawRotatedMapSpriteMod(rect, kCornerUV, menu, turn, kWhite);
+        DrawRotatedMapSpriteMod(rect, kCornerUV, shader, turn, kWhite);
     };
     const float leftTop[4] = { 0.0f, 0.0f, k, h / 2.0f }, leftBottom[4] = { 0.0f, h / 2.0f, k, h };
     corner(leftTop, TURN_TOP_LEFT);

@@ -88,7 +88,7 @@ public:
 
     cList<tHudTextEntry> m_Entries;
     cHudShader m_HudShader;
-    cHudShader m_MenuShader;
+    cHudShader m_BoxShader;
     int32_t m_nVoiceSound = -1;
     int32_t m_nVoiceSource = -1;
     int32_t m_anSounds[3] = { -1, -1, -1 };

@@ -213,7 +213,7 @@ protected:
             for (const float y : { 150.0f, 230.0f })
                 EXPECT_TRUE(NearColour(At(whole, x, y), over(x, y))) << x << ", " << y << ": " << std::hex << At(whole, x, y);
         for (const float x : { 45.0f, 275.0f })
-            EXPECT_TRUE(OfAtlasRect(At(whole, x, 165.0f), "text box corner")) << x;
+            EXPECT_TRUE(OfAtlasRect(At(whole, x, 165.0f), "message corner")) << x;
         for (const float x : { 4.0f, 310.0f })
             EXPECT_TRUE(NearColour(At(whole, x, 190.0f), At(lake, x, 190.0f))) << x << ": beside the box";
         // The white text, its edges blended with the navy, lies within its rectangle
@@ -223,8 +223,9 @@ protected:
         int inside = 0, outside = 0;
         for (int y = 140; y < 240; ++y)
             for (int x = 10; x < 300; ++x) {
-                const uint32_t p = whole[size_t(y * 640 + x)];
-                if (((p >> 16) & 0xFF) >= 0x80 && ((p >> 8) & 0xFF) >= 0x80 && (p & 0xFF) >= 0x80)
+                const auto light = [](uint32_t p) { return ((p >> 16) & 0xFF) >= 0x80 && ((p >> 8) & 0xFF) >= 0x80 && (p & 0xFF) >= 0x80; };
+                // The lake shows past the round ends, in the corners of the box's rectangle.
+                if (light(whole[size_t(y * 640 + x)]) && !light(lake[size_t(y * 640 + x)]))
                     (x >= 70 && x <= 240 && y >= 151 && y <= 229 ? inside : outside) += 1;
             }
         // The smooth font's stems are thin: a few dozen pixels reach the bound.

@@ -3,11 +3,12 @@
 // axis, at 1280 x 720: the compass's round dial, clear in its square's corners, and
 // the release bar cover their screen rectangles in their atlas colours, the clock's digits show white inside its box; the menu font
 // scaled up leaves the space after every letter black; the lure's depth and distance
-// stand tall enough to read on their plates; a text box of any size and place stands
+// stand tall enough to read on their plates; a text box has round ends with a pale rim; a text box of any size and place stands
 // inside the screen at 640 x 480, 1280 x 720 and 1920 x 1080.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <memory>
 #include <set>
@@ -88,6 +89,17 @@ protected:
     {
         const int px = int(x * float(W) / 640.0f), py = int(y * float(H) / 480.0f);
         return frame[size_t(py * W + px)];
+    }
+
+    // The columns and rows that hold every lit pixel: left, top, right, bottom; right is -1 on black.
+    std::array<int, 4> Lit(const std::vector<uint32_t>& frame) const
+    {
+        std::array<int, 4> lit = { W, H, -1, -1 };
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                if (frame[size_t(y * W + x)] & 0xFFFFFF)
+                    lit = { std::min(lit[0], x), std::min(lit[1], y), std::max(lit[2], x), std::max(lit[3], y) };
+        return lit;
     }
 
     // Each fishing widget alone: painted (12 colours or more in its rectangle) and its
@@ -280,7 +292,7 @@ protected:
         const std::vector<uint32_t> half = FrameAhead([&] { text.Draw(); });
         for (const float x : { 10.0f, 80.0f })
             EXPECT_TRUE(NearColour(At(half, x, 190.0f), navy)) << x << ": " << std::hex << At(half, x, 190.0f);
-        EXPECT_TRUE(OfAtlasRect(At(half, 120.0f, 170.0f), "text box corner")) << std::hex << At(half, 120.0f, 170.0f);
+        EXPECT_TRUE(OfAtlasRect(At(half, 120.0f, 170.0f), "message corner")) << std::hex << At(half, 120.0f, 170.0f);
         EXPECT_EQ(At(half, 160.0f, 190.0f) & 0xFFFFFF, 0u) << "right of the sliding box";
         // In full view the box stands 10 pixels clear of the left edge, both its ends rounded.
         const std::vector<uint32_t> whole = FrameAhead([&] { text.Draw(); });
@@ -289,10 +301,27 @@ protected:
                 EXPECT_TRUE(NearColour(At(whole, x, y), navy)) << x << ", " << y << ": " << std::hex << At(whole, x, y);
         for (const float x : { 45.0f, 275.0f })
             for (const float y : { 160.0f, 220.0f })
-                EXPECT_TRUE(OfAtlasRect(At(whole, x, y), "text box corner")) << x << ", " << y << ": " << std::hex << At(whole, x, y);
+                EXPECT_TRUE(OfAtlasRect(At(whole, x, y), "message corner")) << x << ", " << y << ": " << std::hex << At(whole, x, y);
         for (const auto& [x, y] : { std::pair{ 4.0f, 190.0f }, std::pair{ 310.0f, 190.0f }, std::pair{ 120.0f, 135.0f },
                                     std::pair{ 120.0f, 245.0f } })
             EXPECT_EQ(At(whole, x, y) & 0xFFFFFF, 0u) << x << ", " << y;
+        // The ends are round: the corners of what the box lights stay black, and its pale rim
+        // runs round the ends, met on the middle row at either end.
+        const auto [left, top, right, bottom] = Lit(whole);
+        ASSERT_GE(right, 0);
+        const int inset = 4 * W / 640;
+        for (const auto& [x, y] : { std::pair{ left + inset, top + inset }, std::pair{ right - inset, top + inset },
+                                    std::pair{ left + inset, bottom - inset }, std::pair{ right - inset, bottom - inset } })
+            EXPECT_EQ(whole[size_t(y * W + x)] & 0xFFFFFF, 0u) << x << ", " << y << ": a corner of the box's square";
+        const int middle = (top + bottom) / 2;
+        for (const int from : { left, right - inset })
+            EXPECT_TRUE(std::any_of(whole.begin() + middle * W + from, whole.begin() + middle * W + from + inset + 1,
+                                    [](uint32_t c) {
+                                        // Pale slate: lit in every channel, little bluer than red.
+                                        const int r = int(c >> 16 & 0xFF), g = int(c >> 8 & 0xFF), b = int(c & 0xFF);
+                                        return std::min({ r, g, b }) > 0x20 && b - r < 0x40;
+                                    }))
+                << "no rim at " << from << ", " << middle;
         cRender::SetTriangleShader(-1);
     }
 
@@ -317,15 +346,7 @@ protected:
                     text.Update(0.35f);
                     FrameAhead([&] { text.Draw(); });
                     const std::vector<uint32_t> frame = FrameAhead([&] { text.Draw(); });
-                    int left = W, right = -1, top = H, bottom = -1;
-                    for (int y = 0; y < H; ++y)
-                        for (int x = 0; x < W; ++x)
-                            if (frame[size_t(y * W + x)] & 0xFFFFFF) {
-                                left = std::min(left, x);
-                                right = std::max(right, x);
-                                top = std::min(top, y);
-                                bottom = std::max(bottom, y);
-                            }
+                    const auto [left, top, right, bottom] = Lit(frame);
                     ASSERT_GE(right, 0) << what << ": nothing drawn";
                     EXPECT_GE(left, ringX) << what;
                     EXPECT_LT(right, W - ringX) << what;

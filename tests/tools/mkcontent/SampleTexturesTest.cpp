@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -176,5 +177,42 @@ TEST(SampleTextures, TheWaterNormalMapRipplesCloseByAndIsFlatInTheMipsReadFarOut
         std::vector<uint32_t> smaller(level.size() / 4);
         cTexture::Resize(level.data(), smaller.data(), edge, edge, edge / 2, edge / 2);
         level.swap(smaller);
+    }
+}
+
+// A drop on the camera lies over the whole view while the boat runs: it must read as
+// water on glass, mostly clear. What it lightens (alpha times brightness) stays faint
+// over most of it, and no circle round its middle is lit all the way round, as a ring is.
+TEST(SampleTextures, TheLensDropIsClearGlassAndNoRing)
+{
+    ASSERT_FALSE(Tree().empty()) << "TOLVAR_CONTENT names no tree";
+    int side = 0, height = 0;
+    const std::vector<uint32_t> drop = Pixels("Tolvar/textures/drop.tga", &side, &height);
+    ASSERT_EQ(drop.size(), size_t(side) * size_t(height));
+    ASSERT_EQ(side, height);
+    const auto light = [&](int x, int y) {
+        const uint32_t t = drop[size_t(y) * size_t(side) + size_t(x)];
+        const double grey = (double(t >> 16 & 0xFF) + double(t >> 8 & 0xFF) + double(t & 0xFF)) / (3.0 * 255.0);
+        return double(t >> 24) / 255.0 * grey;
+    };
+    int faint = 0, inside = 0;
+    const double half = side * 0.5;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            if (std::hypot(x + 0.5 - half, y + 0.5 - half) < half * 0.9) {
+                ++inside;
+                faint += light(x, y) < 0.1;
+            }
+    EXPECT_GE(faint, inside * 8 / 10) << "of " << inside << " texels";
+    for (double r = 0.1; r < 1.0; r += 0.02) {
+        int lit = 0;
+        constexpr int kSteps = 90;
+        for (int step = 0; step < kSteps; ++step) {
+            const double a = step * 2.0 * 3.14159265 / kSteps;
+            const int x = std::clamp(int(half + r * half * std::cos(a)), 0, side - 1);
+            const int y = std::clamp(int(half + r * half * std::sin(a)), 0, side - 1);
+            lit += light(x, y) > 0.1;
+        }
+        EXPECT_LT(lit, kSteps * 6 / 10) << "a ring at radius " << r;
     }
 }
