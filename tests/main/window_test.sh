@@ -603,9 +603,13 @@ mix)
     idle=$(awk -v from="$idle_from" -v to="$idle_to" '$1 >= from && $1 < to { s += $2; n++ } END { if (n) printf "%.1f", s / n }' lake.txt)
     [ -n "$idle" ] || fail "no idle seconds on the lake: $(tr '\n' ' ' < lake.txt)"
     loudest() { awk -v from=$(($1 - 2)) -v to=$(($1 + 1)) 'BEGIN { m = -200 } $1 >= from && $1 <= to && $2 > m { m = $2 } END { print m }' lake.txt; }
+    # The guide's short bite line fills less than a second, which the second's level dilutes:
+    # it is held to 3 dB over the surroundings, the others to 6.
     for event in cast reel bite fight; do
         level=$(loudest "${!event}")
-        awk -v l="$level" -v i="$idle" 'BEGIN { exit !(l >= i + 6) }' ||
+        over=6
+        [ "$event" = bite ] && over=3
+        awk -v l="$level" -v i="$idle" -v o="$over" 'BEGIN { exit !(l >= i + o) }' ||
             fail "the $event stands at $level dBFS over the surroundings' $idle (seconds: $(tr '\n' ' ' < lake.txt))"
     done
     ;;
