@@ -6,6 +6,7 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/FileManager.h"
+#include "engine/core/io/IoPath.h"
 #include "game/base/core/StrFuncs.h"
 #include "game/base/data/GameData.h"
 #include "game/module/DataScripts.h"
@@ -30,22 +31,6 @@ const char* FolderOf(uint8_t kind)
     default:
         return nullptr;
     }
-}
-
-// A relative name that no ".." part leads out of its folder: sub-folders are below it too.
-bool BelowFolder(const char* name)
-{
-    if (*name == '/' || *name == '\\' || strchr(name, ':'))
-        return false;
-    for (const char* part = name; *part;) {
-        const size_t length = strcspn(part, "/\\");
-        if (length == 2 && part[0] == '.' && part[1] == '.')
-            return false;
-        part += length;
-        if (*part)
-            ++part;
-    }
-    return true;
 }
 
 // Set while the last tip the script began was refused.
@@ -111,7 +96,7 @@ int TipFileName(lua_State* L)
     const char* file = Text(L, 1);
     const char* folder = tip->m_pszFolder ? tip->m_pszFolder : "";
     // The name is read below the kind's folder, and nowhere else.
-    if (file && !BelowFolder(file)) {
+    if (file && *file && !IoToolIsSafeOutputName(file)) {
         RefuseLastTip(L, "leads out of", file, folder);
         return 0;
     }
