@@ -99,9 +99,8 @@ void ReadGameSave(cVerify& verify, const std::string& path, const std::string& b
         verify.Fault(path, std::string("it is damaged at ") + part);
         return;
     }
-    if (cSpServer::SavedVersion(head) != cSpServer::SAVE_VERSION)
-        verify.Fault(path, "its cfVersion is " + (cSpServer::SavedVersion(head).empty() ? std::string("missing")
-                                                                                          : cSpServer::SavedVersion(head))
+    if (const std::string version = cSpServer::SavedVersion(head); version != cSpServer::SAVE_VERSION)
+        verify.Fault(path, "its cfVersion is " + (version.empty() ? std::string("missing") : version)
                                + ", where the server is " + cSpServer::SAVE_VERSION);
     const std::string map = head.MapName();
     const bool plain = !map.empty() && map.find_first_of("/\\:") == std::string::npos && map.find("..") == std::string::npos;
