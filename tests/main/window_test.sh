@@ -384,7 +384,10 @@ mainmenu)
     [ "$(near front.tga 0 180 190 380 182431 16)" = 0 ] || fail "buttons left of the column"
     focused=$("$probe" mean front.tga 220 186 420 206)
     [ $((16#${focused:4:2})) -gt $((16#${focused:0:2} + 60)) ] || fail "the focused button is not lit blue: $focused"
-    orange "$("$probe" mean front.tga 0 190 190 202)" || fail "no focus bar left of the focused item"
+    # The focus bar spans its item and a little either side, and leaves the scene left of it alone.
+    orange "$("$probe" mean front.tga 178 190 198 202)" || fail "no focus bar at the focused item's left end"
+    orange "$("$probe" mean front.tga 442 190 462 202)" || fail "no focus bar at the focused item's right end"
+    [ "$(near front.tga 0 180 170 212 000000 8)" = $((170 * 32)) ] || fail "the focus bar runs on left of its item"
     [ "$(near front.tga 0 220 190 380 000000 8)" = $((190 * 160)) ] || fail "a focus bar left of an unfocused item"
     # The focus (button, bar and text colour) leaves the first item for the second and nothing else changes.
     [ "$(diff_in front.tga down.tga 200 180 440 212 40)" -gt 20 ] || fail "the first item did not lose the focus"
@@ -637,9 +640,10 @@ career)
     press Return
     wait_for "map 'sr2' loaded succesfully" 600 || fail "choosing the Lower River did not start sr2"
     stop_game
-    # Opened, the focused button shows its text in the focus colour and its bar runs across the window.
+    # Opened, the focused button shows its text in the focus colour and its bar spans it.
     [ "$(ink career.tga 220 150 420 180)" -gt 10 ] || fail "the focused button shows no text"
-    orange "$("$probe" mean career.tga 0 160 200 170)" || fail "the focused button's bar does not reach the left edge"
+    orange "$("$probe" mean career.tga 198 160 218 170)" || fail "the focused button has no bar at its left end"
+    [ "$(near career.tga 0 150 190 180 000000 8)" = $((190 * 30)) ] || fail "the focused button's bar runs on across the page"
     # The regions' rows in the left list, the lake's one sub-region in the right, the current
     # weather in the selector's frame, its neighbours beside it.
     [ "$(ink career.tga 40 190 300 234)" -gt 50 ] || fail "no region row text in the list"

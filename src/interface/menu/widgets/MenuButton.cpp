@@ -142,23 +142,20 @@ void cMenuCustomButton::DrawUnfocusedItem(const float* rect, float)
 void cMenuCustomButton::DrawBars(const float* rect, float barTime)
 {
     const float m = BarMargin(rect);
-    const float full[4] = { 0.0f, rect[1] + m, 640.0f, rect[3] - m };
-    const float out[4] = { rect[0] - rect[2], rect[1] + m, 0.0f, rect[3] - m };
+    const float left = std::max(rect[0] - kBarReach, 0.0f), right = std::min(rect[2] + kBarReach, 640.0f);
+    // The bar grows from the item's left end to its right one.
     const float t = barTime / kBarTime;
-    float bar[4];
-    for (int i = 0; i < 4; ++i)
-        bar[i] = full[i] + (out[i] - full[i]) * t;
+    const float bar[4] = { left, rect[1] + m, right + (left - right) * t, rect[3] - m };
     DrawSpriteMod(bar, kBarMapping, m_nShader, m_dwColor);
 }
 
 void cMenuCustomButton::DrawBars(const float* rect)
 {
-    const float m = BarMargin(rect);
-    const float full[4] = { 0.0f, rect[1] + m, 640.0f, rect[3] - m };
-    DrawSpriteMod(full, kBarMapping, m_nShader, m_dwColor);
+    DrawBars(rect, 0.0f);
 }
 
-// The bar crosses the whole page: under the items, it leaves a neighbour's text on top.
+// The bar spans the item and a little either side, no further: across the whole page it
+// would cut through the scene behind the items.
 void cMenuCustomButton::DrawUnderItems()
 {
     if (m_nShader == -1 || !HasFocus())

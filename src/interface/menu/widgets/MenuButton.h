@@ -44,6 +44,8 @@ public:
     static constexpr float kBarTime = 0.1f;
     static constexpr float kBarSpeed = 0.2f;
     static constexpr float kCapWidth = 16.0f;
+    // How far the focus bar reaches past the item's ends, on the 640 x 480 screen.
+    static constexpr float kBarReach = 24.0f;
 
     cMenuCustomButton();
 

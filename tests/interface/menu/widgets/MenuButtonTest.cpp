@@ -147,7 +147,7 @@ TEST_F(MenuButton, TheFocusedCustomButtonSlidesItsBarInOnceThePageStopsAnimating
     DrawBoth(button);
     const tSpans half = Sprites(m_Render);
     ASSERT_EQ(half.size(), 4u);
-    EXPECT_NEAR(half[0].first, -100.0f, 1e-3f);
+    EXPECT_NEAR(half[0].first, 196.0f, 1e-3f) << "the bar grows from the item's left end";
     EXPECT_NEAR(half[0].second, 320.0f, 1e-3f);
     EXPECT_EQ(half[1], (std::pair{ 236.0f, 404.0f })) << "then the middle";
     EXPECT_EQ(half[2], (std::pair{ 220.0f, 236.0f }));
@@ -156,7 +156,7 @@ TEST_F(MenuButton, TheFocusedCustomButtonSlidesItsBarInOnceThePageStopsAnimating
     button.Update(0.25f);
     EXPECT_EQ(button.GetBarDone(), 1u);
     DrawBoth(button);
-    EXPECT_EQ(Sprites(m_Render)[0], (std::pair{ 0.0f, 640.0f }));
+    EXPECT_EQ(Sprites(m_Render)[0], (std::pair{ 196.0f, 444.0f })) << "the item and 24 either side, not the page";
 
     cShaded<cMenuCustomButton> later;
     later.SetHandle(3);
@@ -164,7 +164,7 @@ TEST_F(MenuButton, TheFocusedCustomButtonSlidesItsBarInOnceThePageStopsAnimating
     later.OnParentFocus();
     later.GainFocus();
     DrawBoth(later);
-    EXPECT_EQ(Sprites(m_Render)[0], (std::pair{ 0.0f, 640.0f })) << "focused later: the bar stands at once";
+    EXPECT_EQ(Sprites(m_Render)[0], (std::pair{ 196.0f, 444.0f })) << "focused later: the bar stands at once";
     later.LoseFocus();
     DrawBoth(later);
     EXPECT_EQ(Sprites(m_Render).size(), 3u) << "unfocused: no bar";
@@ -187,6 +187,6 @@ TEST_F(MenuButton, TheFocusBarRunsUnderTheButtonsBesideTheFocusedOne)
     m_pPage->Draw();
     const tSpans spans = Sprites(m_Render);
     ASSERT_EQ(spans.size(), 7u);
-    EXPECT_EQ(spans[0], (std::pair{ 0.0f, 640.0f })) << "the bar under both buttons";
+    EXPECT_EQ(spans[0], (std::pair{ 426.0f, 640.0f })) << "the bar under the left button's end, held to the screen";
     EXPECT_EQ(spans[2], (std::pair{ 200.0f, 216.0f })) << "then the left button's pieces";
 }
