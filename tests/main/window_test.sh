@@ -1089,57 +1089,77 @@ wake)
 results)
     # A tournament on the lake: a bass in the livewell, then the end of the tournament,
     # whose place the world script reports (message 202); the session's results follow
-    # the game back to the front end, where the places board opens.
-    start_game -nointro
-    # The console stays open from the front end into the game and back.
-    console_key
-    typed "EnterGameType 2"
-    answered
-    typed "StartSPGame ''"
-    wait_for "loading time : " 600 || fail "the tournament's lake did not load"
-    sleep 3
-    # 18 inches of bass weigh 4.28 lb: place 24 of 41 by the lake's rule.
-    typed "AddLwFish lbass 1800"
-    wait_for "OnLivewell lbass" 100 || fail "the bass did not reach the livewell"
-    typed "TestTour"
-    wait_for "EndTournament 24" 100 || fail "the world script did not end the tournament at place 24"
-    wait_for "clear cache" 300 || fail "the game did not go back to the front end"
-    console_key
-    # The page and its items animate in over half a second of game time, much slower on a
-    # loaded machine.
-    sleep 3
-    settled results 80 150 560 400
-    press Down 2
-    settled scrolled 80 150 560 400
-    stop_game
-    # The header and the ten rows (places 19 to 28) have text in the name column.
-    for k in 0 1 2 3 4 5 6 7 8 9 10; do
-        top=$((160 + k * 250 / 11))
-        [ "$(ink results.tga 201 "$top" 391 $((top + 12)))" -gt 10 ] || fail "no text on line $k"
+    # the game back to the front end, where the places board opens, at 640 x 480 and
+    # 1280 x 720.
+    for size in "640 480" "1280 720"; do
+        set -- $size
+        window_size "$1" "$2"
+        at=$1x$2
+        start_game -nointro
+        # The console stays open from the front end into the game and back.
+        console_key
+        typed "EnterGameType 2"
+        answered
+        typed "StartSPGame ''"
+        wait_for "loading time : " 600 || fail "the tournament's lake did not load"
+        sleep 3
+        # 18 inches of bass weigh 4.28 lb: place 24 of 41 by the lake's rule.
+        typed "AddLwFish lbass 1800"
+        wait_for "OnLivewell lbass" 100 || fail "the bass did not reach the livewell"
+        typed "TestTour"
+        wait_for "EndTournament 24" 100 || fail "the world script did not end the tournament at place 24"
+        wait_for "clear cache" 300 || fail "the game did not go back to the front end"
+        console_key
+        # The page and its items animate in over half a second of game time, much slower on a
+        # loaded machine.
+        sleep 3
+        settled results$at $(scaled 80 150 560 400)
+        press Down 2
+        settled scrolled$at $(scaled 80 150 560 400)
+        stop_game
+        rm -f "$work/bin/debug.log"
+        shots=0
+        shot=results$at.tga
+        # The header and the ten rows (places 19 to 28) have text in the name column.
+        for k in 0 1 2 3 4 5 6 7 8 9 10; do
+            top=$((160 + k * 250 / 11))
+            [ "$(ink $shot $(scaled 201 "$top" 391 $((top + 12))))" -gt 10 ] || fail "$at: no text on line $k"
+        done
+        # Beside the player's row, the fifth's place, name and weight read back over their cells' blue.
+        for cell in "116 273 186 285" "201 273 391 285" "410 273 550 285"; do
+            set -- $(scaled $cell)
+            [ "$(near $shot "$@" 14222d 40)" -gt $((($3 - $1) * ($4 - $2) / 2)) ] || fail "$at: no cell's blue at $cell"
+            set -- $("$probe" text $shot "$@")
+            [ "$4" -gt 10 ] || fail "$at: no text over the cell at $cell"
+        done
+        # The player's line, the sixth of the ten, in the focus band and the focus colour; the fifth not.
+        orange "$("$probe" mean $shot $(scaled 205 299 385 307))" || fail "$at: the sixth line has no focus band"
+        orange "$("$probe" mean $shot $(scaled 205 276 385 284))" && fail "$at: the fifth line has the focus band"
+        # The player's weight, the bag the livewell held, in its column of the focus band.
+        [ "$(ink $shot $(scaled 410 296 550 309))" -gt 10 ] || fail "$at: no weight on the player's line"
+        # The player's line, white, comes whiter than the fifth's, whose full stems reach the plain cccccc.
+        [ "$("$probe" peak $shot $(scaled 201 296 391 309))" -gt $(($("$probe" peak $shot $(scaled 201 273 391 285)) + 20)) ] ||
+            fail "$at: the player's line is not in the focus colour"
+        # The scroll column left of the table: its arrows lighter than its band.
+        band=$("$probe" mean $shot $(scaled 80 190 106 360))
+        for arrow in "155 185" "370 400"; do
+            set -- $arrow
+            [ "$(near $shot $(scaled 80 "$1" 106 "$2") "$band" 30)" -lt $((200 * width * height / 307200)) ] ||
+                fail "$at: no arrow at $1..$2 of the scroll column"
+        done
+        [ "$(near $shot $(scaled 80 190 106 360) "$band" 30)" -gt $((3000 * width * height / 307200)) ] ||
+            fail "$at: no band in the scroll column"
+        # Down scrolls the board, which keeps the focus: its lines move, Back stays as it was.
+        [ "$(diff_in $shot scrolled$at.tga $(scaled 201 160 391 390) 40)" -gt 200 ] || fail "$at: Down did not scroll the board"
+        [ "$(diff_in $shot scrolled$at.tga $(scaled 200 420 440 452) 40)" = 0 ] || fail "$at: Down took the focus off the board"
     done
-    # The player's line, the sixth of the ten, in the focus band and the focus colour; the fifth not.
-    orange "$("$probe" mean results.tga 205 299 385 307)" || fail "the sixth line has no focus band"
-    orange "$("$probe" mean results.tga 205 276 385 284)" && fail "the fifth line has the focus band"
-    # The player's line, white, comes whiter than the fifth's, whose full stems reach the plain cccccc.
-    [ "$("$probe" peak results.tga 201 296 391 309)" -gt $(($("$probe" peak results.tga 201 273 391 285) + 20)) ] ||
-        fail "the player's line is not in the focus colour"
-    # The scroll column left of the table: its arrows lighter than its band.
-    band=$("$probe" mean results.tga 80 190 106 360)
-    for arrow in "155 185" "370 400"; do
-        set -- $arrow
-        [ "$(near results.tga 80 "$1" 106 "$2" "$band" 30)" -lt 200 ] || fail "no arrow at $1..$2 of the scroll column"
-    done
-    [ "$(near results.tga 80 190 106 360 "$band" 30)" -gt 3000 ] || fail "no band in the scroll column"
-    # Down scrolls the board, which keeps the focus: its lines move, Back stays as it was.
-    [ "$(diff_in results.tga scrolled.tga 201 160 391 390 40)" -gt 200 ] || fail "Down did not scroll the board"
-    [ "$(diff_in results.tga scrolled.tga 200 420 440 452 40)" = 0 ] || fail "Down took the focus off the board"
     ;;
 tournament)
     # The main page's Tournaments, right of New career: the cup open, the second
     # tournament locked. Return starts the cup; a 30-inch bass in the livewell and a short
     # clock bring the warnings' countdown, then the timeout's end at place 1; back on the
     # front end the results, scrolled a row and left by Return to the award of the second tournament, and the
-    # Tournaments page with the second row open.
+    # Tournaments page with the second row open and the won cup's trophy.
     printf '%s\n' "addvar r_width int; r_width = 640" "addvar r_height int; r_height = 480" >> "$work/Tolvar/Cfg/console.cfg"
     start_game -nointro
     press Right
@@ -1181,6 +1201,12 @@ tournament)
     press Right
     press Return 3
     settled again 40 150 640 400
+    # Up to the won cup, pressed again should a slow frame have missed it.
+    for _ in 1 2 3; do
+        press Up
+        settled won 40 150 640 400
+        whitened won.tga 80 152 310 182 && break
+    done
     stop_game
     # The two rows: the cup's text plain or focused, the locked one in the disabled colour.
     whitened tours.tga 40 150 310 270 || fail "no focused cup row"
@@ -1204,11 +1230,16 @@ tournament)
         fail "no name of the opened tournament in its row"
     [ "$(ink again.tga 40 150 310 270)" -gt 20 ] || fail "no Tournaments page after the awards"
     whitened again.tga 80 196 310 226 || fail "a row is still locked after the won cup"
+    # The won cup's gold trophy beside its picture; none before the win, nor for a cup not won.
+    [ "$(near won.tga 485 275 585 375 d8a830 70)" -gt 1500 ] || fail "no trophy beside the won cup"
+    for shot in cup again; do
+        [ "$(near $shot.tga 485 275 585 375 000000 8)" = 10000 ] || fail "a trophy on $shot.tga, for a cup not won"
+    done
     grep -q "Script class .* not found" debug.log && fail "a profile event found no class"
     ;;
 pages)
-    # At 640 x 480 and 1280 x 720: the tackle box (F1) and the livewell (F2) over the lake
-    # with a bass kept; back at the front end, where the bass is the career's record, the
+    # At 640 x 480 and 1280 x 720: the livewell (F2) of an empty bag, then the tackle box (F1)
+    # and the livewell over the lake with a bass kept; back at the front end, where the bass is the career's record, the
     # guide's records of the bass, of the sunfish below it, and the river's page.
     for size in "640 480" "1280 720"; do
         set -- $size
@@ -1217,6 +1248,9 @@ pages)
         start_game -nointro -spmap sl
         wait_for "loading time : " 600 || fail "the lake did not load"
         sleep 3
+        press F2 2
+        shoot emptywell$at
+        press Escape 2
         console_line "AddLwFish lbass 1800"
         wait_for "OnLivewell lbass" 100 || fail "the bass did not reach the livewell"
         press F1 2
@@ -1253,6 +1287,11 @@ pages)
             for arrow in "130 $top 172 $((top + 40))" "348 $top 390 $((top + 40))"; do
                 [ "$("$probe" peak tackle$at.tga $(scaled $arrow))" -gt 150 ] || fail "$at: no tackle arrow at $arrow"
             done
+        done
+        # An empty bag opens the page all the same: the panel says so, under it the fields' names.
+        on_panel emptywell$at.tga 335 150 620 200 || fail "$at: no word of the empty livewell on its panel"
+        for top in 204 232 260; do
+            panel_texts emptywell$at.tga "empty livewell's panel" "335 $top 420 $((top + 26))"
         done
         # The bass: its name and weight, then each field's name and value, on the panel.
         on_panel livewell$at.tga 335 150 620 200 || fail "$at: no bass named on the livewell's panel"

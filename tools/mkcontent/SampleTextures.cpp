@@ -606,6 +606,7 @@ const std::vector<tSampleTexture> kTextures = {
     { "Tolvar/textures/map_sr2.tga", 128, [](int side) { return LakeMap(side, *RiverLands()[1]); } },
     { "Tolvar/textures/tour_cup1.tga", 128, [](int side) { return Cup(1, side); } },
     { "Tolvar/textures/tour_cup2.tga", 128, [](int side) { return Cup(2, side); } },
+    { "Tolvar/textures/trophy.tga", 128, Trophy },
     { "Tolvar/textures/loading_menu1.tga", 128, [](int side) { return LoadingPicture(1, side); } },
     { "Tolvar/textures/loading_menu2.tga", 128, [](int side) { return LoadingPicture(2, side); } },
     { "Tolvar/textures/loading_menu3.tga", 128, [](int side) { return LoadingPicture(3, side); } },

@@ -247,6 +247,94 @@ std::vector<uint32_t> Cup(int cup, int side)
     });
 }
 
+namespace {
+
+// Whether the point (u across from the middle, v down) lies inside the 5-pointed star of
+// radius r about (0, cy).
+bool InStar(float u, float v, float cy, float r)
+{
+    const float x = u, y = v - cy;
+    const float d = std::sqrt(x * x + y * y);
+    if (d > r)
+        return false;
+    // The edge runs between the points (radius r) and the notches (0.4 r), straight on each tenth.
+    const float a = std::atan2(x, -y);
+    const float tenth = kTwoPi / 10.0f;
+    const float k = std::fmod(a + kTwoPi + tenth * 0.5f, 2.0f * tenth) / (2.0f * tenth);
+    const float tip = std::fabs(k - 0.5f) * 2.0f;   // 0 at a point, 1 at a notch
+    return d < r * (1.0f - 0.6f * tip);
+}
+
+// The colour of the trophy at (u, v), alpha 0 off it.
+uint32_t TrophyPixel(float u, float v)
+{
+    const float au = std::fabs(u);
+    const auto gold = [&](float half) {
+        // Round metal lit from the upper left, with a bright streak down its left side.
+        const float across = std::clamp(u / std::max(half, 0.02f), -1.0f, 1.0f);
+        const float shade = 0.55f + 0.45f * std::cos(1.3f * (across + 0.25f));
+        const float streak = std::max(0.0f, 1.0f - std::fabs(across + 0.5f) * 6.0f);
+        return Rgb(235.0f * shade + 60.0f * streak, 180.0f * shade + 60.0f * streak, 48.0f * shade + 80.0f * streak);
+    };
+    // The rim, the bowl with its star, the handles, the stem with its knot, the foot.
+    if (v >= 0.08f && v < 0.12f && au <= 0.30f)
+        return gold(0.30f);
+    if (v >= 0.12f && v < 0.50f) {
+        const float t = (v - 0.10f) / 0.40f;
+        const float half = 0.27f * std::sqrt(std::max(0.0f, 1.0f - t * t));
+        if (au <= half)
+            return InStar(u, v, 0.25f, 0.085f) ? Rgb(255.0f, 238.0f, 170.0f) : gold(half);
+    }
+    const float hx = au - 0.29f, hy = v - 0.24f, ring = std::sqrt(hx * hx + hy * hy);
+    if (au > 0.25f && ring > 0.075f && ring < 0.11f)
+        return gold(0.04f);
+    float half = -1.0f;
+    if (v >= 0.48f && v < 0.66f)
+        half = std::fabs(v - 0.57f) < 0.02f ? 0.06f : 0.035f;
+    else if (v >= 0.66f && v < 0.73f)
+        half = 0.06f + (v - 0.66f) / 0.07f * 0.11f;
+    if (au <= half)
+        return gold(half);
+    // The dark wooden plinth with its gold plate.
+    if (v >= 0.73f && v < 0.94f && au <= 0.24f) {
+        if (v >= 0.79f && v < 0.88f && au <= 0.16f)
+            return gold(0.16f);
+        const float grain = 0.85f + float(Grain(int(u * 400.0f), int(v * 40.0f), 0x7A0Fu)) / 1700.0f;
+        return Rgb(92.0f * grain, 50.0f * grain, 28.0f * grain);
+    }
+    return 0u;
+}
+
+} // namespace
+
+std::vector<uint32_t> Trophy(int side)
+{
+    // Four by four samples a pixel: the trophy's edge is smooth over whatever the page shows.
+    constexpr int kSamples = 4;
+    const float s = float(side);
+    return Painted(side, [&](int x, int y) {
+        float r = 0.0f, g = 0.0f, b = 0.0f;
+        int covered = 0;
+        for (int j = 0; j < kSamples; ++j)
+            for (int i = 0; i < kSamples; ++i) {
+                const float u = (float(x) + (float(i) + 0.5f) / kSamples) / s - 0.5f;
+                const float v = (float(y) + (float(j) + 0.5f) / kSamples) / s;
+                const uint32_t c = TrophyPixel(u, v);
+                if (!(c & kOpaque))
+                    continue;
+                ++covered;
+                r += float((c >> 16) & 0xFF);
+                g += float((c >> 8) & 0xFF);
+                b += float(c & 0xFF);
+            }
+        if (covered == 0)
+            return 0u;
+        const float n = float(covered);
+        const uint32_t alpha = uint32_t(std::lround(255.0f * n / float(kSamples * kSamples)));
+        return alpha << 24 | (Rgb(r / n, g / n, b / n) & 0xFFFFFFu);
+    });
+}
+
 std::vector<uint32_t> LoadingPicture(int picture, int side)
 {
     // Morning, noon, afternoon and evening: the sky's top and horizon, the sun's colour and height.

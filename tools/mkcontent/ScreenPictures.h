@@ -35,6 +35,8 @@ std::vector<uint32_t> ShedFittings(int side);
 // The tournaments' cups, 1 to kCups, each on a backdrop of its own.
 constexpr int kCups = 2;
 std::vector<uint32_t> Cup(int cup, int side);
+// The trophy a won cup shows: a gold cup with a star, on a wooden plinth, over clear alpha.
+std::vector<uint32_t> Trophy(int side);
 // A view over the lake at one of the times of day, 1 to kLoadingPictures.
 std::vector<uint32_t> LoadingPicture(int picture, int side);
 // The guide's tackle: a rod with its spinning reel, a crankbait on the line, a spoon and

@@ -1,6 +1,7 @@
 -- The livewell over a running game: the kept fish in a list, and on a panel beside it
 -- the chosen one's species and weight, its length, where it was caught and on what
--- lure, each under its name, with its model turning below them.
+-- lure, each under its name, with its model turning below them. An empty bag shows the
+-- same panel, its first line saying the livewell is empty.
 
 dofile("scripts/menupages.lua")
 

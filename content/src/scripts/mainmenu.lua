@@ -214,8 +214,8 @@ function LinkText(top, link)
 end
 
 -- The tournaments: the list, locked ones greyed, and the chosen one's name, time
--- limit, start time, best place (a won trophy in words) or "Locked", picture and
--- description, which tells how a locked one opens.
+-- limit, start time, best place (a won trophy in words) or "Locked", picture, the
+-- trophy of a won cup and the description, which tells how a locked one opens.
 -- Return on the list starts the chosen one; a locked one answers with the error sound.
 function TournamentsPage()
     CreateMenu("Tournaments")
@@ -238,6 +238,11 @@ function TournamentsPage()
     CreateItem(MENU_IMAGE)
     SetItemPosition(330, 275, 470, 375)
     Link(LINK_TOURNAMENT_IMAGE)
+    -- Beside it the trophy, shown only while the chosen cup is one the player has won.
+    CreateItem(MENU_IMAGE)
+    SetItemPosition(485, 275, 585, 375)
+    SetShader("trophy")
+    Link(LINK_TOURNAMENT_DESCRIPTION)
 
     Panel(30, 276, 320, 384)
     GuideText(40, 280, 310, 380, LINK_TOURNAMENT_DESCRIPTION)

@@ -198,6 +198,9 @@ cModel** GetLivewellFishModel() { return SpeciesModel(SelectedLivewellFish()); }
 char* GetCurrLivewellFishName()
 {
     const tCaptureRecord* fish = SelectedLivewellFish();
+    // The page opens on an empty bag too, and says so where the fish's name stands.
+    if (!fish && g_pProfileManager && g_pProfileManager->m_Livewell.GetCount() == 0)
+        return NewLinkText(SCORE_TEXT_SIZE, "%s", kEmptyLivewellText);
     return fish ? SpeciesWeightText(*fish) : nullptr;
 }
 

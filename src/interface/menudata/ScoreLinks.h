@@ -8,6 +8,7 @@
 // - A cursor outside its records is set to 0 (livewell fish, capture, menu species)
 //   or shows nothing (saved high score); a fish type, region or lure outside its
 //   table shows nothing.
+// - An empty livewell names itself on the page, in place of a fish's name.
 
 #include <cstdint>
 
@@ -16,6 +17,8 @@
 struct tCaptureRecord;
 
 constexpr int SCORE_TEXT_SIZE = 64;
+// The livewell page's name line while the bag holds no fish.
+constexpr const char* kEmptyLivewellText = "Your livewell is empty.";
 
 // The weight text into out; with a species name first when name is not null.
 void FormatFishWeight(char* out, int capacity, float pounds, const char* name);

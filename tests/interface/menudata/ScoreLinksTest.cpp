@@ -121,7 +121,9 @@ TEST_F(ScoreLinks, TheSelectedLivewellFishFallsBackToTheFirst)
     EXPECT_EQ(Taken(GetCurrLivewellFishDiff()), "(null)");
 
     g_pProfileManager->m_Livewell.Reset();
-    EXPECT_EQ(Taken(GetCurrLivewellFishName()), "(null)");
+    EXPECT_EQ(Taken(GetCurrLivewellFishName()), "Your livewell is empty.") << "the empty bag's page says so";
+    EXPECT_EQ(Taken(GetCurrLivewellFishLength()), "(null)");
+    EXPECT_EQ(GetLivewellFishModel(), nullptr);
     EXPECT_EQ(g_pProfileManager->m_nCurrentLivewellFish, 0);
 }
 

@@ -151,10 +151,7 @@ void OpenLivewell()
         CallSetScript2Load("scripts/tutorial.lua");
         return;
     }
-    if (!g_pProfileManager || g_pProfileManager->GetLivewellCount() < 1) {
-        PushNotice("Your livewell is empty.", 3.0f);
-        return;
-    }
+    // An empty bag opens the page as well: its panel says the livewell is empty.
     const tTourStruct* tour = g_GameSettings.m_byGameType == GAME_TYPE_TOURNAMENT && g_pGameDataManager
                                   ? g_pGameDataManager->GetTourStruct(uint32_t(g_GameSettings.m_nActiveTour), nullptr)
                                   : nullptr;

@@ -268,15 +268,15 @@ TEST_F(ClientInput, MenuKeysOpenTheirMenusOnAPressOnly)
 
     Tap(KEY_F1);
     EXPECT_EQ(s_HudTexts, std::vector<std::string>{ "You must be in casting mode to change gear. -1 3 2.000000 5 1" });
+    s_Menus.clear();
     Tap(KEY_F2);
-    EXPECT_EQ(s_HudTexts.back(), "Your livewell is empty. -1 3 3.000000 5 1");
+    EXPECT_EQ(s_HudTexts.size(), 1u) << "an empty bag opens its page, which says so";
 
     m_Profile.m_Livewell.Add(tCaptureRecord{});
-    s_Menus.clear();
     Tap(KEY_F2);
     SetMapName("TT");
     Tap(KEY_F2);
-    EXPECT_EQ(s_Menus, (std::vector<std::string>{ "scripts/livewell.lua", "scripts/tutorial.lua" }));
+    EXPECT_EQ(s_Menus, (std::vector<std::string>{ "scripts/livewell.lua", "scripts/livewell.lua", "scripts/tutorial.lua" }));
 }
 
 // Each tick the input is refreshed, then the keys of the tick arrive, then the client reads.
