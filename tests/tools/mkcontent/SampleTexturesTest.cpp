@@ -216,3 +216,28 @@ TEST(SampleTextures, TheLensDropIsClearGlassAndNoRing)
         EXPECT_LT(lit, kSteps * 6 / 10) << "a ring at radius " << r;
     }
 }
+
+// A won cup's trophy stands over the page's panel: the picture is clear where the trophy is
+// not (no box round it), gold in its bowl, and its edge blends rather than steps.
+TEST(SampleTextures, TheTrophyIsGoldOverClearAlpha)
+{
+    ASSERT_FALSE(Tree().empty()) << "TOLVAR_CONTENT names no tree";
+    int side = 0, height = 0;
+    const std::vector<uint32_t> trophy = Pixels("Tolvar/textures/trophy.tga", &side, &height);
+    ASSERT_EQ(trophy.size(), size_t(side) * size_t(height));
+    ASSERT_EQ(side, height);
+    const auto at = [&](float u, float v) {
+        return trophy[size_t(int(v * float(side))) * size_t(side) + size_t(int(u * float(side)))];
+    };
+    for (const auto& [u, v] : { std::pair{ 0.02f, 0.02f }, { 0.98f, 0.02f }, { 0.02f, 0.98f }, { 0.98f, 0.98f },
+                                { 0.5f, 0.02f }, { 0.1f, 0.6f } })
+        EXPECT_EQ(at(u, v) >> 24, 0u) << "clear at " << u << ", " << v;
+    const uint32_t bowl = at(0.38f, 0.3f);
+    EXPECT_EQ(bowl >> 24, 0xFFu);
+    EXPECT_GT(bowl >> 16 & 0xFF, 150u) << std::hex << bowl;
+    EXPECT_LT(bowl & 0xFF, (bowl >> 16 & 0xFF) / 2) << "gold, not grey: " << std::hex << bowl;
+    std::set<uint32_t> alphas;
+    for (const uint32_t texel : trophy)
+        alphas.insert(texel >> 24);
+    EXPECT_GE(alphas.size(), 8u) << "the edge's coverage levels";
+}
