@@ -2058,7 +2058,8 @@ arcade)
     ;;
 continue)
     # Back from the lake the main menu keeps the career in the autosave, and the next start
-    # goes on from it; a damaged autosave is refused by its name and the title still comes.
+    # goes on from it; a damaged autosave is refused by its name and the title still comes. A
+    # career saved into a slot is listed on the Saves page and the next start goes on from it.
     cp "$TOLVAR_CONTENT/Tolvar/Bsp/menu.bsp" "$work/Tolvar/Bsp/"
     start_game -nointro -spmap sl
     logged 1 "loading time : " || fail "the lake did not load"
@@ -2081,6 +2082,38 @@ continue)
     stop_game
     [ "$(title front)" -gt 100 ] || fail "no main page after the damaged autosave"
     grep -q -F "Career loaded from" debug.log && fail "the damaged autosave was loaded"
+    # A career saved into the first slot from the Saves page: the page's box lists it by its
+    # name and time above the empty slots, and the next start goes on from it.
+    rm -f debug.log
+    shots=0
+    start_game -nointro
+    console_line "SetPlayerName Zed"
+    for _ in 1 2 3; do press Down; done
+    press Return 3
+    settled unsaved 80 150 560 310
+    press Return 3
+    press Return 3
+    press Return 3
+    for _ in $(seq 50); do [ -s ../Saves/QX_0 ] && break; sleep 0.1; done
+    [ -s ../Saves/QX_0 ] || fail "the first slot's Save wrote no QX_0"
+    [ "$(cat ../Saves/Lastsave.sav)" = QX_0 ] || fail "Lastsave.sav names $(cat ../Saves/Lastsave.sav), not the slot saved"
+    stop_game
+    rm -f debug.log
+    shots=0
+    start_game -nointro
+    logged 1 "Career loaded from '../Saves/QX_0'" || fail "the start did not go on from the career saved in the first slot"
+    for _ in 1 2 3; do press Down; done
+    press Return 3
+    settled saves 80 150 560 310
+    stop_game
+    # The first row's text, the career's name and time, far longer than the " Empty" below it
+    # and than its own " Empty" before the save; each over its row's blue.
+    first=$(ink saves.tga 120 162 556 186)
+    [ "$first" -gt $((2 * $(ink saves.tga 120 200 556 224))) ] || fail "the saved career is not listed in the box: $first text pixels"
+    [ "$first" -gt $((2 * $(ink unsaved.tga 120 162 556 186))) ] || fail "the first row read as much before the save"
+    for row in "120 200 556 224" "120 238 556 262"; do
+        [ "$(near saves.tga $row 14222d 40)" -gt $((436 * 24 / 2)) ] || fail "no row's blue at $row of the box"
+    done
     true
     ;;
 *)

@@ -609,8 +609,12 @@ void PaintRect(cCanvas& canvas, const tHudAtlasRect& rect, const tBox& box)
             return Shade(Mix(base, FromArgb(0xFF283848u), (y - box.y0) / std::max(1.0f, box.H())),
                          1.0f + 0.3f * Grain(x, y));
         });
+    } else if (name == "focus bar") {
+        // Stretched along a short item as well as a long one: no ends of its own to smear,
+        // gold from edge to edge, lit along its top.
+        canvas.Paint([&](float, float y) { return Shade(base, 1.2f - 0.45f * Clamp01((y - box.y0) / box.H())); });
     } else {
-        // Frames, corners, bands and the focus bar.
+        // Frames, corners and bands.
         Frame(canvas, box, base);
     }
 }

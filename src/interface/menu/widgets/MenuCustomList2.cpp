@@ -76,7 +76,9 @@ void cMenuCustomList2::DrawRow(int k, const tMenuListRow* row, bool highlighted)
     RowRect(k, rect);
     if (highlighted && m_byFocusLine) {
         const float m = (rect[3] - rect[1] - 15.0f) / 2.0f;
-        const float outer[4] = { 0.0f, rect[1] + m, m_aRect[0], rect[3] - m };
+        // Left of the list the line reaches as far as a focused button's bar does, not to the
+        // screen's edge through the scene.
+        const float outer[4] = { std::max(m_aRect[0] - kLineReach, 0.0f), rect[1] + m, m_aRect[0], rect[3] - m };
         const float inner[4] = { m_aRect[0] + kColumn, rect[1] + m, m_aRect[0] + kRowLeft, rect[3] - m };
         Sprite(outer, kLineMap);
         Sprite(inner, kLineMap);

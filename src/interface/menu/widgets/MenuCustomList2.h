@@ -20,6 +20,8 @@ class cMenuCustomList2 : public cMenuList
 public:
     static constexpr float kColumn = 26.0f;
     static constexpr float kRowLeft = 36.0f;
+    // How far the focused row's line reaches left of the list, on the 640 x 480 screen.
+    static constexpr float kLineReach = 24.0f;
     static constexpr float kArrowHeight = 30.0f;
     static constexpr float kGap = 10.0f;
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/module/menu/MenuManager.h"
@@ -122,4 +124,52 @@ TEST_F(MenuCustomList2, DrawsItsRowsOnlyWithAShader)
     for (const test::tBatch& batch : render.m_Batches)
         vertices += test::cRecordingRender::ColourVertices(batch).size();
     EXPECT_EQ(vertices, 8u * 6u) << "two triangles a sprite";
+}
+
+namespace {
+
+// A list whose shader is the handle given, so that it draws.
+class cShadedList : public cMenuCustomList2
+{
+public:
+    explicit cShadedList(int handle) { m_nShader = handle; }
+};
+
+} // namespace
+
+// The focused row's line: from a little left of the list to it, then from the scroll column
+// to the row; never across the screen from its left edge.
+TEST(MenuCustomList2Line, ReachesALittleLeftOfTheList)
+{
+    test::cRecordingRender render{ 640, 480 };
+    test::cRenderScope scope{ &render };
+    const struct { int left; int from; } cases[] = { { 100, 76 }, { 10, 0 } };
+    for (const auto& c : cases) {
+        cShadedList list(3);
+        for (const char* text : { "a", "b", "c" })
+            list.AddListItem(text, nullptr);
+        list.SetPosition(float(c.left), 100, float(c.left + 300), 300);
+        list.SetSizeMax(3);
+        list.SetFocusLine(1);
+        list.SetSelected(1);
+        list.Draw();
+        // The sprites of the line's mapping, each two triangles whose first vertex is its top
+        // left and whose second is its top right.
+        render.Quads2D();
+        std::vector<std::pair<int, int>> lines;
+        for (const test::tBatch& batch : render.m_Batches) {
+            const auto v = test::cRecordingRender::ColourVertices(batch);
+            for (size_t first = 0; first + 6 <= v.size(); first += 6) {
+                if (v[first].m_afUV[0] < 0.979f || v[first].m_afUV[0] > 0.98f)
+                    continue;
+                float topLeft[2], topRight[2];
+                render.ToScreen(v[first], topLeft);
+                render.ToScreen(v[first + 1], topRight);
+                lines.emplace_back(int(std::lround(topLeft[0])), int(std::lround(topRight[0])));
+            }
+        }
+        render.m_Batches.clear();
+        const std::vector<std::pair<int, int>> expected = { { c.from, c.left }, { c.left + 26, c.left + 36 } };
+        EXPECT_EQ(lines, expected) << "a list at " << c.left;
+    }
 }
