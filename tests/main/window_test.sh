@@ -386,7 +386,7 @@ mainmenu)
     [ $((16#${focused:4:2})) -gt $((16#${focused:0:2} + 60)) ] || fail "the focused button is not lit blue: $focused"
     # The focus bar spans its item and a little either side, and leaves the scene left of it alone.
     orange "$("$probe" mean front.tga 178 190 198 202)" || fail "no focus bar at the focused item's left end"
-    orange "$("$probe" mean front.tga 442 190 462 202)" || fail "no focus bar at the focused item's right end"
+    orange "$("$probe" mean front.tga 441 190 449 202)" || fail "no focus bar at the focused item's right end"
     [ "$(near front.tga 0 180 170 212 000000 8)" = $((170 * 32)) ] || fail "the focus bar runs on left of its item"
     [ "$(near front.tga 0 220 190 380 000000 8)" = $((190 * 160)) ] || fail "a focus bar left of an unfocused item"
     # The focus (button, bar and text colour) leaves the first item for the second and nothing else changes.

@@ -612,7 +612,7 @@ void PaintRect(cCanvas& canvas, const tHudAtlasRect& rect, const tBox& box)
     } else if (name == "focus bar") {
         // Stretched along a short item as well as a long one: no ends of its own to smear,
         // gold from edge to edge, lit along its top.
-        canvas.Paint([&](float, float y) { return Shade(base, 1.2f - 0.45f * Clamp01((y - box.y0) / box.H())); });
+        canvas.Paint([&](float, float y) { return Shade(base, 1.4f - 0.5f * Clamp01((y - box.y0) / box.H())); });
     } else {
         // Frames, corners and bands.
         Frame(canvas, box, base);
