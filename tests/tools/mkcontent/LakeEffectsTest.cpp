@@ -191,3 +191,30 @@ TEST_F(LakeEffectsTest, EveryParticleSpriteIsShapedByItsTexture)
     }
     EXPECT_GE(sprites, 20);
 }
+
+// The boat's wake lays a ribbon behind it, its texture's u along the ribbon and v across:
+// a plain texture draws it as a pale plank on the water. Its foam fades out at both edges
+// across and is broken along its middle.
+TEST_F(LakeEffectsTest, TheWakesRibbonIsFoamSoftAtItsEdges)
+{
+    const char* tree = std::getenv("TOLVAR_CONTENT");
+    ASSERT_NE(tree, nullptr) << "TOLVAR_CONTENT names no tree";
+    const std::string script = test::ReadFile(TOLVAR_SOURCE_DIR "/content/src/scripts/base.script");
+    const std::string wake = test::ReadFile(TOLVAR_SOURCE_DIR "/content/src/fx/scripts/fx_wake.fx");
+    std::smatch drawn;
+    ASSERT_TRUE(std::regex_search(wake, drawn, std::regex(R"re(FXTRAILDraw\([^"]*"(\w+)"\))re")));
+    const std::string texture = SpriteTexture(script, drawn[1]);
+    ASSERT_FALSE(texture.empty()) << drawn[1] << " blends no texture";
+    int side = 0;
+    const std::vector<uint8_t> alpha = Alphas(std::filesystem::path(tree) / "Tolvar" / texture, &side);
+    ASSERT_EQ(alpha.size(), size_t(side) * size_t(side)) << texture;
+    const auto row = [&](int v) { return std::vector<uint8_t>(alpha.begin() + v * side, alpha.begin() + (v + 1) * side); };
+    for (const int edge : { 0, side - 1 }) {
+        const std::vector<uint8_t> r = row(edge);
+        EXPECT_LT(*std::max_element(r.begin(), r.end()), 16) << texture << ": solid at its edge row " << edge;
+    }
+    const std::vector<uint8_t> middle = row(side / 2);
+    const auto [least, most] = std::minmax_element(middle.begin(), middle.end());
+    EXPECT_GT(*most, 120) << texture << ": no foam along its middle";
+    EXPECT_GT(*most - *least, 60) << texture << ": its foam is not broken";
+}
