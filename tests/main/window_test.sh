@@ -1903,6 +1903,39 @@ pause)
     [ "$(ink front.tga 200 370 440 430)" -gt 10 ] || fail "the page after Quit is not the main page"
     untitled again || fail "a page over the lake started again"
     ;;
+lurebox)
+    # After a cast the HUD's box at the lower right shows the lure on its line, seen close
+    # on the box's fill: no empty box. The free camera keeps the view above the water (the
+    # lure's camera under it takes the box away); the cast is the road's, ten ticks a second
+    # at a tenth of the game's pace.
+    printf '%s\n' "0 cast down" "0 Mouse y+ down" "20 Mouse y+ up" "72 Mouse y- down" "81 cast up" "90 Mouse y- up" \
+        > ../Tolvar/lurecast.txt
+    start_game -nointro -spmap sl
+    wait_for "loading time : " 600 || fail "the lake did not load"
+    sleep 3
+    to_fishing_place
+    console_key
+    typed "cam_free 1"
+    typed "frameTime 0.1"
+    typed "cl_replay lurecast.txt"
+    answered
+    typed "sv_fps 10"
+    sleep 1
+    console_key
+    wait_for "[AI      ] OnEndCast" 1200 || fail "the cast did not end"
+    sleep 2
+    shoot lurebox
+    stop_game
+    grep -q "command 'cam_free' failed" debug.log && fail "cam_free was refused"
+    # The fill inside the box's frame, (521.5, 379)-(616, 444), read at its top left corner,
+    # away from the lure drawn round (557, 411).
+    fill=$("$probe" mean lurebox.tga 523 381 531 386)
+    area=$(((616 - 522) * (444 - 379)))
+    filled=$(near lurebox.tga 522 379 616 444 "$fill" 24)
+    [ $((filled * 2)) -gt "$area" ] || fail "no lure box: $filled of $area pixels of its fill $fill"
+    lure=$((area - $(near lurebox.tga 522 379 616 444 "$fill" 40)))
+    [ "$lure" -ge 150 ] || fail "an empty lure box: $lure pixels off its fill $fill"
+    ;;
 heron)
     # The upper river's heron in the window held to 5 frames a second ("sv_fps 5": the game's
     # ticks, and so its frames, 200 ms apart): each tick runs as steps of 10 ms, and the heron

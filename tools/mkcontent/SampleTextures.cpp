@@ -325,6 +325,18 @@ std::vector<uint32_t> Foam(int side)
     return image;
 }
 
+// A foam ribbon laid behind a moving boat: the wake's broken foam turned a quarter, so
+// that it runs along the ribbon (u) and fades out at both its edges (across v).
+std::vector<uint32_t> TrailFoam(int side)
+{
+    const std::vector<uint32_t> foam = Foam(side);
+    std::vector<uint32_t> image(foam.size(), 0u);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            image[size_t(y) * size_t(side) + size_t(x)] = foam[size_t(x) * size_t(side) + size_t(y)];
+    return image;
+}
+
 // The wake's spreading sides: a broken crest along each edge across u, ripples fading
 // in behind it, and clear water in the middle.
 std::vector<uint32_t> WakeSides(int side)
@@ -588,6 +600,7 @@ const std::vector<tSampleTexture> kTextures = {
     { "Tolvar/textures/puff.tga", 32, Puff },
     { "Tolvar/textures/post_rings.tga", 64, PostRings },
     { "Tolvar/textures/boat_foam.tga", 64, Foam },
+    { "Tolvar/textures/trail_foam.tga", 64, TrailFoam },
     { "Tolvar/textures/boat_sides.tga", 64, WakeSides },
     { "Tolvar/textures/checker.tga", 64, Checker },
     { "Tolvar/textures/console.tga", 64, ConsolePanel },

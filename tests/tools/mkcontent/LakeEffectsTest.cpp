@@ -1,8 +1,13 @@
-// The lake's effect scripts as the game runs them: the walkers' dock steps and the buoys' wash.
+// The lake's effect scripts as the game runs them: the walkers' dock steps, the buoys' wash,
+// and the sprites of every particle effect shaped by their textures.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <regex>
 #include <string>
 
 #include "engine/core/debug/DebugSystem.h"
@@ -14,6 +19,7 @@
 #include "engine/fx/classes/FXPS.h"
 #include "engine/model/BoneSkeleton.h"
 #include "engine/model/ModelDef.h"
+#include "support/Files.h"
 #include "tools/modelbuilder/StaticBoxes.h"
 
 namespace {
@@ -117,4 +123,98 @@ TEST_F(LakeEffectsTest, TheBuoysWashBouncesOffTheBuoy)
     }
     EXPECT_GT(inside[0], 0) << "uncarried, the drops pass through the buoy";
     EXPECT_EQ(inside[1], 0);
+}
+
+namespace {
+
+// The texture a sprite shader of the shader script blends, through the functions it calls
+// ("function Name() Other() end"); empty when the shader is not one such.
+std::string SpriteTexture(const std::string& script, std::string shader)
+{
+    std::map<std::string, std::string> textures, calls;
+    const std::regex blended(R"re(function (\w+)\(\) FxBlendShader\("([^"]+)"\) end)re");
+    for (std::sregex_iterator m(script.begin(), script.end(), blended), end; m != end; ++m)
+        textures[(*m)[1]] = (*m)[2];
+    const std::regex forwarded(R"re(function (\w+)\(\) (\w+)\(\) end)re");
+    for (std::sregex_iterator m(script.begin(), script.end(), forwarded), end; m != end; ++m)
+        calls[(*m)[1]] = (*m)[2];
+    for (int depth = 0; depth < 4 && !textures.count(shader) && calls.count(shader); ++depth)
+        shader = calls[shader];
+    return textures.count(shader) ? textures[shader] : std::string();
+}
+
+// The alpha bytes of a targa of the generated tree (32 bits, as the generator writes them).
+std::vector<uint8_t> Alphas(const std::filesystem::path& path, int* side)
+{
+    const std::string bytes = test::ReadFile(path.string());
+    std::vector<uint8_t> alphas;
+    if (bytes.size() < 18)
+        return alphas;
+    *side = int(static_cast<unsigned char>(bytes[12]) | static_cast<unsigned char>(bytes[13]) << 8);
+    for (size_t at = 18 + 3; at < bytes.size(); at += 4)
+        alphas.push_back(static_cast<uint8_t>(bytes[at]));
+    return alphas;
+}
+
+} // namespace
+
+// A particle's sprite is a square of its texture: a splash, a puff or a drop on a plain
+// texture shows as a pale square. Every effect the maps load draws its particles through
+// a shader whose texture is clear at the corners and solid somewhere inside.
+TEST_F(LakeEffectsTest, EveryParticleSpriteIsShapedByItsTexture)
+{
+    const char* tree = std::getenv("TOLVAR_CONTENT");
+    ASSERT_NE(tree, nullptr) << "TOLVAR_CONTENT names no tree";
+    const std::string script = test::ReadFile(TOLVAR_SOURCE_DIR "/content/src/scripts/base.script");
+    const std::string list = test::ReadFile(TOLVAR_SOURCE_DIR "/content/src/fx/scripts/fx.ini");
+    const std::regex defined(R"re(DefineFX\("(\w+)"\))re");
+    int sprites = 0;
+    for (std::sregex_iterator m(list.begin(), list.end(), defined), end; m != end; ++m) {
+        const std::string name = (*m)[1];
+        ASSERT_TRUE(m_Fx.LoadFX(name.c_str())) << name;
+        cFXBase* fx = m_Fx.CreateFX(name.c_str());
+        auto* ps = dynamic_cast<cFXPS*>(fx);
+        const std::string shader = ps ? ps->shaderName : "";
+        m_Fx.DestroyFX(&fx);
+        if (shader.empty())
+            continue;
+        const std::string texture = SpriteTexture(script, shader);
+        ASSERT_FALSE(texture.empty()) << name << ": the shader " << shader << " blends no texture";
+        int side = 0;
+        const std::vector<uint8_t> alpha = Alphas(std::filesystem::path(tree) / "Tolvar" / texture, &side);
+        ASSERT_EQ(alpha.size(), size_t(side) * size_t(side)) << name << ": " << texture;
+        const size_t last = size_t(side) - 1;
+        const uint8_t corner = std::max({ alpha[0], alpha[last], alpha[last * size_t(side)], alpha.back() });
+        EXPECT_LT(corner, 16) << name << ": " << texture << " is solid at its corners, a square";
+        EXPECT_GT(*std::max_element(alpha.begin(), alpha.end()), 160) << name << ": " << texture << " shows nothing";
+        ++sprites;
+    }
+    EXPECT_GE(sprites, 20);
+}
+
+// The boat's wake lays a ribbon behind it, its texture's u along the ribbon and v across:
+// a plain texture draws it as a pale plank on the water. Its foam fades out at both edges
+// across and is broken along its middle.
+TEST_F(LakeEffectsTest, TheWakesRibbonIsFoamSoftAtItsEdges)
+{
+    const char* tree = std::getenv("TOLVAR_CONTENT");
+    ASSERT_NE(tree, nullptr) << "TOLVAR_CONTENT names no tree";
+    const std::string script = test::ReadFile(TOLVAR_SOURCE_DIR "/content/src/scripts/base.script");
+    const std::string wake = test::ReadFile(TOLVAR_SOURCE_DIR "/content/src/fx/scripts/fx_wake.fx");
+    std::smatch drawn;
+    ASSERT_TRUE(std::regex_search(wake, drawn, std::regex(R"re(FXTRAILDraw\([^"]*"(\w+)"\))re")));
+    const std::string texture = SpriteTexture(script, drawn[1]);
+    ASSERT_FALSE(texture.empty()) << drawn[1] << " blends no texture";
+    int side = 0;
+    const std::vector<uint8_t> alpha = Alphas(std::filesystem::path(tree) / "Tolvar" / texture, &side);
+    ASSERT_EQ(alpha.size(), size_t(side) * size_t(side)) << texture;
+    const auto row = [&](int v) { return std::vector<uint8_t>(alpha.begin() + v * side, alpha.begin() + (v + 1) * side); };
+    for (const int edge : { 0, side - 1 }) {
+        const std::vector<uint8_t> r = row(edge);
+        EXPECT_LT(*std::max_element(r.begin(), r.end()), 16) << texture << ": solid at its edge row " << edge;
+    }
+    const std::vector<uint8_t> middle = row(side / 2);
+    const auto [least, most] = std::minmax_element(middle.begin(), middle.end());
+    EXPECT_GT(*most, 120) << texture << ": no foam along its middle";
+    EXPECT_GT(*most - *least, 60) << texture << ": its foam is not broken";
 }

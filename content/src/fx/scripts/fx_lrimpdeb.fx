@@ -1,10 +1,10 @@
--- Debris where the lure hits an object.
+-- Debris where the lure hits an object: soft puffs of mud.
 function fx_lrimpdeb()
   FXInfo(23, "fx_lrimpdeb", CLASSID_CFXPS)
   FXAbout("debris where the lure hits an object")
   FXLife(1, 1, 0, 1, 1, 0)
   PSParticles(12)
-  PSShader("FxSprayShader")
+  PSShader("FxBubbleShader")
   PSBurst(6, 10, 0)
   PSVelType(1) PSVelCone(70, 0.5, 1.5, 0)
   PSGForce(0, -9.8, 0)

@@ -550,7 +550,7 @@ void cObjPlayer::GoFishing()
         HoldRod(m_pRod);
         if (m_pBait) {
             m_pBait->Activate(1);
-            m_pRod->SetLure(m_pBait);
+            TieLure(m_pRod, m_pBait);
         }
     } else if (m_pBait) {
         m_pBait->Activate(1);
@@ -578,6 +578,7 @@ void cObjPlayer::PutTackleAway()
         m_pRod = nullptr;
     }
     if (m_pBait) {
+        m_pBait->SetVisible(0);
         m_pBait->Activate(0);
         m_pBait = nullptr;
     }
@@ -1014,6 +1015,14 @@ void cObjPlayer::HoldRod(cObjFishingRod* rod)
     rod->SetVisible(1);
 }
 
+// The lure on the line of the rod in hand shows, for the same reason: picked, it was
+// hidden, and its behaviour script is a body-state machine with no entity calls.
+void cObjPlayer::TieLure(cObjFishingRod* rod, cObjFishingBait* lure)
+{
+    rod->SetLure(lure);
+    lure->SetVisible(1);
+}
+
 bool cObjPlayer::UseRod(int item, int keepState)
 {
     guard(cObjPlayer::UseRod);
@@ -1039,7 +1048,7 @@ bool cObjPlayer::UseRod(int item, int keepState)
         HoldRod(rod);
         if (m_pBait) {
             m_pBait->Activate(1);
-            rod->SetLure(m_pBait);
+            TieLure(rod, m_pBait);
         }
     }
     return true;
@@ -1068,7 +1077,7 @@ bool cObjPlayer::UseBait(int item, int keepState)
         m_pBait = lure;
         lure->Activate(1);
         if (cObjFishingRod* rod = GetPlayerRod())
-            rod->SetLure(lure);
+            TieLure(rod, lure);
     }
     return true;
     unguard;

@@ -191,6 +191,7 @@ public:
     using cObjCharacter::RemoveItem;
     void RemoveItem(const char* levelName);
     void HoldRod(cObjFishingRod* rod);
+    void TieLure(cObjFishingRod* rod, cObjFishingBait* lure);
     bool UseRod(int item, int keepState);
     bool UseBait(int item, int keepState);
     bool UseLine(int item, int keepState);

@@ -553,13 +553,18 @@ TEST_F(Angler, TakingTheFishingPlaceTakesOutTheTackleAndAsksForFish)
     spawns.m_SpawnPoints.Insert(near);
     cObjPlayer* angler = test::cAnglerKit::Angler();
     cObjFishingRod* rod = Equip(tVect3(0.0f, 0.0f, 5.0f));
-    // Carried, the rod is hidden; taken out at the fishing place it shows in the hand.
-    const auto hidden = [rod] { return (rod->m_wRenderFlags & cObjScriptedEntity::FLAG_HIDDEN) != 0; };
+    // Carried, the rod and the lure are hidden; taken out at the fishing place they show,
+    // the rod in the hand and the lure on its line (the HUD's lure view draws it too).
+    const auto hidden = [](const cObjEntity* item) { return (item->m_wRenderFlags & cObjScriptedEntity::FLAG_HIDDEN) != 0; };
+    cObjFishingBait* lure = angler->GetPlayerBait();
+    ASSERT_NE(lure, nullptr);
     rod->SetVisible(0);
+    lure->SetVisible(0);
     angler->m_vPos = tVect3(4.0f, 0.5f, -2.0f);
     angler->m_byHandMoveActive = 1;
     angler->GoFishing();
-    EXPECT_FALSE(hidden()) << "the rod taken out shows";
+    EXPECT_FALSE(hidden(rod)) << "the rod taken out shows";
+    EXPECT_FALSE(hidden(lure)) << "the lure on the line shows";
     EXPECT_EQ(angler->m_dwPrevActions, 0x30100u);
     EXPECT_EQ(angler->m_byHandMoveActive, 0);
     EXPECT_EQ(angler->m_pRod, rod);
@@ -581,7 +586,8 @@ TEST_F(Angler, TakingTheFishingPlaceTakesOutTheTackleAndAsksForFish)
     EXPECT_EQ(angler->m_byLureLaunched, 0);
     EXPECT_EQ(angler->m_pRod, nullptr);
     EXPECT_EQ(rod->m_pLure, nullptr);
-    EXPECT_TRUE(hidden()) << "the rod put away is carried hidden";
+    EXPECT_TRUE(hidden(rod)) << "the rod put away is carried hidden";
+    EXPECT_TRUE(hidden(lure)) << "and so is its lure";
     EXPECT_EQ(angler->m_dwPrevActions, 0u);
     EXPECT_EQ(angler->m_byFishingState, cObjPlayer::AS_DRIVING);
 }
