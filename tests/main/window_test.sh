@@ -36,7 +36,7 @@ window_size() {
     grep -q "r_width = $1\$" "$work/Tolvar/Cfg/console.cfg" || fail "the configuration sets no window width"
 }
 case "$case_name" in
-firstwindow | hud | resolution) ;;
+firstwindow | hud | resolution | tutorialroad720) ;;
 *) window_size 640 480 ;;
 esac
 
@@ -1410,13 +1410,13 @@ tutorial)
     dark demo.tga 0 0 640 40 && dark demo.tga 0 430 640 480 || fail "no black bars in the demonstration"
     dark after.tga 0 0 640 40 || dark after.tga 0 430 640 480 && fail "the bars stayed after the demonstration"
     ;;
-tutorialroad)
+tutorialroad | tutorialroad720)
     # The tutorial played through in the window from the main page's Tutorial to its end,
     # as the dedicated road plays it: w to the marker, Return, F to the fishing place, Return
     # to skip the cast's demonstration, the cast by the buoy, the strike, Return past the
     # tension's demonstration, the fish reeled in and landed, Return out to the menu. Each
     # lesson's pad is shot and its words read on the panel; the demonstration's camera is
-    # shot as it turns round the angler.
+    # shot as it turns round the angler. At 640 x 480, and at the fresh tree's 1280 x 720.
     cp "$(dirname "$0")"/road/*.txt ../Tolvar/ || fail "no replays to copy"
     start_game -nointro
     press Right
@@ -1443,7 +1443,7 @@ tutorialroad)
     shoot turned
     # Return skips the demonstration: the cast's lesson follows at once, not 8 s on.
     press Return
-    wait_for "TutorialLevel 3 1" 20 || fail "Return did not skip the cast's demonstration"
+    wait_for "TutorialLevel 3 1" 30 || fail "Return did not skip the cast's demonstration"
     sleep 2
     shoot cast
     # The cast at the dedicated road's pace: ten ticks a second at a tenth of the game's
@@ -1500,16 +1500,16 @@ tutorialroad)
     for shot in "drive 460 155 570 195" "place 460 155 570 195" "cast 460 30 570 70" "strike 460 30 570 70" \
                 "land 460 30 570 70" "done 460 155 570 195"; do
         set -- $shot
-        [ "$(ink $1.tga $2 $3 $4 $5)" -gt 20 ] || fail "no words in the pad of $1.tga at $2 $3 $4 $5"
+        [ "$(ink $1.tga $(scaled $2 $3 $4 $5))" -gt 20 ] || fail "no words in the pad of $1.tga at $2 $3 $4 $5"
     done
     # The tall panel is whole: its sides between the corners are its dark glass, not the scene.
     for side in "418 80 452 150" "578 80 612 150"; do
-        m=$("$probe" mean cast.tga $side)
+        m=$("$probe" mean cast.tga $(scaled $side))
         [ $((16#${m:0:2} + 16#${m:2:2} + 16#${m:4:2})) -lt 240 ] || fail "the pad's panel shows the scene through its side $side: $m"
     done
     # The turning camera sees the angler from above the guide: the demonstration's two shots
     # differ where he stands, and neither is filled by a near body.
-    [ "$(diff_in demo.tga turned.tga 0 60 640 240 40)" -gt 2000 ] || fail "the demonstration's camera did not turn"
+    [ "$(diff_in demo.tga turned.tga $(scaled 0 60 640 240) 40)" -gt 2000 ] || fail "the demonstration's camera did not turn"
     ;;
 sky)
     # The lake's sky follows the game clock: with the console's clock speed at 8000 game
