@@ -2031,6 +2031,8 @@ tutorialroad)
     echo "cl_replay tutcast.txt" >&3
     cast_start=$SECONDS
     wait_for "TutorialLevel 4 1" || wait_for "TutorialLevel 4 1" || { kill -KILL $pid; fail "the cast did not open the strike's lesson"; }
+    # The strike is the reel's right button, which the pad names.
+    wait_for "SetPadParams 13 3 -3000 0" || { kill -KILL $pid; fail "the strike's lesson does not name the right button"; }
     # The lure is worked back and cast again until a bass takes it, as on the lake's road.
     ends=$(($(grep -c "cl_replay: '[a-z]*.txt' played to its end" debug.log) + 1))
     until grep -q -F "TutorialLevel 11 0" debug.log; do
@@ -2051,6 +2053,7 @@ tutorialroad)
     # A lost fish sends the angler back to the cast's lesson.
     [ "$(grep -c -F "TutorialLevel 3 1" debug.log)" = 1 ] || fail "the fish got away"
     grep -qi "script error" debug.log && fail "a script failed: $(grep -m 3 -i 'script error' debug.log)"
+    grep -q "invalid number of parameters" debug.log && fail "a lesson's console line was cut: $(grep -m 1 'invalid number of parameters' debug.log)"
     ;;
 helppad)
     # The tutorial's help pad spawns hidden and its script class, which its spawn names,

@@ -36,7 +36,7 @@ window_size() {
     grep -q "r_width = $1\$" "$work/Tolvar/Cfg/console.cfg" || fail "the configuration sets no window width"
 }
 case "$case_name" in
-firstwindow | hud | resolution) ;;
+firstwindow | hud | resolution | tutorialroad720) ;;
 *) window_size 640 480 ;;
 esac
 
@@ -1409,6 +1409,107 @@ tutorial)
     dark() { local m; m=$("$probe" mean "$@"); [ $((16#${m:0:2})) -lt 8 ] && [ $((16#${m:2:2})) -lt 8 ] && [ $((16#${m:4:2})) -lt 8 ]; }
     dark demo.tga 0 0 640 40 && dark demo.tga 0 430 640 480 || fail "no black bars in the demonstration"
     dark after.tga 0 0 640 40 || dark after.tga 0 430 640 480 && fail "the bars stayed after the demonstration"
+    ;;
+tutorialroad | tutorialroad720)
+    # The tutorial played through in the window from the main page's Tutorial to its end,
+    # as the dedicated road plays it: w to the marker, Return, F to the fishing place, Return
+    # to skip the cast's demonstration, the cast by the buoy, the strike, Return past the
+    # tension's demonstration, the fish reeled in and landed, Return out to the menu. Each
+    # lesson's pad is shot and its words read on the panel; the demonstration's camera is
+    # shot as it turns round the angler. At 640 x 480, and at the fresh tree's 1280 x 720.
+    cp "$(dirname "$0")"/road/*.txt ../Tolvar/ || fail "no replays to copy"
+    start_game -nointro
+    press Right
+    press Down
+    press Down
+    press Return
+    wait_for "loading time : " 600 || fail "the tutorial's bay did not load"
+    wait_for "TutorialLevel 0 1" 100 || fail "the first lesson did not start with the bay"
+    sleep 3
+    shoot drive
+    xdotool keydown w
+    wait_for "TutorialLevel 1 2" 600
+    xdotool keyup w
+    grep -q -F "TutorialLevel 1 2" debug.log || fail "driving to the marker did not end the first lesson"
+    press Return
+    wait_for "TutorialLevel 2 1" 50 || fail "Return did not open the fishing place's lesson"
+    shoot place
+    for _ in 1 2 3; do
+        hold f 0.3
+        wait_for "TutorialLevel 10 0" 50 && break
+    done
+    grep -q -F "TutorialLevel 10 0" debug.log || fail "the fishing place did not start the cast's demonstration"
+    shoot demo
+    shoot turned
+    # Return skips the demonstration: the cast's lesson follows at once, not 8 s on.
+    press Return
+    wait_for "TutorialLevel 3 1" 30 || fail "Return did not skip the cast's demonstration"
+    sleep 2
+    shoot cast
+    # The cast at the dedicated road's pace: ten ticks a second at a tenth of the game's
+    # pace give each tick the server's hundredth; the game's own pace again once it lands.
+    console_key
+    typed "frameTime 0.1"
+    typed "cl_replay tutcast.txt"
+    answered
+    typed "sv_fps 10"
+    sleep 1
+    console_key
+    wait_for "TutorialLevel 4 1" 1200 || fail "the cast did not open the strike's lesson"
+    console_key
+    typed "sv_fps 100"
+    typed "frameTime 1"
+    answered
+    console_key
+    sleep 2
+    shoot strike
+    # Cast again at the same pace until a bass takes the lure by the buoy.
+    started=$SECONDS
+    ends=$(($(grep -c "cl_replay: '[a-z]*.txt' played to its end" debug.log) + 1))
+    until grep -q -F "TutorialLevel 11 0" debug.log; do
+        kill -0 $game 2>/dev/null || fail "the game ended before a fish was hooked"
+        [ $((SECONDS - started)) -le 600 ] || fail "no fish was hooked by the buoy within ten minutes"
+        if [ "$(grep -c "cl_replay: '[a-z]*.txt' played to its end" debug.log)" -ge "$ends" ]; then
+            console_key
+            typed "cl_replay again.txt"
+            answered
+            console_key
+            ends=$((ends + 1))
+        fi
+        sleep 1
+    done
+    press Return
+    logged 2 "TutorialLevel 4 1" || fail "Return did not skip the tension's demonstration to the landing's lesson"
+    console_key
+    typed "cl_replay land.txt"
+    answered
+    console_key
+    sleep 2
+    shoot land
+    wait_for "TutorialLevel 5 2" 6000 || fail "the fish was not landed"
+    sleep 2
+    shoot done
+    press Return
+    logged 2 "menumap: map 'menu'" || fail "Return did not leave the finished tutorial"
+    stop_game
+    expect_in_order "TutorialLevel 0 1" "TutorialLevel 1 2" "TutorialLevel 2 1" "TutorialLevel 10 0" \
+        "TutorialLevel 3 1" "TutorialLevel 4 1" "TutorialLevel 11 0" "TutorialLevel 5 2"
+    grep -v "symbol 'mark[0-9]*' not found" debug.log | grep -qi "script error" && fail "a script failed: $(grep -m 3 -i 'script error' debug.log)"
+    grep -q "invalid number of parameters" debug.log && fail "a lesson's console line was cut: $(grep -m 1 'invalid number of parameters' debug.log)"
+    # Each lesson's words on the pad's panel: the key or the button, in its slot.
+    for shot in "drive 460 155 570 195" "place 460 155 570 195" "cast 460 30 570 70" "strike 460 30 570 70" \
+                "land 460 30 570 70" "done 460 155 570 195"; do
+        set -- $shot
+        [ "$(ink $1.tga $(scaled $2 $3 $4 $5))" -gt 20 ] || fail "no words in the pad of $1.tga at $2 $3 $4 $5"
+    done
+    # The tall panel is whole: its sides between the corners are its dark glass, not the scene.
+    for side in "418 80 452 150" "578 80 612 150"; do
+        m=$("$probe" mean cast.tga $(scaled $side))
+        [ $((16#${m:0:2} + 16#${m:2:2} + 16#${m:4:2})) -lt 240 ] || fail "the pad's panel shows the scene through its side $side: $m"
+    done
+    # The turning camera sees the angler from above the guide: the demonstration's two shots
+    # differ where he stands, and neither is filled by a near body.
+    [ "$(diff_in demo.tga turned.tga $(scaled 0 60 640 240) 40)" -gt 2000 ] || fail "the demonstration's camera did not turn"
     ;;
 sky)
     # The lake's sky follows the game clock: with the console's clock speed at 8000 game

@@ -492,6 +492,19 @@ void TextBoxCorner(cCanvas& canvas, const tBox& box)
     });
 }
 
+// The help pad's panel corner, its top right quarter (the others are it turned): the glass
+// of the bar it closes, with the rim along its outer sides, as wide as the pad's straight
+// rim lines where they meet it. "MenuSh" takes no alpha from its texture: the pad gives the
+// glass its translucence through the colour it draws the pieces in, and the corner stays square.
+void PadCorner(cCanvas& canvas, const tBox& box)
+{
+    canvas.Paint([&](float x, float y) {
+        const float out = std::min(std::max(0.0f, box.x1 - x) / box.W(), std::max(0.0f, y - box.y0) / box.H());
+        const float rim = Clamp01((0.04f - out) / 0.01f);
+        return Mix(kBoxGlass, Shade(kBoxRim, 1.0f + 0.15f * Grain(x, y)), rim);
+    });
+}
+
 // The guide's portrait for his messages: his head in its green cap over his orange shirt.
 void GuideIcon(cCanvas& canvas, const tBox& box, tColour base)
 {
@@ -581,6 +594,15 @@ void PaintRect(cCanvas& canvas, const tHudAtlasRect& rect, const tBox& box)
         canvas.Clip({ box.x0 - 2.0f, box.y0, box.x1, box.y1 + 2.0f });
         TextBoxCorner(canvas, box);
     } else if (name == "message edge") {
+        canvas.Clip({ box.x0 - 2.0f, box.y0 - 2.0f, box.x1 + 2.0f, box.y1 + 2.0f });
+        canvas.Paint([&](float x, float y) { return Shade(kBoxRim, 1.0f + 0.15f * Grain(x, y)); });
+    } else if (name == "text box corner") {
+        // Painted past the sides that meet the pad's bar and its other pieces, so that the
+        // filtered edge samples glass, not the panel round it, also in the small mip levels
+        // that the pad's small pieces read.
+        canvas.Clip({ box.x0 - 12.0f, box.y0, box.x1, box.y1 + 12.0f });
+        PadCorner(canvas, box);
+    } else if (name == "text box edge") {
         canvas.Clip({ box.x0 - 2.0f, box.y0 - 2.0f, box.x1 + 2.0f, box.y1 + 2.0f });
         canvas.Paint([&](float x, float y) { return Shade(kBoxRim, 1.0f + 0.15f * Grain(x, y)); });
     } else if (name == "text icon 3") {

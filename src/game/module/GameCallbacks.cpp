@@ -147,9 +147,29 @@ void MOD_SvClearGameRules()
          [](cBaseManager* m) { m->LeaveGame(); });
 }
 
+// The demonstration's end: the game runs again at the level after it.
+void EndTutorialDemo(cScrGameWorld* world)
+{
+    world->m_fLevelTimer = 0.0f;
+    world->m_nTutorialLevel = cScrGameWorld::TUT_LEVEL_AFTER_DEMO;
+    ShowHUD(1, -1);
+    PauseSounds(0);
+    if (g_EngineTable.EngSvGetGameData)
+        g_EngineTable.EngSvGetGameData()[0] = 0;
+    g_bTutorialDemo = 0;
+}
+
 // The two demonstrations differ only in the guide messages of their first tick.
 void TutLevelDemo(cScrGameWorld* world, float step, bool stick)
 {
+    // Return on a demonstration (the pad offers it: "Press ENTER to skip") leaves it of the
+    // lesson's type: it ends here, its guide lines taken off, rather than playing again.
+    if (world->m_nTutorialType != cScrGameWorld::TUT_TYPE_DEMO) {
+        g_pGameServer->SvSendHUDMessage(0, "", 0, 0.0f, 0, 0);
+        EndTutorialDemo(world);
+        world->m_fLevelTimer += step;
+        return;
+    }
     if (world->m_fLevelTimer == 0.0f) {
         g_bTutorialDemo = 1;
         PauseSounds(1);
@@ -163,15 +183,8 @@ void TutLevelDemo(cScrGameWorld* world, float step, bool stick)
         }
     }
     SetCameraRotation(kDemoCameraTurn);
-    if (world->m_fLevelTimer >= kDemoSeconds) {
-        world->m_fLevelTimer = 0.0f;
-        world->m_nTutorialLevel = cScrGameWorld::TUT_LEVEL_AFTER_DEMO;
-        ShowHUD(1, -1);
-        PauseSounds(0);
-        if (g_EngineTable.EngSvGetGameData)
-            g_EngineTable.EngSvGetGameData()[0] = 0;
-        g_bTutorialDemo = 0;
-    }
+    if (world->m_fLevelTimer >= kDemoSeconds)
+        EndTutorialDemo(world);
     world->m_fLevelTimer += step;
 }
 

@@ -16,6 +16,7 @@
 #include "game/base/core/GeomFuncs.h"
 #include "game/play/fish/ObjBaseFish.h"
 #include "game/module/server/GameServer.h"
+#include "game/module/world/ScrGameWorld.h"
 #include "game/play/tackle/ObjFishingBait.h"
 #include "game/play/tackle/ObjFishingRod.h"
 
@@ -37,6 +38,12 @@ constexpr float kJumpMinFishDistance = 5.0f;
 constexpr int kCinematicDraw = 8192;
 constexpr float kCinematicHeight = 0.6f;
 constexpr float kCinematicAfterWater = 1.0f;
+// A paused demonstration turns the camera all round the angler: it circles wide and high
+// enough to pass over the guide's head beside him, and looks at a point low on the angler,
+// so that he stands whole in the upper half of the view, above the guide's words.
+constexpr float kDemoLookHeight = 0.3f;
+constexpr float kDemoAngleUp = 32.0f;
+constexpr float kDemoDistance = 6.0f;
 
 // The catch-up of a glide, shared by the angler's and the boat's cameras.
 int32_t s_bCatchUp = 0;
@@ -170,6 +177,11 @@ void cFishingCamera::SetInitialConditions(cObjEntity* entity, float)
         m_nLastMode = mode;
         SetCamVar(CAMVAR_DISTANCE, mode == cObjPlayer::AS_CASTING ? kFishingDistance : kOtherDistance);
     }
+    if (g_bTutorialDemo) {
+        // The demonstration's own orbit; the player's angles and distance stand for after it.
+        SetParamsFromConsole(GetCamVar(CAMVAR_ANGLE), kDemoAngleUp, kDemoDistance);
+        return;
+    }
     cEntityCamera::SetInitialConditions(entity);
     unguard;
 }
@@ -182,7 +194,7 @@ void cFishingCamera::Update(float frameTime, cObjEntity* entity)
     if (m_bCinematicActive && UpdateCinematicLaunch(frameTime, entity))
         return;
     m_dwFlags &= ~(FLAG_OWN_ANGLE | FLAG_OWN_ANGLE_UP);
-    m_vWorldLookAt = TurnByModel(entity, m_vLocalLookAt);
+    m_vWorldLookAt = g_bTutorialDemo ? tVect3(0.0f, kDemoLookHeight, 0.0f) : TurnByModel(entity, m_vLocalLookAt);
     if (m_dwFlags & FLAG_RESET) {
         ResetToDefaults();
         m_dwFlags = (m_dwFlags & ~FLAG_RESET) | FLAG_FORCE;

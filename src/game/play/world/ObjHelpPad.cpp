@@ -30,6 +30,11 @@ constexpr float kTextSize = 0.6f;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr int kCentred = 15;
 constexpr float kBlink = 0.2f;
+// The panel's translucent black, which its corner pieces' art is painted in too. The menu
+// shader takes its alpha from the colour, not the texture: the frame's pieces are drawn in
+// white of the glass's alpha, or their glass would stand opaque beside the bar's.
+constexpr uint32_t kPanelGlass = 0xC5000000u;
+constexpr uint32_t kFrameTint = 0xC5FFFFFFu;
 
 struct tElementText
 {
@@ -63,7 +68,7 @@ const struct { const char* m_pszAction; int m_nKey; } kElementKeys[] = {
     { "toggle_pos", 0 }, { "inventory", 0 }, { "reset", 1 },
 };
 
-const int kActionElements[cObjHelpPad::ACTIONS] = { 7, 8, 9, 10, 11, 12, 4, 0, 0, 0, 0, 0, 13 };
+const int kActionElements[cObjHelpPad::ACTIONS] = { 7, 8, 9, 10, 11, 12, 4, 0, 0, 0, 0, 0, 13, 2 };
 
 const float kUpperRect[4] = { 460.0f, 30.0f, 570.0f, 70.0f };
 const float kLowerRect[4] = { 460.0f, 155.0f, 570.0f, 195.0f };
@@ -329,27 +334,38 @@ void cObjHelpPad::DrawBackground()
     const cRenderTarget& view = g_pRender->GetDefaultTarget();
     const float width = view.GetViewWidth(), height = view.GetViewHeight();
     const float bar[4] = { width * 0.71171874f, (top + 1.0f) * height / 480.0f, width * 0.89765626f, height * 0.425f };
-    g_pRender->DrawBar(bar, 0xC5000000u);
+    g_pRender->DrawBar(bar, kPanelGlass);
     const float left = 455.5f, right = 574.5f, bottom = 204.0f;
     const float side = tall ? 40.0f : 30.0f;
     const float step = (bottom - top) / (tall ? 4.0f : 2.0f);
+    if (tall) {
+        // The tall panel's corners reach a quarter of its height each: the sides between
+        // them are the same glass, or the scene shows through two slots beside the words.
+        const float sides[2][4] = { { left - side, top + step, left, top + 3.0f * step },
+                                    { right, top + step, right + side, top + 3.0f * step } };
+        for (const float* part : sides) {
+            const float pixels[4] = { part[0] * width / 640.0f, part[1] * height / 480.0f, part[2] * width / 640.0f,
+                                      part[3] * height / 480.0f };
+            g_pRender->DrawBar(pixels, kPanelGlass);
+        }
+    }
     const float corners[4][4] = { { left - side, top, left, top + step },
                                   { left - side, bottom - step, left, bottom },
                                   { right, top, right + side, top + step },
                                   { right, bottom - step, right + side, bottom } };
     const int turns[4] = { 3, 2, 0, 1 };
     for (int i = 0; i < 4; ++i)
-        DrawRotatedMapSpriteMod(corners[i], m_afFrameTexture, m_nShader, turns[i], kWhite);
+        DrawRotatedMapSpriteMod(corners[i], m_afFrameTexture, m_nShader, turns[i], kFrameTint);
     const float topEdge[4] = { left, top, right, top + 1.5f };
     const float bottomEdge[4] = { left, 202.5f, right, bottom };
-    DrawSpriteMod(topEdge, m_afLineTexture, m_nShader, kWhite);
-    DrawSpriteMod(bottomEdge, m_afLineTexture, m_nShader, kWhite);
+    DrawSpriteMod(topEdge, m_afLineTexture, m_nShader, kFrameTint);
+    DrawSpriteMod(bottomEdge, m_afLineTexture, m_nShader, kFrameTint);
     if (!tall)
         return;
     const float leftEdge[4] = { left - side, top + step, 457.0f - side, top + 3.0f * step };
     const float rightEdge[4] = { 573.0f + side, top + step, right + side, top + 3.0f * step };
-    DrawRotatedMapSpriteMod(leftEdge, m_afLineTexture, m_nShader, 1, kWhite);
-    DrawRotatedMapSpriteMod(rightEdge, m_afLineTexture, m_nShader, 1, kWhite);
+    DrawRotatedMapSpriteMod(leftEdge, m_afLineTexture, m_nShader, 1, kFrameTint);
+    DrawRotatedMapSpriteMod(rightEdge, m_afLineTexture, m_nShader, 1, kFrameTint);
 }
 
 void cObjHelpPad::Draw()

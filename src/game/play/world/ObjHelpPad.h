@@ -5,7 +5,8 @@
 // and the player's own key) on a translucent panel.
 // - "SetPadParams" (action, mode, duration, direction) puts the action's element into
 //   a mode for the duration; while its time runs, a call with a mode other than 0 and
-//   a duration of 0 or more is refused. Action -1 clears every hint.
+//   a duration of 0 or more is refused. Action -1 clears every hint; action 13 is the
+//   right mouse button.
 // - Modes: 0 off, 1 demonstration, 2 do (blinks), 3 hold (lit), 4 release (blinks),
 //   5 next level.
 // - At most one text per slot (upper, lower) and frame; with the pad hidden and its
@@ -23,7 +24,9 @@ class cObjHelpPad : public cObjScriptedEntity
     DECLARE_ENTITY_CLASS()
 public:
     static constexpr int ELEMENTS = 17;
-    static constexpr int ACTIONS = 13;
+    // Action 13 is the right mouse button, which reels: the strike and the landing name it.
+    static constexpr int ACTIONS = 14;
+    static constexpr int ACTION_RIGHT_BUTTON = 13;
     static constexpr int TEXT_SIZE = 128;
     enum eMode : int32_t { MODE_OFF = 0, MODE_DEMO, MODE_DO, MODE_HOLD, MODE_RELEASE, MODE_NEXT_LEVEL };
 

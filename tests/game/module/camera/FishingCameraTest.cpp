@@ -5,11 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
+#include "engine/core/math/Matrix.h"
 #include "engine/core/system/Random.h"
 #include "game/play/angler/ObjPlayer.h"
 #include "game/module/camera/CameraManager.h"
+#include "game/module/world/ScrGameWorld.h"
 #include "game/play/fish/ObjBaseFish.h"
 #include "game/play/tackle/ObjFishingBait.h"
 #include "game/play/tackle/ObjFishingRod.h"
@@ -180,4 +184,35 @@ TEST_F(FishingCamera, OneCastInFourWatchesTheLureLandAndEndsASecondAfterItSinks)
         Frames(1, 0.25f);
         EXPECT_EQ(m_pCamera->m_bCinematicActive, 0) << landing.z;
     }
+}
+
+// A paused demonstration turns the camera all round the angler, past the guide who stands
+// beside him: it circles high over a standing man's head and wide of him, looking low on the
+// angler, so that his head and feet both stand well inside the view; after it the player's
+// own orbit comes back.
+TEST_F(FishingCamera, ADemonstrationCirclesOverTheGuideAndShowsTheAnglerWhole)
+{
+    const auto degreesOff = [](const tVect3& axis, const tVect3& way) {
+        const float cosine = VecDot(axis, way) / (VecLength(&axis) * VecLength(&way));
+        return std::acos(std::clamp(cosine, -1.0f, 1.0f)) * 57.29578f;
+    };
+    Frames(100, 0.02f);
+    const float ownHeight = m_pCamera->m_vPosition.y;
+    g_bTutorialDemo = 1;
+    Frames(200, 0.02f);
+    for (int turn = 0; turn < 36; ++turn) {
+        m_pCamera->SetAngle(10.0f);
+        Frames(10, 0.02f);
+        const tVect3 at = m_pCamera->m_vPosition;
+        EXPECT_GT(at.y - m_Angler.m_vPos.y, 2.8f) << "a metre over the guide's head, at " << turn * 10;
+        EXPECT_GT(FlatDistance(at, m_Angler.m_vPos), 4.0f) << turn * 10;
+        const tVect3 head = VecDiff(VecSum(m_Angler.m_vPos, tVect3(0.0f, 1.8f, 0.0f)), at);
+        const tVect3 feet = VecDiff(m_Angler.m_vPos, at);
+        EXPECT_LT(degreesOff(m_pCamera->m_vLookAxis, head), 22.0f) << turn * 10;
+        EXPECT_LT(degreesOff(m_pCamera->m_vLookAxis, feet), 22.0f) << turn * 10;
+    }
+    g_bTutorialDemo = 0;
+    Frames(300, 0.02f);
+    EXPECT_NEAR(m_pCamera->m_vPosition.y, ownHeight, 0.25f) << "the player's orbit after the demonstration";
+    EXPECT_NEAR(FlatDistance(m_pCamera->m_vPosition, m_Angler.m_vPos), 3.5f, 0.25f);
 }

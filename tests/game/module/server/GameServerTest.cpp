@@ -542,6 +542,52 @@ TEST_F(GameServer, APausedDemonstrationRunsItsCourse)
     EXPECT_EQ(g_bTutorialDemo, 0);
 }
 
+// Return on a running demonstration ("Press ENTER to skip") changes its type: the next
+// paused tick ends it as its own end would, its guide lines taken off the HUD, rather
+// than playing it again from its start.
+TEST_F(GameServer, ReturnSkipsAPausedDemonstration)
+{
+    test::cRecordingSndManager sound;
+    const struct tSoundScope
+    {
+        cSndManagerBase* m_pPrevious;
+        ~tSoundScope() { g_pSndManager = m_pPrevious; }
+    } soundScope{ g_pSndManager };
+    g_pSndManager = &sound;
+    m_World.WriteMap("tt", kLevel);
+    Join("tt");
+    auto* world = dynamic_cast<cScrGameWorld*>(g_pGameServer->m_pWorldScript);
+    ASSERT_NE(world, nullptr) << m_World.Log().Get();
+    for (const int32_t level : { cScrGameWorld::TUT_LEVEL_STICK, cScrGameWorld::TUT_LEVEL_TENSION }) {
+        world->SetTutorialLevel(level, cScrGameWorld::TUT_TYPE_DEMO);
+        for (int tick = 0; tick < 4; ++tick)
+            Server().UpdateGame(0.5f);
+        int32_t* paused = Server().GetGameData();
+        ASSERT_EQ(paused[0], 1) << level;
+        ASSERT_EQ(g_bTutorialDemo, 1) << level;
+        // What the Return key does on a demonstration.
+        world->SetTutorialLevel(world->m_nTutorialLevel, cScrGameWorld::TUT_TYPE_EXEC);
+        Server().Listen();
+        s_Sent.clear();
+        Server().UpdateGame(0.5f);
+        EXPECT_EQ(paused[0], 0) << level;
+        EXPECT_EQ(world->m_nTutorialLevel, cScrGameWorld::TUT_LEVEL_AFTER_DEMO) << level;
+        EXPECT_EQ(world->m_nTutorialType, cScrGameWorld::TUT_TYPE_EXEC) << level;
+        EXPECT_EQ(g_bTutorialDemo, 0) << level;
+        EXPECT_EQ(g_bSoundsPaused, 0) << level;
+        EXPECT_EQ(s_nHudShow, 1) << level;
+        Server().Listen();
+        int voices = 0, cleared = 0;
+        for (const tSent& sent : s_Sent) {
+            voices += sent.m_nId == SvMsgHUDVoice;
+            cleared += sent.m_nId == SvMsgHUDMessage && sent.m_Text.empty();
+        }
+        EXPECT_EQ(voices, 0) << level << ": the demonstration's lines are not played again";
+        EXPECT_EQ(cleared, 1) << level;
+    }
+    EXPECT_EQ(sound.m_Pauses, (std::vector<int>{ 1, 0, 1, 0 }));
+}
+
 // The game server's part of a saved game comes back whole after the entities;
 // counts past the bytes left keep nothing of it.
 TEST_F(GameServer, ItsPartOfASavedGameRoundTrips)

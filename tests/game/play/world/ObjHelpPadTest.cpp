@@ -107,6 +107,30 @@ TEST_F(HelpPad, KeyHintsNameThePlayersOwnKeys)
     EXPECT_EQ(std::string(long_text), full);
 }
 
+// The reel's right button has an action of its own, so that the strike and the landing
+// name the button rather than the mouse; past the last action nothing shows.
+TEST_F(HelpPad, EachMouseActionNamesItsButton)
+{
+    const struct { int action, mode; tShown shown; } cases[] = {
+        { 6, cObjHelpPad::MODE_HOLD, { "0:Hold left mouse button" } },
+        { cObjHelpPad::ACTION_RIGHT_BUTTON, cObjHelpPad::MODE_HOLD, { "0:Hold right mouse button" } },
+        { cObjHelpPad::ACTION_RIGHT_BUTTON, cObjHelpPad::MODE_DO, { "0:Click right mouse button" } },
+        { 8, cObjHelpPad::MODE_DO, { "1:Move mouse" } },
+        { cObjHelpPad::ACTIONS, cObjHelpPad::MODE_HOLD, {} },
+    };
+    for (const auto& c : cases) {
+        m_Pad.SetPadParams(-1, 0, 0.0f, 0);
+        m_Pad.m_fTextClock = 0.0f;
+        m_Pad.SetPadParams(c.action, c.mode, 5.0f, 0);
+        EXPECT_EQ(m_Pad.Frame(0.1f), c.shown) << "action " << c.action << ", mode " << c.mode;
+    }
+    // The right button and the stick together: one text in each slot.
+    m_Pad.SetPadParams(-1, 0, 0.0f, 0);
+    m_Pad.SetPadParams(cObjHelpPad::ACTION_RIGHT_BUTTON, cObjHelpPad::MODE_HOLD, 5.0f, 0);
+    m_Pad.SetPadParams(8, cObjHelpPad::MODE_DO, 5.0f, 0);
+    EXPECT_EQ(m_Pad.Frame(0.1f), (tShown{ "1:Move mouse", "0:Hold right mouse button" }));
+}
+
 TEST_F(HelpPad, TextsBlinkAndSlotsHoldOneTextAFrame)
 {
     // Not a stick: the part blinks, the text stands for as long as the hint runs.
