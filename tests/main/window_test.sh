@@ -521,7 +521,7 @@ mix)
     # menu track, the first of the playlist, plays to its end before the playlist moves
     # on, and a stream the playlist stops tells so on standard output.
     card() { printf '[general]\nsample-type = int16\nchannels = stereo\nfrequency = 44100\n[wave]\nfile = %s\n' "$work/$1" > card.conf; }
-    levels() { python3 "$(dirname "$0")/wave_levels.py" "$work/$1" "$2" || fail "the card's $1 does not read"; }
+    levels() { python3 "$(dirname "$0")/wave_levels.py" "$work/$1" "${@:2}" || fail "the card's $1 does not read"; }
     since() { echo $((($(date +%s%N) - started) / 1000000)); }
     card menu.wav
     started=$(date +%s%N)
@@ -545,8 +545,8 @@ mix)
     # the surroundings alone, then the cast, the reel turned a second in every three as
     # on the first fish's road with a bass brought behind the lure, its bite, and the
     # fight once the hook is set, reeled in steadily. The second of each stands 6 dB and
-    # more above the surroundings. The card's second s is at most a second before the
-    # wall's second s after the start: each is looked for in the seconds around.
+    # more above the surroundings: the loudest second begun in the seconds around it, in
+    # steps of a tenth. The guide calls the bite out in a line longer than a second.
     cp "$(dirname "$0")"/road/land.txt ../Tolvar/ || fail "no replay to copy"
     printf '%s\n' "0 toggle_pos down" "3 toggle_pos up" > ../Tolvar/place.txt
     # The road's cast, its ticks from the gesture's first.
@@ -556,6 +556,10 @@ mix)
     card lake.wav
     started=$(date +%s%N)
     ALSOFT_DRIVERS=wave ALSOFT_CONF="$work/bin/card.conf" start_game -nointro -spmap sl
+    # The card's clock starts as the device opens: the seconds are counted from the log's
+    # line of it, however long a loaded machine takes to get there.
+    wait_for "OpenAL device '" 600 || fail "the sound device did not open"
+    started=$(date +%s%N)
     wait_for "loading time : " 600 || fail "the lake did not load"
     console_line "cl_replay place.txt"
     wait_for "[AI      ] OnFishing" 300 || fail "the angler did not take his fishing place"
@@ -599,18 +603,14 @@ mix)
     fight=$(($(since) / 1000 + 3))
     sleep 8
     stop_game
-    levels lake.wav 1 > lake.txt
+    levels lake.wav 1 0.1 > lake.txt
     idle=$(awk -v from="$idle_from" -v to="$idle_to" '$1 >= from && $1 < to { s += $2; n++ } END { if (n) printf "%.1f", s / n }' lake.txt)
     [ -n "$idle" ] || fail "no idle seconds on the lake: $(tr '\n' ' ' < lake.txt)"
     loudest() { awk -v from=$(($1 - 2)) -v to=$(($1 + 1)) 'BEGIN { m = -200 } $1 >= from && $1 <= to && $2 > m { m = $2 } END { print m }' lake.txt; }
-    # The guide's short bite line fills less than a second, which the second's level dilutes:
-    # it is held to 3 dB over the surroundings, the others to 6.
     for event in cast reel bite fight; do
         level=$(loudest "${!event}")
-        over=6
-        [ "$event" = bite ] && over=3
-        awk -v l="$level" -v i="$idle" -v o="$over" 'BEGIN { exit !(l >= i + o) }' ||
-            fail "the $event stands at $level dBFS over the surroundings' $idle (seconds: $(tr '\n' ' ' < lake.txt))"
+        awk -v l="$level" -v i="$idle" 'BEGIN { exit !(l >= i + 6) }' ||
+            fail "the $event stands at $level dBFS over the surroundings' $idle (seconds: $(awk '$1 == int($1)' lake.txt | tr '\n' ' '))"
     done
     ;;
 career)
