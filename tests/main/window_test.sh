@@ -545,8 +545,9 @@ mix)
     # the surroundings alone, then the cast, the reel turned a second in every three as
     # on the first fish's road with a bass brought behind the lure, its bite, and the
     # fight once the hook is set, reeled in steadily. The second of each stands 6 dB and
-    # more above the surroundings: the loudest second begun in the seconds around it, in
-    # steps of a tenth. The guide calls the bite out in a line longer than a second.
+    # more above the surroundings: the loudest second begun in the two seconds either side
+    # of the log's line (a sound starts a frame or so after it), in steps of a tenth. The
+    # guide calls the bite out in a line longer than a second.
     cp "$(dirname "$0")"/road/land.txt ../Tolvar/ || fail "no replay to copy"
     printf '%s\n' "0 toggle_pos down" "3 toggle_pos up" > ../Tolvar/place.txt
     # The road's cast, its ticks from the gesture's first.
@@ -606,7 +607,7 @@ mix)
     levels lake.wav 1 0.1 > lake.txt
     idle=$(awk -v from="$idle_from" -v to="$idle_to" '$1 >= from && $1 < to { s += $2; n++ } END { if (n) printf "%.1f", s / n }' lake.txt)
     [ -n "$idle" ] || fail "no idle seconds on the lake: $(tr '\n' ' ' < lake.txt)"
-    loudest() { awk -v from=$(($1 - 2)) -v to=$(($1 + 1)) 'BEGIN { m = -200 } $1 >= from && $1 <= to && $2 > m { m = $2 } END { print m }' lake.txt; }
+    loudest() { awk -v from=$(($1 - 2)) -v to=$(($1 + 2)) 'BEGIN { m = -200 } $1 >= from && $1 <= to && $2 > m { m = $2 } END { print m }' lake.txt; }
     for event in cast reel bite fight; do
         level=$(loudest "${!event}")
         awk -v l="$level" -v i="$idle" 'BEGIN { exit !(l >= i + 6) }' ||
@@ -1882,6 +1883,23 @@ heron)
     grep -F "the heron stands" debug.log | sed -E 's/.*post by ([-0-9.]+).*/\1/' | awk '
         { n++; if ($1 > 0.15) bad = 1 } END { exit !(n >= 1 && !bad) }' ||
         fail "the heron did not stand on its post: $(grep -F -e 'the heron stands' -e 'the heron missed' debug.log)"
+    ;;
+bridge)
+    # On the upper river the boat driven astern from its start ("past.txt") passes under
+    # the footbridge: the listener, at the chase camera, leaves the banks' zone for the
+    # bridge's, whose reverb closes in, and comes out to the banks again.
+    cp "$(dirname "$0")"/road/past.txt ../Tolvar/ || fail "no replay to copy"
+    start_game -nointro -spmap sr1
+    wait_for "loading time : " 600 || fail "the river did not load"
+    wait_for "Listener enters zone 0 (river_bank)" 300 || fail "the listener is not on the banks: $(grep -F 'Listener' debug.log)"
+    console_line "cl_replay past.txt"
+    wait_for "Listener enters zone 1 (under_bridge)" 1200 || fail "the camera did not come under the bridge: $(grep -F 'Listener' debug.log)"
+    shoot under
+    logged 2 "Listener enters zone 0 (river_bank)" || fail "the camera did not come out from under the bridge: $(grep -F 'Listener' debug.log)"
+    stop_game
+    expect_in_order "Listener enters zone 0 (river_bank)" "cl_replay: 'past.txt': " "Listener enters zone 1 (under_bridge)" \
+        "Listener enters zone 0 (river_bank)"
+    grep -q -F "Cannot load sound" debug.log && fail "a zone's sound did not load: $(grep -m 3 -F 'Cannot load sound' debug.log)"
     ;;
 forcemenu)
     # From the lake the console's way back to the menus, its disconnect and the menu map as
