@@ -1894,11 +1894,13 @@ bridge)
     wait_for "Listener enters zone 0 (river_bank)" 300 || fail "the listener is not on the banks: $(grep -F 'Listener' debug.log)"
     console_line "cl_replay past.txt"
     wait_for "Listener enters zone 1 (under_bridge)" 1200 || fail "the camera did not come under the bridge: $(grep -F 'Listener' debug.log)"
-    shoot under
     logged 2 "Listener enters zone 0 (river_bank)" || fail "the camera did not come out from under the bridge: $(grep -F 'Listener' debug.log)"
+    # The bridge just passed, seen from the boat.
+    shoot through
     stop_game
-    expect_in_order "Listener enters zone 0 (river_bank)" "cl_replay: 'past.txt': " "Listener enters zone 1 (under_bridge)" \
-        "Listener enters zone 0 (river_bank)"
+    # The zones the listener entered once the replay began: the bridge's, then the banks' again.
+    entered=$(awk "/cl_replay: 'past.txt': /{ on = 1 } on && /Listener enters zone/ { printf \"%s \", \$6 }" debug.log)
+    [ "${entered% }" = "1 0" ] || fail "the zones entered through the drive: $entered"
     grep -q -F "Cannot load sound" debug.log && fail "a zone's sound did not load: $(grep -m 3 -F 'Cannot load sound' debug.log)"
     ;;
 forcemenu)
