@@ -610,6 +610,7 @@ mix)
     loudest() { awk -v from=$(($1 - 2)) -v to=$(($1 + 2)) 'BEGIN { m = -200 } $1 >= from && $1 <= to && $2 > m { m = $2 } END { print m }' lake.txt; }
     for event in cast reel bite fight; do
         level=$(loudest "${!event}")
+        echo "the $event at second ${!event} of the card: $level dBFS, the surroundings $idle"
         awk -v l="$level" -v i="$idle" 'BEGIN { exit !(l >= i + 6) }' ||
             fail "the $event stands at $level dBFS over the surroundings' $idle (seconds: $(awk '$1 == int($1)' lake.txt | tr '\n' ' '))"
     done

@@ -197,6 +197,45 @@ TEST_F(SoundScripts, UnderTheDockAClickRingsAndAMorphGlidesBetweenThePresets)
     m.ReleaseSound(m_nClick);
 }
 
+TEST_F(SoundScripts, UnderTheBridgeAClickRingsMoreThanOnTheBanks)
+{
+    cSndManager& m = *m_pManager;
+    auto* driver = dynamic_cast<cSndDrvDS*>(m.m_pDriver);
+    ASSERT_NE(driver, nullptr);
+    ASSERT_TRUE(m.LoadScript("sound/tolvar.snd"));
+    ASSERT_EQ(lua_dostring(m.m_pLuaState, "function test_click() BeginSound() BeginSample() "
+                                          "WaveName('sound\\\\tick.wav') MinDistance(1) MaxDistance(100) EndSample() "
+                                          "BeginPlayProcedure() Play(0) WaitEnd(0) SetStopped() EndPlayProcedure() "
+                                          "EndSound() end"),
+              0);
+    m_nClick = m.LoadSound("test_click");
+    ASSERT_GE(m_nClick, 0);
+    const int listener = m.NewListener();
+    m.Set_tVect3(listener, SNDPROP_FRONT, tVect3(0.0f, 0.0f, 1.0f));
+    m.Set_tVect3(listener, SNDPROP_TOP, tVect3(0.0f, 1.0f, 0.0f));
+    m.Set_tVect3(listener, SNDPROP_POSITION, tVect3(0.0f, 0.0f, 0.0f));
+    cEnvironmentZone bridge(0), banks(0);
+    bridge.m_nPreset = driver->LoadEnvironment("under_bridge");
+    banks.m_nPreset = driver->LoadEnvironment("river_bank");
+    ASSERT_GE(bridge.m_nPreset, 0) << "sound/reverb.env holds the preset";
+    ASSERT_GE(banks.m_nPreset, 0);
+
+    driver->UseExtensions(1, 0);
+    banks.In();
+    const double open = ClickTail();
+    bridge.In();
+    const double under = ClickTail();
+    EXPECT_GE(under, 4.0 * open) << "under the bridge " << under << ", on the banks " << open;
+    // Out again, the banks' reverb is back.
+    bridge.Out(1);
+    banks.Out(1);
+    banks.In();
+    EXPECT_NEAR(ClickTail(), open, open * 0.2);
+
+    m.DeleteListener(listener);
+    m.ReleaseSound(m_nClick);
+}
+
 // A guide's line as the driver reads it: its samples, or none.
 std::vector<int16_t> LineSamples(const char* name)
 {
