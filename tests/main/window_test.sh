@@ -1900,8 +1900,9 @@ bridge)
     shoot through
     stop_game
     # The zones the listener entered once the replay began: the bridge's, then the banks' again.
+    # The chase camera, swinging after the boat, may cross the zone's edge more than once.
     entered=$(awk "/cl_replay: 'past.txt': /{ on = 1 } on && /Listener enters zone/ { printf \"%s \", \$6 }" debug.log)
-    [ "${entered% }" = "1 0" ] || fail "the zones entered through the drive: $entered"
+    [[ "$entered" =~ ^(1\ 0\ )+$ ]] || fail "the zones entered through the drive: $entered"
     grep -q -F "Cannot load sound" debug.log && fail "a zone's sound did not load: $(grep -m 3 -F 'Cannot load sound' debug.log)"
     ;;
 forcemenu)
