@@ -524,7 +524,7 @@ mix)
     # menu track, the first of the playlist, plays to its end before the playlist moves
     # on, and a stream the playlist stops tells so on standard output.
     card() { printf '[general]\nsample-type = int16\nchannels = stereo\nfrequency = 44100\n[wave]\nfile = %s\n' "$work/$1" > card.conf; }
-    levels() { python3 "$(dirname "$0")/wave_levels.py" "$work/$1" "$2" || fail "the card's $1 does not read"; }
+    levels() { python3 "$(dirname "$0")/wave_levels.py" "$work/$1" "${@:2}" || fail "the card's $1 does not read"; }
     since() { echo $((($(date +%s%N) - started) / 1000000)); }
     card menu.wav
     started=$(date +%s%N)
@@ -548,8 +548,9 @@ mix)
     # the surroundings alone, then the cast, the reel turned a second in every three as
     # on the first fish's road with a bass brought behind the lure, its bite, and the
     # fight once the hook is set, reeled in steadily. The second of each stands 6 dB and
-    # more above the surroundings. The card's second s is at most a second before the
-    # wall's second s after the start: each is looked for in the seconds around.
+    # more above the surroundings: the loudest second begun in the two seconds either side
+    # of the log's line (a sound starts a frame or so after it), in steps of a tenth. The
+    # guide calls the bite out in a line longer than a second.
     cp "$(dirname "$0")"/road/land.txt ../Tolvar/ || fail "no replay to copy"
     printf '%s\n' "0 toggle_pos down" "3 toggle_pos up" > ../Tolvar/place.txt
     # The road's cast, its ticks from the gesture's first.
@@ -559,6 +560,10 @@ mix)
     card lake.wav
     started=$(date +%s%N)
     ALSOFT_DRIVERS=wave ALSOFT_CONF="$work/bin/card.conf" start_game -nointro -spmap sl
+    # The card's clock starts as the device opens: the seconds are counted from the log's
+    # line of it, however long a loaded machine takes to get there.
+    wait_for "OpenAL device '" 600 || fail "the sound device did not open"
+    started=$(date +%s%N)
     wait_for "loading time : " 600 || fail "the lake did not load"
     console_line "cl_replay place.txt"
     wait_for "[AI      ] OnFishing" 300 || fail "the angler did not take his fishing place"
@@ -602,18 +607,15 @@ mix)
     fight=$(($(since) / 1000 + 3))
     sleep 8
     stop_game
-    levels lake.wav 1 > lake.txt
+    levels lake.wav 1 0.1 > lake.txt
     idle=$(awk -v from="$idle_from" -v to="$idle_to" '$1 >= from && $1 < to { s += $2; n++ } END { if (n) printf "%.1f", s / n }' lake.txt)
     [ -n "$idle" ] || fail "no idle seconds on the lake: $(tr '\n' ' ' < lake.txt)"
-    loudest() { awk -v from=$(($1 - 2)) -v to=$(($1 + 1)) 'BEGIN { m = -200 } $1 >= from && $1 <= to && $2 > m { m = $2 } END { print m }' lake.txt; }
-    # The guide's short bite line fills less than a second, which the second's level dilutes:
-    # it is held to 3 dB over the surroundings, the others to 6.
+    loudest() { awk -v from=$(($1 - 2)) -v to=$(($1 + 2)) 'BEGIN { m = -200 } $1 >= from && $1 <= to && $2 > m { m = $2 } END { print m }' lake.txt; }
     for event in cast reel bite fight; do
         level=$(loudest "${!event}")
-        over=6
-        [ "$event" = bite ] && over=3
-        awk -v l="$level" -v i="$idle" -v o="$over" 'BEGIN { exit !(l >= i + o) }' ||
-            fail "the $event stands at $level dBFS over the surroundings' $idle (seconds: $(tr '\n' ' ' < lake.txt))"
+        echo "the $event at second ${!event} of the card: $level dBFS, the surroundings $idle"
+        awk -v l="$level" -v i="$idle" 'BEGIN { exit !(l >= i + 6) }' ||
+            fail "the $event stands at $level dBFS over the surroundings' $idle (seconds: $(awk '$1 == int($1)' lake.txt | tr '\n' ' '))"
     done
     ;;
 career)
@@ -2059,6 +2061,26 @@ heron)
     grep -F "the heron stands" debug.log | sed -E 's/.*post by ([-0-9.]+).*/\1/' | awk '
         { n++; if ($1 > 0.15) bad = 1 } END { exit !(n >= 1 && !bad) }' ||
         fail "the heron did not stand on its post: $(grep -F -e 'the heron stands' -e 'the heron missed' debug.log)"
+    ;;
+bridge)
+    # On the upper river the boat driven astern from its start ("past.txt") passes under
+    # the footbridge: the listener, at the chase camera, leaves the banks' zone for the
+    # bridge's, whose reverb closes in, and comes out to the banks again.
+    cp "$(dirname "$0")"/road/past.txt ../Tolvar/ || fail "no replay to copy"
+    start_game -nointro -spmap sr1
+    wait_for "loading time : " 600 || fail "the river did not load"
+    wait_for "Listener enters zone 0 (river_bank)" 300 || fail "the listener is not on the banks: $(grep -F 'Listener' debug.log)"
+    console_line "cl_replay past.txt"
+    wait_for "Listener enters zone 1 (under_bridge)" 1200 || fail "the camera did not come under the bridge: $(grep -F 'Listener' debug.log)"
+    logged 2 "Listener enters zone 0 (river_bank)" || fail "the camera did not come out from under the bridge: $(grep -F 'Listener' debug.log)"
+    # The bridge just passed, seen from the boat.
+    shoot through
+    stop_game
+    # The zones the listener entered once the replay began: the bridge's, then the banks' again.
+    # The chase camera, swinging after the boat, may cross the zone's edge more than once.
+    entered=$(awk "/cl_replay: 'past.txt': /{ on = 1 } on && /Listener enters zone/ { printf \"%s \", \$6 }" debug.log)
+    [[ "$entered" =~ ^(1\ 0\ )+$ ]] || fail "the zones entered through the drive: $entered"
+    grep -q -F "Cannot load sound" debug.log && fail "a zone's sound did not load: $(grep -m 3 -F 'Cannot load sound' debug.log)"
     ;;
 forcemenu)
     # From the lake the console's way back to the menus, its disconnect and the menu map as

@@ -197,7 +197,7 @@ bool WriteLake(cContentTree& tree, const fs::path& sources)
     if (!EntityText(sources, "sl", text))
         return tree.Fail((sources / "Bsp/sl.ents").string() + ": cannot be read");
     cBspTree level;
-    if (!BuildLake(level, text, why, LakeLand(), LakeSolids(), &kLakeUnderDock))
+    if (!BuildLake(level, text, why, LakeLand(), LakeSolids(), &kLakeUnderDockShelter))
         return tree.Fail(std::string(kLakeLevel) + ": " + why);
     // The grid's rays meet the ground through the terrain's query tree, which its load makes.
     level.m_pTerrain->AfterLoad(0);
@@ -237,7 +237,7 @@ using tFurnish = bool (*)(cContentTree& tree, const fs::path& sources, cBspTree&
                           std::string& why);
 
 bool WriteLakeMap(cContentTree& tree, const fs::path& sources, const char* map, const char* path, const char* typeMap,
-                  const tLandPlan& land = LakeLand(), tFurnish furnish = nullptr);
+                  const tLandPlan& land = LakeLand(), tFurnish furnish = nullptr, const tShelter* shelter = nullptr);
 
 // A stretch of the river through the lake's writer: its material map, grass mask, level,
 // ground and plants, and on the upper stretch its life.
@@ -246,7 +246,7 @@ bool WriteRiver(cContentTree& tree, const fs::path& sources, const tLandPlan& la
 {
     return tree.Write(RiverGrassMask(land), LakeGrassMask(land))
            && WriteLakeMap(tree, sources, land.m_pszMap, RiverLevel(land).c_str(), RiverTypeMap(land).c_str(), land,
-                           AddRiverLife)
+                           AddRiverLife, RiverShelter(land))
            && WriteLakeGround(tree, land) && WritePlantModels(tree);
 }
 
@@ -258,13 +258,13 @@ bool WriteRiverStretch(cContentTree& tree, const fs::path& sources)
 
 // A map on the lake's writer over its land, under the entity text of its own source, with its bottom.
 bool WriteLakeMap(cContentTree& tree, const fs::path& sources, const char* map, const char* path, const char* typeMap,
-                  const tLandPlan& land, tFurnish furnish)
+                  const tLandPlan& land, tFurnish furnish, const tShelter* shelter)
 {
     std::string text, why;
     if (!EntityText(sources, map, text))
         return tree.Fail((sources / "Bsp" / (std::string(map) + kEntityTextSuffix)).string() + ": cannot be read");
     cBspTree level;
-    if (!BuildLake(level, text, why, land) || (furnish && !furnish(tree, sources, level, land, why)))
+    if (!BuildLake(level, text, why, land, {}, shelter) || (furnish && !furnish(tree, sources, level, land, why)))
         return tree.Fail(std::string(path) + ": " + why);
     return WriteLevel(tree, path, level) && WriteLakeTypeMap(tree, typeMap, land);
 }
@@ -1100,14 +1100,22 @@ void CheckRiverCurrent(cVerify& verify, const std::string& path, const cBspTree&
         verify.Fault(path, "it holds " + std::to_string(attractors) + " fish places, fewer than 4");
 }
 
+void CheckShelterZone(cVerify& verify, const std::string& path, const cBspTree& level, const tShelter& shelter,
+                      const char* where);
+
 void ReadRiver(cVerify& verify, const std::string& path)
 {
     const tLandPlan* land = RiverOfPath(path);
     cBspTree* level = land ? LoadMap(verify, path) : nullptr;
     if (!level)
         return;
-    if (level->m_fWaterLevel != kLakeWater || level->m_Leafs.size() != 2 || !level->m_pRain || !level->m_pGrass)
+    // A shelter's air is cut round it: five more leaves.
+    const tShelter* shelter = RiverShelter(*land);
+    if (level->m_fWaterLevel != kLakeWater || level->m_Leafs.size() != (shelter ? 7u : 2u) || !level->m_pRain
+        || !level->m_pGrass)
         verify.Fault(path, "it is not the lake's level of air over water, with its rain and grass");
+    else if (shelter)
+        CheckShelterZone(verify, path, *level, *shelter, "under its bridge");
     CheckLakeTerrain(verify, path, *level, *land);
     CheckEntityText(verify, path, *level, land->m_pszMap);
     CheckRiverCurrent(verify, path, *level, *land);
@@ -1179,28 +1187,31 @@ void CheckGridChunks(cVerify& verify, const std::string& path, const cBspTree& l
         verify.Fault(path, "it lacks chunk 11 or 14");
 }
 
-// The leaf under the dock is the last zone, alone, and its environment record names the
-// under-dock preset; the open water's zone holds every other leaf.
-void CheckUnderDockZone(cVerify& verify, const std::string& path, const cBspTree& level)
+// The leaf of the shelter (under the lake's dock, under the river's bridge) is the last
+// zone, alone, and its environment record names the shelter's preset; the open air's zone
+// holds every other leaf.
+void CheckShelterZone(cVerify& verify, const std::string& path, const cBspTree& level, const tShelter& shelter,
+                      const char* where)
 {
     // As the sound manager asks: the zone of the leaf that holds a point of the scaled level.
     auto zoneAt = [&](const tVect3& at) {
         const int leaf = level.GetLeaf(at);
         return leaf < 0 || size_t(leaf) >= level.m_Leafs.size() ? -1 : int(level.m_Leafs[size_t(leaf)].m_wZone);
     };
-    const tVect3 under = VecTimes(kLakeUnderDockAt, 0.01f);
-    const bool alone = level.GetLeaf(under) == int(level.m_Leafs.size()) - 1 && level.m_Zones.size() == 2
-                       && zoneAt(under) == 1 && zoneAt(VecSum(under, tVect3(0.0f, 1.0f, 0.0f))) == 0;
+    const tVect3 inside = VecTimes(shelter.m_vAt, 0.01f);
+    const tVect3 over(inside.x, shelter.m_Box.max.y * 0.01f + 0.5f, inside.z);
+    const bool alone = level.GetLeaf(inside) == int(level.m_Leafs.size()) - 1 && level.m_Zones.size() == 2
+                       && zoneAt(inside) == 1 && zoneAt(over) == 0;
     if (!alone)
-        verify.Fault(path, "the space under its dock is not a zone of its own");
+        verify.Fault(path, std::string("the space ") + where + " is not a zone of its own");
     int records = 0;
     for (size_t r = 0; r < level.m_Envs.size() && r < level.m_EnvNames.size(); ++r) {
         const tBspEnv& env = level.m_Envs[r];
         if (env.m_dwValue == uint32_t(cSndManager::kEnvironmentRecord) && zoneAt(env.m_vPos) == 1)
-            records += level.m_EnvNames[r] == std::string(kUnderDockPreset) ? 1 : 100;
+            records += level.m_EnvNames[r] == std::string(shelter.m_pszPreset) ? 1 : 100;
     }
     if (records != 1)
-        verify.Fault(path, std::string("the zone under its dock has not the one environment ") + kUnderDockPreset);
+        verify.Fault(path, std::string("the zone ") + where + " has not the one environment " + shelter.m_pszPreset);
 }
 
 void ReadLake(cVerify& verify, const std::string& path)
@@ -1233,7 +1244,7 @@ void ReadLake(cVerify& verify, const std::string& path)
             || level->GetLeaf(tVect3(0.0f, -1.0f, 0.0f)) != 1
             || level->GetContent(tVect3(0.0f, -1.0f, 0.0f)) != CONTENTS_WATER)
             verify.Fault(path, "a point above its water is not in air, or one below not in water");
-        CheckUnderDockZone(verify, path, *level);
+        CheckShelterZone(verify, path, *level, kLakeUnderDockShelter, "under its dock");
     }
     bool faces = level->m_bSkyMesh && level->m_aSkyMeshes[4].m_Verts.empty();
     for (int f = 0; faces && f < 6; ++f)
@@ -1812,7 +1823,7 @@ tWaterBox LandWaterBox(const tLandPlan& land)
 }
 
 bool BuildLake(cBspTree& level, const std::string& entityText, std::string& why, const tLandPlan& land,
-               const std::vector<tLakeSolid>& solids, const tAABB* underDock)
+               const std::vector<tLakeSolid>& solids, const tShelter* shelter)
 {
     tools::cLevelBuilder b(level);
     const tWaterBox water = LandWaterBox(land);
@@ -1835,13 +1846,13 @@ bool BuildLake(cBspTree& level, const std::string& entityText, std::string& why,
         boxes.push_back(tools::SolidBoxFaces(b, solid.m_Box, named->second));
     }
     b.Leaf(tAABB(-l, kLakeBottom, -l, l, kLakeWater, l), 1);
-    // Under the dock the air is cut round the box: x, then z, then the deck's underside.
+    // Round a shelter the air is cut: x, then z, then its top (under the dock, the deck's underside).
     // The first air leaf keeps every surface and model and the bounds of the whole air, so
     // it is drawn from wherever the air is seen; the others hold only what enters them.
     const float top = kLakeTop;
     const tAABB air(-l, kLakeWater, -l, l, top, l);
-    if (underDock) {
-        const tAABB& u = *underDock;
+    if (shelter) {
+        const tAABB& u = shelter->m_Box;
         const int16_t east = int16_t(~b.Leaf(tAABB(u.max.x, kLakeWater, -l, l, top, l), 0));
         const int16_t south = int16_t(~b.Leaf(tAABB(u.min.x, kLakeWater, -l, u.max.x, top, u.min.z), 0));
         const int16_t north = int16_t(~b.Leaf(tAABB(u.min.x, kLakeWater, u.max.z, u.max.x, top, l), 0));
@@ -1886,9 +1897,9 @@ bool BuildLake(cBspTree& level, const std::string& entityText, std::string& why,
     const size_t leaves = level.m_Leafs.size();
     b.PlainVis(std::vector<uint8_t>(leaves, uint8_t((1u << leaves) - 1)));
     level.m_Info.m_nFullVis = 1;
-    b.Zone(tAABB(-l, kLakeBottom, -l, l, kLakeTop, l), 0, uint16_t(underDock ? leaves - 1 : leaves));
-    if (underDock)
-        b.Zone(*underDock, uint16_t(leaves - 1), 1);
+    b.Zone(tAABB(-l, kLakeBottom, -l, l, kLakeTop, l), 0, uint16_t(shelter ? leaves - 1 : leaves));
+    if (shelter)
+        b.Zone(shelter->m_Box, uint16_t(leaves - 1), 1);
     // The map's one zone: the lake's open water, with the water's sound over the middle and
     // wind and birds from the shore; a river's banks, with the river's sound.
     const tVect3 middle(0.0f, kLakeWater + 100.0f, 0.0f);
@@ -1901,9 +1912,12 @@ bool BuildLake(cBspTree& level, const std::string& entityText, std::string& why,
         AddZoneSound(level, "shore_wind", kLakeWindAt);
         AddZoneSound(level, "shore_birds", kLakeBirdsAt);
     }
-    // The zone under the dock: the sound closes in.
-    if (underDock)
-        AddZoneEnvironment(level, kUnderDockPreset, kLakeUnderDockAt);
+    // The shelter's zone: the sound closes in. Under a river's bridge the river still runs.
+    if (shelter) {
+        AddZoneEnvironment(level, shelter->m_pszPreset, shelter->m_vAt);
+        if (land.m_Basin.m_bChannel)
+            AddZoneSound(level, "river_ambience", shelter->m_vAt);
+    }
     if (!b.BlendTerrain(LakeTerrainChunk(land), why, tools::DirMapBlock(LakeDirMap(land)), kLakeTerVisLevel,
                         LakeTerVisRows(leaves)))
         return false;

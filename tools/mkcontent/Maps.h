@@ -206,6 +206,7 @@ tWaterBox LandWaterBox(const tLandPlan& land);
 constexpr const char* kOpenWaterPreset = "open_water";
 constexpr const char* kUnderDockPreset = "under_dock";
 constexpr const char* kRiverBankPreset = "river_bank";
+constexpr const char* kUnderBridgePreset = "under_bridge";
 // Where the lake's shore sounds come from, level units: wind off the west bank,
 // birds in the trees to the north-east.
 const tVect3 kLakeWindAt(-9000.0f, 400.0f, 2000.0f);
@@ -221,11 +222,22 @@ void AddZoneSound(cBspTree& level, const char* sound, const tVect3& at);
 // reverb preset, by name.
 void AddZoneEnvironment(cBspTree& level, const char* preset, const tVect3& at);
 
+// A space over the water that sounds otherwise: a box standing on the water, the reverb
+// preset of its zone and the point of its environment record, level units.
+struct tShelter
+{
+    tAABB m_Box;
+    const char* m_pszPreset;
+    tVect3 m_vAt;
+};
+// The space under the lake's dock.
+inline const tShelter kLakeUnderDockShelter{ kLakeUnderDock, kUnderDockPreset, kLakeUnderDockAt };
+
 // The sample lake in the level, as its file holds it; false with the reason. A river's
 // stretch is built by the same writer over its own land.
-// Solid boxes stand on it where given (the lake's shed and dock); with an under-dock box
-// the air above the water is cut round it, a leaf that is a zone of its own, the last leaf.
+// Solid boxes stand on it where given (the lake's shed and dock); with a shelter the air
+// above the water is cut round its box, a leaf that is a zone of its own, the last leaf.
 bool BuildLake(cBspTree& level, const std::string& entityText, std::string& why, const tLandPlan& land = LakeLand(),
-               const std::vector<tLakeSolid>& solids = {}, const tAABB* underDock = nullptr);
+               const std::vector<tLakeSolid>& solids = {}, const tShelter* shelter = nullptr);
 
 } // namespace mkcontent

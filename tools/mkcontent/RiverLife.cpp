@@ -54,6 +54,8 @@ constexpr float kDeckEast = 650.0f;
 // slope, where a riser stops it.
 constexpr float kRampRun = 512.0f;
 constexpr float kRampThickness = 20.0f;
+// How far the bridge's zone reaches either side of the deck's middle.
+constexpr float kShelterReach = 300.0f;
 // The heron's post on the west bank, 1.2 m high. The heron lands on the mark "post" over
 // its top, where the bird's body, 10 cm to its middle, stands on the wood.
 constexpr float kPostX = -2500.0f;
@@ -516,6 +518,14 @@ bool AddRiverLife(cContentTree& tree, const std::filesystem::path& sources, cBsp
     return WriteScriptProject(tree, sources, LifeProject())
            && WriteStaticModel(tree, kBridgeModelPath, kBridgeSkinPath, kBridgeModel, BuildBridgeModel,
                                BuildBridgeSkin);
+}
+
+const tShelter* RiverShelter(const tLandPlan& land)
+{
+    static const tShelter bridge{ tAABB(kDeckWest, kLakeWater, kBridgeZ - kShelterReach, kDeckEast, kLakeWater + 400.0f,
+                                        kBridgeZ + kShelterReach),
+                                  kUnderBridgePreset, tVect3((kDeckWest + kDeckEast) / 2, 150.0f, kBridgeZ) };
+    return std::string(land.m_pszMap) == kLifeMap ? &bridge : nullptr;
 }
 
 std::vector<tReader> RiverLifeReaders()

@@ -19,6 +19,12 @@ namespace mkcontent {
 
 class cContentTree;
 struct tLandPlan;
+struct tShelter;
+
+// The air under the footbridge, where the boat passes under it: from the water up to the
+// boat camera's ceiling and 3 m either side of the deck, so that the camera that follows
+// the boat through is inside for more than a frame. Null on a stretch with no bridge.
+const tShelter* RiverShelter(const tLandPlan& land);
 
 // Adds the bridge's and the post's models and the area path grid to the level and writes the
 // life's script project; false, with the reason in why or the tree, when one could not be made.

@@ -311,46 +311,89 @@ tools::tWav Alarm()
     return wav;
 }
 
-// A spoken line: a voiced buzz through two formants per syllable, a syllable
-// for each word of the text, the pitch falling over the line as a speaker's does.
+// The voice's vowels: two formants each, in hertz.
+const uint32_t kVowels[][2] = { { 730, 1090 }, { 530, 1840 }, { 270, 2290 }, { 570, 840 }, { 300, 870 }, { 660, 1720 } };
+
+// Adds one syllable: a voiced buzz at the pitch through the vowel's two formants,
+// faded in and out, held to 16 bits at each harmonic when clipped.
+void AddSyllable(std::vector<int32_t>& out, int at, int frames, const uint32_t* vowel, uint32_t pitch, int loudness,
+                 bool clipped)
+{
+    for (uint32_t h = 1; h * pitch < 3000; ++h) {
+        // The harmonic's weight: near a formant it speaks, away from both it is quiet.
+        int32_t weight = 0;
+        for (int f = 0; f < 2; ++f) {
+            const int32_t off = std::abs(int32_t(h * pitch) - int32_t(vowel[f]));
+            weight += std::max(0, 2400 - off * 8) / (f + 1);
+        }
+        weight = loudness * (weight / int32_t(h) + 120 / int32_t(h));
+        if (weight <= 0)
+            continue;
+        const uint32_t step = Step(h * pitch, kRate);
+        uint32_t phase = 0;
+        for (int i = 0; i < frames; ++i) {
+            const int edge = std::min(i, frames - i);
+            const int32_t envelope = std::min(edge * 16, 32767);
+            int32_t& s = out[size_t(at + i)];
+            s += Scale(Scale(Wave(phase), weight), envelope);
+            if (clipped)
+                s = Clip(s);
+            phase += step;
+        }
+    }
+}
+
+// A spoken line: a syllable for each word of the text, the pitch falling over the
+// line as a speaker's does.
 tools::tWav Voice(const char* text)
 {
-    static const uint32_t kVowels[][2] = { { 730, 1090 }, { 530, 1840 }, { 270, 2290 }, { 570, 840 }, { 300, 870 },
-                                           { 660, 1720 } };
     int words = 0;
     for (const char* c = text; *c; ++c)
         if ((c == text || c[-1] == ' ') && *c != ' ')
             ++words;
     const int syllable = int(kRate * 22 / 100), gap = int(kRate * 6 / 100);
-    tools::tWav wav = Silence((syllable + gap) * words + gap);
+    std::vector<int32_t> out(size_t((syllable + gap) * words + gap), 0);
     uint32_t letters = 0;
     for (int w = 0; w < words; ++w) {
         letters = letters * 31 + uint32_t(uint8_t(text[size_t(w) % strlen(text)]));
-        const uint32_t* vowel = kVowels[(letters + uint32_t(w)) % 6];
         const uint32_t pitch = 140 - uint32_t(30 * w / std::max(words, 1));
-        const int at = gap + w * (syllable + gap);
-        for (uint32_t h = 1; h * pitch < 3000; ++h) {
-            // The harmonic's weight: near a formant it speaks, away from both it is quiet.
-            int32_t weight = 0;
-            for (int f = 0; f < 2; ++f) {
-                const int32_t off = std::abs(int32_t(h * pitch) - int32_t(vowel[f]));
-                weight += std::max(0, 2400 - off * 8) / (f + 1);
-            }
-            // Six times over: a line the guide says is heard over the surroundings.
-            weight = 6 * (weight / int32_t(h) + 120 / int32_t(h));
-            if (weight <= 0)
-                continue;
-            const uint32_t step = Step(h * pitch, kRate);
-            uint32_t phase = 0;
-            for (int i = 0; i < syllable; ++i) {
-                const int edge = std::min(i, syllable - i);
-                const int32_t envelope = std::min(edge * 16, 32767);
-                int16_t& s = wav.samples[size_t(at + i)];
-                s = Clip(s + Scale(Scale(Wave(phase), weight), envelope));
-                phase += step;
-            }
-        }
+        // Six times over: a line the guide says is heard over the surroundings.
+        AddSyllable(out, gap + w * (syllable + gap), syllable, kVowels[(letters + uint32_t(w)) % 6], pitch, 6,
+                    true);
     }
+    tools::tWav wav;
+    wav.samples.assign(out.begin(), out.end());
+    return wav;
+}
+
+// A line the guide calls out, as at a bite: every group of vowels of the text a
+// syllable of its own, drawn out and higher, the whole brought up to nine tenths of full
+// scale, so that it fills more than a second and stands over the tackle's sounds
+// without clipping.
+tools::tWav Call(const char* text)
+{
+    std::vector<uint32_t> vowels;
+    bool inVowel = false;
+    for (const char* c = text; *c; ++c) {
+        const bool vowel = strchr("aeiouyAEIOUY", *c) != nullptr;
+        if (vowel && !inVowel)
+            vowels.push_back(uint32_t(uint8_t(*c)) + uint32_t(c - text));
+        inVowel = vowel;
+    }
+    const int syllables = std::max(int(vowels.size()), 1);
+    const int syllable = int(kRate * 26 / 100), gap = int(kRate * 4 / 100);
+    std::vector<int32_t> out(size_t((syllable + gap) * syllables + gap), 0);
+    for (int v = 0; v < syllables; ++v) {
+        const uint32_t pitch = 180 - uint32_t(40 * v / syllables);
+        const uint32_t which = vowels.empty() ? 0 : vowels[size_t(v)];
+        AddSyllable(out, gap + v * (syllable + gap), syllable, kVowels[which % 6], pitch, 6, false);
+    }
+    int32_t peak = 1;
+    for (const int32_t s : out)
+        peak = std::max(peak, std::abs(s));
+    tools::tWav wav;
+    for (const int32_t s : out)
+        wav.samples.push_back(Clip(int32_t(int64_t(s) * 29491 / peak)));
     return wav;
 }
 
@@ -362,6 +405,7 @@ struct tSampleSound
 
 // The guide's lines, one wave a message, shaped by the words of its text.
 #define GUIDE_LINE(id, text) { "Tolvar/sound/voice/" id ".wav", [] { return Voice(text); } }
+#define GUIDE_CALL(id, text) { "Tolvar/sound/voice/" id ".wav", [] { return Call(text); } }
 
 const tSampleSound kSounds[] = {
     { "Tolvar/sound/reel.wav", Reel },
@@ -397,7 +441,7 @@ const tSampleSound kSounds[] = {
     GUIDE_LINE("sugg01", "Try the sample lure."),
     GUIDE_LINE("catch01", "Nice fish!"),
     GUIDE_LINE("catch02", "That's a keeper."),
-    GUIDE_LINE("bite01", "Something's biting!"),
+    GUIDE_CALL("bite01", "Something's biting!"),
     // The tutorial's lessons.
     GUIDE_LINE("pullst", "Pull the mouse back, then push it forward to cast."),
     GUIDE_LINE("start3", "Three."),
@@ -416,6 +460,7 @@ const tSampleSound kSounds[] = {
 };
 
 #undef GUIDE_LINE
+#undef GUIDE_CALL
 
 // A file's bytes as the wave walk reads them.
 class cBytesWaveSource : public platform::audio::cWaveSource

@@ -147,7 +147,8 @@ struct tPreset
 };
 
 // Open water reflects little; under a dock is a short wooden room; a river's
-// banks give back a little; a cave rings long.
+// banks give back a little; a cave rings long; under a footbridge the deck and the
+// water give a short slap back, open at both sides.
 const tPreset kPresets[] = {
     { "open_water", [](tEaxListenerProperties& p) {
          p.ulEnvironment = 0;
@@ -195,6 +196,19 @@ const tPreset kPresets[] = {
          p.lReverb = -302;
          p.flReverbDelay = 0.022f;
          p.ulFlags = 0x1F;
+         p.flModulationTime = 1.0f;
+         p.flModulationDepth = 0.3f;
+     } },
+    { "under_bridge", [](tEaxListenerProperties& p) {
+         p.ulEnvironment = 0;
+         p.flEnvironmentSize = 12.0f;
+         p.lRoom = -600;
+         p.lRoomHF = -700;
+         p.flDecayTime = 0.9f;
+         p.flDecayHFRatio = 0.7f;
+         p.lReflections = -600;
+         p.flReflectionsDelay = 0.007f;
+         p.lReverb = -200;
          p.flModulationTime = 1.0f;
          p.flModulationDepth = 0.3f;
      } },

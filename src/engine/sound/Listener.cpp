@@ -38,8 +38,12 @@ void cListener::Refresh(float dt)
             if (m_nZone != -1)
                 if (cEnvironmentZone* left = Zone(m_nZone))
                     left->Out(0);
-            if (cEnvironmentZone* entered = Zone(zone))
+            cEnvironmentZone* entered = Zone(zone);
+            if (entered)
                 entered->In();
+            // The one trace of what the player hears change as he moves.
+            Printf(CH_SOUND, "Listener enters zone %d (%s)\n", zone,
+                   entered && entered->m_pszName ? entered->m_pszName : "no environment");
             manager->m_listenerZone = m_nZone = zone;
         }
         m_nLeaf = leaf;

@@ -93,16 +93,23 @@ TEST_F(SoundListener, WalksThroughTheZones)
     cSoundObject* listener = Listener(tVect3(-50.0f, 1.0f, 0.0f));
     Pass();
     EXPECT_EQ(listener->m_nLeaf, -1);
-    const struct { float x; int leaf, zone; bool twoPlays, sevenPlays; int presetSwitches; } steps[] = {
-        { 5.0f, 0, 2, true, false, 1 },     // into zone 2: its preset and its sources
-        { 15.0f, 1, 2, true, false, 1 },    // another leaf of the same zone
-        { -5.0f, 1, 2, true, false, 1 },    // outside every leaf: leaf and zone stay
-        { 25.0f, 2, 5, false, false, 1 },   // into zone 5, which has no zone object
-        { 45.0f, 4, 300, false, false, 1 }, // a zone past the table
-        { 35.0f, 3, 7, false, true, 1 },    // zone 7 has no preset
+    // Each change of zone leaves one line in the log, none a move within a zone.
+    const struct { float x; int leaf, zone; bool twoPlays, sevenPlays; int presetSwitches; const char* logged; } steps[] = {
+        { 5.0f, 0, 2, true, false, 1, "Listener enters zone 2 (cave)\n" },  // into zone 2: its preset and its sources
+        { 15.0f, 1, 2, true, false, 1, "" },                                 // another leaf of the same zone
+        { -5.0f, 1, 2, true, false, 1, "" },                                 // outside every leaf: leaf and zone stay
+        { 25.0f, 2, 5, false, false, 1, "Listener enters zone 5 (no environment)\n" },  // no zone object
+        { 45.0f, 4, 300, false, false, 1, "Listener enters zone 300 (no environment)\n" }, // past the table
+        { 35.0f, 3, 7, false, true, 1, "Listener enters zone 7 (no environment)\n" },      // zone 7 has no preset
     };
+    int changes = 0;
     for (const auto& s : steps) {
         MoveTo(listener, s.x);
+        changes += *s.logged ? 1 : 0;
+        EXPECT_EQ(Count("Listener enters zone"), changes) << s.x << Log();
+        if (*s.logged) {
+            EXPECT_EQ(Count(std::string("[SOUND   ] ") + s.logged), 1) << s.x << Log();
+        }
         EXPECT_EQ(listener->m_nLeaf, s.leaf) << s.x;
         EXPECT_EQ(listener->m_nZone, s.zone) << s.x;
         EXPECT_EQ(Manager().m_listenerZone, s.zone) << s.x;

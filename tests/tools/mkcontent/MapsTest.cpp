@@ -34,6 +34,7 @@
 #include "tools/levelbuilder/PathProbe.h"
 #include "tools/mkcontent/EntityText.h"
 #include "tools/mkcontent/LakeLand.h"
+#include "tools/mkcontent/RiverLife.h"
 
 namespace fs = std::filesystem;
 
@@ -54,6 +55,41 @@ void ReadChunks(cBspTree& level, const char* path)
 }
 
 } // namespace
+
+TEST(Maps, TheBoatPassesUnderTheRiversBridgeThroughAZoneOfItsOwn)
+{
+    ASSERT_FALSE(Tree().empty()) << "TOLVAR_CONTENT names no tree";
+    const mkcontent::tShelter* bridge = mkcontent::RiverShelter(*mkcontent::RiverLands()[0]);
+    ASSERT_NE(bridge, nullptr);
+    EXPECT_EQ(mkcontent::RiverShelter(*mkcontent::RiverLands()[1]), nullptr) << "the lower stretch has no bridge";
+    cBspTree river;
+    ReadChunks(river, "Tolvar/Bsp/sr1.bsp");
+    const std::vector<std::string> names(river.m_EnvNames.begin(), river.m_EnvNames.end());
+    EXPECT_EQ(names, (std::vector<std::string>{ "river_bank", "river_ambience", "under_bridge", "river_ambience" }));
+    river.Scale(0.01f);
+    auto zoneAt = [&](const tVect3& at) {
+        const int leaf = river.GetLeaf(at);
+        return leaf < 0 ? -1 : int(river.m_Leafs[size_t(leaf)].m_wZone);
+    };
+    ASSERT_EQ(river.m_Zones.size(), 2u);
+    for (size_t i = 0; i < river.m_Envs.size() && i < names.size(); ++i)
+        EXPECT_EQ(zoneAt(river.m_Envs[i].m_vPos), i < 2 ? 0 : 1) << names[i];
+    // Metres from the bridge's middle over the water: the chase camera's heights under the
+    // deck, up to its ceiling of 3.95 m, are in the zone; up- and downstream of it, over the
+    // rails and on the water's surface they are not.
+    const tVect3 middle((bridge->m_Box.min.x + bridge->m_Box.max.x) * 0.005f, 0.0f,
+                        (bridge->m_Box.min.z + bridge->m_Box.max.z) * 0.005f);
+    const struct
+    {
+        tVect3 m_vOffset;
+        int m_nZone;
+    } kPoints[] = { { tVect3(0.0f, 1.5f, 0.0f), 1 },   { tVect3(0.0f, 3.9f, 2.5f), 1 }, { tVect3(8.0f, 2.0f, -2.5f), 1 },
+                    { tVect3(0.0f, 2.0f, 3.5f), 0 },   { tVect3(0.0f, 2.0f, -3.5f), 0 }, { tVect3(0.0f, 4.5f, 0.0f), 0 },
+                    { tVect3(0.0f, -0.5f, 0.0f), 0 } };
+    for (const auto& point : kPoints)
+        EXPECT_EQ(zoneAt(VecSum(middle, point.m_vOffset)), point.m_nZone)
+            << point.m_vOffset.x << " " << point.m_vOffset.y << " " << point.m_vOffset.z;
+}
 
 TEST(Maps, TheSampleLakesWaterEntityHoldsTheWaterBelowItsSurface)
 {

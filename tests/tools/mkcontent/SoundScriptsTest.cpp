@@ -9,8 +9,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "engine/core/console/Console.h"
+#include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/FileManager.h"
 #include "engine/lua/LuaApi.h"
 #include "engine/sound/EnvironmentZone.h"
@@ -193,6 +195,102 @@ TEST_F(SoundScripts, UnderTheDockAClickRingsAndAMorphGlidesBetweenThePresets)
 
     m.DeleteListener(listener);
     m.ReleaseSound(m_nClick);
+}
+
+TEST_F(SoundScripts, UnderTheBridgeAClickRingsMoreThanOnTheBanks)
+{
+    cSndManager& m = *m_pManager;
+    auto* driver = dynamic_cast<cSndDrvDS*>(m.m_pDriver);
+    ASSERT_NE(driver, nullptr);
+    ASSERT_TRUE(m.LoadScript("sound/tolvar.snd"));
+    ASSERT_EQ(lua_dostring(m.m_pLuaState, "function test_click() BeginSound() BeginSample() "
+                                          "WaveName('sound\\\\tick.wav') MinDistance(1) MaxDistance(100) EndSample() "
+                                          "BeginPlayProcedure() Play(0) WaitEnd(0) SetStopped() EndPlayProcedure() "
+                                          "EndSound() end"),
+              0);
+    m_nClick = m.LoadSound("test_click");
+    ASSERT_GE(m_nClick, 0);
+    const int listener = m.NewListener();
+    m.Set_tVect3(listener, SNDPROP_FRONT, tVect3(0.0f, 0.0f, 1.0f));
+    m.Set_tVect3(listener, SNDPROP_TOP, tVect3(0.0f, 1.0f, 0.0f));
+    m.Set_tVect3(listener, SNDPROP_POSITION, tVect3(0.0f, 0.0f, 0.0f));
+    cEnvironmentZone bridge(0), banks(0);
+    bridge.m_nPreset = driver->LoadEnvironment("under_bridge");
+    banks.m_nPreset = driver->LoadEnvironment("river_bank");
+    ASSERT_GE(bridge.m_nPreset, 0) << "sound/reverb.env holds the preset";
+    ASSERT_GE(banks.m_nPreset, 0);
+
+    driver->UseExtensions(1, 0);
+    banks.In();
+    const double open = ClickTail();
+    bridge.In();
+    const double under = ClickTail();
+    EXPECT_GE(under, 4.0 * open) << "under the bridge " << under << ", on the banks " << open;
+    // Out again, the banks' reverb is back.
+    bridge.Out(1);
+    banks.Out(1);
+    banks.In();
+    EXPECT_NEAR(ClickTail(), open, open * 0.2);
+
+    m.DeleteListener(listener);
+    m.ReleaseSound(m_nClick);
+}
+
+// A guide's line as the driver reads it: its samples, or none.
+std::vector<int16_t> LineSamples(const char* name)
+{
+    void* block = nullptr;
+    tWaveFormat* format = nullptr;
+    const int size = cSndDrvDS::LoadWave(name, &block, &format);
+    std::vector<int16_t> samples;
+    if (size > 0 && block && format && format->m_nChannels == 1 && format->m_wBitsPerSample == 16)
+        samples.assign(static_cast<const int16_t*>(block), static_cast<const int16_t*>(block) + size / 2);
+    cDebugSystem::SafeFree(block);
+    cDebugSystem::SafeFree(format);
+    return samples;
+}
+
+// The level of the loudest second of a 22,050 Hz line, and of the whole line, in dB of full scale.
+double LoudestSecond(const std::vector<int16_t>& samples)
+{
+    const size_t second = 22050;
+    double best = 0.0, sum = 0.0;
+    for (size_t i = 0; i < samples.size(); ++i) {
+        sum += double(samples[i]) * samples[i];
+        if (i >= second)
+            sum -= double(samples[i - second]) * samples[i - second];
+        best = std::max(best, sum);
+    }
+    return 10.0 * std::log10(best / double(second) / (32768.0 * 32768.0) + 1e-12);
+}
+
+TEST_F(SoundScripts, TheGuideCallsTheBiteOutOverASecondLouderThanHisSpokenLinesUnclipped)
+{
+    const std::vector<int16_t> bite = LineSamples("sound\\voice\\bite01.wav");
+    ASSERT_FALSE(bite.empty());
+    EXPECT_GE(bite.size(), size_t(22050 * 12 / 10)) << "a second's level is not diluted by silence";
+    int peak = 0;
+    for (const int16_t s : bite)
+        peak = std::max(peak, std::abs(int(s)));
+    EXPECT_LT(peak, 32767) << "the call clips";
+    EXPECT_GT(peak, 32767 * 8 / 10);
+    const double called = LoudestSecond(bite);
+    for (const char* line : { "sound\\voice\\near01.wav", "sound\\voice\\catch01.wav", "sound\\voice\\strike1.wav" }) {
+        const std::vector<int16_t> spoken = LineSamples(line);
+        ASSERT_FALSE(spoken.empty()) << line;
+        EXPECT_GE(called, LoudestSecond(spoken) + 6.0) << line;
+    }
+    // Its syllables are heard apart: the quietest tenth of a second inside the call is
+    // a gap, well under the call's loudest.
+    double quietest = 1e30, loudest = 0.0;
+    for (size_t at = 2205; at + 2205 * 2 <= bite.size(); at += 441) {
+        double sum = 0.0;
+        for (size_t i = at; i < at + 882; ++i)
+            sum += double(bite[i]) * bite[i];
+        quietest = std::min(quietest, sum);
+        loudest = std::max(loudest, sum);
+    }
+    EXPECT_LT(quietest * 4.0, loudest);
 }
 
 } // namespace
