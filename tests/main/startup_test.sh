@@ -1729,6 +1729,10 @@ road|roadsr1|roadsr2)
     wait_for_file "../Saves/c" || { kill -KILL $pid; fail "no saved game after loading b"; }
     echo "RemoveLwFish 0" >&3
     wait_count "OnReleaseLivewell $fish" 2
+    # Driven off ahead ("weed.txt": back at the wheel, 5 s forward), the boat crosses the bed
+    # of weed: its hull pushes the clumps aside and its outboard throws weed up.
+    echo "cl_replay weed.txt" >&3
+    wait_for "FX: first cFXGS made" || { kill -KILL $pid; fail "the boat threw up no weed: $(grep -F 'FX: first' debug.log)"; }
     echo "Exit" >&3
     wait $pid || fail "exit code $? after Exit"
     grep -q "command 'sv_load' failed" debug.log && fail "the saved game b did not load"
@@ -1766,11 +1770,12 @@ road|roadsr1|roadsr2)
     [ "$weight_step" -ge 0 ] && [ "$weight_step" -le 7 ] && [ "$length_step" -ge 0 ] && [ "$length_step" -le 10 ] &&
         [ "${gone_trophy%%.*}" = "$kept_trophy" ] ||
         fail "the landed bass: $kept_weight, $kept_length, trophy $kept_trophy; the released one: $gone_weight, $gone_length, trophy $gone_trophy"
-    # The lure's landing throws up a splash; the boat carries its spray and its wake; the
-    # lake's dock has its lamp.
-    made="cFXOne cFXPST cFXTrail"
-    [ "$map" = sl ] && made="$made cFXL"
-    for kind in $made; do
+    # Every kind of effect is made on each map: the lure's landing throws up a splash
+    # (cFXOne); the boat carries its spray (cFXPST) and its wake (cFXTrail) and pushes the
+    # weed aside (cFXBS), its outboard throwing up a clump (cFXG) and bits (cFXGS); the
+    # lake's dock has its lamp (cFXL) and its pool of light (cFXPool), the river a sunbeam
+    # through the trees and rings round the heron's post; drops and mists (cFXPS) on both.
+    for kind in cFXOne cFXPS cFXPST cFXTrail cFXBS cFXG cFXGS cFXL cFXPool; do
         grep -q -F "FX: first $kind made" debug.log || fail "no $kind effect was made: $(grep -F 'FX: first' debug.log)"
     done
     # The rod's swing throws the lure well past the bass's shyness of the boat: 5 m and more,
