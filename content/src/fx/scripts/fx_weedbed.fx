@@ -9,5 +9,5 @@ function fx_weedbed()
   BSSpawn(0.3)
   BSFriction(1, 1.5)
   BSColision(0, 1, 0)
-  BSLighting(1)
+  BSLighting(0)
 end
