@@ -1729,10 +1729,6 @@ road|roadsr1|roadsr2)
     wait_for_file "../Saves/c" || { kill -KILL $pid; fail "no saved game after loading b"; }
     echo "RemoveLwFish 0" >&3
     wait_count "OnReleaseLivewell $fish" 2
-    # Driven off ahead ("weed.txt": back at the wheel, 5 s forward), the boat crosses the bed
-    # of weed: its hull pushes the clumps aside and its outboard throws weed up.
-    echo "cl_replay weed.txt" >&3
-    wait_for "FX: first cFXGS made" || { kill -KILL $pid; fail "the boat threw up no weed: $(grep -F 'FX: first' debug.log)"; }
     echo "Exit" >&3
     wait $pid || fail "exit code $? after Exit"
     grep -q "command 'sv_load' failed" debug.log && fail "the saved game b did not load"
@@ -1770,18 +1766,34 @@ road|roadsr1|roadsr2)
     [ "$weight_step" -ge 0 ] && [ "$weight_step" -le 7 ] && [ "$length_step" -ge 0 ] && [ "$length_step" -le 10 ] &&
         [ "${gone_trophy%%.*}" = "$kept_trophy" ] ||
         fail "the landed bass: $kept_weight, $kept_length, trophy $kept_trophy; the released one: $gone_weight, $gone_length, trophy $gone_trophy"
-    # Every kind of effect is made on each map: the lure's landing throws up a splash
-    # (cFXOne); the boat carries its spray (cFXPST) and its wake (cFXTrail) and pushes the
-    # weed aside (cFXBS), its outboard throwing up a clump (cFXG) and bits (cFXGS); the
-    # lake's dock has its lamp (cFXL) and its pool of light (cFXPool), the river a sunbeam
-    # through the trees and rings round the heron's post; drops and mists (cFXPS) on both.
-    for kind in cFXOne cFXPS cFXPST cFXTrail cFXBS cFXG cFXGS cFXL cFXPool; do
+    # Each map makes its kinds of effect: the lure's landing throws up a splash (cFXOne);
+    # the boat carries its spray (cFXPST) and its wake (cFXTrail); the weed bed holds its
+    # clumps (cFXBS); the lake's dock has its lamp (cFXL) and its pool of light (cFXPool),
+    # the river a sunbeam through the trees and rings round the heron's post; drops and
+    # mists (cFXPS) on both. The weed the outboard throws up is the "weed" case's.
+    for kind in cFXOne cFXPS cFXPST cFXTrail cFXBS cFXL cFXPool; do
         grep -q -F "FX: first $kind made" debug.log || fail "no $kind effect was made: $(grep -F 'FX: first' debug.log)"
     done
     # The rod's swing throws the lure well past the bass's shyness of the boat: 5 m and more,
     # the cast a hitch cut short thrown again.
     cast=$(sed -n "/\[AI      \] OnHook/q; s/.*OnEndCast \([0-9]*\).*/\1/p" debug.log | sort -n | tail -n 1)
     [ "${cast:-0}" -ge 500 ] || fail "the cast ended ${cast:-?} cm out, short of 5 m"
+    ;;
+weed|weedsr1)
+    # Driven from its start through the bed of weed ahead ("weed.txt": 5 s forward), the
+    # boat's hull pushes the clumps aside and its outboard throws up a clump (cFXG) and bits
+    # of weed (cFXGS), on the lake and on the river.
+    map=${case_name#weed}
+    start_road "${map:-sl}"
+    echo "cl_replay weed.txt" >&3
+    wait_for "FX: first cFXGS made" || { kill -KILL $pid; fail "the boat threw up no weed: $(grep -F 'FX: first' debug.log)"; }
+    echo "Exit" >&3
+    wait $pid || fail "exit code $? after Exit"
+    grep -q "Sanitizer\|runtime error" stdout.txt && fail "the sanitizers reported: $(grep -m 5 -A 12 Sanitizer stdout.txt)"
+    grep -q "not found" debug.log && fail "something was not found: $(grep -m 3 'not found' debug.log)"
+    for kind in cFXBS cFXG cFXGS; do
+        grep -q -F "FX: first $kind made" debug.log || fail "no $kind effect was made: $(grep -F 'FX: first' debug.log)"
+    done
     ;;
 rates)
     # The lake plays alike at any frame rate: the game held to 60, 30, 15 and 5 ticks a second
