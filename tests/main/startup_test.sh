@@ -1087,6 +1087,31 @@ aimap)
     d=$(sed -E 's/.*ended ([-0-9.]+) from n3.*/\1/' <<< "$line")
     awk -v d="$d" 'BEGIN { exit !(d < 0.3) }' || fail "the flyer did not stop on n3: $line"
     ;;
+gull)
+    # The lake's gull on the flyer brain: it sweeps over the water along its way points,
+    # comes in to the dock and lands on the crate by its end, standing on its top. Saved
+    # and loaded on the crate, it flies out and lands again: its script goes on.
+    start_generated sl
+    wait_long "the gull landed on the crate" || { kill -KILL $pid; fail "the gull did not land: $(grep -F 'the gull' debug.log)"; }
+    save_and_load gull
+    wait_count "loading time : " 2 || { kill -KILL $pid; fail "the saved game gull did not load"; }
+    n=$(grep -c -F "the gull landed on the crate" debug.log)
+    # Out over the water and back: two minutes at most.
+    for _ in $(seq 1200); do
+        [ "$(grep -c -F "the gull landed on the crate" debug.log)" -gt "$n" ] && break
+        sleep 0.1
+    done
+    [ "$(grep -c -F "the gull landed on the crate" debug.log)" -gt "$n" ] ||
+        { kill -KILL $pid; fail "the gull did not land again after the load: $(grep -F 'the gull' debug.log)"; }
+    echo "Exit" >&3
+    wait $pid || fail "exit code $? after Exit"
+    grep -q "command 'sv_load' failed" debug.log && fail "the saved game gull did not load"
+    grep -q "Sanitizer\|runtime error" stdout.txt && fail "the sanitizers reported: $(grep -m 5 -A 12 Sanitizer stdout.txt)"
+    [ "$(grep -c -F "the gull takes wing" debug.log)" = 1 ] || fail "the load started the gull's script afresh"
+    grep -F "the gull stands" debug.log | sed -E 's/.*crate by ([-0-9.]+).*/\1/' | awk '
+        { n++; if ($1 > 0.25) bad = bad " " $1 } END { exit !(n >= 2 && bad == "") }' ||
+        fail "the gull did not stand on the crate: $(grep -F -e 'the gull stands' -e 'the gull missed' debug.log)"
+    ;;
 sr1life)
     # The upper river's life on the generated tree: the level's area grid is read from chunk
     # 18; the walker crosses the footbridge by his path and the heron flies the bends to its
