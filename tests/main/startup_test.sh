@@ -1087,6 +1087,31 @@ aimap)
     d=$(sed -E 's/.*ended ([-0-9.]+) from n3.*/\1/' <<< "$line")
     awk -v d="$d" 'BEGIN { exit !(d < 0.3) }' || fail "the flyer did not stop on n3: $line"
     ;;
+gull)
+    # The lake's gull on the flyer brain: it sweeps over the water along its way points,
+    # comes in to the dock and lands on the crate by its end, standing on its top. Saved
+    # and loaded on the crate, it flies out and lands again: its script goes on.
+    start_generated sl
+    wait_long "the gull landed on the crate" || { kill -KILL $pid; fail "the gull did not land: $(grep -F 'the gull' debug.log)"; }
+    save_and_load gull
+    wait_count "loading time : " 2 || { kill -KILL $pid; fail "the saved game gull did not load"; }
+    n=$(grep -c -F "the gull landed on the crate" debug.log)
+    # Out over the water and back: two minutes at most.
+    for _ in $(seq 1200); do
+        [ "$(grep -c -F "the gull landed on the crate" debug.log)" -gt "$n" ] && break
+        sleep 0.1
+    done
+    [ "$(grep -c -F "the gull landed on the crate" debug.log)" -gt "$n" ] ||
+        { kill -KILL $pid; fail "the gull did not land again after the load: $(grep -F 'the gull' debug.log)"; }
+    echo "Exit" >&3
+    wait $pid || fail "exit code $? after Exit"
+    grep -q "command 'sv_load' failed" debug.log && fail "the saved game gull did not load"
+    grep -q "Sanitizer\|runtime error" stdout.txt && fail "the sanitizers reported: $(grep -m 5 -A 12 Sanitizer stdout.txt)"
+    [ "$(grep -c -F "the gull takes wing" debug.log)" = 1 ] || fail "the load started the gull's script afresh"
+    grep -F "the gull stands" debug.log | sed -E 's/.*crate by ([-0-9.]+).*/\1/' | awk '
+        { n++; if ($1 > 0.25) bad = bad " " $1 } END { exit !(n >= 2 && bad == "") }' ||
+        fail "the gull did not stand on the crate: $(grep -F -e 'the gull stands' -e 'the gull missed' debug.log)"
+    ;;
 sr1life)
     # The upper river's life on the generated tree: the level's area grid is read from chunk
     # 18; the walker crosses the footbridge by his path and the heron flies the bends to its
@@ -1766,17 +1791,34 @@ road|roadsr1|roadsr2)
     [ "$weight_step" -ge 0 ] && [ "$weight_step" -le 7 ] && [ "$length_step" -ge 0 ] && [ "$length_step" -le 10 ] &&
         [ "${gone_trophy%%.*}" = "$kept_trophy" ] ||
         fail "the landed bass: $kept_weight, $kept_length, trophy $kept_trophy; the released one: $gone_weight, $gone_length, trophy $gone_trophy"
-    # The lure's landing throws up a splash; the boat carries its spray and its wake; the
-    # lake's dock has its lamp.
-    made="cFXOne cFXPST cFXTrail"
-    [ "$map" = sl ] && made="$made cFXL"
-    for kind in $made; do
+    # Each map makes its kinds of effect: the lure's landing throws up a splash (cFXOne);
+    # the boat carries its spray (cFXPST) and its wake (cFXTrail); the weed bed holds its
+    # clumps (cFXBS); the lake's dock has its lamp (cFXL) and its pool of light (cFXPool),
+    # the river a sunbeam through the trees and rings round the heron's post; drops and
+    # mists (cFXPS) on both. The weed the outboard throws up is the "weed" case's.
+    for kind in cFXOne cFXPS cFXPST cFXTrail cFXBS cFXL cFXPool; do
         grep -q -F "FX: first $kind made" debug.log || fail "no $kind effect was made: $(grep -F 'FX: first' debug.log)"
     done
     # The rod's swing throws the lure well past the bass's shyness of the boat: 5 m and more,
     # the cast a hitch cut short thrown again.
     cast=$(sed -n "/\[AI      \] OnHook/q; s/.*OnEndCast \([0-9]*\).*/\1/p" debug.log | sort -n | tail -n 1)
     [ "${cast:-0}" -ge 500 ] || fail "the cast ended ${cast:-?} cm out, short of 5 m"
+    ;;
+weed|weedsr1)
+    # Driven from its start through the bed of weed ahead ("weed.txt": 5 s forward), the
+    # boat's hull pushes the clumps aside and its outboard throws up a clump (cFXG) and bits
+    # of weed (cFXGS), on the lake and on the river.
+    map=${case_name#weed}
+    start_road "${map:-sl}"
+    echo "cl_replay weed.txt" >&3
+    wait_for "FX: first cFXGS made" || { kill -KILL $pid; fail "the boat threw up no weed: $(grep -F 'FX: first' debug.log)"; }
+    echo "Exit" >&3
+    wait $pid || fail "exit code $? after Exit"
+    grep -q "Sanitizer\|runtime error" stdout.txt && fail "the sanitizers reported: $(grep -m 5 -A 12 Sanitizer stdout.txt)"
+    grep -q "not found" debug.log && fail "something was not found: $(grep -m 3 'not found' debug.log)"
+    for kind in cFXBS cFXG cFXGS; do
+        grep -q -F "FX: first $kind made" debug.log || fail "no $kind effect was made: $(grep -F 'FX: first' debug.log)"
+    done
     ;;
 rates)
     # The lake plays alike at any frame rate: the game held to 60, 30, 15 and 5 ticks a second

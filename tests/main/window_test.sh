@@ -2039,25 +2039,28 @@ lurebox)
     lure=$((area - $(near lurebox.tga 522 379 616 444 "$fill" 40)))
     [ "$lure" -ge 150 ] || fail "an empty lure box: $lure pixels off its fill $fill"
     ;;
-heron)
+heron|heron15|heron60)
     # The upper river's heron in the window held to 5 frames a second ("sv_fps 5": the game's
-    # ticks, and so its frames, 200 ms apart): each tick runs as steps of 10 ms, and the heron
-    # flies the bends to its post and stands on its top as on the dedicated server.
+    # ticks, and so its frames, 200 ms apart; "heron15" and "heron60" at 15 and 60): each
+    # tick runs as steps of 10 ms, and the heron flies the bends to its post and stands on
+    # its top as on the dedicated server.
+    rate=${case_name#heron}
+    rate=${rate:-5}
     start_game -nointro -spmap sr1
     wait_for "loading time : " 600 || fail "the river did not load"
-    console_line "sv_fps 5"
+    console_line "sv_fps $rate"
     held=$(grep -c -F "symbol 'mark$answers' not found" debug.log)
     [ "$held" -ge 1 ] || fail "the console did not take sv_fps"
-    wait_for "the heron landed on post" 1200 || fail "the heron did not land at 5 frames a second: $(grep -F -e 'the heron' debug.log | tail -n 5)"
+    wait_for "the heron landed on post" 1200 || fail "the heron did not land at $rate frames a second: $(grep -F -e 'the heron' debug.log | tail -n 5)"
     shoot landed
     stop_game
     # After the rate was held: the frames counted in each second, and the heron's landing.
-    awk -v mark="symbol 'mark$answers' not found" '
+    awk -v mark="symbol 'mark$answers' not found" -v rate="$rate" '
         index($0, mark) { held = 1; next }
-        held && /\] fn=[0-9]+, fps=[0-9]+;/ { match($0, /fps=[0-9]+/); n++; if (substr($0, RSTART + 4, RLENGTH - 4) + 0 > 5) fast++ }
+        held && /\] fn=[0-9]+, fps=[0-9]+;/ { match($0, /fps=[0-9]+/); n++; if (substr($0, RSTART + 4, RLENGTH - 4) + 0 > rate) fast++ }
         held && /the heron landed on post/ { landed = 1 }
         END { exit !(landed && n >= 3 && !fast) }' debug.log ||
-        fail "not landed at 5 frames a second: $(grep -F -e 'fps=' -e 'the heron' debug.log | tail -n 12)"
+        fail "not landed at $rate frames a second: $(grep -F -e 'fps=' -e 'the heron' debug.log | tail -n 12)"
     grep -F "the heron stands" debug.log | sed -E 's/.*post by ([-0-9.]+).*/\1/' | awk '
         { n++; if ($1 > 0.15) bad = 1 } END { exit !(n >= 1 && !bad) }' ||
         fail "the heron did not stand on its post: $(grep -F -e 'the heron stands' -e 'the heron missed' debug.log)"

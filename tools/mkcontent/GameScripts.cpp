@@ -188,7 +188,7 @@ const tScriptProjectSpec& AiLevelProject()
 }
 
 // The lake's shore: one angler walks the path grid to the dock's end and back, the other
-// follows him; crates on the dock, buoys off it.
+// follows him; crates on the dock, buoys off it; the gull that lands on a crate.
 const tScriptProjectSpec& LakeShoreProject()
 {
     static const tScriptProjectSpec spec{ "the lake's shore project",
@@ -201,7 +201,8 @@ const tScriptProjectSpec& LakeShoreProject()
                                             { "cBuoySl", "cScrEntity", { "Float", "Update" }, {} },
                                             { "cBuoy1Sl", "cBuoySl", { "Spawn" }, {} },
                                             { "cBuoy2Sl", "cBuoySl", { "Spawn" }, {} },
-                                            { "cBuoy3Sl", "cBuoySl", { "Spawn" }, {} } } };
+                                            { "cBuoy3Sl", "cBuoySl", { "Spawn" }, {} },
+                                            { "cGullSl", "cScrCharacter", { "Spawn", "Update" }, {} } } };
     return spec;
 }
 

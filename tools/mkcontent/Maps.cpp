@@ -165,7 +165,9 @@ bool WritePlantModels(cContentTree& tree)
            && WriteStaticModel(tree, kLakeTreeModelPath, kLakeTreeSkinPath, tools::kTreeModel, tools::BuildTreeModel,
                                tools::BuildTreeSkin)
            && WriteStaticModel(tree, kLakeBushModelPath, kLakeBushSkinPath, tools::kBushModel, tools::BuildBushModel,
-                               tools::BuildBushSkin);
+                               tools::BuildBushSkin)
+           && WriteStaticModel(tree, kLakeWeedModelPath, kLakeWeedSkinPath, tools::kWeedModel, tools::BuildWeedModel,
+                               tools::BuildWeedSkin);
 }
 
 // The path grid over the shore behind the boat's start, from the car park on the bank to the

@@ -83,6 +83,8 @@ constexpr const char* kLakeSkyFaces[6] = { "sky_xpos", "sky_ypos", "sky_zpos", "
 constexpr const char* kLakeWaterModel = "water";
 // The lake's reeds: the level's model name, which the ambience's plant type names too,
 // and the files it instances.
+constexpr const char* kLakeWeedModelPath = "Tolvar/Objects/Static/weed_a/weed_a.model";
+constexpr const char* kLakeWeedSkinPath = "Tolvar/Objects/Static/weed_a/weed_a.skin";
 constexpr const char* kLakeReedName = "objects/static/reed_a/reed_a.skin";
 constexpr const char* kLakeReedModelPath = "Tolvar/Objects/Static/reed_a/reed_a.model";
 constexpr const char* kLakeReedSkinPath = "Tolvar/Objects/Static/reed_a/reed_a.skin";

@@ -171,6 +171,43 @@ void BuildReedSkin(cModelDef& def, cModelSkin& skin)
     DefaultSkinLOD(def, skin, { kReedShader })->AddMesh(RigidMesh("root", tuft, 0));
 }
 
+void BuildWeedModel(cModelDef& def)
+{
+    BuildOneBoneModel(def, kWeedModel, kWeedClump);
+}
+
+void BuildWeedSkin(cModelDef& def, cModelSkin& skin)
+{
+    // Each strand a flat diamond section carried out along its heading, swinging from side
+    // to side as it goes, its broad side up: seen from above, a waving ribbon.
+    constexpr float kHalfWidth = 0.035f;
+    tMeshPart clump;
+    for (int strand = 0; strand < kWeedStrands; ++strand) {
+        const float facing = kTwoPi * (float(strand) + 0.7f * Jitter(uint32_t(strand), 0u, 19u)) / float(kWeedStrands);
+        const float reach = (kWeedClump.max.x - 0.05f) * (0.55f + 0.45f * Jitter(uint32_t(strand), 1u, 19u));
+        const float wave = 0.05f + 0.05f * Jitter(uint32_t(strand), 2u, 19u), phase = kTwoPi * Jitter(uint32_t(strand), 3u, 19u);
+        const float dx = std::cos(facing), dz = -std::sin(facing);
+        std::vector<tRing> rings;
+        for (int step = 0; step <= kWeedStrandSteps; ++step) {
+            const float t = float(step) / float(kWeedStrandSteps);
+            const float out = 0.02f + reach * t, side = wave * t * std::sin(phase + 5.0f * t);
+            const tVect3 at(out * dx - side * dz, kWeedClump.max.y * (1.0f - t) * (1.0f - t) + 0.005f, out * dz + side * dx);
+            const float w = kHalfWidth * (1.0f - 0.7f * t);
+            // Flat across: the broad points beside the strand, the thin ones below and above,
+            // counter-clockwise about the way it runs.
+            tRing ring;
+            const tVect3 across(-dz, 0.0f, dx);
+            const tVect3 pts[4] = { tVect3(at.x + across.x * w, at.y, at.z + across.z * w), tVect3(at.x, at.y - 0.15f * w, at.z),
+                                    tVect3(at.x - across.x * w, at.y, at.z - across.z * w), tVect3(at.x, at.y + 0.15f * w, at.z) };
+            for (int k = 0; k <= 4; ++k)
+                ring.push_back(pts[k % 4]);
+            rings.push_back(ring);
+        }
+        Append(clump, Loft(rings, true));
+    }
+    DefaultSkinLOD(def, skin, { kTreeShaders[1] })->AddMesh(RigidMesh("root", clump, 0));
+}
+
 void BuildTreeSkin(cModelDef& def, cModelSkin& skin)
 {
     cModelLOD* lod = DefaultSkinLOD(def, skin, { kTreeShaders[0], kTreeShaders[1] });

@@ -49,6 +49,18 @@ inline constexpr int kReedBladeSteps = 2;
 void BuildReedModel(cModelDef& def);
 void BuildReedSkin(cModelDef& def, cModelSkin& skin);
 
+// The floating weed's clump: a definition of one bone "root" and a skin of strands lying on
+// the water from about the model's origin, each a flat ribbon waving out from the clump's
+// heart and narrowing to its tip, a little above the water at the middle and down to it at
+// the tips, under make-up "Default" with the leaves' shader. kWeedClump bounds it.
+inline constexpr const char* kWeedModel = "weed_a.model";
+inline constexpr tAABB kWeedClump = tAABB(-0.45f, -0.02f, -0.45f, 0.45f, 0.06f, 0.45f);
+inline constexpr int kWeedStrands = 9;
+inline constexpr int kWeedStrandSteps = 5;
+
+void BuildWeedModel(cModelDef& def);
+void BuildWeedSkin(cModelDef& def, cModelSkin& skin);
+
 // The lake's hills' tree and bush: a definition of one bone "root" each; the tree's skin a
 // trunk narrowing upwards under the bark's shader (make-up slot 0) and a lumpy rounded
 // crown filling the two tiers' boxes under the leaves' (slot 1), whose texture runs up it

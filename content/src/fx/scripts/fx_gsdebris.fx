@@ -1,10 +1,10 @@
--- Bits of weed thrown up by a strike, small models that tumble and settle.
+-- Bits of weed thrown up by a leaping fish or an outboard, small clumps that tumble and settle.
 function fx_gsdebris()
   FXInfo(30, "fx_gsdebris", CLASSID_CFXGS)
   FXAbout("weed thrown up by a strike")
   FXLife(2, 2, 0, 1, 1, 0)
   GSParticles(8)
-  GSModels("Objects/Fish/lbass/lbass.skin")
+  GSModels("Objects/Static/weed_a/weed_a.skin")
   GSBurst(4, 6, 0)
   GSVelType(1) GSVelCone(40, 1, 2, 0)
   GSGForce(0, -9.8, 0)

@@ -1,9 +1,9 @@
--- A clump of weed thrown up by a strike, tumbling and settling on the bed.
+-- A clump of weed thrown up by a leaping fish or an outboard, tumbling and settling.
 function fx_gweed()
   FXInfo(32, "fx_gweed", CLASSID_CFXG)
   FXAbout("thrown clump of weed")
   FXLife(3, 3, 0, 1, 1, 0)
-  GModel("Objects/Fish/lbass/lbass.skin")
+  GModel("Objects/Static/weed_a/weed_a.skin")
   GGForce(0, -9.8, 0)
   GFriction(1, 0.5)
   GColision(1, 0.3, 0.2)
