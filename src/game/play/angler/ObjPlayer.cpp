@@ -35,6 +35,7 @@
 #include "game/play/host/ClientEntities.h"
 #include "game/play/host/ClientMessages.h"
 #include "game/play/host/GameSession.h"
+#include "game/play/host/LocalInput.h"
 #include "game/play/host/WorldState.h"
 #include "game/base/module/GameConsoleVars.h"
 #include "game/base/module/MapName.h"
@@ -315,6 +316,14 @@ void cObjPlayer::ClientCommand(const tUserCmd* command)
         m_byCutLine = 0;
         body.m_dwCommand |= BODYCMD_RESET;
     }
+    // The place key at the fishing place takes the angler back to the wheel, as the boat's
+    // own command takes him to the fishing place; the key, still held, is the boat's then.
+    if ((pressed & BUTTON_TOGGLE_POS) && m_byPlace == PLACE_FISHING && IsRealPlayer()) {
+        m_dwPrevActions = buttons;
+        GetInBoat(1);
+        TakeTogglePos();
+        return;
+    }
     if (cObjFishingRod* rod = GetPlayerRod()) {
         const int32_t drag = rod->m_nDrag;
         if ((pressed & BUTTON_DRAG_PLUS) && rod->m_nDrag < 5)
@@ -538,7 +547,7 @@ void cObjPlayer::GoFishing()
     guard(cObjPlayer::GoFishing);
     m_fHandMoveTime = 0.0f;
     // Keys still held from the helm do not count as newly pressed.
-    m_dwPrevActions = BUTTON_RESET | BUTTON_DRAG_PLUS | BUTTON_DRAG_MINUS;
+    m_dwPrevActions = BUTTON_RESET | BUTTON_DRAG_PLUS | BUTTON_DRAG_MINUS | BUTTON_TOGGLE_POS;
     m_fCastTimer = -1.0f;
     m_byHandMoveActive = 0;
     m_byPlace = PLACE_FISHING;

@@ -565,7 +565,8 @@ TEST_F(Angler, TakingTheFishingPlaceTakesOutTheTackleAndAsksForFish)
     angler->GoFishing();
     EXPECT_FALSE(hidden(rod)) << "the rod taken out shows";
     EXPECT_FALSE(hidden(lure)) << "the lure on the line shows";
-    EXPECT_EQ(angler->m_dwPrevActions, 0x30100u);
+    // Reset, the drag keys and the place key still held from the helm are not pressed anew.
+    EXPECT_EQ(angler->m_dwPrevActions, 0x70100u);
     EXPECT_EQ(angler->m_byHandMoveActive, 0);
     EXPECT_EQ(angler->m_pRod, rod);
     EXPECT_EQ(rod->m_pLure, angler->GetPlayerBait());

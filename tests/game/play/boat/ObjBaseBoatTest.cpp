@@ -54,6 +54,28 @@ TEST_F(Boat, AHeldPlaceKeyChangesThePlaceOnce)
     EXPECT_EQ(m_pBoat->m_dwBoatFlags & cObjBaseBoat::BOAT_FISHING, cObjBaseBoat::BOAT_FISHING);
 }
 
+// The place key goes both ways: the boat's command takes the angler to the fishing place,
+// the angler's own takes him back to the wheel, and a key still held moves him once.
+TEST_F(Boat, ThePlaceKeyTakesTheAnglerToTheFishingPlaceAndBackToTheWheel)
+{
+    ASSERT_NE(m_pBoat, nullptr);
+    cObjPlayer* angler = test::cAnglerKit::Angler();
+    test::cAnglerKit::MOD_SvClientCommand(m_pBoat, 0);
+    test::cAnglerKit::MOD_SvClientCommand(m_pBoat, BUTTON_TOGGLE_POS);
+    ASSERT_EQ(angler->m_byPlace, cObjPlayer::PLACE_FISHING);
+    test::cAnglerKit::MOD_SvClientCommand(angler, BUTTON_TOGGLE_POS);
+    EXPECT_EQ(angler->m_byPlace, cObjPlayer::PLACE_FISHING) << "the key held from the boat moved him again";
+    test::cAnglerKit::MOD_SvClientCommand(angler, 0);
+    test::cAnglerKit::MOD_SvClientCommand(angler, BUTTON_TOGGLE_POS);
+    EXPECT_EQ(angler->m_byPlace, cObjPlayer::PLACE_DRIVING);
+    EXPECT_EQ(m_pBoat->m_dwBoatFlags & cObjBaseBoat::BOAT_FISHING, 0u);
+    test::cAnglerKit::MOD_SvClientCommand(m_pBoat, BUTTON_TOGGLE_POS);
+    EXPECT_EQ(angler->m_byPlace, cObjPlayer::PLACE_DRIVING) << "the key held from the angler moved him again";
+    test::cAnglerKit::MOD_SvClientCommand(m_pBoat, 0);
+    test::cAnglerKit::MOD_SvClientCommand(m_pBoat, BUTTON_TOGGLE_POS);
+    EXPECT_EQ(angler->m_byPlace, cObjPlayer::PLACE_FISHING);
+}
+
 TEST_F(Boat, ThrottleAndSteeringFollowTheModeAndTheBlock)
 {
     ASSERT_NE(m_pBoat, nullptr);
