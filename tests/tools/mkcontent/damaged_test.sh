@@ -258,6 +258,40 @@ for line in "${refusals[@]}"; do
     says "damaged data-script fields" "logged: $line"
 done
 
+# Media fields: verify names each file by the game's own reason (the player's for a movie,
+# the wave reader's and the stream's for sounds, the texture loader's for a JPEG).
+wave_field() {
+    python3 -c "import struct, sys; p, at, fmt, val = sys.argv[1:5]; d = bytearray(open(p, 'rb').read())
+at = d.index(b'data') + 4 if at == 'data' else int(at); struct.pack_into('<' + fmt, d, at, int(val, 0)); open(p, 'wb').write(d)" "$@"
+}
+damaged "head -c 5000 '$tree/Tolvar/Movies/intro.avi' > Movies/intro.avi"
+also "sed -i 's/vids/xxxx/' Movies/novl.avi"
+also ": > sound/menu.wav"
+also "wave_field sound/blip.wav data I 0x7fffffff"
+# The streams' ADPCM fields, the format body from byte 20: block, coefficient count, rate.
+also "wave_field sound/ambience.wav 32 H 1000"
+also "wave_field sound/river.wav 40 H 6"
+also "wave_field sound/action1.wav 24 I 0x80000000"
+media=(
+    "verify: Tolvar/Movies/intro.avi: not played: not a movie file ("
+    "verify: Tolvar/Movies/novl.avi: not played: it holds no video stream"
+    "verify: Tolvar/sound/menu.wav: logged: Wave sound\\menu.wav refused: the file is empty"
+    "verify: Tolvar/sound/blip.wav: logged: Wave sound\\blip.wav refused: its data chunk claims 2147483647 bytes, more than the file holds"
+    "verify: Tolvar/sound/ambience.wav: logged: Wave sound\\ambience.wav refused: its ADPCM block of 1000 bytes does not hold the 2036 samples it names"
+    "verify: Tolvar/sound/river.wav: logged: Wave sound\\river.wav refused: its ADPCM coefficient count 6 is not the standard 7"
+    "verify: Tolvar/sound/action1.wav: logged: Wave sound\\action1.wav refused: its rate of 2147483648 Hz is past what the stream plays"
+)
+if command -v convert > /dev/null 2>&1; then
+    also "convert textures/bark.jpg -colorspace Gray -type grayscale textures/bark.jpg"
+    also "convert textures/lake/weed.jpg -colorspace CMYK textures/lake/weed.jpg"
+    media+=("verify: Tolvar/textures/bark.jpg: logged: JPG - textures\\bark.jpg is greyscale: only RGB files are read"
+            "verify: Tolvar/textures/lake/weed.jpg: logged: JPG - textures\\lake\\weed.jpg is CMYK: only RGB files are read")
+fi
+verify_tree "damaged media fields"
+for line in "${media[@]}"; do
+    says "damaged media fields" "$line"
+done
+
 # verify of the model alone names the file, each damage in a copy of its own.
 verify_one() {
     timeout 60 "$mkcontent" verify "Tolvar/$lbass/lbass.model" --out "$work/T" > "$work/out" 2>&1
