@@ -310,14 +310,25 @@ side_bomb() {
     python3 -c "d = bytearray(open('Fonts/fontmod.fnt', 'rb').read()); at = d.index(0, 4) + 1 + 20
 d[at:at + 4] = b'\xff\xff\xff\xff'; open('Fonts/fontmod.fnt', 'wb').write(d)"
 }
-for damage in ": > Fonts/fontmod.fnt" side_bomb; do
+# The menu font's first record's cell (code 33 at 0, 0) moved past the
+# texture, its last record cut: the font, or the one character, refused by a line.
+font_patch() {
+    python3 -c "import sys; d = bytearray(open('Fonts/fontmod.fnt', 'rb').read()); exec(sys.argv[1]); open('Fonts/fontmod.fnt', 'wb').write(d)" "$1"
+}
+font_cases=(
+    ": > Fonts/fontmod.fnt| refused: it does not begin with SFNT"
+    "side_bomb| refused: its texture sides are not 2 to 16384"
+    "font_patch \"at = d.index(0, 4) + 1 + 28; d[at + 1:at + 3] = b'\\xff\\xff'\"|: character 33 refused: its cell at (65535, 0) passes the texture's 256 x 128"
+    "font_patch \"d[-3:] = b''\"|: its last record refused: it is cut short, 4 of 7 bytes"
+)
+# Each row: the damage, then the line after the font's name.
+for row in "${font_cases[@]}"; do
+    damage=${row%%|*} why=${row#*|}
     damaged "$damage"
-    why="it does not begin with SFNT"
-    [ "$damage" = side_bomb ] && why="its texture sides are not 2 to 16384"
-    game_names "fontmod.fnt: $damage" "Font 'Fonts/fontmod.fnt' refused: $why"
+    game_names "fontmod.fnt: $damage" "Font 'Fonts/fontmod.fnt'$why"
     timeout 60 "$mkcontent" verify Tolvar/Fonts/fontmod.fnt --out "$work/T" > "$work/out" 2>&1
     [ $? -eq 1 ] || fail "fontmod.fnt: $damage: verify of the file passed"
-    grep -q -F "refused: $why" "$work/out" || fail "fontmod.fnt: $damage: verify does not say why"
+    grep -q -F -- "fontmod.fnt'$why" "$work/out" || fail "fontmod.fnt: $damage: verify does not say '$why'"
 done
 
 # Fields of the lake's binary files: a value packed into the body of a level chunk (id,
