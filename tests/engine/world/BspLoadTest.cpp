@@ -328,6 +328,11 @@ TEST_F(BspLoadTest, AFileThatCannotBeTakenIsRefusedWithItsReasonAndLeavesNothing
           "refused: its water level of nan is no number" },
         { "an infinite water level", Changed(two, [](cBspTree& l) { l.m_fWaterLevel = -INFINITY; }),
           "refused: its water level of -inf is no number" },
+        // A word flipped into a NaN or an infinity, wherever a float is read: after the count, 20 bytes a plane.
+        { "a plane distance of NaN", Changed(two, [](cBspTree& l) { l.m_Planes[1].m_fDist = std::nanf(""); }),
+          "level.bsp': chunk 0 (CHUNK_PLANES) refused: a float of nan at byte 36 of its body" },
+        { "a plane normal of -inf", Changed(two, [](cBspTree& l) { l.m_Planes[0].m_vNormal.y = -INFINITY; }),
+          "level.bsp': chunk 0 (CHUNK_PLANES) refused: a float of -inf at byte 8 of its body" },
         { "a water level of 1e30", Changed(two, [](cBspTree& l) { l.m_fWaterLevel = 1e30f; }),
           "refused: its water level of 1e+30 lies more than the level's height from its" },
         { "a vegetation range past the static models",

@@ -364,11 +364,18 @@ says "grass blade width NaN" "verify: Tolvar/Bsp/sl.bsp: logged: Terrain grass: 
 says "dir map tile 0x7ff0" "dir map tile 0 of 0x7ff0 is refused: no record of"
 says "material 99" "verify: Tolvar/typemap/sl.mat: the material map refuses its grid: cell (0, 0) holds material 99, not one of 0 to 9"
 says "water stream NaN" "refused: vertex 5 holds nan in its position x"
-# A terrain cell of 0 and a water level of 1e30: the lake's terrain, then the whole lake, refused.
-for damage in "patch_chunk Bsp/sl.bsp 41 28 f 0" "patch_chunk Bsp/sl.bsp 43 0 f 1e30"; do
+# A terrain cell of 0 and a water level of 1e30: the lake's terrain, then the whole lake, refused;
+# a word of the level read as a float, flipped into a NaN or an infinity (the first plane's
+# distance after the count, the environment point's position after its 10-letter name).
+level_cases=(
+    "patch_chunk Bsp/sl.bsp 41 28 f 0|terrain: Bsp\\sl.bsp: the cell size x of 0 is refused (1e-12 to 1e+12)"
+    "patch_chunk Bsp/sl.bsp 43 0 f 1e30|level 'Bsp\\sl.bsp' refused: its water level of 1e+30 lies more than the level's height"
+    "patch_chunk Bsp/sl.bsp 0 16 f nan|level 'Bsp\\sl.bsp': chunk 0 (CHUNK_PLANES) refused: a float of nan at byte 16 of its body"
+    "patch_chunk Bsp/sl.bsp 20 22 f inf|level 'Bsp\\sl.bsp': chunk 20 (CHUNK_ENV) refused: a float of inf at byte 22 of its body"
+)
+for row in "${level_cases[@]}"; do
+    damage=${row%%|*} why=${row#*|}
     damaged "$damage"
-    why="terrain: Bsp\\sl.bsp: the cell size x of 0 is refused (1e-12 to 1e+12)"
-    case $damage in *" 43 "*) why="level 'Bsp\\sl.bsp' refused: its water level of 1e+30 lies more than the level's height";; esac
     game_names "sl.bsp: $damage" "$why"
     timeout 120 "$mkcontent" verify Tolvar/Bsp/sl.bsp --out "$work/T" > "$work/out" 2>&1
     [ $? -eq 1 ] || fail "sl.bsp: $damage: verify of the file passed"
