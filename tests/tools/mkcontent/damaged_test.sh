@@ -305,6 +305,28 @@ verify_one "cut skin" "verify: Tolvar/$lbass/lbass.skin: the game's start-up loa
 damaged many_parts
 verify_one "60000 model parts" "verify: Tolvar/$lbass/lbass.model: the game's start-up load"
 
+# Values of the dock mist's effect script no float holds (1/0, 1e39, -1e300): the place, the
+# command, the argument and the value, in the game and in verify; the effect plays on with 0.
+fx_file=fx/scripts/F1001.fx
+fx_line() { grep -n -F "$1" "$tree/Tolvar/$fx_file" | cut -d: -f1; }
+fx_life=$(fx_line "PSLife(") fx_size=$(fx_line "PSSize(") fx_vel=$(fx_line "PSVelBox(")
+damaged "sed -i -e 's/^  PSLife(0, 3, 4)/  PSLife(0, 3, 1\/0)/' -e 's/^  PSSize(0, 0.5, 1, 1.5)/  PSSize(0, 0.5, 1e39, 1.5)/' \
+    -e 's/^  PSVelBox(0, 0.1, 0,/  PSVelBox(-1e300, 0.1, 0,/' $fx_file"
+fx_refusals=(
+    "fx\\scripts\\F1001.fx:$fx_life: PSLife argument 3 of inf refused: no float holds it; 0 is taken"
+    "fx\\scripts\\F1001.fx:$fx_size: PSSize argument 3 of 1e+39 refused: no float holds it; 0 is taken"
+    "fx\\scripts\\F1001.fx:$fx_vel: PSVelBox argument 1 of -1e+300 refused: no float holds it; 0 is taken"
+)
+game_names "effect values no float holds" "${fx_refusals[0]}"
+for line in "${fx_refusals[@]}"; do
+    grep -q -F -- "$line" "$work/T/bin/debug.log" || fail "effect values: the game does not say '$line'"
+done
+timeout 60 "$mkcontent" verify Tolvar/$fx_file --out "$work/T" > "$work/out" 2>&1
+[ $? -eq 1 ] || fail "effect values: verify of $fx_file passed"
+for line in "${fx_refusals[@]}"; do
+    grep -q -F -- "logged: $line" "$work/out" || fail "effect values: verify does not say '$line'"
+done
+
 # The menu font empty, and with a texture side of 0xffffffff: refused with a line, no text drawn from it.
 side_bomb() {
     python3 -c "d = bytearray(open('Fonts/fontmod.fnt', 'rb').read()); at = d.index(0, 4) + 1 + 20
