@@ -678,7 +678,8 @@ bool cBspTree::ReadVis(cBspReader& r)
         return false;
     m_Vis.assign(r.Here(), r.Here() + m_Leafs.size() * row);
     r.Skip(m_Vis.size());
-    m_bPlainVis = true;
+    m_bPlainVis = DropsRowsLeftOver(r, CHUNK_VIS, m_Vis, "a row for each of its " + std::to_string(m_Leafs.size())
+                                                            + " leaves");
     return r.Ok();
 }
 
@@ -723,7 +724,8 @@ bool cBspTree::ReadModelsVis(cBspReader& r)
         return false;
     m_ModelsVis.assign(r.Here(), r.Here() + m_Leafs.size() * row);
     r.Skip(m_ModelsVis.size());
-    m_bModelsVis = true;
+    m_bModelsVis = DropsRowsLeftOver(r, CHUNK_MODELS_VIS, m_ModelsVis,
+                                     "a row for each of its " + std::to_string(m_Leafs.size()) + " leaves");
     return r.Ok();
 }
 
@@ -746,8 +748,23 @@ bool cBspTree::ReadTerVis(cBspReader& r)
         return false;
     m_TerVis.assign(r.Here(), r.Here() + m_Leafs.size() * size_t(bytes));
     r.Skip(m_TerVis.size());
-    m_bTerVis = true;
+    m_bTerVis = DropsRowsLeftOver(r, CHUNK_TER_VIS, m_TerVis,
+                                  "rows of " + std::to_string(bytes) + " bytes at visibility level "
+                                      + std::to_string(m_dwTerVisLevel));
     return r.Ok();
+}
+
+bool cBspTree::DropsRowsLeftOver(cBspReader& r, int32_t id, std::vector<uint8_t>& rows, const std::string& what)
+{
+    // The rows fill their chunk up to its padding: more left after them means the counts they were
+    // read by (the leaves, the level) are not those they were written for, and every row is misread.
+    if (r.Left() < BSP_CHUNK_ALIGN)
+        return true;
+    Printf(CH_BSP, "level '%s': %s refused: %zu bytes are left after %s; the level goes without them\n",
+           m_FileName.c_str(), ChunkText(id).c_str(), r.Left(), what.c_str());
+    r.Skip(r.Left());
+    rows.clear();
+    return false;
 }
 
 bool cBspTree::ReadDebug(cBspReader& r)

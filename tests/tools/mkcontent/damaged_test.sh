@@ -395,6 +395,14 @@ level_cases=(
     "patch_chunk Bsp/sl.bsp 0 16 f nan|level 'Bsp\\sl.bsp': chunk 0 (CHUNK_PLANES) refused: a float of nan at byte 16 of its body"
     "patch_chunk Bsp/sl.bsp 20 22 f inf|level 'Bsp\\sl.bsp': chunk 20 (CHUNK_ENV) refused: a float of inf at byte 22 of its body"
 )
+# The terrain's visibility level 3 written over by 5: its rows read short of the chunk, and are dropped.
+damaged "patch_chunk Bsp/sl.bsp 33 0 I 5"
+game_names "terrain visibility level 5" \
+    "level 'Bsp\\sl.bsp': chunk 33 (CHUNK_TER_VIS) refused: 352 bytes are left after rows of 4 bytes at visibility level 5"
+grep -q "loaded succesfully" "$work/T/bin/debug.log" || fail "terrain visibility level 5: the lake did not start without the rows"
+timeout 120 "$mkcontent" verify Tolvar/Bsp/sl.bsp --out "$work/T" > "$work/out" 2>&1
+grep -q -F "logged: level 'Bsp\\sl.bsp': chunk 33 (CHUNK_TER_VIS) refused: 352 bytes are left" "$work/out" ||
+    fail "terrain visibility level 5: verify does not say so"
 for row in "${level_cases[@]}"; do
     damage=${row%%|*} why=${row#*|}
     damaged "$damage"
