@@ -304,6 +304,12 @@ damaged "$cut_skin"
 verify_one "cut skin" "verify: Tolvar/$lbass/lbass.skin: the game's start-up load"
 damaged many_parts
 verify_one "60000 model parts" "verify: Tolvar/$lbass/lbass.model: the game's start-up load"
+# The high half of the bass's first vertex x (byte 92 of its skin) flipped: a NaN the mesh refuses.
+skin_nan="python3 -c \"d = bytearray(open('$lbass/lbass.skin', 'rb').read()); d[92:94] = b'\\xff\\xff'; open('$lbass/lbass.skin', 'wb').write(d)\""
+damaged "$skin_nan"
+skin_line="Mesh in skin /objects/fish/lbass/lbass.skin refused: vertex 0 holds -nan in its position x"
+game_names "NaN vertex in the bass's skin" "$skin_line"
+verify_one "NaN vertex in the bass's skin" "logged: $skin_line"
 
 # Values of the dock mist's effect script no float holds (1/0, 1e39, -1e300): the place, the
 # command, the argument and the value, in the game and in verify; the effect plays on with 0.
