@@ -451,6 +451,9 @@ void ReadIntro(cVerify& verify, const std::string& path)
         refused("frame " + std::to_string(frames + 1) + " is damaged" + code(result));
     else if (frames == 0)
         refused("it holds no frame");
+    else if (movie.FrameCount() > frames)
+        refused("it ends after frame " + std::to_string(frames) + " of the " + std::to_string(movie.FrameCount())
+                + " its header counts");
     if (frames != frameCount)
         verify.Fault(path, "it holds " + std::to_string(frames) + " frames, written " + std::to_string(frameCount));
     else if (error > int64_t(pixels.size()) * 3 * 6)

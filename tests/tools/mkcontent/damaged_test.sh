@@ -266,6 +266,8 @@ at = d.index(b'data') + 4 if at == 'data' else int(at); struct.pack_into('<' + f
 }
 damaged "head -c 5000 '$tree/Tolvar/Movies/intro.avi' > Movies/intro.avi"
 also "sed -i 's/vids/xxxx/' Movies/novl.avi"
+# Cut short at 150000 bytes: the reader ends after frame 40 as at a whole file's end.
+also "head -c 150000 '$tree/Tolvar/Movies/Quillmoor.avi' > Movies/Quillmoor.avi"
 also ": > sound/menu.wav"
 also "wave_field sound/blip.wav data I 0x7fffffff"
 # The streams' ADPCM fields, the format body from byte 20: block, coefficient count, rate.
@@ -275,6 +277,7 @@ also "wave_field sound/action1.wav 24 I 0x80000000"
 media=(
     "verify: Tolvar/Movies/intro.avi: not played: not a movie file ("
     "verify: Tolvar/Movies/novl.avi: not played: it holds no video stream"
+    "verify: Tolvar/Movies/Quillmoor.avi: not played: it ends after frame 40 of the 50 its header counts"
     "verify: Tolvar/sound/menu.wav: logged: Wave sound\\menu.wav refused: the file is empty"
     "verify: Tolvar/sound/blip.wav: logged: Wave sound\\blip.wav refused: its data chunk claims 2147483647 bytes, more than the file holds"
     "verify: Tolvar/sound/ambience.wav: logged: Wave sound\\ambience.wav refused: its ADPCM block of 1000 bytes does not hold the 2036 samples it names"
