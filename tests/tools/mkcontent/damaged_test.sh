@@ -313,6 +313,11 @@ damaged "$skin_nan"
 skin_line="Mesh in skin /objects/fish/lbass/lbass.skin refused: vertex 0 holds -nan in its position x"
 game_names "NaN vertex in the bass's skin" "$skin_line"
 verify_one "NaN vertex in the bass's skin" "logged: $skin_line"
+# The skin's levels-of-detail chunk named as a model's parts chunk: a word out of its place, skipped by name.
+damaged "python3 -c \"d = bytearray(open('$lbass/lbass.skin', 'rb').read()); i = d.index(b'\\xe3\\xef'); d[i:i + 2] = b'\\xe4\\xef'; open('$lbass/lbass.skin', 'wb').write(d)\""
+skin_line="Invalid chunk in skin file /objects/fish/lbass/lbass.skin: efe4"
+game_names "parts chunk in the bass's skin" "$skin_line"
+verify_one "parts chunk in the bass's skin" "logged: $skin_line"
 
 # Values of the dock mist's effect script no float holds (1/0, 1e39, -1e300): the place, the
 # command, the argument and the value, in the game and in verify; the effect plays on with 0.
