@@ -164,8 +164,9 @@ bool cFont::Load(const char* name)
         if (!Printable(code))
             continue;
         if (in.Left() < size_t(kRecordSize)) {
-            ::Printf(CH_SYSTEM, "Font '%s': character %d refused: its record is cut short, %zu of %d bytes after its code\n",
-                     name, code, in.Left(), kRecordSize);
+            ::Printf(CH_SYSTEM,
+                     "Font '%s': character %d refused: its record is cut short, %zu of %d bytes after its code\n", name,
+                     code, in.Left(), kRecordSize);
             break;
         }
         const uint16_t x = uint16_t(in.Take(2));

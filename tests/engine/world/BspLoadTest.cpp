@@ -213,7 +213,8 @@ TEST_F(BspLoadTest, VisibilityRowsForOtherCountsAreDropped)
         EXPECT_EQ(level.m_bModelsVis, !dropped) << extra;
         EXPECT_EQ(level.m_ModelsVis.empty(), dropped) << extra;
         const std::string line = "level.bsp': chunk 28 (CHUNK_MODELS_VIS) refused: " + std::to_string(extra)
-                                 + " bytes are left after a row for each of its 2 leaves; the level goes without them\n";
+                                 + " bytes are left after a row for each of its 2 leaves;"
+                                 + " the level goes without them\n";
         EXPECT_EQ(m_Log.Has(line), dropped) << extra << "\n" << m_Log.Get();
     }
 }

@@ -156,7 +156,8 @@ int cFontMod::Load(const char* fileName)
         const uint16_t u = U16At(record + 1), v = U16At(record + 3);
         // The cell must lie in the texture: past its sides the glyph would show what the texture does not hold.
         if (!FontCellFits(u, v, U32At(values), U32At(values + 4), m_nTexWidth, m_nTexHeight)) {
-            ::Printf(CH_MOD_MENU, "Font '%s': character %u refused: its cell at (%u, %u) passes the texture's %d x %d\n",
+            ::Printf(CH_MOD_MENU,
+                     "Font '%s': character %u refused: its cell at (%u, %u) passes the texture's %d x %d\n",
                      m_FileName.c_str(), unsigned(record[0]), unsigned(u), unsigned(v), m_nTexWidth, m_nTexHeight);
             continue;
         }
