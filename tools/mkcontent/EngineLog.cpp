@@ -68,7 +68,7 @@ std::vector<std::string> cEngineLog::Take()
 bool ReportsFailure(const std::string& line)
 {
     const std::string text = Lower(line);
-    for (const char* word : { "error", "warning", "fail", "not found", "skipped", "refused", "unknown" })
+    for (const char* word : { "error", "warning", "fail", "not found", "skipped", "refused", "unknown", "invalid" })
         if (text.find(word) != std::string::npos)
             return true;
     return false;

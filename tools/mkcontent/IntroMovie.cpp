@@ -400,12 +400,23 @@ void ReadIntro(cVerify& verify, const std::string& path)
     using platform::movie::MovieFile;
     MovieFile movie;
     const std::string file = (verify.Root() / path).string();
-    if (movie.Open(file.c_str()) < 0 || !movie.HasVideo() || !movie.HasAudio()) {
-        verify.Fault(path, "the movie reader finds no video and sound in it");
+    // The player's refusals, in its words: what is wrong and the reader's code.
+    const auto refused = [&](const std::string& why) { verify.Fault(path, "not played: " + why); };
+    const auto code = [](int32_t result) { return std::string(" (") + platform::movie::MovieErrorText(result) + ")"; };
+    if (const int32_t opened = movie.Open(file.c_str()); opened < 0) {
+        refused("not a movie file" + code(opened));
         return;
     }
-    if (movie.OpenVideo() < 0 || movie.OpenAudio() < 0) {
-        verify.Fault(path, "its video or sound does not decode");
+    if (!movie.HasVideo()) {
+        refused("it holds no video stream");
+        return;
+    }
+    if (const int32_t video = movie.OpenVideo(); video < 0) {
+        refused("its video stream won't open" + code(video));
+        return;
+    }
+    if (!movie.HasAudio() || movie.OpenAudio() < 0) {
+        verify.Fault(path, "its sound does not decode");
         return;
     }
     if (movie.Width() != kWidth || movie.Height() != kHeight) {
@@ -437,7 +448,12 @@ void ReadIntro(cVerify& verify, const std::string& path)
     movie.TakeAudio(sound);
     all.insert(all.end(), sound.begin(), sound.end());
     if (result < 0)
-        verify.Fault(path, std::string("decoding stops: ") + platform::movie::MovieErrorText(result));
+        refused("frame " + std::to_string(frames + 1) + " is damaged" + code(result));
+    else if (frames == 0)
+        refused("it holds no frame");
+    else if (movie.FrameCount() > frames)
+        refused("it ends after frame " + std::to_string(frames) + " of the " + std::to_string(movie.FrameCount())
+                + " its header counts");
     if (frames != frameCount)
         verify.Fault(path, "it holds " + std::to_string(frames) + " frames, written " + std::to_string(frameCount));
     else if (error > int64_t(pixels.size()) * 3 * 6)

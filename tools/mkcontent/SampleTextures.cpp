@@ -800,6 +800,9 @@ void ReadJpegBack(cVerify& verify, const std::string& path, std::vector<uint32_t
     uint32_t* pixels = cTextureDX::JPGLoadTexture(GameSpelling(GameName(path)).c_str(), &width, &height, &why);
     if (!pixels) {
         verify.Fault(path, "cTextureDX::JPGLoadTexture does not load it" + (why.empty() ? std::string() : ": " + why));
+        // The game's own line names the file and what it holds, though no word of it reads as a failure.
+        for (const std::string& line : verify.TakeLog())
+            verify.Fault(path, "logged: " + line);
         return;
     }
     // The decoder leaves alpha 0: only the colour is compared.

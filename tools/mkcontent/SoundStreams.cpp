@@ -265,13 +265,20 @@ void ReadStream(cVerify& verify, const std::string& path)
 {
     tWaveFormat* format = nullptr;
     void* data = nullptr;
-    const int size = cSndDrvDS::LoadWave(GameSpelling(GameName(path)).c_str(), &data, &format);
+    const std::string name = GameSpelling(GameName(path));
+    const int size = cSndDrvDS::LoadWave(name.c_str(), &data, &format);
     platform::audio::AudioConverter converter;
     if (size <= 0 || !format || !data)
         verify.Fault(path, "cSndDrvDS::LoadWave does not load it");
-    else if (format->m_wFormatTag != platform::audio::WAVE_FORMAT_ADPCM || converter.Open(format) != 0)
-        verify.Fault(path, "the stream conversion does not open on its format");
-    else {
+    // Judged as the game's stream judges it, by its own line: what the stream plays (ADPCM
+    // or PCM, as tools rewrite it) is read back, the rest refused by the field that is wrong.
+    else if (!cSndDrvDS::PlaysFormat(name.c_str(), *format, true) || converter.Open(format) != 0) {
+        const std::vector<std::string> lines = verify.TakeLog();
+        if (lines.empty())
+            verify.Fault(path, "the stream conversion does not open on its format");
+        for (const std::string& line : lines)
+            verify.Fault(path, "logged: " + line);
+    } else {
         tools::tWav wav;
         for (const tStream& stream : kStreams)
             if (path == stream.m_pszPath)

@@ -215,7 +215,7 @@ bool cMesh::LoadMeshData(cModelFileLoad* reader)
         sum += m_pGroups[g].m_wCount;
     m_wUsedCount = uint16_t(sum);
     const cModelSkin* skin = GetSkin();
-    if (sum != indices || !CheckCounts(skin ? skin->GetName() : "")) {
+    if (sum != indices || !CheckCounts(skin ? skin->GetName() : "") || !CheckNumbers(skin ? skin->GetName() : "")) {
         if (sum != indices)
             Printf(CH_MESHMAN, "Mesh in skin %s refused: its groups hold %u indices, the record %u\n",
                    skin ? skin->GetName() : "", unsigned(sum), unsigned(indices));
@@ -246,6 +246,41 @@ bool cMesh::CheckCounts(const char* name)
     if (why)
         Printf(CH_MESHMAN, "Mesh in skin %s refused: %s\n", name, why);
     return why == nullptr;
+}
+
+bool cMesh::CheckNumbers(const char* name)
+{
+    // A NaN or an infinity in a vertex or a bone box passes every bound and depth test it meets.
+    const struct
+    {
+        int m_nAt;
+        int m_nCount;
+        const char* m_pszWhat;
+    } fields[] = { { GetVertPosOffset(), 3, "position" }, { GetVertNorOffset(), 3, "normal" },
+                   { GetVertTexOffset(), 2, "texture coordinates" } };
+    static const char* const kAxes[] = { "x", "y", "z" };
+    const uint32_t size = GetVertSize();
+    for (uint32_t v = 0; v < m_wVertCount; v++)
+        for (const auto& field : fields)
+            for (int k = 0; field.m_nAt >= 0 && k < field.m_nCount; k++) {
+                float value;
+                memcpy(&value, m_pVertices + size_t(size) * v + size_t(field.m_nAt) + 4 * size_t(k), sizeof value);
+                if (!std::isfinite(value)) {
+                    Printf(CH_MESHMAN, "Mesh in skin %s refused: vertex %u holds %g in its %s %s\n", name, v,
+                           double(value), field.m_pszWhat, field.m_nCount == 3 ? kAxes[k] : (k ? "v" : "u"));
+                    return false;
+                }
+            }
+    for (uint16_t b = 0; b < m_wBoneCount; b++) {
+        const tAABB& box = m_pBoneBoxes[b];
+        for (const float value : { box.min.x, box.min.y, box.min.z, box.max.x, box.max.y, box.max.z })
+            if (!std::isfinite(value)) {
+                Printf(CH_MESHMAN, "Mesh in skin %s refused: the box of bone %u holds %g\n", name, unsigned(b),
+                       double(value));
+                return false;
+            }
+    }
+    return true;
 }
 
 bool cMesh::Save(cModelFileSave* writer)

@@ -233,5 +233,8 @@ private:
     void Bind();
     // Whether the record's counts agree; the reason is reported.
     bool CheckCounts(const char* name);
+    // False, with a line naming the skin, the vertex or bone and the value, for a NaN or an
+    // infinity in a vertex's position, normal or texture coordinates or in a bone's box.
+    bool CheckNumbers(const char* name);
     void FreeMeshData();
 };

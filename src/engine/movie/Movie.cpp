@@ -271,12 +271,17 @@ int PlayIntroMovie(const char* path, void* window, const platform::tRect* destin
                 Dispatch(message);
         }
     }
+    const int64_t counted = held.m_pStream->FrameCount();
     MovieReleaseResources();
     if (next < 0)
         Refused(path, "frame " + std::to_string(frames + 1) + " is damaged ("
                           + platform::movie::MovieErrorText(next) + ")");
     else if (next == 0 && frames == 0)
         Refused(path, "it holds no frame");
+    // A file cut between two frames ends as if whole; its header still counts what was cut.
+    else if (next == 0 && counted > frames)
+        Refused(path, "it ends after frame " + std::to_string(frames) + " of the " + std::to_string(counted)
+                          + " its header counts");
     if (skipped)
         Printf(CH_APP, "movie skipped : '%s'\n", path);
     if (quit)

@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -98,6 +99,12 @@ const char* FontHeaderFault(uint32_t cellWidth, uint32_t cellHeight, uint32_t sp
     return nullptr;
 }
 
+bool FontCellFits(uint32_t x, uint32_t y, uint32_t cellWidth, uint32_t cellHeight, int64_t textureWidth,
+                  int64_t textureHeight)
+{
+    return int64_t(x) + cellWidth <= textureWidth && int64_t(y) + cellHeight <= textureHeight;
+}
+
 void cFont::SetShaderHooks(const tFontShaderHooks* hooks)
 {
     s_pShaderHooks = hooks;
@@ -144,7 +151,7 @@ bool cFont::Load(const char* name)
         s_pShaderHooks->m_pfnRelease(m_nShader);
     m_nShader = loaded;
     if (m_nShader == -1)
-        return false;
+        return refuse(("its shader '" + std::string(shader) + "' does not load").c_str());
     m_fCellWidth = float(cellWidth);
     m_fCellHeight = float(cellHeight);
     m_fSpaceWidth = float(spaceWidth);
@@ -156,13 +163,22 @@ bool cFont::Load(const char* name)
         const int code = int(in.Take(1));
         if (!Printable(code))
             continue;
-        if (in.Left() < size_t(kRecordSize))
+        if (in.Left() < size_t(kRecordSize)) {
+            ::Printf(CH_SYSTEM,
+                     "Font '%s': character %d refused: its record is cut short, %zu of %d bytes after its code\n", name,
+                     code, in.Left(), kRecordSize);
             break;
-        tChar& entry = m_aChars[code - kFirstChar];
-        entry.m_wX = uint16_t(in.Take(2));
-        entry.m_wY = uint16_t(in.Take(2));
-        entry.m_byLeft = uint8_t(in.Take(1));
-        entry.m_byWidth = uint8_t(in.Take(1));
+        }
+        const uint16_t x = uint16_t(in.Take(2));
+        const uint16_t y = uint16_t(in.Take(2));
+        const uint8_t left = uint8_t(in.Take(1));
+        const uint8_t width = uint8_t(in.Take(1));
+        if (!FontCellFits(x, y, cellWidth, cellHeight, textureWidth, textureHeight)) {
+            ::Printf(CH_SYSTEM, "Font '%s': character %d refused: its cell at (%u, %u) passes the texture's %d x %d\n",
+                     name, code, unsigned(x), unsigned(y), int(textureWidth), int(textureHeight));
+            continue;
+        }
+        m_aChars[code - kFirstChar] = { x, y, left, width };
     }
     return true;
     unguard;

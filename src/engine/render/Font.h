@@ -9,7 +9,8 @@
 // line spacing (unsigned 32-bit), texture width and height (signed 32-bit),
 // then character records to the end: a code byte, and for codes 33 to 127 its
 // x, y (16-bit), left offset and width (8-bit). A later record for a code
-// replaces an earlier one; a record cut short by the end is not taken.
+// replaces an earlier one; a record cut short by the end, or whose cell passes the
+// texture's sides, is not taken, with a line naming the file, the code and the value.
 
 #include <cstdint>
 
@@ -20,6 +21,11 @@
 // texture's side, space and spacings at most the texture's side.
 const char* FontHeaderFault(uint32_t cellWidth, uint32_t cellHeight, uint32_t spaceWidth, uint32_t spacing,
                             uint32_t lineSpacing, int64_t textureWidth, int64_t textureHeight);
+
+// Whether a glyph record's cell, at its texel position, lies inside the texture: a
+// cell past its sides would draw what the texture does not hold.
+bool FontCellFits(uint32_t x, uint32_t y, uint32_t cellWidth, uint32_t cellHeight, int64_t textureWidth,
+                  int64_t textureHeight);
 
 // How a font reaches the shader manager, which lives above the renderer: the
 // shader area registers these when its manager is made. Load answers -1 when
@@ -58,7 +64,7 @@ public:
     // Reads the font file through the file manager and loads its shader in one
     // batch of shader loads. False for a file that does not open, a wrong
     // signature, a cut header, numbers FontHeaderFault refuses (each of these
-    // with a line naming the file) or a shader that does not load; a failure
+    // with a line naming the file) or a shader that does not load (named too); a failure
     // keeps only the shader it already holds.
     bool Load(const char* name);
 

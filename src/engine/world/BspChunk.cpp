@@ -1,5 +1,7 @@
 #include "engine/world/BspChunk.h"
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/core/io/LittleEndian.h"
@@ -123,11 +125,25 @@ uint32_t cBspReader::U32()
     return v;
 }
 
-float cBspReader::F32()
+float cBspReader::AnyF32()
 {
     const uint32_t bits = U32();
     float v;
     memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
+float cBspReader::F32()
+{
+    const float v = AnyF32();
+    // No level holds a NaN or an infinity: a word that reads as one is damage, which every
+    // bound, distance and plane test it reached would pass on unseen.
+    if (!std::isfinite(v)) {
+        char text[96];
+        snprintf(text, sizeof text, "a float of %g at byte %zu of its body", double(v), m_nPos - 4);
+        Fail(text);
+        return 0.0f;
+    }
     return v;
 }
 

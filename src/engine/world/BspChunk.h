@@ -110,7 +110,10 @@ public:
     int16_t I16() { return static_cast<int16_t>(U16()); }
     uint32_t U32();
     int32_t I32() { return static_cast<int32_t>(U32()); }
+    // A NaN or an infinity fails the reader (and reads 0): no level holds one.
     float F32();
+    // The bits as they stand, for a field whose own check names it.
+    float AnyF32();
     tVect3 Vec3();
     tAABB Bounds();
     // Copies n bytes out; zeros past the end.

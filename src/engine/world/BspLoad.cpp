@@ -158,8 +158,9 @@ int cBspTree::ReadChunks(cFile* file, int loadFlags)
                int(start));
         // A size below 0 would read one header forever; one past the end reads what is not there.
         if (chunkSize < 0 || chunkSize > size - start) {
-            Printf(CH_BSP, "chunk %d at %" PRId64 " refused: a size of %d bytes, %" PRId64 " bytes are left\n", id,
-                   start, chunkSize, size - start);
+            Printf(CH_BSP,
+                   "level '%s': chunk %d at %" PRId64 " refused: a size of %d bytes, %" PRId64 " bytes are left\n",
+                   m_FileName.c_str(), id, start, chunkSize, size - start);
             return 0;
         }
         if (chunkSize == 0) {
@@ -170,19 +171,21 @@ int cBspTree::ReadChunks(cFile* file, int loadFlags)
         } else if (const uint32_t flag = BspChunkLoadFlag(id); !flag || (uint32_t(loadFlags) & flag)) {
             std::string why;
             if (!CheckOrder(id, why)) {
-                Printf(CH_BSP, "%s refused: %s\n", ChunkText(id).c_str(), why.c_str());
+                Printf(CH_BSP, "level '%s': %s refused: %s\n", m_FileName.c_str(), ChunkText(id).c_str(), why.c_str());
                 return 0;
             }
             body.resize(size_t(chunkSize));
             if (file->Read(body.data(), chunkSize) != chunkSize) {
-                Printf(CH_BSP, "%s refused: its body cannot be read\n", ChunkText(id).c_str());
+                Printf(CH_BSP, "level '%s': %s refused: its body cannot be read\n", m_FileName.c_str(),
+                       ChunkText(id).c_str());
                 return 0;
             }
             cBspReader r(body.data(), body.size());
             if (!ReadChunk(id, r, loadFlags)) {
                 // A reader that said why itself left the reader whole.
                 if (!r.Ok())
-                    Printf(CH_BSP, "%s refused: %s\n", ChunkText(id).c_str(), r.Why().c_str());
+                    Printf(CH_BSP, "level '%s': %s refused: %s\n", m_FileName.c_str(), ChunkText(id).c_str(),
+                           r.Why().c_str());
                 return 0;
             }
             m_abChunkRead[id] = true;
@@ -326,7 +329,8 @@ bool cBspTree::ReadChunk(int32_t id, cBspReader& r, int loadFlags)
             m_SkyInfo.m_fHeightScale = 1.0f;
         return r.Ok();
     case CHUNK_WATERREFLECTION:
-        m_fWaterLevel = r.F32();
+        // The level's check names the water level and its value itself.
+        m_fWaterLevel = r.AnyF32();
         return r.Ok();
     default:
         return ReadSubsystem(id, r, loadFlags);
@@ -674,7 +678,8 @@ bool cBspTree::ReadVis(cBspReader& r)
         return false;
     m_Vis.assign(r.Here(), r.Here() + m_Leafs.size() * row);
     r.Skip(m_Vis.size());
-    m_bPlainVis = true;
+    m_bPlainVis = DropsRowsLeftOver(r, CHUNK_VIS, m_Vis, "a row for each of its " + std::to_string(m_Leafs.size())
+                                                            + " leaves");
     return r.Ok();
 }
 
@@ -719,7 +724,8 @@ bool cBspTree::ReadModelsVis(cBspReader& r)
         return false;
     m_ModelsVis.assign(r.Here(), r.Here() + m_Leafs.size() * row);
     r.Skip(m_ModelsVis.size());
-    m_bModelsVis = true;
+    m_bModelsVis = DropsRowsLeftOver(r, CHUNK_MODELS_VIS, m_ModelsVis,
+                                     "a row for each of its " + std::to_string(m_Leafs.size()) + " leaves");
     return r.Ok();
 }
 
@@ -742,8 +748,23 @@ bool cBspTree::ReadTerVis(cBspReader& r)
         return false;
     m_TerVis.assign(r.Here(), r.Here() + m_Leafs.size() * size_t(bytes));
     r.Skip(m_TerVis.size());
-    m_bTerVis = true;
+    m_bTerVis = DropsRowsLeftOver(r, CHUNK_TER_VIS, m_TerVis,
+                                  "rows of " + std::to_string(bytes) + " bytes at visibility level "
+                                      + std::to_string(m_dwTerVisLevel));
     return r.Ok();
+}
+
+bool cBspTree::DropsRowsLeftOver(cBspReader& r, int32_t id, std::vector<uint8_t>& rows, const std::string& what)
+{
+    // The rows fill their chunk up to its padding: more left after them means the counts they were
+    // read by (the leaves, the level) are not those they were written for, and every row is misread.
+    if (r.Left() < BSP_CHUNK_ALIGN)
+        return true;
+    Printf(CH_BSP, "level '%s': %s refused: %zu bytes are left after %s; the level goes without them\n",
+           m_FileName.c_str(), ChunkText(id).c_str(), r.Left(), what.c_str());
+    r.Skip(r.Left());
+    rows.clear();
+    return false;
 }
 
 bool cBspTree::ReadDebug(cBspReader& r)
@@ -862,8 +883,9 @@ int cBspTree::Load(const char* fileName)
         const int32_t chunkSize = int32_t(GetLe32(header + 4));
         const int64_t start = pos + int64_t(BSP_CHUNK_HEADER);
         if (chunkSize < 0 || chunkSize > size - start) {
-            Printf(CH_BSP, "chunk %d at %" PRId64 " refused: a size of %d bytes, %" PRId64 " bytes are left\n", id,
-                   start, chunkSize, size - start);
+            Printf(CH_BSP,
+                   "level '%s': chunk %d at %" PRId64 " refused: a size of %d bytes, %" PRId64 " bytes are left\n",
+                   fileName, id, start, chunkSize, size - start);
             break;
         }
         const char* name = BspChunkName(id);

@@ -935,6 +935,8 @@ private:
     bool ReadVisPacked(cBspReader& r);
     bool ReadModelsVis(cBspReader& r);
     bool ReadTerVis(cBspReader& r);
+    // False, with a line and the rows dropped, when a chunk's rows leave more than its padding.
+    bool DropsRowsLeftOver(cBspReader& r, int32_t id, std::vector<uint8_t>& rows, const std::string& what);
     bool ReadDebug(cBspReader& r);
     bool ReadRain(cBspReader& r, int loadFlags);
     // The leaf hull table and its lists of an open portal file.

@@ -83,6 +83,14 @@ int32_t MovieFile::Open(const char* path)
     return 0;
 }
 
+int64_t MovieFile::FrameCount() const
+{
+    if (!m_pFormat || m_nVideo < 0)
+        return 0;
+    const int64_t counted = static_cast<const AVFormatContext*>(m_pFormat)->streams[m_nVideo]->nb_frames;
+    return counted > 0 ? counted : 0;
+}
+
 int32_t MovieFile::OpenVideo()
 {
     if (!m_pFormat || m_nVideo < 0)

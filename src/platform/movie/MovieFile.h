@@ -33,6 +33,8 @@ public:
     int Width() const { return m_nWidth; }
     int Height() const { return m_nHeight; }
     int AudioRate() const { return m_nAudioRate; }
+    // The video frames the container's header counts; 0 when it counts none.
+    int64_t FrameCount() const;
 
     // The next frame into Width x Height pixels: 1 a frame, 0 the end, or an error.
     int32_t NextFrame(uint32_t* bgra);

@@ -373,7 +373,11 @@ TEST_F(FXManagerTest, CommandsAreRegisteredInOrderWithTheirConstants)
     EXPECT_EQ(instance->loops, -2147483647 - 1);
     EXPECT_EQ(instance->autoStart, 2);
     EXPECT_EQ(instance->removeOwner, -2);
-    EXPECT_TRUE(instance->lifeMin != instance->lifeMin);
+    // A NaN is refused by its place and value, and 0 taken; 1e30 is a float.
+    EXPECT_EQ(instance->lifeMin, 0.0f);
+    EXPECT_EQ(instance->lifeMax, 1e30f);
+    EXPECT_TRUE(m_Log.Has("fx\\scripts\\m.fx:3: FXLife argument 1 of nan refused: no float holds it; 0 is taken\n"))
+        << m_Log.Get();
     fx.DestroyFX(&instance);
     EXPECT_EQ(fx.GetSurfaceColor(3, &g_vZero), 0xFFFFFFFFu);
     fx.useSurfaceColor = 0;

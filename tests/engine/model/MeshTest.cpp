@@ -119,6 +119,7 @@ struct tRecord
     std::vector<tPrimGroup> groups = { { 4, 3 } };
     std::vector<uint16_t> indices = { 0, 1, 2 };
     int indexCount = -1;  // -1: the indices' count
+    uint32_t boxWord = 0x3F800000u;  // each word of the bone boxes
 };
 
 std::vector<uint8_t> Record(const tRecord& r)
@@ -138,7 +139,7 @@ std::vector<uint8_t> Record(const tRecord& r)
     test::WriteGroupsAndIndices(out, r.groups, r.indices);
     for (size_t b = 0; b < r.bones.size(); b++)
         for (int k = 0; k < 6; k++)
-            out.WriteU32(0x3F800000u);  // boxes of 1.0: regenerated before a save
+            out.WriteU32(r.boxWord);  // boxes of 1.0: regenerated before a save
     return std::vector<uint8_t>(out.GetData(), out.GetData() + out.GetSize());
 }
 
@@ -194,6 +195,12 @@ TEST(Mesh, RecordsWhoseCountsDisagreeAreRefused)
         { "a strip of two", with([](tRecord& r) { r.groups = { { 5, 2 } }; r.indices = { 0, 1 }; }),
           "a strip of fewer than 3 indices" },
         { "no bone", with([](tRecord& r) { r.bones.clear(); }), "it has no bone" },
+        // Words flipped into a NaN or an infinity.
+        { "a position of NaN", with([](tRecord& r) { r.positions[1].y = std::nanf(""); }),
+          "vertex 1 holds nan in its position y\n" },
+        { "a position of -inf", with([](tRecord& r) { r.positions[2].z = -INFINITY; }),
+          "vertex 2 holds -inf in its position z\n" },
+        { "a bone box of NaN", with([](tRecord& r) { r.boxWord = 0x7FC00000u; }), "the box of bone 0 holds nan\n" },
     };
     for (const auto& c : cases) {
         test::cLogCapture log;

@@ -185,6 +185,9 @@ TEST_F(Movie, DamagedMoviesAreRefusedByName)
         { "width.avi", wide, 0, "movie 'Movies/width.avi' not played: its video stream won't open (" },
         { "cut.avi", good.substr(0, movi + 4 + 2 * kFrame + 100), 2,
           "movie 'Movies/cut.avi' not played: frame 3 is damaged (" },
+        // Cut between two frames, the file ends as a whole one would: its header counts the rest.
+        { "between.avi", good.substr(0, movi + 4 + 2 * kFrame), 2,
+          "movie 'Movies/between.avi' not played: it ends after frame 2 of the " },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

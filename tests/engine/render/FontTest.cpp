@@ -183,7 +183,7 @@ TEST_F(FontTest, RefusesWhatItCannotUse)
         const char* line;  // the refusal's reason; null for none
     } cases[] = {
         { "a wrong signature", "SFNX" + bytes.substr(4), "it does not begin with SFNT" },
-        { "a shader that does not load", tools::Font(missing), nullptr },
+        { "a shader that does not load", tools::Font(missing), "its shader 'Missing' does not load" },
         { "a texture one texel wide", tools::Font(narrow), sides },
         { "a texture no texel high", tools::Font(flat), sides },
         { "a texture side of 0xffffffff", tools::Font(negative), sides },
@@ -218,11 +218,25 @@ TEST_F(FontTest, ReadsRecordsToTheEnd)
     font.shader = std::string(255, 's');
     font.glyphs.push_back({ 200, 0, 0, 0, 0 });           // stands alone
     font.glyphs.push_back({ 'B', 16, 8, 2, 5 });          // replaces the first B
+    // Cells past the texture's sides (a texel position 0xffff, one texel over) are left out.
+    font.glyphs.push_back({ 'D', 0xFFFF, 0, 0, 5 });
+    font.glyphs.push_back({ 'E', 0, 55, 0, 5 });
+    font.glyphs.push_back({ 'F', 120, 54, 0, 5 });        // ends on the last texels: taken
     font.glyphs.push_back({ 'C', 24, 0, 0, 9 });
     m_Home.m_Shaders.m_Names.push_back(font.shader);
     std::string bytes = tools::Font(font);
     bytes.resize(bytes.size() - 1);                       // C cut at the end
+    test::cLogCapture log;
     ASSERT_TRUE(LoadBytes(bytes));
+    for (const char* line : { "character 68 refused: its cell at (65535, 0) passes the texture's 128 x 64\n",
+                              "character 69 refused: its cell at (0, 55) passes the texture's 128 x 64\n",
+                              "character 67 refused: its record is cut short, 5 of 6 bytes after its code\n" }) {
+        EXPECT_TRUE(log.Has(std::string("Font 'Fonts\\test.fnt': ") + line)) << line << log.Get();
+    }
+    EXPECT_EQ(log.Count("refused"), 3);
+    EXPECT_EQ(m_Font.GetChar('D').m_byWidth, 0);
+    EXPECT_EQ(m_Font.GetChar('E').m_byWidth, 0);
+    EXPECT_EQ(m_Font.GetChar('F').m_byWidth, 5);
     EXPECT_EQ(m_Home.m_Shaders.m_Loads, std::vector<std::string>{ std::string(255, 's') + " 1" });
     const cFont::tChar& b = m_Font.GetChar('B');
     EXPECT_EQ(b.m_wX, 16);

@@ -376,6 +376,28 @@ TEST_F(SpServerSaveTest, ADamagedVariableRecordIsNamedAndKeepsTheVariable)
     }
 }
 
+// The head's seed word is the generator's whole state: every value of it is one the game
+// can have saved, so a word written over is taken as it stands, the sequence going on from it.
+TEST_F(SpServerSaveTest, EverySeedWordIsTakenAsTheGeneratorsState)
+{
+    test::cGameWorld::Exec("sv_save s1");
+    const tSaveFile good(Saved("s1"));
+    ASSERT_TRUE(good.m_bOk);
+    for (const uint32_t seed : { 0u, 1u, 0x7FFFFFFFu, 0x80000000u, 0xDEADBEEFu, 0xFFFFFFFFu }) {
+        std::string bytes = good.m_Bytes;
+        for (int i = 0; i < 4; ++i)
+            bytes[size_t(i)] = char(seed >> (8 * i));
+        WriteSave("seed", bytes);
+        SetRandomSeed(seed + 1);
+        m_World.Log().Clear();
+        test::cGameWorld::Exec("sv_load seed");
+        EXPECT_EQ(m_Server.GetState(), cSpServer::Server_GameStarted) << seed;
+        EXPECT_EQ(GetRandomSeed(), seed);
+        EXPECT_EQ(RandomInt(), int(((seed * 214013u + 2531011u) >> 16) & 0x7fff)) << seed;
+        EXPECT_EQ(m_World.Log().Count("not loaded"), 0) << m_World.Log().Get();
+    }
+}
+
 TEST_F(SpServerSaveTest, ASaveSetsOnlyTheVariablesSavesHold)
 {
     test::cGameWorld::Exec("sv_save s1");

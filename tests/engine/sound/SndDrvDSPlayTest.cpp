@@ -394,7 +394,8 @@ TEST_F(SndDrvDSPlay, DamagedAdpcmStreamsAreRefusedByTheirField)
     EXPECT_EQ(Count("is not one the stream plays"), 0) << Log();
 }
 
-// Files sox writes: its IMA ADPCM and 24-bit (extensible) files are refused by name.
+// Files sox writes: its IMA ADPCM and 24-bit (extensible) files are refused by name,
+// as sounds and as streams alike; its PCM16 file plays as either.
 TEST_F(SndDrvDSPlay, SoxFilesTheSoundCannotPlayAreRefusedByName)
 {
     if (std::system("sox --version >/dev/null 2>&1") != 0)
@@ -410,10 +411,13 @@ TEST_F(SndDrvDSPlay, SoxFilesTheSoundCannotPlayAreRefusedByName)
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         const int sound = m_pDriver->NewSound(c.file, 120, 0, 0);
         EXPECT_EQ(sound >= 0, c.line == nullptr) << c.file << ": " << Log();
+        const int stream = m_pDriver->NewStreamingSound(c.file, 0, 0);
+        EXPECT_EQ(stream >= 0, c.line == nullptr) << c.file << ": " << Log();
         if (c.line) {
-            EXPECT_EQ(Count(c.line), 1) << Log();
+            EXPECT_EQ(Count(c.line), 2) << Log();
         } else {
             EXPECT_EQ(m_pDriver->Play(sound, 0), 1);
+            EXPECT_EQ(m_pDriver->Play(stream, 0), 1);
         }
     }
     EXPECT_EQ(Count("DSERR_BADFORMAT"), 0) << Log();

@@ -190,6 +190,35 @@ TEST_F(BspLoadTest, OnlyMajorVersion11Loads)
     }
 }
 
+// Visibility rows that leave more than their chunk's padding were written for other counts:
+// they are dropped with a line naming the level, the chunk and what is left, and the level loads.
+TEST_F(BspLoadTest, VisibilityRowsForOtherCountsAreDropped)
+{
+    const std::string good = tools::RoomsLevel(Rooms(2));
+    {
+        cBspTree level;
+        ASSERT_EQ(Load(level, good), 1) << m_Log.Get();
+        ASSERT_TRUE(level.m_bModelsVis);
+        EXPECT_EQ(m_Log.Count("bytes are left after"), 0);
+    }
+    for (const size_t extra : { size_t(31), size_t(32), size_t(100) }) {
+        tChunks chunks = tools::SplitLevel(good);
+        std::string& body = Body(chunks, CHUNK_MODELS_VIS);
+        const size_t rows = 2 * 1;  // a row of one byte for each of the two leaves
+        body.resize(rows + extra, '\0');
+        m_Log.Clear();
+        cBspTree level;
+        ASSERT_EQ(Load(level, tools::JoinLevel(chunks)), 1) << m_Log.Get();
+        const bool dropped = extra >= 32;
+        EXPECT_EQ(level.m_bModelsVis, !dropped) << extra;
+        EXPECT_EQ(level.m_ModelsVis.empty(), dropped) << extra;
+        const std::string line = "level.bsp': chunk 28 (CHUNK_MODELS_VIS) refused: " + std::to_string(extra)
+                                 + " bytes are left after a row for each of its 2 leaves;"
+                                 + " the level goes without them\n";
+        EXPECT_EQ(m_Log.Has(line), dropped) << extra << "\n" << m_Log.Get();
+    }
+}
+
 TEST_F(BspLoadTest, UnknownSkippedAndEmptyChunksAreLoggedAndPassed)
 {
     tChunks chunks = tools::SplitLevel(tools::RoomsLevel(Rooms(2)));
@@ -328,6 +357,11 @@ TEST_F(BspLoadTest, AFileThatCannotBeTakenIsRefusedWithItsReasonAndLeavesNothing
           "refused: its water level of nan is no number" },
         { "an infinite water level", Changed(two, [](cBspTree& l) { l.m_fWaterLevel = -INFINITY; }),
           "refused: its water level of -inf is no number" },
+        // A word flipped into a NaN or an infinity, wherever a float is read: after the count, 20 bytes a plane.
+        { "a plane distance of NaN", Changed(two, [](cBspTree& l) { l.m_Planes[1].m_fDist = std::nanf(""); }),
+          "level.bsp': chunk 0 (CHUNK_PLANES) refused: a float of nan at byte 36 of its body" },
+        { "a plane normal of -inf", Changed(two, [](cBspTree& l) { l.m_Planes[0].m_vNormal.y = -INFINITY; }),
+          "level.bsp': chunk 0 (CHUNK_PLANES) refused: a float of -inf at byte 8 of its body" },
         { "a water level of 1e30", Changed(two, [](cBspTree& l) { l.m_fWaterLevel = 1e30f; }),
           "refused: its water level of 1e+30 lies more than the level's height from its" },
         { "a vegetation range past the static models",

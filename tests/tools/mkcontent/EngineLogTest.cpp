@@ -41,6 +41,7 @@ TEST(EngineLog, FailureWordsInAnyCase)
         { "file 'X.WAV' was skipped", true },
         { "'x' refused: not a console configuration", true },
         { "Unknown CHUNK !: 9", true },
+        { "Invalid chunk in skin file /objects/x/x.skin: efe4", true },
         { "Home Path = '.\\..\\Tolvar\\'", false },
         { " === MltiFile: read 765 bytes in 1 ms (765000 bytes/sec) in 10 files ===", false },
         { "Allocating one more handler! Total: 1/10 .", false },

@@ -258,6 +258,43 @@ for line in "${refusals[@]}"; do
     says "damaged data-script fields" "logged: $line"
 done
 
+# Media fields: verify names each file by the game's own reason (the player's for a movie,
+# the wave reader's and the stream's for sounds, the texture loader's for a JPEG).
+wave_field() {
+    python3 -c "import struct, sys; p, at, fmt, val = sys.argv[1:5]; d = bytearray(open(p, 'rb').read())
+at = d.index(b'data') + 4 if at == 'data' else int(at); struct.pack_into('<' + fmt, d, at, int(val, 0)); open(p, 'wb').write(d)" "$@"
+}
+damaged "head -c 5000 '$tree/Tolvar/Movies/intro.avi' > Movies/intro.avi"
+also "sed -i 's/vids/xxxx/' Movies/novl.avi"
+# Cut short at 150000 bytes: the reader ends after frame 40 as at a whole file's end.
+also "head -c 150000 '$tree/Tolvar/Movies/Quillmoor.avi' > Movies/Quillmoor.avi"
+also ": > sound/menu.wav"
+also "wave_field sound/blip.wav data I 0x7fffffff"
+# The streams' ADPCM fields, the format body from byte 20: block, coefficient count, rate.
+also "wave_field sound/ambience.wav 32 H 1000"
+also "wave_field sound/river.wav 40 H 6"
+also "wave_field sound/action1.wav 24 I 0x80000000"
+media=(
+    "verify: Tolvar/Movies/intro.avi: not played: not a movie file ("
+    "verify: Tolvar/Movies/novl.avi: not played: it holds no video stream"
+    "verify: Tolvar/Movies/Quillmoor.avi: not played: it ends after frame 40 of the 50 its header counts"
+    "verify: Tolvar/sound/menu.wav: logged: Wave sound\\menu.wav refused: the file is empty"
+    "verify: Tolvar/sound/blip.wav: logged: Wave sound\\blip.wav refused: its data chunk claims 2147483647 bytes, more than the file holds"
+    "verify: Tolvar/sound/ambience.wav: logged: Wave sound\\ambience.wav refused: its ADPCM block of 1000 bytes does not hold the 2036 samples it names"
+    "verify: Tolvar/sound/river.wav: logged: Wave sound\\river.wav refused: its ADPCM coefficient count 6 is not the standard 7"
+    "verify: Tolvar/sound/action1.wav: logged: Wave sound\\action1.wav refused: its rate of 2147483648 Hz is past what the stream plays"
+)
+if command -v convert > /dev/null 2>&1; then
+    also "convert textures/bark.jpg -colorspace Gray -type grayscale textures/bark.jpg"
+    also "convert textures/lake/weed.jpg -colorspace CMYK textures/lake/weed.jpg"
+    media+=("verify: Tolvar/textures/bark.jpg: logged: JPG - textures\\bark.jpg is greyscale: only RGB files are read"
+            "verify: Tolvar/textures/lake/weed.jpg: logged: JPG - textures\\lake\\weed.jpg is CMYK: only RGB files are read")
+fi
+verify_tree "damaged media fields"
+for line in "${media[@]}"; do
+    says "damaged media fields" "$line"
+done
+
 # verify of the model alone names the file, each damage in a copy of its own.
 verify_one() {
     timeout 60 "$mkcontent" verify "Tolvar/$lbass/lbass.model" --out "$work/T" > "$work/out" 2>&1
@@ -270,20 +307,64 @@ damaged "$cut_skin"
 verify_one "cut skin" "verify: Tolvar/$lbass/lbass.skin: the game's start-up load"
 damaged many_parts
 verify_one "60000 model parts" "verify: Tolvar/$lbass/lbass.model: the game's start-up load"
+# The high half of the bass's first vertex x (byte 92 of its skin) flipped: a NaN the mesh refuses.
+skin_nan="python3 -c \"d = bytearray(open('$lbass/lbass.skin', 'rb').read()); d[92:94] = b'\\xff\\xff'; open('$lbass/lbass.skin', 'wb').write(d)\""
+damaged "$skin_nan"
+skin_line="Mesh in skin /objects/fish/lbass/lbass.skin refused: vertex 0 holds -nan in its position x"
+game_names "NaN vertex in the bass's skin" "$skin_line"
+verify_one "NaN vertex in the bass's skin" "logged: $skin_line"
+# The skin's levels-of-detail chunk named as a model's parts chunk: a word out of its place, skipped by name.
+damaged "python3 -c \"d = bytearray(open('$lbass/lbass.skin', 'rb').read()); i = d.index(b'\\xe3\\xef'); d[i:i + 2] = b'\\xe4\\xef'; open('$lbass/lbass.skin', 'wb').write(d)\""
+skin_line="Invalid chunk in skin file /objects/fish/lbass/lbass.skin: efe4"
+game_names "parts chunk in the bass's skin" "$skin_line"
+verify_one "parts chunk in the bass's skin" "logged: $skin_line"
+
+# Values of the dock mist's effect script no float holds (1/0, 1e39, -1e300): the place, the
+# command, the argument and the value, in the game and in verify; the effect plays on with 0.
+fx_file=fx/scripts/F1001.fx
+fx_line() { grep -n -F "$1" "$tree/Tolvar/$fx_file" | cut -d: -f1; }
+fx_life=$(fx_line "PSLife(") fx_size=$(fx_line "PSSize(") fx_vel=$(fx_line "PSVelBox(")
+damaged "sed -i -e 's/^  PSLife(0, 3, 4)/  PSLife(0, 3, 1\/0)/' -e 's/^  PSSize(0, 0.5, 1, 1.5)/  PSSize(0, 0.5, 1e39, 1.5)/' \
+    -e 's/^  PSVelBox(0, 0.1, 0,/  PSVelBox(-1e300, 0.1, 0,/' $fx_file"
+fx_refusals=(
+    "fx\\scripts\\F1001.fx:$fx_life: PSLife argument 3 of inf refused: no float holds it; 0 is taken"
+    "fx\\scripts\\F1001.fx:$fx_size: PSSize argument 3 of 1e+39 refused: no float holds it; 0 is taken"
+    "fx\\scripts\\F1001.fx:$fx_vel: PSVelBox argument 1 of -1e+300 refused: no float holds it; 0 is taken"
+)
+game_names "effect values no float holds" "${fx_refusals[0]}"
+for line in "${fx_refusals[@]}"; do
+    grep -q -F -- "$line" "$work/T/bin/debug.log" || fail "effect values: the game does not say '$line'"
+done
+timeout 60 "$mkcontent" verify Tolvar/$fx_file --out "$work/T" > "$work/out" 2>&1
+[ $? -eq 1 ] || fail "effect values: verify of $fx_file passed"
+for line in "${fx_refusals[@]}"; do
+    grep -q -F -- "logged: $line" "$work/out" || fail "effect values: verify does not say '$line'"
+done
 
 # The menu font empty, and with a texture side of 0xffffffff: refused with a line, no text drawn from it.
 side_bomb() {
     python3 -c "d = bytearray(open('Fonts/fontmod.fnt', 'rb').read()); at = d.index(0, 4) + 1 + 20
 d[at:at + 4] = b'\xff\xff\xff\xff'; open('Fonts/fontmod.fnt', 'wb').write(d)"
 }
-for damage in ": > Fonts/fontmod.fnt" side_bomb; do
+# The menu font's first record's cell (code 33 at 0, 0) moved past the
+# texture, its last record cut: the font, or the one character, refused by a line.
+font_patch() {
+    python3 -c "import sys; d = bytearray(open('Fonts/fontmod.fnt', 'rb').read()); exec(sys.argv[1]); open('Fonts/fontmod.fnt', 'wb').write(d)" "$1"
+}
+font_cases=(
+    ": > Fonts/fontmod.fnt| refused: it does not begin with SFNT"
+    "side_bomb| refused: its texture sides are not 2 to 16384"
+    "font_patch \"at = d.index(0, 4) + 1 + 28; d[at + 1:at + 3] = b'\\xff\\xff'\"|: character 33 refused: its cell at (65535, 0) passes the texture's 256 x 128"
+    "font_patch \"d[-3:] = b''\"|: its last record refused: it is cut short, 4 of 7 bytes"
+)
+# Each row: the damage, then the line after the font's name.
+for row in "${font_cases[@]}"; do
+    damage=${row%%|*} why=${row#*|}
     damaged "$damage"
-    why="it does not begin with SFNT"
-    [ "$damage" = side_bomb ] && why="its texture sides are not 2 to 16384"
-    game_names "fontmod.fnt: $damage" "Font 'Fonts/fontmod.fnt' refused: $why"
+    game_names "fontmod.fnt: $damage" "Font 'Fonts/fontmod.fnt'$why"
     timeout 60 "$mkcontent" verify Tolvar/Fonts/fontmod.fnt --out "$work/T" > "$work/out" 2>&1
     [ $? -eq 1 ] || fail "fontmod.fnt: $damage: verify of the file passed"
-    grep -q -F "refused: $why" "$work/out" || fail "fontmod.fnt: $damage: verify does not say why"
+    grep -q -F -- "fontmod.fnt'$why" "$work/out" || fail "fontmod.fnt: $damage: verify does not say '$why'"
 done
 
 # Fields of the lake's binary files: a value packed into the body of a level chunk (id,
@@ -319,11 +400,26 @@ says "grass blade width NaN" "verify: Tolvar/Bsp/sl.bsp: logged: Terrain grass: 
 says "dir map tile 0x7ff0" "dir map tile 0 of 0x7ff0 is refused: no record of"
 says "material 99" "verify: Tolvar/typemap/sl.mat: the material map refuses its grid: cell (0, 0) holds material 99, not one of 0 to 9"
 says "water stream NaN" "refused: vertex 5 holds nan in its position x"
-# A terrain cell of 0 and a water level of 1e30: the lake's terrain, then the whole lake, refused.
-for damage in "patch_chunk Bsp/sl.bsp 41 28 f 0" "patch_chunk Bsp/sl.bsp 43 0 f 1e30"; do
+# A terrain cell of 0 and a water level of 1e30: the lake's terrain, then the whole lake, refused;
+# a word of the level read as a float, flipped into a NaN or an infinity (the first plane's
+# distance after the count, the environment point's position after its 10-letter name).
+level_cases=(
+    "patch_chunk Bsp/sl.bsp 41 28 f 0|terrain: Bsp\\sl.bsp: the cell size x of 0 is refused (1e-12 to 1e+12)"
+    "patch_chunk Bsp/sl.bsp 43 0 f 1e30|level 'Bsp\\sl.bsp' refused: its water level of 1e+30 lies more than the level's height"
+    "patch_chunk Bsp/sl.bsp 0 16 f nan|level 'Bsp\\sl.bsp': chunk 0 (CHUNK_PLANES) refused: a float of nan at byte 16 of its body"
+    "patch_chunk Bsp/sl.bsp 20 22 f inf|level 'Bsp\\sl.bsp': chunk 20 (CHUNK_ENV) refused: a float of inf at byte 22 of its body"
+)
+# The terrain's visibility level 3 written over by 5: its rows read short of the chunk, and are dropped.
+damaged "patch_chunk Bsp/sl.bsp 33 0 I 5"
+game_names "terrain visibility level 5" \
+    "level 'Bsp\\sl.bsp': chunk 33 (CHUNK_TER_VIS) refused: 352 bytes are left after rows of 4 bytes at visibility level 5"
+grep -q "loaded succesfully" "$work/T/bin/debug.log" || fail "terrain visibility level 5: the lake did not start without the rows"
+timeout 120 "$mkcontent" verify Tolvar/Bsp/sl.bsp --out "$work/T" > "$work/out" 2>&1
+grep -q -F "logged: level 'Bsp\\sl.bsp': chunk 33 (CHUNK_TER_VIS) refused: 352 bytes are left" "$work/out" ||
+    fail "terrain visibility level 5: verify does not say so"
+for row in "${level_cases[@]}"; do
+    damage=${row%%|*} why=${row#*|}
     damaged "$damage"
-    why="terrain: Bsp\\sl.bsp: the cell size x of 0 is refused (1e-12 to 1e+12)"
-    case $damage in *" 43 "*) why="level 'Bsp\\sl.bsp' refused: its water level of 1e+30 lies more than the level's height";; esac
     game_names "sl.bsp: $damage" "$why"
     timeout 120 "$mkcontent" verify Tolvar/Bsp/sl.bsp --out "$work/T" > "$work/out" 2>&1
     [ $? -eq 1 ] || fail "sl.bsp: $damage: verify of the file passed"

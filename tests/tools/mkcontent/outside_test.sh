@@ -106,4 +106,16 @@ if has sox; then
     verify_names "8-bit reel.wav" Tolvar/sound/reel.wav "its format reads back otherwise: bits 8, written 16"
 fi
 cp "$work/reel.wav" "$reel"
+# The streamed ambience as sox rewrites it: PCM16 plays as the game's stream plays it, IMA
+# ADPCM is refused by the stream's own line.
+ambience=$T/sound/ambience.wav
+cp "$ambience" "$work/ambience.wav"
+if has sox; then
+    sox "$work/ambience.wav" -b 16 -e signed-integer "$ambience" || fail "sox PCM16 ambience"
+    verify_clean "sox PCM16 ambience.wav" Tolvar/sound/ambience.wav
+    sox "$work/ambience.wav" -e ima-adpcm "$ambience" || fail "sox IMA ambience"
+    verify_names "sox IMA ambience.wav" Tolvar/sound/ambience.wav \
+        "logged: Wave sound\\ambience.wav refused: format tag 17 with 4 bits is not one the stream plays"
+fi
+cp "$work/ambience.wav" "$ambience"
 echo "outside files: OK"

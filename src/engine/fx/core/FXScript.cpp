@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <set>
 #include <string>
 
 #include "engine/core/debug/DebugSystem.h"
@@ -88,6 +89,30 @@ cFXArgs::cFXArgs(lua_State* L) : m_pLua(L), m_nCount(lua_gettop(L) - 1) {}
 double cFXArgs::Number(int32_t i) const
 {
     return i >= 1 && i <= m_nCount ? lua_tonumber(m_pLua, i) : 0.0;
+}
+
+float cFXArgs::Float(int32_t i) const
+{
+    const double value = Number(i);
+    if (std::isfinite(value) && std::fabs(value) <= double(std::numeric_limits<float>::max()))
+        return float(value);
+    // Every instance made runs its definition again: each place is named once.
+    static std::set<std::string> s_Named;
+    lua_Debug ar;
+    std::string command = "a command";
+    if (lua_getstack(m_pLua, 0, &ar) && lua_getinfo(m_pLua, "n", &ar) && ar.name)
+        command = ar.name;
+    std::string place = "an effect script";
+    if (lua_getstack(m_pLua, 1, &ar) && lua_getinfo(m_pLua, "Sl", &ar) && ar.currentline > 0)
+        place = std::string(ar.short_src) + ":" + std::to_string(ar.currentline);
+    char number[32];
+    snprintf(number, sizeof number, "%g", value);
+    char text[320];
+    snprintf(text, sizeof text, "%s: %s argument %d of %s refused: no float holds it; 0 is taken", place.c_str(),
+             command.c_str(), int(i), std::isnan(value) ? "nan" : number);
+    if (s_Named.size() < 1000 && s_Named.insert(text).second)
+        Printf(CH_FX, "%s\n", text);
+    return 0.0f;
 }
 
 const char* cFXArgs::Text(int32_t i) const

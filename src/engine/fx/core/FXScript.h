@@ -31,7 +31,9 @@ public:
     explicit cFXArgs(lua_State* L);
     int32_t Count() const { return m_nCount; }
     double Number(int32_t i) const;
-    float Float(int32_t i) const { return float(Number(i)); }
+    // A number no float holds (NaN, an infinity, past 3.4e38) is refused by a line naming the
+    // script's line, the command, the argument and the value (once a place); 0 is taken.
+    float Float(int32_t i) const;
     int32_t Int(int32_t i) const { return FXToInt(Number(i)); }
     const char* Text(int32_t i) const;
     // The pointer carried by the closure.

@@ -137,8 +137,10 @@ int cFontMod::Load(const char* fileName)
         m_nIconShader = g_pShaderManager->LoadShader("MenuSh");
         g_pShaderManager->EndShadersLoad();
     }
-    if (m_nFontShader == -1)
+    if (m_nFontShader == -1) {
+        ::Printf(CH_MOD_MENU, "Font '%s' refused: its shader '%s' does not load\n", m_FileName.c_str(), shaderName);
         return 0;
+    }
     m_fCellWidth = float(U32At(values));
     m_fCellHeight = float(U32At(values + 4));
     m_fSpaceWidth = float(U32At(values + 8));
@@ -146,17 +148,29 @@ int cFontMod::Load(const char* fileName)
     m_fSpacingY = float(U32At(values + 16));
     m_nTexWidth = int(U32At(values + 20));
     m_nTexHeight = int(U32At(values + 24));
-    // A last record cut short is ignored.
-    for (size_t at = header + size_t(kHeaderValues) * 4; at + kRecordSize <= bytes.size(); at += kRecordSize) {
+    size_t at = header + size_t(kHeaderValues) * 4;
+    for (; at + kRecordSize <= bytes.size(); at += kRecordSize) {
         const uint8_t* record = bytes.data() + at;
         if (!IsPrintable(record[0]))
             continue;
+        const uint16_t u = U16At(record + 1), v = U16At(record + 3);
+        // The cell must lie in the texture: past its sides the glyph would show what the texture does not hold.
+        if (!FontCellFits(u, v, U32At(values), U32At(values + 4), m_nTexWidth, m_nTexHeight)) {
+            ::Printf(CH_MOD_MENU,
+                     "Font '%s': character %u refused: its cell at (%u, %u) passes the texture's %d x %d\n",
+                     m_FileName.c_str(), unsigned(record[0]), unsigned(u), unsigned(v), m_nTexWidth, m_nTexHeight);
+            continue;
+        }
         tFontModChar& entry = m_aChars[record[0] - kFirstCode];
-        entry.m_wU = U16At(record + 1);
-        entry.m_wV = U16At(record + 3);
+        entry.m_wU = u;
+        entry.m_wV = v;
         entry.m_byLeft = record[5];
         entry.m_byAdvance = record[6];
     }
+    // The file ends with a whole record: a last one cut short is left out, and said so.
+    if (at < bytes.size())
+        ::Printf(CH_MOD_MENU, "Font '%s': its last record refused: it is cut short, %zu of %d bytes\n",
+                 m_FileName.c_str(), bytes.size() - at, kRecordSize);
     return 1;
     unguard;
 }

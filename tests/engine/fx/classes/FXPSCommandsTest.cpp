@@ -76,6 +76,41 @@ TEST_F(FXPSCommandsTest, CountsAndBurstRangesAreMadeSound)
     }
 }
 
+// A number no float holds is refused by its place, command, argument and value, once a place,
+// and 0 is taken; the largest float passes.
+TEST_F(FXPSCommandsTest, NumbersNoFloatHoldsAreRefusedByTheirPlace)
+{
+    const struct
+    {
+        const char* text;
+        float (*field)(const cFXPS&);
+        float value;
+        const char* line;  // null: none
+    } cases[] = {
+        { "PSGForce(0, 1e39, 0)", [](const cFXPS& p) { return p.gForce.y; }, 0.0f,
+          "PSGForce argument 2 of 1e+39 refused: no float holds it; 0 is taken\n" },
+        { "PSFriction(2, -1/0)", [](const cFXPS& p) { return p.friction; }, 0.0f,
+          "PSFriction argument 2 of -inf refused: no float holds it; 0 is taken\n" },
+        { "PSVelCone(0/0, 1, 2, 0.5)", [](const cFXPS& p) { return p.emitShape.coneAngle; }, 0.0f,
+          "PSVelCone argument 1 of nan refused: no float holds it; 0 is taken\n" },
+        { "PSColision(1, 0.5, 1e300)", [](const cFXPS& p) { return p.scatter; }, 0.0f,
+          "PSColision argument 3 of 1e+300 refused: no float holds it; 0 is taken\n" },
+        { "PSWindScale(3.4e38)", [](const cFXPS& p) { return p.windScale; }, 3.4e38f, nullptr },
+    };
+    for (const auto& c : cases) {
+        test::cLogCapture log;
+        for (int run = 0; run < 2; ++run) {
+            cFXPS* ps = CreatePS(c.text);
+            ASSERT_NE(ps, nullptr) << c.text;
+            EXPECT_EQ(c.field(*ps), c.value) << c.text;
+        }
+        EXPECT_EQ(log.Count("refused: no float holds it"), c.line ? 1 : 0) << c.text << "\n" << log.Get();
+        if (c.line) {
+            EXPECT_TRUE(log.Has(std::string(":2: ") + c.line)) << c.text << "\n" << log.Get();
+        }
+    }
+}
+
 TEST_F(FXPSCommandsTest, CommandsLeaveInstancesOfOtherFamiliesAlone)
 {
     cFXBase* one = Create("FXInfo(1, \"o\", CLASSID_CFXONE) PSParticles(5) PSShader(\"x\") PSDebit(0, 1)");

@@ -142,6 +142,7 @@ TEST_F(FontMod, LoadChecksSignatureHeaderAndShader)
     EXPECT_EQ(font.GetFontShader(), -1);
     EXPECT_EQ(log.Count("header cut short"), 2);
     EXPECT_EQ(log.Count("refused: it does not begin with SFNT\n"), 2);
+    EXPECT_TRUE(log.Has("Font 't.fnt' refused: its shader 'NoSuchShader' does not load\n")) << log.Get();
 
     // Sides and metrics no texture maps: refused with a line, before the shader loads.
     const struct { void (*spoil)(tools::tFontFile&); const char* line; } spoilt[] = {
@@ -175,6 +176,42 @@ TEST_F(FontMod, LoadChecksSignatureHeaderAndShader)
             }
         }
     }
+}
+
+// A record whose cell passes the texture's sides, or cut short by the end, is left out by a
+// line naming the file, the code and the value; the other records load.
+TEST_F(FontMod, DamagedRecordsAreNamedAndLeftOut)
+{
+    const std::string valid = tools::Font(PlanOf(), true);
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+        int code;  // the character left out
+        const char* line;
+    } cases[] = {
+        { "u past the side", tools::Font(PlanOf({ { 'A', 249, 0, 0, 6 } }), true), 'A',
+          "Font 't.fnt': character 65 refused: its cell at (249, 0) passes the texture's 256 x 128\n" },
+        { "v past the side", tools::Font(PlanOf({ { 'B', 0, 0xFFFF, 0, 6 } }), true), 'B',
+          "Font 't.fnt': character 66 refused: its cell at (0, 65535) passes the texture's 256 x 128\n" },
+        { "the last record cut", valid.substr(0, valid.size() - 3), 127,
+          "Font 't.fnt': its last record refused: it is cut short, 4 of 7 bytes\n" },
+    };
+    for (const auto& c : cases) {
+        test::cLogCapture log;
+        cFontMod font;
+        EXPECT_EQ(LoadBytes(font, c.bytes), 1) << c.what;
+        EXPECT_TRUE(log.Has(c.line)) << c.what << "\n" << log.Get();
+        EXPECT_EQ(log.Count("refused"), 1) << c.what;
+        EXPECT_EQ(font.GetCharEntry(c.code).m_byAdvance, 0) << c.what;
+        EXPECT_EQ(font.GetCharEntry('C').m_byAdvance, 6) << c.what;
+    }
+    // A cell that ends on the texture's last texel is inside.
+    test::cLogCapture log;
+    cFontMod font;
+    LoadPlan(font, PlanOf({ { 'A', 248, 118, 0, 6 } }));
+    EXPECT_EQ(font.GetCharEntry('A').m_wU, 248);
+    EXPECT_EQ(log.Count("refused"), 0) << log.Get();
 }
 
 TEST_F(FontMod, LoadTakesTheHeaderAndKeepsCodesALaterFileOmits)
