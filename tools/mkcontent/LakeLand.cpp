@@ -28,6 +28,8 @@ constexpr float kBlockExtent = float(1 << kLakeLandLevels) * kLakeLandCell;
 constexpr int kDetailRepeats = 16;
 constexpr int kCausticRepeats = 10;
 
+// The ground is opaque: its DDS layers hold DXT1 blocks.
+constexpr eDdsKind kDetailKind = eDdsKind::DXT1;
 constexpr const char* kSandDetail = "textures/lake/sand.dds";
 constexpr const char* kRockDetail = "textures/lake/rock.dds";
 constexpr const char* kWeedDetail = "textures/lake/weed.jpg";
@@ -306,7 +308,7 @@ void ReadDetail(cVerify& verify, const std::string& path)
             continue;
         const std::vector<uint32_t> made = Detail(layer, kDetailSide);
         if (path.ends_with(".dds"))
-            ReadDdsWithMips(verify, path, made, kDetailSide);
+            ReadDdsWithMips(verify, path, made, kDetailSide, kDetailKind);
         else
             ReadJpegBack(verify, path, made, kDetailSide);
     }
@@ -323,6 +325,11 @@ void ReadClipRamp(cVerify& verify, const std::string& path)
 }
 
 } // namespace
+
+std::vector<uint32_t> LakeDetail(int layer, int side)
+{
+    return Detail(layer, side);
+}
 
 const tLandPlan& LakeLand()
 {
@@ -541,7 +548,7 @@ bool WriteLakeGround(cContentTree& tree, const tLandPlan& land)
         if (tree.Holds(path))
             continue;
         const std::vector<uint32_t> image = Detail(layer, kDetailSide);
-        const std::string bytes = path.ends_with(".dds") ? DdsWithMips(image, kDetailSide)
+        const std::string bytes = path.ends_with(".dds") ? DdsWithMips(image, kDetailSide, kDetailKind)
                                                          : tools::Jpeg(image, kDetailSide, kDetailSide);
         written = tree.Write(path, bytes) && written;
     }
