@@ -135,7 +135,8 @@ TEST_F(TerrainPixels, TheBasinsBlocksTakeTheirShadersAndTheSkyNone)
 }
 
 // The ground's detail layers come through the device's file readers: the DDS files with their
-// whole mip chains, the JPEG files at their size, none of them the 1 x 1 placeholder.
+// whole mip chains of DXT1 blocks, which the board takes as they are, the JPEG files at their
+// size, none of them the 1 x 1 placeholder.
 TEST_F(TerrainPixels, TheGroundsDdsAndJpegLayersLoadThroughTheDevice)
 {
     if (!Opened())
@@ -160,6 +161,9 @@ TEST_F(TerrainPixels, TheGroundsDdsAndJpegLayersLoadThroughTheDevice)
         // A DDS file's 128 x 128 chain down to 1 x 1.
         if (c.m_nLevels) {
             EXPECT_EQ(texture->GetDeviceTexture()->GetLevelCount(), c.m_nLevels) << c.m_szName;
+            platform::gfx::tGfxSurfaceDesc desc = {};
+            static_cast<platform::gfx::Texture*>(texture->GetDeviceTexture())->GetLevelDesc(0, &desc);
+            EXPECT_EQ(desc.Format, platform::gfx::D3DFMT_DXT1) << c.m_szName;
         }
     }
     EXPECT_FALSE(m_Log.Has("placeholder")) << m_Log.Get();
