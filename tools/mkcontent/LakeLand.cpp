@@ -28,8 +28,6 @@ constexpr float kBlockExtent = float(1 << kLakeLandLevels) * kLakeLandCell;
 constexpr int kDetailRepeats = 16;
 constexpr int kCausticRepeats = 10;
 
-// The ground is opaque: its DDS layers hold DXT1 blocks.
-constexpr eDdsKind kDetailKind = eDdsKind::DXT1;
 constexpr const char* kSandDetail = "textures/lake/sand.dds";
 constexpr const char* kRockDetail = "textures/lake/rock.dds";
 constexpr const char* kWeedDetail = "textures/lake/weed.jpg";
@@ -39,6 +37,9 @@ constexpr const char* kClipRamp = "textures/lake/clip_ramp.tga";
 // In the layers' order.
 constexpr const char* kDetails[BASIN_LAYERS] = { kSandDetail, kRockDetail, kGrassDetail, kWeedDetail };
 static_assert(BASIN_SAND == 0 && BASIN_ROCK == 1 && BASIN_GRASS == 2 && BASIN_WEED == 3);
+// The ground is opaque: the sand's DDS layer holds DXT1 blocks. The rock's stays 32-bit: it
+// covers the river's hills, and the software rasteriser samples compressed levels more slowly.
+constexpr eDdsKind kDetailKinds[2] = { eDdsKind::DXT1, eDdsKind::A8R8G8B8 };
 
 std::string InTree(const char* name)
 {
@@ -308,7 +309,7 @@ void ReadDetail(cVerify& verify, const std::string& path)
             continue;
         const std::vector<uint32_t> made = Detail(layer, kDetailSide);
         if (path.ends_with(".dds"))
-            ReadDdsWithMips(verify, path, made, kDetailSide, kDetailKind);
+            ReadDdsWithMips(verify, path, made, kDetailSide, kDetailKinds[layer]);
         else
             ReadJpegBack(verify, path, made, kDetailSide);
     }
@@ -548,7 +549,7 @@ bool WriteLakeGround(cContentTree& tree, const tLandPlan& land)
         if (tree.Holds(path))
             continue;
         const std::vector<uint32_t> image = Detail(layer, kDetailSide);
-        const std::string bytes = path.ends_with(".dds") ? DdsWithMips(image, kDetailSide, kDetailKind)
+        const std::string bytes = path.ends_with(".dds") ? DdsWithMips(image, kDetailSide, kDetailKinds[layer])
                                                          : tools::Jpeg(image, kDetailSide, kDetailSide);
         written = tree.Write(path, bytes) && written;
     }

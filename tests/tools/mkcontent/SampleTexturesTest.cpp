@@ -108,8 +108,6 @@ std::vector<tCompressed> CompressedFiles()
     std::vector<tCompressed> files = {
         { "Tolvar/textures/lake/sand.dds", 128, mkcontent::eDdsKind::DXT1,
           mkcontent::LakeDetail(mkcontent::BASIN_SAND, 128) },
-        { "Tolvar/textures/lake/rock.dds", 128, mkcontent::eDdsKind::DXT1,
-          mkcontent::LakeDetail(mkcontent::BASIN_ROCK, 128) },
     };
     for (const auto& texture : mkcontent::SampleDdsTextures())
         files.push_back({ texture.m_pszPath, texture.m_nSide, texture.m_eKind, texture.m_pfnMake(texture.m_nSide) });
