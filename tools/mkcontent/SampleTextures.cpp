@@ -772,9 +772,9 @@ std::string DdsWithMips(std::vector<uint32_t> image, int side, eDdsKind kind)
     // that the blocks' error does not add up down the chain.
     uint32_t s = uint32_t(side);
     for (const std::vector<uint32_t>& level : MipChain(std::move(image), side)) {
-        std::string bytes(DdsLevelBytes(kind, s), '\0');
         uint32_t rowBytes = 0, rows = 0;
         pg::LevelLayout(DeviceFormat(kind), s, s, 4, &rowBytes, &rows);
+        std::string bytes(size_t(rowBytes) * rows, '\0');
         pg::EncodeLevel(DeviceFormat(kind), level.data(), s, s, reinterpret_cast<uint8_t*>(bytes.data()),
                         int32_t(rowBytes));
         dds.data += bytes;
