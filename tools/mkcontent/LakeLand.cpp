@@ -37,6 +37,9 @@ constexpr const char* kClipRamp = "textures/lake/clip_ramp.tga";
 // In the layers' order.
 constexpr const char* kDetails[BASIN_LAYERS] = { kSandDetail, kRockDetail, kGrassDetail, kWeedDetail };
 static_assert(BASIN_SAND == 0 && BASIN_ROCK == 1 && BASIN_GRASS == 2 && BASIN_WEED == 3);
+// The ground is opaque: the sand's DDS layer holds DXT1 blocks. The rock's stays 32-bit: it
+// covers the river's hills, and the software rasteriser samples compressed levels more slowly.
+constexpr eDdsKind kDetailKinds[2] = { eDdsKind::DXT1, eDdsKind::A8R8G8B8 };
 
 std::string InTree(const char* name)
 {
@@ -306,7 +309,7 @@ void ReadDetail(cVerify& verify, const std::string& path)
             continue;
         const std::vector<uint32_t> made = Detail(layer, kDetailSide);
         if (path.ends_with(".dds"))
-            ReadDdsWithMips(verify, path, made, kDetailSide);
+            ReadDdsWithMips(verify, path, made, kDetailSide, kDetailKinds[layer]);
         else
             ReadJpegBack(verify, path, made, kDetailSide);
     }
@@ -323,6 +326,11 @@ void ReadClipRamp(cVerify& verify, const std::string& path)
 }
 
 } // namespace
+
+std::vector<uint32_t> LakeDetail(int layer, int side)
+{
+    return Detail(layer, side);
+}
 
 const tLandPlan& LakeLand()
 {
@@ -541,7 +549,7 @@ bool WriteLakeGround(cContentTree& tree, const tLandPlan& land)
         if (tree.Holds(path))
             continue;
         const std::vector<uint32_t> image = Detail(layer, kDetailSide);
-        const std::string bytes = path.ends_with(".dds") ? DdsWithMips(image, kDetailSide)
+        const std::string bytes = path.ends_with(".dds") ? DdsWithMips(image, kDetailSide, kDetailKinds[layer])
                                                          : tools::Jpeg(image, kDetailSide, kDetailSide);
         written = tree.Write(path, bytes) && written;
     }

@@ -4,7 +4,7 @@
 // one a block, which the generator writes as the script part "Scripts\lake.script" of
 // the shader pack. Each block's shader names its layers' masks (32 x 32, the weight in
 // alpha, from the basin's heights and slopes), the layers' detail textures (noise:
-// sand and rock as 32-bit DDS files with their mip chains, weed and grass as JPEG), the
+// sand and rock as DDS files with their mip chains, DXT1 and 32-bit, weed and grass as JPEG), the
 // caustic over the mud and weed under the water, and the block's colour map (64 x 64),
 // which bakes the sun's light on the slopes and the water's tint over the bed.
 
@@ -40,6 +40,8 @@ struct tLandPlan
     const char* m_pszWaterModel = kWaterModelName;  // the skin of its water's tiles
 };
 const tLandPlan& LakeLand();
+// A layer's detail picture (BASIN_SAND ..) of a side, as its file is made from it.
+std::vector<uint32_t> LakeDetail(int layer, int side);
 const std::vector<const tLandPlan*>& RiverLands();
 // Every map drawn so, the lake first.
 const std::vector<const tLandPlan*>& WaterLands();

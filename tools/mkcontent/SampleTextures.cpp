@@ -636,7 +636,6 @@ const std::vector<tSampleTexture> kTextures = {
     { "Tolvar/textures/ShdBackPrj_X5.tga", 32, ShadowFalloff },
     { "Tolvar/textures/grass.tga", 64, GrassAtlas },
     { "Tolvar/textures/sky_clouds.tga", 128, Clouds },
-    { "Tolvar/textures/flare.tga", 64, Flare },
     { "Tolvar/textures/light_glow.tga", 64, LightGlows },
     { "Tolvar/textures/sky_haze_x.tga", 32, [](int side) { return Haze(side, true); } },
     { "Tolvar/textures/sky_haze_z.tga", 32, [](int side) { return Haze(side, false); } },
@@ -725,6 +724,9 @@ constexpr const char* kSunMasks[] = { "Tolvar/textures/sun/sl_smask.tga", "Tolva
                                       "Tolvar/textures/sun/sr2_smask.tga" };
 constexpr int kSunMaskSide = 64;
 constexpr const char* kPebbles = "Tolvar/textures/pebbles.dds";
+// The sun's flare is white under a smooth alpha: DXT5 keeps its gradation.
+constexpr const char* kFlare = "Tolvar/textures/flare.dds";
+constexpr int kFlareSide = 64;
 constexpr const char* kBark = "Tolvar/textures/bark.jpg";
 constexpr int kPebblesSide = 64;
 constexpr int kBarkSide = 64;
@@ -733,26 +735,86 @@ constexpr int kJpegTolerance = 16;
 
 } // namespace
 
-std::string DdsWithMips(std::vector<uint32_t> level, int side)
+namespace {
+
+namespace pg = platform::gfx;
+
+pg::eGfxFormat DeviceFormat(eDdsKind kind)
 {
-    namespace pg = platform::gfx;
+    return kind == eDdsKind::DXT1 ? pg::D3DFMT_DXT1 : kind == eDdsKind::DXT5 ? pg::D3DFMT_DXT5 : pg::D3DFMT_A8R8G8B8;
+}
+
+// Bytes of one level of a side in the file: rows of 4 x 4 blocks for DXT (a level
+// smaller than a block takes a whole one), else 32-bit pixels.
+size_t DdsLevelBytes(eDdsKind kind, uint32_t side)
+{
+    uint32_t rowBytes = 0, rows = 0;
+    pg::LevelLayout(DeviceFormat(kind), side, side, 4, &rowBytes, &rows);
+    return size_t(rowBytes) * rows;
+}
+
+} // namespace
+
+std::vector<std::vector<uint32_t>> MipChain(std::vector<uint32_t> level, int side)
+{
+    std::vector<std::vector<uint32_t>> chain;
+    for (uint32_t s = uint32_t(side); s >= 1; s /= 2) {
+        std::vector<uint32_t> half;
+        if (s > 1) {
+            half.resize(size_t(s / 2) * (s / 2));
+            pg::ResampleTriangle(level.data(), s, s, half.data(), s / 2, s / 2);
+        }
+        chain.push_back(std::move(level));
+        level = std::move(half);
+    }
+    return chain;
+}
+
+std::string DdsWithMips(std::vector<uint32_t> image, int side, eDdsKind kind)
+{
     tools::tDds dds;
     dds.width = dds.height = uint32_t(side);
-    dds.pixelFlags = 0x41;
-    dds.bitCount = 32;
-    dds.masks[0] = 0x00FF0000u, dds.masks[1] = 0x0000FF00u, dds.masks[2] = 0x000000FFu, dds.masks[3] = 0xFF000000u;
-    for (uint32_t s = uint32_t(side); s >= 1; s /= 2) {
-        for (const uint32_t pixel : level)
-            for (int k = 0; k < 4; ++k)
-                dds.data.push_back(char((pixel >> (8 * k)) & 0xFF));
+    if (kind == eDdsKind::A8R8G8B8) {
+        dds.pixelFlags = 0x41;
+        dds.bitCount = 32;
+        dds.masks[0] = 0x00FF0000u, dds.masks[1] = 0x0000FF00u, dds.masks[2] = 0x000000FFu, dds.masks[3] = 0xFF000000u;
+    } else {
+        dds.fourCC = tools::DdsFourCC(kind == eDdsKind::DXT1 ? "DXT1" : "DXT5");
+    }
+    // Each level is made from the 32-bit level above it, never from a decoded one, so
+    // that the blocks' error does not add up down the chain.
+    uint32_t s = uint32_t(side);
+    for (const std::vector<uint32_t>& level : MipChain(std::move(image), side)) {
+        uint32_t rowBytes = 0, rows = 0;
+        pg::LevelLayout(DeviceFormat(kind), s, s, 4, &rowBytes, &rows);
+        std::string bytes(size_t(rowBytes) * rows, '\0');
+        pg::EncodeLevel(DeviceFormat(kind), level.data(), s, s, reinterpret_cast<uint8_t*>(bytes.data()),
+                        int32_t(rowBytes));
+        dds.data += bytes;
         ++dds.mipCount;
-        if (s > 1) {
-            std::vector<uint32_t> half(size_t(s / 2) * (s / 2));
-            pg::ResampleTriangle(level.data(), s, s, half.data(), s / 2, s / 2);
-            level.swap(half);
-        }
+        s /= 2;
     }
     return tools::Dds(dds);
+}
+
+bool DecodeDdsLevels(const std::string& bytes, int side, eDdsKind kind, std::vector<std::vector<uint32_t>>& levels)
+{
+    levels.clear();
+    size_t at = 128;
+    for (uint32_t s = uint32_t(side); s >= 1; s /= 2) {
+        const size_t size = DdsLevelBytes(kind, s);
+        if (bytes.size() < at + size)
+            return false;
+        uint32_t rowBytes = 0, rows = 0;
+        pg::LevelLayout(DeviceFormat(kind), s, s, 4, &rowBytes, &rows);
+        std::vector<uint32_t> level(size_t(s) * s);
+        if (!pg::DecodeLevel(DeviceFormat(kind), reinterpret_cast<const uint8_t*>(bytes.data()) + at,
+                             int32_t(rowBytes), s, s, level.data()))
+            return false;
+        levels.push_back(std::move(level));
+        at += size;
+    }
+    return at == bytes.size();
 }
 
 namespace {
@@ -769,26 +831,81 @@ int LargestDifference(const uint32_t* a, const std::vector<uint32_t>& b)
 
 } // namespace
 
-void ReadDdsWithMips(cVerify& verify, const std::string& path, const std::vector<uint32_t>& made, int side)
+int DdsPixelsOff(const std::vector<uint32_t>& decoded, const std::vector<uint32_t>& made, int side, eDdsKind kind)
+{
+    const auto channel = [](uint32_t pixel, int k) { return int((pixel >> (8 * k)) & 0xFF); };
+    if (kind == eDdsKind::A8R8G8B8) {
+        int off = 0;
+        for (size_t i = 0; i < made.size(); ++i)
+            off += decoded[i] != made[i];
+        return off;
+    }
+    // Blue, green, red: half a step of a 5-, 6- and 5-bit end, and one for the palette's
+    // truncation; DXT5's alpha ends are whole bytes.
+    constexpr int kRounding[4] = { 6, 4, 6, 1 };
+    int off = 0;
+    for (int i = 0; i < side * side; ++i) {
+        const int x = i % side, y = i / side;
+        const uint32_t got = decoded[size_t(i)], want = made[size_t(i)];
+        if (kind == eDdsKind::DXT1) {
+            // One bit of alpha; a transparent pixel is black.
+            const bool opaque = want >> 24 >= 128;
+            if (got >> 24 != (opaque ? 0xFFu : 0u) || (!opaque && got != 0)) {
+                ++off;
+                continue;
+            }
+            if (!opaque)
+                continue;
+        }
+        for (int k = 0; k < (kind == eDdsKind::DXT5 ? 4 : 3); ++k) {
+            int low = 255, high = 0;
+            for (int j = 0; j < 16; ++j) {
+                const int bx = std::min(side - 1, x / 4 * 4 + j % 4), by = std::min(side - 1, y / 4 * 4 + j / 4);
+                low = std::min(low, channel(made[size_t(by * side + bx)], k));
+                high = std::max(high, channel(made[size_t(by * side + bx)], k));
+            }
+            // Four colours or eight alphas spread over the block's range.
+            const int allowed = (high - low) / (k == 3 ? 14 : 6) + kRounding[k];
+            if (std::abs(channel(got, k) - channel(want, k)) > allowed) {
+                ++off;
+                break;
+            }
+        }
+    }
+    return off;
+}
+
+void ReadDdsWithMips(cVerify& verify, const std::string& path, const std::vector<uint32_t>& made, int side,
+                     eDdsKind kind)
 {
     const std::string bytes = ReadBytes(verify.Root() / path);
-    // The header, then the levels of 32-bit pixels down to 1 x 1.
     size_t levels = 0;
     uint32_t count = 0;
     for (uint32_t s = uint32_t(side); s >= 1; s /= 2, ++count)
-        levels += size_t(s) * s * 4;
+        levels += DdsLevelBytes(kind, s);
     const auto word = [&](size_t at) { return bytes.size() >= at + 4 ? Le(bytes, at, 4) : 0u; };
+    const bool header = kind == eDdsKind::A8R8G8B8
+                            ? word(80) == 0x41 && word(84) == 0 && word(88) == 32 && word(104) == 0xFF000000u
+                            : word(80) == 0x4 && word(84) == tools::DdsFourCC(kind == eDdsKind::DXT1 ? "DXT1" : "DXT5");
+    const char* name = kind == eDdsKind::A8R8G8B8 ? "A8R8G8B8" : kind == eDdsKind::DXT1 ? "DXT1" : "DXT5";
     if (bytes.size() != 128 + levels || bytes.compare(0, 4, "DDS ") != 0 || word(12) != uint32_t(side)
-        || word(16) != uint32_t(side) || word(28) != count || word(80) != 0x41 || word(84) != 0 || word(88) != 32
-        || word(104) != 0xFF000000u) {
-        verify.Fault(path, "is no " + std::to_string(side) + "x" + std::to_string(side) + " A8R8G8B8 DDS file of "
+        || word(16) != uint32_t(side) || word(28) != count || !header) {
+        verify.Fault(path, "is no " + std::to_string(side) + "x" + std::to_string(side) + " " + name + " DDS file of "
                                + std::to_string(count) + " levels in " + std::to_string(128 + levels) + " bytes ("
                                + std::to_string(bytes.size()) + ")");
         return;
     }
-    for (size_t i = 0; i < made.size(); ++i)
-        if (word(128 + 4 * i) != made[i]) {
-            verify.Fault(path, "level 0 is not the pixels it was made from");
+    std::vector<std::vector<uint32_t>> decoded;
+    if (!DecodeDdsLevels(bytes, side, kind, decoded)) {
+        verify.Fault(path, std::string("its levels do not decode as ") + name);
+        return;
+    }
+    const std::vector<std::vector<uint32_t>> chain = MipChain(made, side);
+    for (size_t level = 0; level < chain.size(); ++level)
+        if (const int off = DdsPixelsOff(decoded[level], chain[level], side >> level, kind); off > 0) {
+            verify.Fault(path, "level " + std::to_string(level) + ": " + std::to_string(off)
+                                   + " pixels decode farther from the pixels they were made from than " + name
+                                   + " allows");
             return;
         }
 }
@@ -817,9 +934,11 @@ void ReadJpegBack(cVerify& verify, const std::string& path, std::vector<uint32_t
 
 namespace {
 
-void ReadPebbles(cVerify& verify, const std::string& path)
+void ReadSampleDds(cVerify& verify, const std::string& path)
 {
-    ReadDdsWithMips(verify, path, Pebbles(kPebblesSide), kPebblesSide);
+    for (const tDdsTexture& texture : SampleDdsTextures())
+        if (path == texture.m_pszPath)
+            ReadDdsWithMips(verify, path, texture.m_pfnMake(texture.m_nSide), texture.m_nSide, texture.m_eKind);
 }
 
 void ReadBark(cVerify& verify, const std::string& path)
@@ -896,6 +1015,15 @@ const std::vector<tSampleTexture>& SampleTextures()
     return kTextures;
 }
 
+const std::vector<tDdsTexture>& SampleDdsTextures()
+{
+    static const std::vector<tDdsTexture> textures = {
+        { kPebbles, kPebblesSide, eDdsKind::DXT5, Pebbles },
+        { kFlare, kFlareSide, eDdsKind::DXT5, Flare },
+    };
+    return textures;
+}
+
 bool WriteTga(cContentTree& tree, const std::string& path, const std::vector<uint32_t>& image, int side)
 {
     cScratchDir scratch;
@@ -913,7 +1041,10 @@ bool WriteSampleTextures(cContentTree& tree)
     bool written = true;
     for (const tSampleTexture& texture : kTextures)
         written = WriteTga(tree, texture.m_pszPath, texture.m_pfnMake(texture.m_nSide), texture.m_nSide) && written;
-    written = tree.Write(kPebbles, DdsWithMips(Pebbles(kPebblesSide), kPebblesSide)) && written;
+    for (const tDdsTexture& texture : SampleDdsTextures())
+        written = tree.Write(texture.m_pszPath,
+                             DdsWithMips(texture.m_pfnMake(texture.m_nSide), texture.m_nSide, texture.m_eKind))
+                  && written;
     for (const char* mask : kSunMasks)
         written = tree.Write(mask, GreyTga(SunMask(kSunMaskSide), kSunMaskSide)) && written;
     std::vector<uint32_t> bark = Bark(kBarkSide);
@@ -926,7 +1057,8 @@ std::vector<tReader> SampleTextureReaders()
     std::vector<tReader> readers;
     for (const tSampleTexture& texture : kTextures)
         readers.push_back({ texture.m_pszPath, ReadSampleTexture });
-    readers.push_back({ kPebbles, ReadPebbles });
+    for (const tDdsTexture& texture : SampleDdsTextures())
+        readers.push_back({ texture.m_pszPath, ReadSampleDds });
     readers.push_back({ kBark, ReadBark });
     for (const char* mask : kSunMasks)
         readers.push_back({ mask, ReadSunMask });

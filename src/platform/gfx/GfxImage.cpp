@@ -102,7 +102,13 @@ void EncodeColours(const uint32_t in[16], uint32_t opaqueMask, bool threeColours
                     for (int k = 0; k < 3; ++k)
                         cov[j][k] += d[j] * d[k];
             }
-        double axis[3] = { 1, 1, 1 };
+        // Power iteration from the channel of the widest spread: a fixed start such as grey
+        // is orthogonal to the spread of some blocks (red beside green) and finds no axis.
+        int widest = 0;
+        for (int j = 1; j < 3; ++j)
+            if (cov[j][j] > cov[widest][widest])
+                widest = j;
+        double axis[3] = { cov[0][widest], cov[1][widest], cov[2][widest] };
         for (int step = 0; step < 8; ++step) {
             double next[3] = {};
             for (int j = 0; j < 3; ++j)

@@ -135,7 +135,8 @@ TEST_F(TerrainPixels, TheBasinsBlocksTakeTheirShadersAndTheSkyNone)
 }
 
 // The ground's detail layers come through the device's file readers: the DDS files with their
-// whole mip chains, the JPEG files at their size, none of them the 1 x 1 placeholder.
+// whole mip chains (the sand's of DXT1 blocks, which the board takes as they are, the rock's of
+// 32-bit pixels), the JPEG files at their size, none of them the 1 x 1 placeholder.
 TEST_F(TerrainPixels, TheGroundsDdsAndJpegLayersLoadThroughTheDevice)
 {
     if (!Opened())
@@ -147,8 +148,10 @@ TEST_F(TerrainPixels, TheGroundsDdsAndJpegLayersLoadThroughTheDevice)
     {
         const char* m_szName;
         uint32_t m_nLevels;
-    } cases[] = { { "TEXTURES/LAKE/SAND.DDS", 8 }, { "TEXTURES/LAKE/ROCK.DDS", 8 },
-                  { "TEXTURES/LAKE/GRASS.JPG", 0 }, { "TEXTURES/LAKE/WEED.JPG", 0 } };
+        platform::gfx::eGfxFormat m_eFormat;
+    } cases[] = { { "TEXTURES/LAKE/SAND.DDS", 8, platform::gfx::D3DFMT_DXT1 },
+                  { "TEXTURES/LAKE/ROCK.DDS", 8, platform::gfx::D3DFMT_A8R8G8B8 },
+                  { "TEXTURES/LAKE/GRASS.JPG", 0, {} }, { "TEXTURES/LAKE/WEED.JPG", 0, {} } };
     // The manager keeps a shader's file names in capitals.
     for (const auto& c : cases) {
         const int index = g_pTextureManager->GetTextureIndex(c.m_szName);
@@ -160,6 +163,9 @@ TEST_F(TerrainPixels, TheGroundsDdsAndJpegLayersLoadThroughTheDevice)
         // A DDS file's 128 x 128 chain down to 1 x 1.
         if (c.m_nLevels) {
             EXPECT_EQ(texture->GetDeviceTexture()->GetLevelCount(), c.m_nLevels) << c.m_szName;
+            platform::gfx::tGfxSurfaceDesc desc = {};
+            static_cast<platform::gfx::Texture*>(texture->GetDeviceTexture())->GetLevelDesc(0, &desc);
+            EXPECT_EQ(desc.Format, c.m_eFormat) << c.m_szName;
         }
     }
     EXPECT_FALSE(m_Log.Has("placeholder")) << m_Log.Get();

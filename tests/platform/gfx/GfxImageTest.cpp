@@ -123,6 +123,30 @@ TEST(GfxImage, DxtBlocksKeepTheirColoursWithinTheFormatsError)
     }
 }
 
+// Blocks of two colours of one channel sum, whose spread is square to grey: each pixel keeps
+// its own colour in every format, not the first pixel's.
+TEST(GfxImage, DxtBlocksOfTwoColoursSquareToGreyKeepBoth)
+{
+    const uint32_t pairs[][2] = {
+        { 0xFFFF0000u, 0xFF00FF00u }, // red, green
+        { 0xFFC83232u, 0xFF32C832u }, // a dull red and green
+        { 0xFF0000FFu, 0xFF807F00u }, // blue, olive
+    };
+    for (const auto& pair : pairs)
+        for (const eGfxFormat format : { D3DFMT_DXT1, D3DFMT_DXT3, D3DFMT_DXT5 }) {
+            SCOPED_TRACE(testing::Message() << std::hex << pair[0] << " " << pair[1] << " " << int(format));
+            uint32_t in[16], out[16];
+            for (int i = 0; i < 16; ++i)
+                in[i] = pair[(i / 2) % 2];
+            uint8_t block[16];
+            EncodeDxtBlock(format, in, block);
+            DecodeDxtBlock(format, block, out);
+            // Only the widths of the ends' fields round them.
+            for (int channel = 0; channel < 3; ++channel)
+                EXPECT_LE(Largest(in, out, 16, channel), 4) << channel;
+        }
+}
+
 TEST(GfxImage, TheTentIsExactAtTheSameSizeAndWeighsNeighboursWhenHalving)
 {
     const std::vector<uint32_t> row = { 0, 0, 0xFFFFFFFFu, 0xFFFFFFFFu };

@@ -18,7 +18,9 @@
 #include "engine/core/io/FileManager.h"
 #include "engine/render/texture/Texture.h"
 #include "support/Files.h"
+#include "tools/mkcontent/Basin.h"
 #include "tools/mkcontent/HudAtlas.h"
+#include "tools/mkcontent/LakeLand.h"
 #include "tools/mkcontent/Manifest.h"
 #include "tools/mkcontent/Sources.h"
 #include "tools/mkcontent/Tree.h"
@@ -88,6 +90,107 @@ TEST(SampleTextures, EachLoadsBackAsMade)
     }
     delete g_pFileManager;
     g_pFileManager = nullptr;
+}
+
+namespace {
+
+struct tCompressed
+{
+    std::string m_Path;
+    int m_nSide;
+    mkcontent::eDdsKind m_eKind;
+    std::vector<uint32_t> m_Made;
+};
+
+// The tree's compressed files with the pictures they are made from.
+std::vector<tCompressed> CompressedFiles()
+{
+    std::vector<tCompressed> files = {
+        { "Tolvar/textures/lake/sand.dds", 128, mkcontent::eDdsKind::DXT1,
+          mkcontent::LakeDetail(mkcontent::BASIN_SAND, 128) },
+    };
+    for (const auto& texture : mkcontent::SampleDdsTextures())
+        files.push_back({ texture.m_pszPath, texture.m_nSide, texture.m_eKind, texture.m_pfnMake(texture.m_nSide) });
+    return files;
+}
+
+} // namespace
+
+// The compressed files of the tree decode, level by level, within the format's error of the
+// chain they were made from: a channel of a pixel misses by no more than half a step of its
+// block's palette over the block's range (four colours, or DXT5's eight alphas), beside half
+// a step of its 5:6:5 end and the palette's truncation. The ground is opaque: no DXT1 block
+// of it takes the mode with a transparent colour.
+TEST(SampleTextures, CompressedFilesDecodeWithinTheFormatsErrorOfTheirChain)
+{
+    ASSERT_FALSE(Tree().empty()) << "TOLVAR_CONTENT names no tree";
+    // Blue, green, red, alpha.
+    const int rounding[4] = { 5, 3, 5, 0 };
+    for (const tCompressed& c : CompressedFiles()) {
+        SCOPED_TRACE(c.m_Path);
+        const std::string bytes = mkcontent::ReadBytes(Tree() / c.m_Path);
+        ASSERT_GE(bytes.size(), 128u);
+        EXPECT_EQ(bytes.substr(84, 4), c.m_eKind == mkcontent::eDdsKind::DXT1 ? "DXT1" : "DXT5");
+        std::vector<std::vector<uint32_t>> decoded;
+        ASSERT_TRUE(mkcontent::DecodeDdsLevels(bytes, c.m_nSide, c.m_eKind, decoded));
+        const std::vector<std::vector<uint32_t>> chain = mkcontent::MipChain(c.m_Made, c.m_nSide);
+        ASSERT_EQ(decoded.size(), chain.size());
+        for (size_t level = 0; level < chain.size(); ++level) {
+            const int side = c.m_nSide >> level;
+            int off = 0, clear = 0;
+            for (int i = 0; i < side * side; ++i) {
+                const int x = i % side, y = i / side;
+                const uint32_t got = decoded[level][size_t(i)], want = chain[level][size_t(i)];
+                if (c.m_eKind == mkcontent::eDdsKind::DXT1) {
+                    clear += got >> 24 != 0xFF;
+                    EXPECT_EQ(want >> 24, 0xFFu) << "the ground's picture is opaque";
+                }
+                for (int k = 0; k < 4; ++k) {
+                    int low = 255, high = 0;
+                    for (int j = 0; j < 16; ++j) {
+                        const int bx = std::min(side - 1, x / 4 * 4 + j % 4);
+                        const int by = std::min(side - 1, y / 4 * 4 + j / 4);
+                        const int v = int((chain[level][size_t(by * side + bx)] >> (8 * k)) & 0xFF);
+                        low = std::min(low, v);
+                        high = std::max(high, v);
+                    }
+                    const int error = std::abs(int((got >> (8 * k)) & 0xFF) - int((want >> (8 * k)) & 0xFF));
+                    off += error > (high - low) / (k == 3 ? 14 : 6) + rounding[k] + 1;
+                }
+            }
+            EXPECT_EQ(off, 0) << "level " << level;
+            EXPECT_EQ(clear, 0) << "level " << level;
+            EXPECT_EQ(mkcontent::DdsPixelsOff(decoded[level], chain[level], side, c.m_eKind), 0) << "level " << level;
+        }
+    }
+}
+
+// Verify's judgement of a decoded level finds the damage of a shipped file: a block's ends
+// in the other order (DXT1's mode with a transparent colour), two blocks changed round, a
+// level's bytes shifted by a block.
+TEST(SampleTextures, VerifyFindsADamagedCompressedLevel)
+{
+    ASSERT_FALSE(Tree().empty()) << "TOLVAR_CONTENT names no tree";
+    const tCompressed sand = CompressedFiles()[0];
+    const std::string bytes = mkcontent::ReadBytes(Tree() / sand.m_Path);
+    ASSERT_GE(bytes.size(), 128u + 16u * 8u);
+    const std::vector<uint32_t> made = mkcontent::MipChain(sand.m_Made, sand.m_nSide)[0];
+    const struct
+    {
+        const char* m_pszDamage;
+        void (*m_pfnDamage)(std::string& bytes);
+    } damages[] = {
+        { "ends swapped", [](std::string& b) { std::swap_ranges(b.begin() + 128, b.begin() + 130, b.begin() + 130); } },
+        { "blocks changed round", [](std::string& b) { std::swap_ranges(b.begin() + 128, b.begin() + 136, b.begin() + 128 + 8 * 40); } },
+        { "shifted by a block", [](std::string& b) { b.insert(128, b.substr(128, 8)); b.erase(b.size() - 8); } },
+    };
+    for (const auto& damage : damages) {
+        std::string damaged = bytes;
+        damage.m_pfnDamage(damaged);
+        std::vector<std::vector<uint32_t>> decoded;
+        ASSERT_TRUE(mkcontent::DecodeDdsLevels(damaged, sand.m_nSide, sand.m_eKind, decoded)) << damage.m_pszDamage;
+        EXPECT_GT(mkcontent::DdsPixelsOff(decoded[0], made, sand.m_nSide, sand.m_eKind), 0) << damage.m_pszDamage;
+    }
 }
 
 namespace {
