@@ -114,6 +114,11 @@ function(tolvar_layer_tests)
              COMMAND $<TARGET_FILE:layercheck> ${CMAKE_BINARY_DIR}/layers.txt ${CMAKE_SOURCE_DIR})
     add_test(NAME Layers.planted
              COMMAND ${CMAKE_SOURCE_DIR}/tests/tools/layercheck/layercheck_test.sh $<TARGET_FILE:layercheck>)
+    # Every file's includes in the house order, and the check on planted faults.
+    add_test(NAME Layers.includes
+             COMMAND $<TARGET_FILE:includeorder> ${CMAKE_SOURCE_DIR} src tests tools bench fuzz)
+    add_test(NAME Layers.includesPlanted
+             COMMAND ${CMAKE_SOURCE_DIR}/tests/tools/layercheck/includeorder_test.sh $<TARGET_FILE:includeorder>)
     add_test(NAME Layers.nesting
              COMMAND ${CMAKE_SOURCE_DIR}/tests/tools/layercheck/nesting_test.sh ${CMAKE_COMMAND}
                      ${CMAKE_SOURCE_DIR}/cmake/Layers.cmake)
