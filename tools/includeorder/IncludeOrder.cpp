@@ -3,12 +3,14 @@
 //     includeorder [--fix] <root> <folder>...
 //
 // A run of include lines (blank lines between them belong to the run) is in
-// order when it reads: the file's own header (X.h for X.cpp or X.inl), then the
-// <system> headers, then the "project" headers, each group sorted by its text
+// order when it reads: the file's main header, then the <system> headers, then
+// the "project" headers, each group sorted by its text
 // and set off from the next by one blank line. A line that is neither an
 // include nor blank (a comment, an #if) ends the run, so that a conditional or
-// commented include keeps its place. Folders are searched for .h, .cpp and .inl
-// files relative to the root.
+// commented include keeps its place. A .cpp or .inl file's main header is its
+// own (X.h for X.cpp, or for XTest.cpp) or, first in the file and set off by a
+// blank line, the header it is about (a test's header under test). Folders are
+// searched for .h, .cpp and .inl files relative to the root.
 // Exit codes: 0 all in order (or all mended with --fix), 1 a run out of order
 // (each file and line listed), 2 wrong arguments or an unreadable file.
 
@@ -58,22 +60,27 @@ bool Blank(const std::string& line)
     return line.find_first_not_of(" \t\r") == std::string::npos;
 }
 
-// Whether the header is the file's own: the same stem, a header beside it.
+// Whether the header is the file's own: X.h for X.cpp, X.inl or XTest.cpp.
 bool OwnHeader(const fs::path& file, const tInclude& include)
 {
-    if (include.m_bSystem || file.extension() == ".h")
-        return false;
     const fs::path header(include.m_sName);
-    return header.extension() == ".h" && header.stem() == file.stem();
+    std::string stem = file.stem().string();
+    if (stem.size() > 4 && stem.ends_with("Test"))
+        stem.resize(stem.size() - 4);
+    return header.extension() == ".h" && (header.stem() == file.stem() || header.stem() == stem);
 }
 
-// The run's lines in the house order.
-std::vector<std::string> Ordered(const fs::path& file, const std::vector<tInclude>& run, bool first)
+// The run's lines in the house order; `alone` when the run's first include stands
+// in a group of its own.
+std::vector<std::string> Ordered(const fs::path& file, const std::vector<tInclude>& run, bool first, bool alone)
 {
     std::vector<tInclude> own, system, project;
-    for (const tInclude& include : run)
-        (first && OwnHeader(file, include) && own.empty() ? own : include.m_bSystem ? system : project)
-            .push_back(include);
+    const bool mayHaveMain = first && file.extension() != ".h";
+    for (const tInclude& include : run) {
+        const bool main = mayHaveMain && own.empty() && !include.m_bSystem &&
+                          (OwnHeader(file, include) || (&include == &run.front() && alone));
+        (main ? own : include.m_bSystem ? system : project).push_back(include);
+    }
     const auto byName = [](const tInclude& a, const tInclude& b) { return a.m_sName < b.m_sName; };
     std::stable_sort(system.begin(), system.end(), byName);
     std::stable_sort(project.begin(), project.end(), byName);
@@ -120,7 +127,8 @@ int CheckFile(const fs::path& file, const std::string& name, bool fix)
                 break;
             }
         }
-        const std::vector<std::string> ordered = Ordered(file, run, first);
+        const bool alone = run.size() > 1 && i + 1 < lines.size() && Blank(lines[i + 1]);
+        const std::vector<std::string> ordered = Ordered(file, run, first, alone);
         const std::vector<std::string> written(lines.begin() + i, lines.begin() + end);
         if (ordered != written) {
             faults++;
