@@ -74,6 +74,9 @@ while struct.unpack_from('<H', d, at)[0] != 0xEFE4: at += 6 + struct.unpack_from
 struct.pack_into('<H', d, at + 6, 60000); open(p, 'wb').write(d)"
 }
 cut_skin="head -c $(( $(wc -c < "$tree/Tolvar/$lbass/lbass.skin") / 3 )) '$tree/Tolvar/$lbass/lbass.skin' > $lbass/lbass.skin"
+# The weed's skin, which the boat's effects load at start-up.
+weed=Objects/Static/weed_a
+cut_weed="head -c $(( $(wc -c < "$tree/Tolvar/$weed/weed_a.skin") / 3 )) '$tree/Tolvar/$weed/weed_a.skin' > $weed/weed_a.skin"
 next_items=$(next_line scripts/items.lua)
 
 # In the game, one at a time: the backtracking data script, the same in a sound script.
@@ -146,10 +149,10 @@ done
 # A menu source that compiles to another project, and the bass's skin cut to a third, which the
 # effects' start-up reaches.
 damaged "sed -i 's/cMainMenu/cMainMenx/' scripts/MainMenu.scr"
-also "$cut_skin"
+also "$cut_weed"
 verify_tree "changed menu source, cut skin"
 says "changed menu source" "verify: Tolvar/scripts/MenuScr.spj: its sources compile to another project than"
-says "cut skin" "verify: Tolvar/$lbass/lbass.skin: the game's start-up load of its sound, effects and models raised an error"
+says "cut skin" "verify: Tolvar/$weed/weed_a.skin: the game's start-up load of its sound, effects and models raised an error"
 
 # The rest, one file each.
 # A pack missing its last byte is refused by the pack reader.
@@ -199,8 +202,7 @@ says "species without a tip" "verify: tips.lua: species 'walleye' has no species
 says "unknown species" "verify: scripts/levels/sr1/SpawnSr1.scr: names species 'pike', which gamefishes.lua lacks"
 says "colour-map length" "verify: Tolvar/textures/grey.tga: its header gives a colour map of 1 entries"
 says "cut texture" "checker.tga: cTexture::ReadTga does not load it: invalid format: 10 bytes hold no targa header"
-says "60000 model parts" "verify: Tolvar/$lbass/lbass.model: the game's start-up load of its sound, effects and models raised an error"
-says "60000 model parts" "Model part count 60000"
+says "60000 model parts" "verify: Tolvar/$lbass/lbass.model: MESHMAN refused it: Model part count 60000"
 says "missing water skin" "verify: Tolvar/Bsp/sl.bsp: a water model is not instanced or not marked as water"
 says "missing water skin" "verify: Tolvar/Bsp/menu.bsp: a water model is not instanced or not marked as water"
 
@@ -295,24 +297,25 @@ for line in "${media[@]}"; do
     says "damaged media fields" "$line"
 done
 
-# verify of the model alone names the file, each damage in a copy of its own.
+# verify of the bass's damaged file alone (its skin unless a third word says model) names
+# the file, each damage in a copy of its own.
 verify_one() {
-    timeout 60 "$mkcontent" verify "Tolvar/$lbass/lbass.model" --out "$work/T" > "$work/out" 2>&1
+    timeout 60 "$mkcontent" verify "Tolvar/$lbass/lbass.${3:-skin}" --out "$work/T" > "$work/out" 2>&1
     status=$?
-    [ $status -eq 1 ] || fail "$1: verify of the model: exit code $status"
-    grep -q -F -- "$2" "$work/out" || fail "$1: verify of the model does not say '$2'"
-    grep -q "Sanitizer" "$work/out" && fail "$1: a sanitizer report in verify of the model"
+    [ $status -eq 1 ] || fail "$1: verify of the bass's ${3:-skin}: exit code $status"
+    grep -q -F -- "$2" "$work/out" || fail "$1: verify of the bass's ${3:-skin} does not say '$2'"
+    grep -q "Sanitizer" "$work/out" && fail "$1: a sanitizer report in verify of the bass's ${3:-skin}"
 }
 damaged "$cut_skin"
-verify_one "cut skin" "verify: Tolvar/$lbass/lbass.skin: the game's start-up load"
+verify_one "cut skin" "verify: Tolvar/$lbass/lbass.skin: MESHMAN refused it: Model file chunk efe3"
 damaged many_parts
-verify_one "60000 model parts" "verify: Tolvar/$lbass/lbass.model: the game's start-up load"
+verify_one "60000 model parts" "verify: Tolvar/$lbass/lbass.model: MESHMAN refused it: Model part count 60000" model
 # The high half of the bass's first vertex x (byte 92 of its skin) flipped: a NaN the mesh refuses.
 skin_nan="python3 -c \"d = bytearray(open('$lbass/lbass.skin', 'rb').read()); d[92:94] = b'\\xff\\xff'; open('$lbass/lbass.skin', 'wb').write(d)\""
 damaged "$skin_nan"
 skin_line="Mesh in skin /objects/fish/lbass/lbass.skin refused: vertex 0 holds -nan in its position x"
 game_names "NaN vertex in the bass's skin" "$skin_line"
-verify_one "NaN vertex in the bass's skin" "logged: $skin_line"
+verify_one "NaN vertex in the bass's skin" "verify: Tolvar/$lbass/lbass.skin: the model manager does not precache Objects/Fish/lbass/lbass.skin: $skin_line"
 # The skin's levels-of-detail chunk named as a model's parts chunk: a word out of its place, skipped by name.
 damaged "python3 -c \"d = bytearray(open('$lbass/lbass.skin', 'rb').read()); i = d.index(b'\\xe3\\xef'); d[i:i + 2] = b'\\xe4\\xef'; open('$lbass/lbass.skin', 'wb').write(d)\""
 skin_line="Invalid chunk in skin file /objects/fish/lbass/lbass.skin: efe4"
