@@ -86,10 +86,22 @@ void cTerrain::MakeHeightCodes(int b)
         }
 }
 
+void cTerrain::BoundHeights()
+{
+    m_nLowestCode = 255;
+    m_nHighestCode = 0;
+    for (int b = 0; b < m_nBlocks; ++b) {
+        const tTerrainNode& root = Node(b, 0, 0, 0);
+        m_nLowestCode = std::min<int32_t>(m_nLowestCode, root.m_nMinCode);
+        m_nHighestCode = std::max<int32_t>(m_nHighestCode, root.m_nMaxCode);
+    }
+}
+
 void cTerrain::MakeBlockMaps()
 {
     for (int b = 0; b < m_nBlocks; ++b)
         MakeHeightCodes(b);
+    BoundHeights();
     const float e = GetMaxError();
     for (int i = 0; i < 256; ++i) {
         const float t = float(i) / 255.0f;
