@@ -28,7 +28,7 @@ using namespace terraincells;
 // and row; false when there is none. ClipSegment2D keeps such a segment as it is, and WalkSlots
 // (whose running sums err by far less than the margin on grids of up to 4096 slots a side) tests
 // that slot alone.
-bool InOneSlot(const tVect3& sb, const tVect3& eb, int blocksX, int blocksZ, int* column, int* row)
+[[gnu::always_inline]] inline bool InOneSlot(const tVect3& sb, const tVect3& eb, int blocksX, int blocksZ, int* column, int* row)
 {
     constexpr float kMargin = 1.0f / 256.0f;
     if (blocksX > 4096 || blocksZ > 4096)
@@ -147,7 +147,7 @@ bool WalkChildren(const tBlockView& b, const tVect3& p, const tVect3& q, int x, 
 
 // The block's root when p..q (block-local grid units) may reach the block: null when it lies
 // beside the block's square or the whole block is cut out.
-const tTerrainNode* RootFor(const tBlockView& b, const tVect3& p, const tVect3& q)
+[[gnu::always_inline]] inline const tTerrainNode* RootFor(const tBlockView& b, const tVect3& p, const tVect3& q)
 {
     const float side = float(b.m_nVerts - 1);
     // One branch on the four tests: a body's short rays lie beside a block now and then.
@@ -182,12 +182,17 @@ inline int CellOf(float v, float side)
 }
 
 // Whether the segment sb..eb (block units) is walked as a vertical one: its span, once clipped to
-// the grid as the slot walk clips it, is below 2^-23 on both axes.
+// the grid as the slot walk clips it, is below 2^-23 on both axes. A segment within the grid is
+// not clipped.
 bool IsVertical(const cTerrain& t, tVect3 sb, tVect3 eb)
 {
-    int column = 0, row = 0;
-    if (!InOneSlot(sb, eb, t.m_nBlocksX, t.m_nBlocksZ, &column, &row)
-        && !cTerrain::ClipSegment2D(sb, eb, float(t.m_nBlocksX), float(t.m_nBlocksZ)))
+    const bool tiny = std::fabs(eb.x - sb.x) < 0x1p-23f && std::fabs(eb.z - sb.z) < 0x1p-23f;
+    const float w = float(t.m_nBlocksX), h = float(t.m_nBlocksZ);
+    const bool inside = sb.x > 0.0f && sb.x < w && sb.z > 0.0f && sb.z < h && eb.x > 0.0f && eb.x < w && eb.z > 0.0f
+                        && eb.z < h;
+    if (inside)
+        return tiny;
+    if (!cTerrain::ClipSegment2D(sb, eb, w, h))
         return false;
     return std::fabs(eb.x - sb.x) < 0x1p-23f && std::fabs(eb.z - sb.z) < 0x1p-23f;
 }
@@ -268,8 +273,8 @@ struct cTerrain::tSegmentWalk
 namespace {
 
 template <bool ray>
-bool CellCrossingLanes(const tBlockView& b, const tVect3& p, const tVect3& q, int x, int z, tVect3* point,
-                       tVect3* normal, float* at);
+inline bool CellCrossingLanes(const tBlockView& b, const tVect3& p, const tVect3& q, int x, int z, tVect3* point,
+                              tVect3* normal, float* at);
 
 // The walk over the cells of one block along walk's segment, p0..q0 in block-local grid units,
 // front to back: a ray's first crossing from above (its point and unscaled normal), else whether
@@ -503,8 +508,8 @@ bool AddCellTriangles(const tVect3 corners[4], int parity, const tAABB& bound, c
 // triangle's point and unscaled normal to *point and *normal) or the segment's: the two triangles
 // in lanes 0 and 1, each with the same float operations as one by one.
 template <bool ray>
-bool CellCrossingLanes(const tBlockView& b, const tVect3& p, const tVect3& q, int x, int z, tVect3* point,
-                       tVect3* normal, float* at)
+[[gnu::always_inline]] inline bool CellCrossingLanes(const tBlockView& b, const tVect3& p, const tVect3& q, int x,
+                                                     int z, tVect3* point, tVect3* normal, float* at)
 {
     tVect3 c[4];
     b.Corners(x, z, c);
@@ -726,11 +731,15 @@ int cTerrain::RayHit(const tVect3* start, const tVect3* end, tRayHit* hit)
     hit->m_anReserved[1] = quadrant;
     const float inv = 1.0f / float(m_nBlockVerts - 1);
     tVect3 sb(s.x * inv, 0.0f, s.z * inv), eb(e.x * inv, 0.0f, e.z * inv);
-    const bool vertical = IsVertical(*this, sb, eb);
-    if (!vertical && !HeightSpan(*this, s, e, inv, sb, eb))
-        return 0;
     int column = 0, row = 0;
-    const bool oneSlot = InOneSlot(sb, eb, m_nBlocksX, m_nBlocksZ, &column, &row);
+    bool oneSlot = InOneSlot(sb, eb, m_nBlocksX, m_nBlocksZ, &column, &row);
+    const bool vertical = oneSlot ? std::fabs(eb.x - sb.x) < 0x1p-23f && std::fabs(eb.z - sb.z) < 0x1p-23f
+                                  : IsVertical(*this, sb, eb);
+    if (!oneSlot && !vertical) {
+        if (!HeightSpan(*this, s, e, inv, sb, eb))
+            return 0;
+        oneSlot = InOneSlot(sb, eb, m_nBlocksX, m_nBlocksZ, &column, &row);
+    }
     if (!oneSlot && !ClipSegment2D(sb, eb, float(m_nBlocksX), float(m_nBlocksZ)))
         return 0;
     if (vertical) {
@@ -774,11 +783,15 @@ int cTerrain::Point2Point(const tVect3* p1, const tVect3* p2)
         return 1;
     const float inv = 1.0f / float(m_nBlockVerts - 1);
     tVect3 sb(s.x * inv, 0.0f, s.z * inv), eb(e.x * inv, 0.0f, e.z * inv);
-    const bool vertical = IsVertical(*this, sb, eb);
-    if (!vertical && !HeightSpan(*this, s, e, inv, sb, eb))
-        return 1;
     int column = 0, row = 0;
-    const bool oneSlot = InOneSlot(sb, eb, m_nBlocksX, m_nBlocksZ, &column, &row);
+    bool oneSlot = InOneSlot(sb, eb, m_nBlocksX, m_nBlocksZ, &column, &row);
+    const bool vertical = oneSlot ? std::fabs(eb.x - sb.x) < 0x1p-23f && std::fabs(eb.z - sb.z) < 0x1p-23f
+                                  : IsVertical(*this, sb, eb);
+    if (!oneSlot && !vertical) {
+        if (!HeightSpan(*this, s, e, inv, sb, eb))
+            return 1;
+        oneSlot = InOneSlot(sb, eb, m_nBlocksX, m_nBlocksZ, &column, &row);
+    }
     if (!oneSlot && !ClipSegment2D(sb, eb, float(m_nBlocksX), float(m_nBlocksZ)))
         return 1;
     if (vertical) {
