@@ -213,13 +213,19 @@ bool HeightSpan(const cTerrain& t, const tVect3& s, const tVect3& e, float inv, 
     const float t0 = std::max(0.0f, std::min(ta, tb)), t1 = std::min(1.0f, std::max(ta, tb));
     if (!(t0 <= t1))
         return false;
+    tVect3 pb = sb, qb = eb;
     if (t0 > 0.0f) {
         const tVect3 p = Lerp(s, e, t0);
-        sb = tVect3(p.x * inv, 0.0f, p.z * inv);
+        pb = tVect3(p.x * inv, 0.0f, p.z * inv);
     }
     if (t1 < 1.0f) {
         const tVect3 q = Lerp(s, e, t1);
-        eb = tVect3(q.x * inv, 0.0f, q.z * inv);
+        qb = tVect3(q.x * inv, 0.0f, q.z * inv);
+    }
+    // A part too short for the slot walk's steps leaves the walk the whole segment.
+    if (std::fabs(qb.x - pb.x) >= 0x1p-20f || std::fabs(qb.z - pb.z) >= 0x1p-20f) {
+        sb = pb;
+        eb = qb;
     }
     return true;
 }

@@ -203,9 +203,20 @@ TEST_F(TerrainQueryTest, GroundRaisedByAVertexWriteStopsRaysAndSegments)
     const tVect3 high = World(4.0f, 30000.0f, 5.0f), low = World(5.0f, 10000.0f, 5.0f);
     ASSERT_EQ(m_pTerrain->RayHit(&high, &low, &hit), 1);
     EXPECT_GT(hit.m_vPoint.y, World(0.0f, 10000.0f, 0.0f).y);
-    // Lowered again, the same segment is clear.
+    // Across three slots, far above the rest of the ground: the walks keep to the heights the
+    // ground now reaches.
+    const tVect3 across0 = World(-2.0f, 20000.0f, 5.0f), across1 = World(20.0f, 20000.0f, 5.0f);
+    EXPECT_EQ(m_pTerrain->Point2Point(&across0, &across1), 0);
+    const tVect3 from = World(-2.0f, 30000.0f, 5.0f), to = World(12.0f, 10000.0f, 5.0f);
+    tRayHit far{};
+    ASSERT_EQ(m_pTerrain->RayHit(&from, &to, &far), 1);
+    EXPECT_GT(far.m_vPoint.x, World(4.0f, 0.0f, 0.0f).x);
+    EXPECT_LT(far.m_vPoint.x, World(5.0f, 0.0f, 0.0f).x);
+    // Lowered again, the same segments are clear.
     m_pTerrain->SetVertexHeight(5, 5, Bumps(5, 5) & ~1);
     EXPECT_EQ(m_pTerrain->Point2Point(&p, &q), 1);
+    EXPECT_EQ(m_pTerrain->Point2Point(&across0, &across1), 1);
+    EXPECT_EQ(m_pTerrain->RayHit(&from, &to, &far), 0);
 }
 
 TEST_F(TerrainQueryTest, RaysMeetTheGroundFromAbove)
