@@ -11,6 +11,7 @@
 // over cell records that keep corners, planes and normals from segment to segment.
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include <xmmintrin.h>
@@ -181,6 +182,12 @@ inline int CellOf(float v, float side)
     return int(std::min(std::max(v, -1.0f), side) + 1.0f) - 1;
 }
 
+// One grid unit in block units, 2^-L, to the bit and without a division.
+inline float BlockUnit(int levels)
+{
+    return std::bit_cast<float>(uint32_t(127 - levels) << 23);
+}
+
 // Whether the segment sb..eb (block units) is walked as a vertical one: its span, once clipped to
 // the grid as the slot walk clips it, is below 2^-23 on both axes. A segment within the grid is
 // not clipped.
@@ -209,7 +216,7 @@ bool HeightSpan(const cTerrain& t, const tVect3& s, const tVect3& e, float inv, 
         return true;
     if (rise == 0.0f)
         return s.y >= lo && s.y <= hi;
-    const float ta = (hi - s.y) / rise, tb = (lo - s.y) / rise;
+    const float invRise = 1.0f / rise, ta = (hi - s.y) * invRise, tb = (lo - s.y) * invRise;
     const float t0 = std::max(0.0f, std::min(ta, tb)), t1 = std::min(1.0f, std::max(ta, tb));
     if (!(t0 <= t1))
         return false;
@@ -735,7 +742,7 @@ int cTerrain::RayHit(const tVect3* start, const tVect3* end, tRayHit* hit)
     const int octant = (quadrant & 1) | int(d.y < 0.0f) << 1 | (quadrant & 2) << 1;
     hit->m_anReserved[0] = octant;
     hit->m_anReserved[1] = quadrant;
-    const float inv = 1.0f / float(m_nBlockVerts - 1);
+    const float inv = BlockUnit(m_nLevels);
     tVect3 sb(s.x * inv, 0.0f, s.z * inv), eb(e.x * inv, 0.0f, e.z * inv);
     int column = 0, row = 0;
     bool oneSlot = InOneSlot(sb, eb, m_nBlocksX, m_nBlocksZ, &column, &row);
@@ -787,7 +794,7 @@ int cTerrain::Point2Point(const tVect3* p1, const tVect3* p2)
     const tVect3 s = GridOf(*this, *p1), e = GridOf(*this, *p2);
     if (!Finite(s) || !Finite(e) || m_Nodes.empty())
         return 1;
-    const float inv = 1.0f / float(m_nBlockVerts - 1);
+    const float inv = BlockUnit(m_nLevels);
     tVect3 sb(s.x * inv, 0.0f, s.z * inv), eb(e.x * inv, 0.0f, e.z * inv);
     int column = 0, row = 0;
     bool oneSlot = InOneSlot(sb, eb, m_nBlocksX, m_nBlocksZ, &column, &row);
