@@ -390,6 +390,9 @@ public:
     // The least minimum and the greatest maximum code of the blocks' roots: the ray and segment
     // walks keep to the part of a segment between them.
     int32_t m_nLowestCode = 0, m_nHighestCode = 255;
+    // Every border vertex two present blocks share has the same height in both: the ground is
+    // one surface over the present, whole blocks.
+    bool m_bWholeSeams = false;
     std::array<int32_t, 16> m_aLevelOffset{};
     std::array<uint8_t*, 16> m_apPvsLevel{};
     std::vector<uint8_t> m_PvsBits;

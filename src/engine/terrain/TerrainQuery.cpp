@@ -237,6 +237,33 @@ bool HeightSpan(const cTerrain& t, const tVect3& s, const tVect3& e, float inv, 
     return true;
 }
 
+// Whether p..q (world) starts above the ground and ends below it, or the other way, with the whole
+// of it (sb..eb in block units, inside the grid) over present blocks without holes and seams that
+// meet: it then crosses the ground somewhere, and no walk is needed.
+bool EndsAcross(const cTerrain& t, const tVect3& p, const tVect3& q, const tVect3& sb, const tVect3& eb)
+{
+    if (!t.m_bWholeSeams)
+        return false;
+    const float w = float(t.m_nBlocksX), h = float(t.m_nBlocksZ);
+    if (!(sb.x > 0.0f && sb.x < w && sb.z > 0.0f && sb.z < h && eb.x > 0.0f && eb.x < w && eb.z > 0.0f && eb.z < h))
+        return false;
+    float hp = 0.0f, hq = 0.0f;
+    if (!t.GetHeight(&hp, p.x, p.z) || !t.GetHeight(&hq, q.x, q.z))
+        return false;
+    if (!((p.y > hp && q.y < hq) || (p.y < hp && q.y > hq)))
+        return false;
+    const auto broken = [&](int column, int row) {
+        if (unsigned(column) >= unsigned(t.m_nBlocksX) || unsigned(row) >= unsigned(t.m_nBlocksZ))
+            return true;
+        const uint16_t entry = t.m_BlockMap[size_t(row) * size_t(t.m_nBlocksX) + size_t(column)];
+        if (entry == cTerrain::EMPTY_SLOT)
+            return true;
+        const tTerrainBlock& block = t.m_Blocks[entry];
+        return block.m_pHoleBits && block.m_wHoles;
+    };
+    return !WalkSlots(sb, eb, broken);
+}
+
 // The frame's margins stay below this: a row's cells are then at most three.
 constexpr float kMaxWalkMargin = 0.125f;
 
@@ -796,6 +823,7 @@ int cTerrain::Point2Point(const tVect3* p1, const tVect3* p2)
         return 1;
     const float inv = BlockUnit(m_nLevels);
     tVect3 sb(s.x * inv, 0.0f, s.z * inv), eb(e.x * inv, 0.0f, e.z * inv);
+    const tVect3 raw0 = sb, raw1 = eb;
     int column = 0, row = 0;
     bool oneSlot = InOneSlot(sb, eb, m_nBlocksX, m_nBlocksZ, &column, &row);
     const bool vertical = oneSlot ? std::fabs(eb.x - sb.x) < 0x1p-23f && std::fabs(eb.z - sb.z) < 0x1p-23f
@@ -813,6 +841,9 @@ int cTerrain::Point2Point(const tVect3* p1, const tVect3* p2)
             return 1;
         return p1->y > h && h > p2->y ? 0 : 1;
     }
+    // A segment within one slot walks its few cells faster than the ends are looked up.
+    if (!oneSlot && EndsAcross(*this, *p1, *p2, raw0, raw1))
+        return 0;
     const tSegmentWalk walk(*this, s, e);
     if (oneSlot)
         return Point2PointBlock(column, row, walk);
