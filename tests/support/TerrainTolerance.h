@@ -28,7 +28,8 @@ inline bool NearGround(const cTerrain& t, const tVect3& p)
 // The world distance from p to the nearest edge or diagonal of its cell.
 inline double EdgeDistance(const cTerrain& t, const tVect3& p)
 {
-    const double gx = (double(p.x) - t.m_vOrigin.x) / t.m_vCellSize.x, gz = (double(p.z) - t.m_vOrigin.z) / t.m_vCellSize.z;
+    const double gx = (double(p.x) - t.m_vOrigin.x) / t.m_vCellSize.x;
+    const double gz = (double(p.z) - t.m_vOrigin.z) / t.m_vCellSize.z;
     const double fx = gx - std::floor(gx), fz = gz - std::floor(gz);
     const double cx = t.m_vCellSize.x, cz = t.m_vCellSize.z;
     double d = std::min({ fx * cx, (1.0 - fx) * cx, fz * cz, (1.0 - fz) * cz });
@@ -43,7 +44,8 @@ inline double EdgeDistance(const cTerrain& t, const tVect3& p)
 // height queries); false off the grid.
 inline bool ExactCrossing(const cTerrain& t, const tVect3& s, const tVect3& e, const tVect3& h, double out[3])
 {
-    const double gx = (double(h.x) - t.m_vOrigin.x) / t.m_vCellSize.x, gz = (double(h.z) - t.m_vOrigin.z) / t.m_vCellSize.z;
+    const double gx = (double(h.x) - t.m_vOrigin.x) / t.m_vCellSize.x;
+    const double gz = (double(h.z) - t.m_vOrigin.z) / t.m_vCellSize.z;
     const int ix = int(std::floor(gx)), iz = int(std::floor(gz));
     const double tx = gx - ix, tz = gz - iz;
     static constexpr int kTris[4][3] = { { 0, 2, 3 }, { 3, 1, 0 }, { 1, 0, 2 }, { 2, 3, 1 } };

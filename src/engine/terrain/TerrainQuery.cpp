@@ -29,7 +29,8 @@ using namespace terraincells;
 // and row; false when there is none. ClipSegment2D keeps such a segment as it is, and WalkSlots
 // (whose running sums err by far less than the margin on grids of up to 4096 slots a side) tests
 // that slot alone.
-[[gnu::always_inline]] inline bool InOneSlot(const tVect3& sb, const tVect3& eb, int blocksX, int blocksZ, int* column, int* row)
+[[gnu::always_inline]] inline bool InOneSlot(const tVect3& sb, const tVect3& eb, int blocksX, int blocksZ, int* column,
+                                             int* row)
 {
     constexpr float kMargin = 1.0f / 256.0f;
     if (blocksX > 4096 || blocksZ > 4096)
@@ -423,7 +424,8 @@ bool WalkCells(const tBlockView& b, const cTerrain::tSegmentWalk& walk, const tV
             for (int j = j0; j <= j1 && !reached; ++j) {
                 const int swap = ((k >> 2) ^ j) & -int(walk.m_bZMajor);
                 const tTerrainNode& node = b.Node(L - 2, ((k >> 2) ^ swap) ^ groupMaskX, (j ^ swap) ^ groupMaskZ);
-                reached = float(node.m_nMaxCode) * kCodeStep >= float(lo) && float(node.m_nMinCode) * kCodeStep <= float(hi);
+                reached = float(node.m_nMaxCode) * kCodeStep >= float(lo)
+                          && float(node.m_nMinCode) * kCodeStep <= float(hi);
             }
             if (!reached) {
                 minorAt = minorGroup;

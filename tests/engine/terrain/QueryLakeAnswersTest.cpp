@@ -293,11 +293,11 @@ TEST(QueryLake, TheToleranceCatchesAHitMovedAMillimetre)
             continue;
         ++checked;
         EXPECT_EQ(test::RayWithin(terrain, s, e, 1, want, 1, want), "");
-        const float length = std::sqrt((e.x - s.x) * (e.x - s.x) + (e.y - s.y) * (e.y - s.y) + (e.z - s.z) * (e.z - s.z));
+        const float dx = e.x - s.x, dy = e.y - s.y, dz = e.z - s.z, length = std::sqrt(dx * dx + dy * dy + dz * dz);
         const float along = 1e-3f / length;
         tRayHit moved = want, across = want, turned = want;
-        moved.m_vPoint = tVect3(want.m_vPoint.x + (e.x - s.x) * along, want.m_vPoint.y + (e.y - s.y) * along,
-                                want.m_vPoint.z + (e.z - s.z) * along);
+        moved.m_vPoint = tVect3(want.m_vPoint.x + dx * along, want.m_vPoint.y + dy * along,
+                                want.m_vPoint.z + dz * along);
         across.m_vPoint.y += 1e-3f;
         turned.m_vNormal.x += 1e-4f;
         EXPECT_NE(test::RayWithin(terrain, s, e, 1, moved, 1, want), "");
