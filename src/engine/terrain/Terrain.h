@@ -218,6 +218,8 @@ public:
     void MakeBlockMaps();
     // The block's node height ranges from its heights, the bounds the ray queries prune by.
     void MakeHeightCodes(int block);
+    // The lowest and highest height codes over every block, after the blocks' codes change.
+    void BoundHeights();
     void ComputeMaxError(int block, int level, int x, int z, float* maxSq) const;
     float GetMaxError() const;
     uint8_t ComputeNodeErrors(int block, int level, int x, int z);
@@ -385,6 +387,12 @@ public:
     // finest bounds of the ray and segment walk; rows of 2^L + 4 records, the cells framed by two
     // records on every side that the walk may read and never takes.
     std::vector<uint32_t> m_CellRanges;
+    // The least minimum and the greatest maximum code of the blocks' roots: the ray and segment
+    // walks keep to the part of a segment between them.
+    int32_t m_nLowestCode = 0, m_nHighestCode = 255;
+    // Every border vertex two present blocks share has the same height in both: the ground is
+    // one surface over the present, whole blocks.
+    bool m_bWholeSeams = false;
     std::array<int32_t, 16> m_aLevelOffset{};
     std::array<uint8_t*, 16> m_apPvsLevel{};
     std::vector<uint8_t> m_PvsBits;

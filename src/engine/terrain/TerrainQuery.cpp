@@ -1,16 +1,17 @@
 // Height, normal, ray and segment queries on the full-resolution grid. The
 // ray queries walk the block slots a segment crosses in 2D (a segment well
 // inside one slot goes straight to it), and in each block the rows of cells
-// along it, passing every cell whose corner heights lie wholly above or below
-// the segment's heights over it. Only a cell that may hold a crossing takes
-// the quadtree's clips, root to cell, as the tree's descent clips it, so that
-// its answer is the descent's to the bit; a ray keeps the crossing that comes
-// first in the descent's child order. A segment whose margins would reach
-// far into a cell descends the tree itself.
+// along it, front to back, passing every cell whose corner heights lie wholly
+// above or below the segment's heights over it and every block the segment
+// passes wholly above or below. A cell that may hold a crossing is tested
+// against the whole segment; a ray keeps the nearest crossing and stops once
+// no later row can hold a nearer one. A segment whose margins would reach far
+// into a cell descends the quadtree, clipped to every node's box.
 // A box prepared for the level's hit cache walks the same 2D cell path per segment,
 // over cell records that keep corners, planes and normals from segment to segment.
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include <xmmintrin.h>
@@ -28,7 +29,8 @@ using namespace terraincells;
 // and row; false when there is none. ClipSegment2D keeps such a segment as it is, and WalkSlots
 // (whose running sums err by far less than the margin on grids of up to 4096 slots a side) tests
 // that slot alone.
-bool InOneSlot(const tVect3& sb, const tVect3& eb, int blocksX, int blocksZ, int* column, int* row)
+[[gnu::always_inline]] inline bool InOneSlot(const tVect3& sb, const tVect3& eb, int blocksX, int blocksZ, int* column,
+                                             int* row)
 {
     constexpr float kMargin = 1.0f / 256.0f;
     if (blocksX > 4096 || blocksZ > 4096)
@@ -147,7 +149,7 @@ bool WalkChildren(const tBlockView& b, const tVect3& p, const tVect3& q, int x, 
 
 // The block's root when p..q (block-local grid units) may reach the block: null when it lies
 // beside the block's square or the whole block is cut out.
-const tTerrainNode* RootFor(const tBlockView& b, const tVect3& p, const tVect3& q)
+[[gnu::always_inline]] inline const tTerrainNode* RootFor(const tBlockView& b, const tVect3& p, const tVect3& q)
 {
     const float side = float(b.m_nVerts - 1);
     // One branch on the four tests: a body's short rays lie beside a block now and then.
@@ -171,133 +173,96 @@ bool WalkBlock(const tBlockView& b, tVect3 p, tVect3 q, const int* order, const 
     return ClipToBox(p, q, lo, hi) && WalkChildren(b, p, q, 0, 0, 0, 0.0f, 0.0f, order, cell);
 }
 
-// A point in four lanes, x, y, z and a zero.
+// Four lanes of floats, and of their masks.
 using tLanes = float __attribute__((vector_size(16)));
 using tLaneMask = int32_t __attribute__((vector_size(16)));
-
-inline tLanes Lanes(const tVect3& v)
-{
-    return tLanes{ v.x, v.y, v.z, 0.0f };
-}
-
-// Bit i when an end of p..q lies outside side i of the box lo..hi: min x, min y, min z, max x,
-// max y, max z, ClipToBox's order. The fourth lanes are zeros and never outside.
-inline unsigned Outside(tLanes p, tLanes q, tLanes lo, tLanes hi)
-{
-    const tLaneMask below = (p < lo) | (q < lo), above = (p > hi) | (q > hi);
-    return unsigned(_mm_movemask_ps(__m128(below)) | (_mm_movemask_ps(__m128(above)) << 3));
-}
-
-// WalkChildren's step into a child of box lo..hi from its parent's clipped segment, then
-// ClipToBox, in lanes: the same tests and the same clips, each side's in its order.
-[[gnu::always_inline]] inline bool StepInto(tLanes& p, tLanes& q, tLanes lo, tLanes hi)
-{
-    unsigned outside = Outside(p, q, lo, hi);
-    if (!outside)
-        return true;
-    // The child the segment lies beside, and ClipToBox's test of the ends' heights.
-    const tLaneMask low = p < q, misses = ((low ? q : p) < lo) | ((low ? p : q) > hi);
-    if (_mm_movemask_ps(__m128(misses)) & 7)
-        return false;
-    do {
-        const int side = __builtin_ctz(outside), axis = side < 3 ? side : side - 3;
-        // lo - p is -(p - lo) to the bit but for the sign of a zero, which no test below sees.
-        const float sign = side < 3 ? -1.0f : 1.0f, bound = side < 3 ? lo[axis] : hi[axis];
-        const float dp = sign * (p[axis] - bound), dq = sign * (q[axis] - bound);
-        if ((dp > 0.0f && dq < 0.0f) || (dp < 0.0f && dq > 0.0f)) {
-            const tLanes cross = p + (q - p) * (dp / (dp - dq));
-            if (dp > 0.0f)
-                p = cross;
-            else
-                q = cross;
-        } else if (dp > 0.0f)
-            return false;
-        outside = Outside(p, q, lo, hi) & (~1u << side);
-    } while (outside);
-    return true;
-}
-
-// Bit i of v to bit 2i: interleaved, the x and z cells give a cell's place in the child order.
-uint32_t Spread(uint32_t v)
-{
-    v = (v | (v << 8)) & 0x00FF00FFu;
-    v = (v | (v << 4)) & 0x0F0F0F0Fu;
-    v = (v | (v << 2)) & 0x33333333u;
-    return (v | (v << 1)) & 0x55555555u;
-}
-
-// The tree's way from the root down to a cell, each step as WalkBlock and WalkChildren take it;
-// the nodes of the last way are kept for the next cell.
-class cCellWay
-{
-public:
-    cCellWay(const tBlockView& b, const tVect3& p, const tVect3& q) : m_B(b)
-    {
-        m_aP[0] = Lanes(p);
-        m_aQ[0] = Lanes(q);
-    }
-
-    // cell(p, q, x, z) with the segment clipped down to cell (x, z); false where the tree's walk
-    // never reaches the cell.
-    template <class F>
-    bool Test(int x, int z, const F& cell)
-    {
-        const int L = m_B.m_nLevels;
-        // The levels whose nodes the last way shares: those above the highest bit the cells differ in.
-        const unsigned differ = unsigned(x ^ m_nX) | unsigned(z ^ m_nZ);
-        const int shared = std::min(m_nDepth, L + 1 - (differ ? 32 - __builtin_clz(differ) : 0));
-        if (shared > m_nOpen)
-            return false;
-        m_nX = x;
-        m_nZ = z;
-        m_nDepth = m_nOpen = shared;
-        // Lanes x and z of the cell; a node's corner is the cell's with the low bits of its level cleared.
-        const tLaneMask at = { x, 0, z, 0 };
-        for (int v = shared; v < L; ++v) {
-            const tTerrainNode& node = m_B.Node(v, x >> (L - v), z >> (L - v));
-            m_nDepth = v + 1;
-            if ((node.m_wFlags & TNODE_HOLE) || !Step(v, at, 1 << (L - v), node))
-                return false;
-        }
-        if (shared <= L) {
-            // Cells take their parent's height bounds.
-            m_nDepth = L + 1;
-            if (m_B.CellHole(x, z) || !Step(L, at, 1, m_B.Node(L - 1, x >> 1, z >> 1)))
-                return false;
-        }
-        const tLanes p = m_aP[L + 1], q = m_aQ[L + 1];
-        return cell(tVect3(p[0], p[1], p[2]), tVect3(q[0], q[1], q[2]), x, z);
-    }
-
-private:
-    // The way's step into the box of level v, side size, that holds the cell at, heights from node.
-    bool Step(int v, tLaneMask at, int size, const tTerrainNode& node)
-    {
-        const tLaneMask corner = at & tLaneMask{ -size, 0, -size, 0 };
-        const tLanes lo = __builtin_convertvector(corner + tLaneMask{ 0, node.m_nMinCode, 0, 0 }, tLanes) * kBoxScale;
-        const tLanes hi = __builtin_convertvector(corner + tLaneMask{ size, node.m_nMaxCode, size, 0 }, tLanes) * kBoxScale;
-        tLanes p = m_aP[v], q = m_aQ[v];
-        if (!StepInto(p, q, lo, hi))
-            return false;
-        m_aP[v + 1] = p;
-        m_aQ[v + 1] = q;
-        m_nOpen = v + 1;
-        return true;
-    }
-
-    // A box's integer lanes to grid units and height steps.
-    static constexpr tLanes kBoxScale = { 1.0f, kCodeStep, 1.0f, 0.0f };
-    const tBlockView& m_B;
-    // The last way's cell; its first m_nDepth levels were looked at, the first m_nOpen of them passed.
-    int m_nX = 0, m_nZ = 0, m_nDepth = 0, m_nOpen = 0;
-    // Entry 0 the segment, entry v + 1 as clipped to the node of level v.
-    tLanes m_aP[cTerrain::MAX_LEVELS + 2], m_aQ[cTerrain::MAX_LEVELS + 2];
-};
 
 // The cell of coordinate v: -1 below 0, side from side on.
 inline int CellOf(float v, float side)
 {
     return int(std::min(std::max(v, -1.0f), side) + 1.0f) - 1;
+}
+
+// One grid unit in block units, 2^-L, to the bit and without a division.
+inline float BlockUnit(int levels)
+{
+    return std::bit_cast<float>(uint32_t(127 - levels) << 23);
+}
+
+// Whether the segment sb..eb (block units) is walked as a vertical one: its span, once clipped to
+// the grid as the slot walk clips it, is below 2^-23 on both axes. A segment within the grid is
+// not clipped.
+bool IsVertical(const cTerrain& t, tVect3 sb, tVect3 eb)
+{
+    const bool tiny = std::fabs(eb.x - sb.x) < 0x1p-23f && std::fabs(eb.z - sb.z) < 0x1p-23f;
+    const float w = float(t.m_nBlocksX), h = float(t.m_nBlocksZ);
+    const bool inside = sb.x > 0.0f && sb.x < w && sb.z > 0.0f && sb.z < h && eb.x > 0.0f && eb.x < w && eb.z > 0.0f
+                        && eb.z < h;
+    if (inside)
+        return tiny;
+    if (!cTerrain::ClipSegment2D(sb, eb, w, h))
+        return false;
+    return std::fabs(eb.x - sb.x) < 0x1p-23f && std::fabs(eb.z - sb.z) < 0x1p-23f;
+}
+
+// The slot walk's segment sb..eb cut to the part of s..e (grid units) between the lowest and the
+// highest ground, widened by the cell walk's height margin: no slot beyond it holds a crossing.
+// False when no part is left.
+bool HeightSpan(const cTerrain& t, const tVect3& s, const tVect3& e, float inv, tVect3& sb, tVect3& eb)
+{
+    const float margin = 16.0f + float(1 << t.m_nLevels) + std::max(std::fabs(s.y), std::fabs(e.y)) * 0x1p-16f;
+    const float lo = float(t.m_nLowestCode) * kCodeStep - margin, hi = float(t.m_nHighestCode) * kCodeStep + margin;
+    const float rise = e.y - s.y;
+    if (!std::isfinite(rise) || !std::isfinite(margin))
+        return true;
+    if (rise == 0.0f)
+        return s.y >= lo && s.y <= hi;
+    const float invRise = 1.0f / rise, ta = (hi - s.y) * invRise, tb = (lo - s.y) * invRise;
+    const float t0 = std::max(0.0f, std::min(ta, tb)), t1 = std::min(1.0f, std::max(ta, tb));
+    if (!(t0 <= t1))
+        return false;
+    tVect3 pb = sb, qb = eb;
+    if (t0 > 0.0f) {
+        const tVect3 p = Lerp(s, e, t0);
+        pb = tVect3(p.x * inv, 0.0f, p.z * inv);
+    }
+    if (t1 < 1.0f) {
+        const tVect3 q = Lerp(s, e, t1);
+        qb = tVect3(q.x * inv, 0.0f, q.z * inv);
+    }
+    // A part too short for the slot walk's steps leaves the walk the whole segment.
+    if (std::fabs(qb.x - pb.x) >= 0x1p-20f || std::fabs(qb.z - pb.z) >= 0x1p-20f) {
+        sb = pb;
+        eb = qb;
+    }
+    return true;
+}
+
+// Whether p..q (world) starts above the ground and ends below it, or the other way, with the whole
+// of it (sb..eb in block units, inside the grid) over present blocks without holes and seams that
+// meet: it then crosses the ground somewhere, and no walk is needed.
+bool EndsAcross(const cTerrain& t, const tVect3& p, const tVect3& q, const tVect3& sb, const tVect3& eb)
+{
+    if (!t.m_bWholeSeams)
+        return false;
+    const float w = float(t.m_nBlocksX), h = float(t.m_nBlocksZ);
+    if (!(sb.x > 0.0f && sb.x < w && sb.z > 0.0f && sb.z < h && eb.x > 0.0f && eb.x < w && eb.z > 0.0f && eb.z < h))
+        return false;
+    float hp = 0.0f, hq = 0.0f;
+    if (!t.GetHeight(&hp, p.x, p.z) || !t.GetHeight(&hq, q.x, q.z))
+        return false;
+    if (!((p.y > hp && q.y < hq) || (p.y < hp && q.y > hq)))
+        return false;
+    const auto broken = [&](int column, int row) {
+        if (unsigned(column) >= unsigned(t.m_nBlocksX) || unsigned(row) >= unsigned(t.m_nBlocksZ))
+            return true;
+        const uint16_t entry = t.m_BlockMap[size_t(row) * size_t(t.m_nBlocksX) + size_t(column)];
+        if (entry == cTerrain::EMPTY_SLOT)
+            return true;
+        const tTerrainBlock& block = t.m_Blocks[entry];
+        return block.m_pHoleBits && block.m_wHoles;
+    };
+    return !WalkSlots(sb, eb, broken);
 }
 
 // The frame's margins stay below this: a row's cells are then at most three.
@@ -348,13 +313,17 @@ struct cTerrain::tSegmentWalk
 
 namespace {
 
-// The walk over the cells of one block along walk's segment, p0..q0 in block-local grid units:
-// WalkBlock's answer, the crossing of least child-order rank when ray is set, else any crossing.
-// A cell is passed when its corner heights lie wholly above or below the segment over the cell
-// widened by the margins.
-template <bool ray, class F>
+template <bool ray>
+inline bool CellCrossingLanes(const tBlockView& b, const tVect3& p, const tVect3& q, int x, int z, tVect3* point,
+                              tVect3* normal, float* at);
+
+// The walk over the cells of one block along walk's segment, p0..q0 in block-local grid units,
+// front to back: a ray's first crossing from above (its point and unscaled normal), else whether
+// any crossing blocks it. Each cell is tested against the whole segment; a cell is passed when
+// its corner heights lie wholly above or below the segment over the cell widened by the margins.
+template <bool ray>
 bool WalkCells(const tBlockView& b, const cTerrain::tSegmentWalk& walk, const tVect3& p0, const tVect3& q0,
-               const F& cell)
+               tVect3* point, tVect3* normal)
 {
     const tTerrainNode* root = RootFor(b, p0, q0);
     if (!root)
@@ -363,7 +332,8 @@ bool WalkCells(const tBlockView& b, const cTerrain::tSegmentWalk& walk, const tV
     const float side = float(S);
     const float rootLo = float(root->m_nMinCode) * kCodeStep, rootHi = float(root->m_nMaxCode) * kCodeStep;
     const float margin = walk.m_fMargin, riseMargin = walk.m_fRiseMargin, rise = walk.m_fRise;
-    // t0..t1: the part of the segment within the root's heights.
+    // t0..t1: the part of the segment within the root's heights; a block the segment passes
+    // wholly above or below is left here.
     float t0 = 0.0f, t1 = 1.0f;
     if (rise != 0.0f) {
         const float ta = (rootHi + riseMargin - p0.y) * walk.m_fInvRise, tb = (rootLo - riseMargin - p0.y) * walk.m_fInvRise;
@@ -374,31 +344,32 @@ bool WalkCells(const tBlockView& b, const cTerrain::tSegmentWalk& walk, const tV
     } else if (!(p0.y <= rootHi + riseMargin && p0.y >= rootLo - riseMargin))
         return false;
     const int flipX = walk.m_nQuadrant & 1, flipZ = walk.m_nQuadrant >> 1;
-    // side - x when mirrored, to the bit; the signs, offsets and axes come from tables, not
-    // from branches on the direction.
+    // side - x when mirrored; the signs, offsets and axes come from tables, not from branches on
+    // the direction.
     static constexpr float kSign[2] = { 1.0f, -1.0f };
     const float frame[2] = { kSign[flipX] * p0.x + float(flipX) * side, kSign[flipZ] * p0.z + float(flipZ) * side };
     const float major0 = frame[walk.m_bZMajor], minor0 = frame[!walk.m_bZMajor];
     const float dMajor = walk.m_fMajor, dMinor = walk.m_fMinor;
     const int maskX = -flipX & (S - 1), maskZ = -flipZ & (S - 1);
-    const int majorRank = walk.m_bZMajor ? 1 : 0;
     const uint32_t* ranges = b.m_pRanges + walk.m_nFirst;
-    uint32_t bestRank = ~0u;
-    int bestMajor = 0, bestMinor = 0;
-    cCellWay way(b, p0, q0);
-    // The frame's cell (k, j): true when a segment is blocked there.
-    auto take = [&](int k, int j) {
+    float bestT = 2.0f;
+    // The frame's cell (k, j): true when a segment is blocked there; a ray keeps its nearest crossing.
+    // The cell is tested against the part ta..tb of the segment, p..q, that holds its crossings:
+    // a crossing is then found as near as the descent's clips find it.
+    auto take = [&](int k, int j, const tVect3& p, const tVect3& q, float ta, float tb) {
         // The frame's axes back to x and z by a mask, not a branch on the major axis.
         const int swap = (k ^ j) & -int(walk.m_bZMajor);
         const int x = (k ^ swap) ^ maskX, z = (j ^ swap) ^ maskZ;
+        if (b.CellHole(x, z))
+            return false;
         if (!ray)
-            return way.Test(x, z, cell);
-        auto rank = [&] { return (Spread(uint32_t(k)) << majorRank) | (Spread(uint32_t(j)) << (1 - majorRank)); };
-        // Until a first crossing every cell may hold the best; its rank is looked at only then.
-        if (bestRank == ~0u ? way.Test(x, z, cell) : rank() < bestRank && way.Test(x, z, cell)) {
-            bestRank = rank();
-            bestMajor = k;
-            bestMinor = j;
+            return CellCrossingLanes<false>(b, p, q, x, z, nullptr, nullptr, nullptr);
+        tVect3 h, m;
+        float t = 0.0f;
+        if (CellCrossingLanes<true>(b, p, q, x, z, &h, &m, &t) && ta + (tb - ta) * t < bestT) {
+            bestT = ta + (tb - ta) * t;
+            *point = h;
+            *normal = m;
         }
         return false;
     };
@@ -408,6 +379,11 @@ bool WalkCells(const tBlockView& b, const cTerrain::tSegmentWalk& walk, const tV
         hi = int(std::min(std::max(std::max(ya, yb) + m, -1.0f), 65536.0f)) + 1;
     };
     auto passes = [](uint32_t r, int lo, int hi) { return (int(r >> 16) >= lo) & (int(r & 0xFFFF) <= hi); };
+    // The part ta..tb of the segment, its own ends where it reaches them.
+    auto part = [&](float ta, float tb, tVect3& p, tVect3& q) {
+        p = ta <= 0.0f ? p0 : Lerp(p0, q0, ta);
+        q = tb >= 1.0f ? q0 : Lerp(p0, q0, tb);
+    };
     if (dMajor * (t1 - t0) < 0x1p-8f) {
         // Nearly vertical: the box of the span.
         const int k0 = std::max(CellOf(major0 + dMajor * t0 - margin, side), 0);
@@ -416,11 +392,13 @@ bool WalkCells(const tBlockView& b, const cTerrain::tSegmentWalk& walk, const tV
         const int j1 = std::min(CellOf(minor0 + dMinor * t1 + margin, side), S - 1);
         int lo = 0, hi = 0;
         heights(p0.y + rise * t0, p0.y + rise * t1, riseMargin, lo, hi);
+        tVect3 p, q;
+        part(t0, t1, p, q);
         for (int k = k0; k <= k1; ++k)
             for (int j = j0; j <= j1; ++j)
-                if (passes(ranges[k * walk.m_nStepMajor + j * walk.m_nStepMinor], lo, hi) && take(k, j))
+                if (passes(ranges[k * walk.m_nStepMajor + j * walk.m_nStepMinor], lo, hi) && take(k, j, p, q, t0, t1))
                     return true;
-        return bestRank != ~0u;
+        return bestT <= 1.0f;
     }
     const float inv = walk.m_fInvMajor;
     // Rows widened by the margin along the major axis; the minor span and the heights widen with them.
@@ -428,8 +406,35 @@ bool WalkCells(const tBlockView& b, const cTerrain::tSegmentWalk& walk, const tV
     const int k0 = std::max(CellOf(major0 + dMajor * t0 - margin, side), 0);
     const int k1 = std::min(CellOf(major0 + dMajor * t1 + margin, side), S - 1);
     const float tFirst = std::min(std::max((float(k0) - major0) * inv, t0), t1);
-    float minorAt = minor0 + dMinor * tFirst, yAt = p0.y + rise * tFirst;
+    float minorAt = minor0 + dMinor * tFirst, yAt = p0.y + rise * tFirst, tAt = tFirst;
+    const float tMargin = margin * inv;
+    // The frame's groups of 4 x 4 cells are the nodes one level above the cells' parents.
+    const int groupMaskX = maskX >> 2, groupMaskZ = maskZ >> 2;
     for (int k = k0; k <= k1; ++k) {
+        if (L >= 2 && (k & 3) == 0) {
+            // Four rows at once: passed when the segment over them lies wholly above or below the
+            // nodes it may cross there.
+            const float tGroup = std::min(std::max((float(k + 4) - major0) * inv, t0), t1);
+            const float minorGroup = minor0 + dMinor * tGroup, yGroup = p0.y + rise * tGroup;
+            const int j0 = std::max(CellOf(minorAt - minorMargin, side), 0) >> 2;
+            const int j1 = std::min(CellOf(minorGroup + minorMargin, side), S - 1) >> 2;
+            int lo = 0, hi = 0;
+            heights(yAt, yGroup, rowMargin, lo, hi);
+            bool reached = false;
+            for (int j = j0; j <= j1 && !reached; ++j) {
+                const int swap = ((k >> 2) ^ j) & -int(walk.m_bZMajor);
+                const tTerrainNode& node = b.Node(L - 2, ((k >> 2) ^ swap) ^ groupMaskX, (j ^ swap) ^ groupMaskZ);
+                reached = float(node.m_nMaxCode) * kCodeStep >= float(lo)
+                          && float(node.m_nMinCode) * kCodeStep <= float(hi);
+            }
+            if (!reached) {
+                minorAt = minorGroup;
+                yAt = yGroup;
+                tAt = tGroup;
+                k += 3;
+                continue;
+            }
+        }
         const float tNext = std::min(std::max((float(k + 1) - major0) * inv, t0), t1);
         const float minorNext = minor0 + dMinor * tNext, yNext = p0.y + rise * tNext;
         const int j0 = CellOf(minorAt - minorMargin, side), j1 = CellOf(minorNext + minorMargin, side);
@@ -437,19 +442,25 @@ bool WalkCells(const tBlockView& b, const cTerrain::tSegmentWalk& walk, const tV
         heights(yAt, yNext, rowMargin, lo, hi);
         minorAt = minorNext;
         yAt = yNext;
-        // Every cell left dominates the best in both frame axes, so it comes later in the child order.
-        if (ray && bestRank != ~0u && k > bestMajor && j0 >= bestMinor)
-            break;
+        const float ta = std::max(tAt - tMargin, 0.0f), tb = std::min(tNext + tMargin, 1.0f);
+        tAt = tNext;
         const int jLo = std::min(std::max(j0, 0), S - 1), count = std::min(j1, S - 1) - jLo;
         const uint32_t* at = ranges + k * walk.m_nStepMajor + jLo * walk.m_nStepMinor;
         const unsigned taken = unsigned((count >= 0) & passes(at[0], lo, hi))
                                | unsigned((count >= 1) & passes(at[walk.m_nStepMinor], lo, hi)) << 1
                                | unsigned((count >= 2) & passes(at[2 * walk.m_nStepMinor], lo, hi)) << 2;
+        if (!taken)
+            continue;
+        tVect3 p, q;
+        part(ta, tb, p, q);
         for (unsigned m = taken; m; m &= m - 1)
-            if (take(k, jLo + __builtin_ctz(m)))
+            if (take(k, jLo + __builtin_ctz(m), p, q, ta, tb))
                 return true;
+        // A crossing in a later row lies past this one's far side, less the margin.
+        if (ray && bestT <= 1.0f && bestT < (float(k + 1) - margin - major0) * inv)
+            return true;
     }
-    return bestRank != ~0u;
+    return bestT <= 1.0f;
 }
 
 // Height codes per height step.
@@ -539,8 +550,8 @@ bool AddCellTriangles(const tVect3 corners[4], int parity, const tAABB& bound, c
 // triangle's point and unscaled normal to *point and *normal) or the segment's: the two triangles
 // in lanes 0 and 1, each with the same float operations as one by one.
 template <bool ray>
-bool CellCrossingLanes(const tBlockView& b, const tVect3& p, const tVect3& q, int x, int z, tVect3* point,
-                       tVect3* normal)
+[[gnu::always_inline]] inline bool CellCrossingLanes(const tBlockView& b, const tVect3& p, const tVect3& q, int x,
+                                                     int z, tVect3* point, tVect3* normal, float* at)
 {
     tVect3 c[4];
     b.Corners(x, z, c);
@@ -570,6 +581,8 @@ bool CellCrossingLanes(const tBlockView& b, const tVect3& p, const tVect3& q, in
         const int i = found & 1 ? 0 : 1;
         *point = tVect3(hx[i], hy[i], hz[i]);
         *normal = tVect3(mx[i], my[i], mz[i]);
+        if (at)
+            *at = t[i];
     }
     return true;
 }
@@ -692,6 +705,8 @@ void cTerrain::SetVertexHeight(int gx, int gz, int height)
                 if (!m_Nodes.empty())
                     MakeHeightCodes(int(block - m_Blocks.data()));
             }
+    if (!m_Nodes.empty())
+        BoundHeights();
 }
 
 int cTerrain::ClipSegment2D(tVect3& p, tVect3& q, float w, float h)
@@ -732,9 +747,10 @@ int cTerrain::RayHitBlock(int column, int row, const tSegmentWalk& walk, tRayHit
     const tBlockView b = ViewOf(*this, int(block - m_Blocks.data()));
     // The first crossing from above, front to back: its point and unscaled normal.
     auto cell = [&](const tVect3& cp, const tVect3& cq, int x, int z) {
-        return CellCrossingLanes<true>(b, cp, cq, x, z, &hit->m_vPoint, &hit->m_vNormal);
+        return CellCrossingLanes<true>(b, cp, cq, x, z, &hit->m_vPoint, &hit->m_vNormal, nullptr);
     };
-    if (!(walk.m_bCells ? WalkCells<true>(b, walk, p, q, cell) : WalkBlock(b, p, q, kChildOrder[walk.m_nQuadrant], cell)))
+    if (!(walk.m_bCells ? WalkCells<true>(b, walk, p, q, &hit->m_vPoint, &hit->m_vNormal)
+                        : WalkBlock(b, p, q, kChildOrder[walk.m_nQuadrant], cell)))
         return 0;
     const tVect3 h = hit->m_vPoint;
     hit->m_vPoint = tVect3((h.x + ox) * m_vCellSize.x + m_vOrigin.x, h.y * m_vCellSize.y + m_vOrigin.y,
@@ -755,14 +771,20 @@ int cTerrain::RayHit(const tVect3* start, const tVect3* end, tRayHit* hit)
     const int octant = (quadrant & 1) | int(d.y < 0.0f) << 1 | (quadrant & 2) << 1;
     hit->m_anReserved[0] = octant;
     hit->m_anReserved[1] = quadrant;
-    const float inv = 1.0f / float(m_nBlockVerts - 1);
+    const float inv = BlockUnit(m_nLevels);
     tVect3 sb(s.x * inv, 0.0f, s.z * inv), eb(e.x * inv, 0.0f, e.z * inv);
     int column = 0, row = 0;
-    const bool oneSlot = InOneSlot(sb, eb, m_nBlocksX, m_nBlocksZ, &column, &row);
+    bool oneSlot = InOneSlot(sb, eb, m_nBlocksX, m_nBlocksZ, &column, &row);
+    const bool vertical = oneSlot ? std::fabs(eb.x - sb.x) < 0x1p-23f && std::fabs(eb.z - sb.z) < 0x1p-23f
+                                  : IsVertical(*this, sb, eb);
+    if (!oneSlot && !vertical) {
+        if (!HeightSpan(*this, s, e, inv, sb, eb))
+            return 0;
+        oneSlot = InOneSlot(sb, eb, m_nBlocksX, m_nBlocksZ, &column, &row);
+    }
     if (!oneSlot && !ClipSegment2D(sb, eb, float(m_nBlocksX), float(m_nBlocksZ)))
         return 0;
-    const float dbx = eb.x - sb.x, dbz = eb.z - sb.z;
-    if (std::fabs(dbx) < 0x1p-23f && std::fabs(dbz) < 0x1p-23f) {
+    if (vertical) {
         float h = 0.0f;
         if (GetHeightAndNormal(&h, start->x, start->z, &hit->m_vNormal) && start->y > h && h > end->y) {
             hit->m_vPoint = tVect3(start->x, h, start->z);
@@ -786,12 +808,14 @@ int cTerrain::Point2PointBlock(int column, int row, const tSegmentWalk& walk) co
     const float ox = float(int64_t(column) << L), oz = float(int64_t(row) << L);
     const tBlockView b = ViewOf(*this, int(block - m_Blocks.data()));
     auto cell = [&](const tVect3& cp, const tVect3& cq, int x, int z) {
-        return CellCrossingLanes<false>(b, cp, cq, x, z, nullptr, nullptr);
+        return CellCrossingLanes<false>(b, cp, cq, x, z, nullptr, nullptr, nullptr);
     };
     const tVect3& s = walk.m_vStart;
     const tVect3& e = walk.m_vEnd;
     const tVect3 p(s.x - ox, s.y, s.z - oz), q(e.x - ox, e.y, e.z - oz);
-    return (walk.m_bCells ? WalkCells<false>(b, walk, p, q, cell) : WalkBlock(b, p, q, kChildOrder[0], cell)) ? 0 : 1;
+    if (walk.m_bCells)
+        return WalkCells<false>(b, walk, p, q, nullptr, nullptr) ? 0 : 1;
+    return WalkBlock(b, p, q, kChildOrder[0], cell) ? 0 : 1;
 }
 
 int cTerrain::Point2Point(const tVect3* p1, const tVect3* p2)
@@ -799,19 +823,29 @@ int cTerrain::Point2Point(const tVect3* p1, const tVect3* p2)
     const tVect3 s = GridOf(*this, *p1), e = GridOf(*this, *p2);
     if (!Finite(s) || !Finite(e) || m_Nodes.empty())
         return 1;
-    const float inv = 1.0f / float(m_nBlockVerts - 1);
+    const float inv = BlockUnit(m_nLevels);
     tVect3 sb(s.x * inv, 0.0f, s.z * inv), eb(e.x * inv, 0.0f, e.z * inv);
+    const tVect3 raw0 = sb, raw1 = eb;
     int column = 0, row = 0;
-    const bool oneSlot = InOneSlot(sb, eb, m_nBlocksX, m_nBlocksZ, &column, &row);
+    bool oneSlot = InOneSlot(sb, eb, m_nBlocksX, m_nBlocksZ, &column, &row);
+    const bool vertical = oneSlot ? std::fabs(eb.x - sb.x) < 0x1p-23f && std::fabs(eb.z - sb.z) < 0x1p-23f
+                                  : IsVertical(*this, sb, eb);
+    if (!oneSlot && !vertical) {
+        if (!HeightSpan(*this, s, e, inv, sb, eb))
+            return 1;
+        oneSlot = InOneSlot(sb, eb, m_nBlocksX, m_nBlocksZ, &column, &row);
+    }
     if (!oneSlot && !ClipSegment2D(sb, eb, float(m_nBlocksX), float(m_nBlocksZ)))
         return 1;
-    const float dbx = eb.x - sb.x, dbz = eb.z - sb.z;
-    if (std::fabs(dbx) < 0x1p-23f && std::fabs(dbz) < 0x1p-23f) {
+    if (vertical) {
         float h = 0.0f;
         if (!GetHeight(&h, p1->x, p1->z))
             return 1;
         return p1->y > h && h > p2->y ? 0 : 1;
     }
+    // A segment within one slot walks its few cells faster than the ends are looked up.
+    if (!oneSlot && EndsAcross(*this, *p1, *p2, raw0, raw1))
+        return 0;
     const tSegmentWalk walk(*this, s, e);
     if (oneSlot)
         return Point2PointBlock(column, row, walk);

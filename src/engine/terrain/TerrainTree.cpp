@@ -86,10 +86,38 @@ void cTerrain::MakeHeightCodes(int b)
         }
 }
 
+void cTerrain::BoundHeights()
+{
+    m_nLowestCode = 255;
+    m_nHighestCode = 0;
+    for (int b = 0; b < m_nBlocks; ++b) {
+        const tTerrainNode& root = Node(b, 0, 0, 0);
+        m_nLowestCode = std::min<int32_t>(m_nLowestCode, root.m_nMinCode);
+        m_nHighestCode = std::max<int32_t>(m_nHighestCode, root.m_nMaxCode);
+    }
+    const int n = m_nBlockVerts;
+    m_bWholeSeams = true;
+    for (int row = 0; row < m_nBlocksZ && m_bWholeSeams; ++row)
+        for (int column = 0; column < m_nBlocksX && m_bWholeSeams; ++column) {
+            const tTerrainBlock* block = BlockAt(column, row);
+            if (!block)
+                continue;
+            const tTerrainBlock* right = BlockAt(column + 1, row);
+            const tTerrainBlock* below = BlockAt(column, row + 1);
+            for (int i = 0; i < n; ++i) {
+                if (right && right->m_pHeights[i * n] != block->m_pHeights[i * n + n - 1])
+                    m_bWholeSeams = false;
+                if (below && below->m_pHeights[i] != block->m_pHeights[(n - 1) * n + i])
+                    m_bWholeSeams = false;
+            }
+        }
+}
+
 void cTerrain::MakeBlockMaps()
 {
     for (int b = 0; b < m_nBlocks; ++b)
         MakeHeightCodes(b);
+    BoundHeights();
     const float e = GetMaxError();
     for (int i = 0; i < 256; ++i) {
         const float t = float(i) / 255.0f;

@@ -1,8 +1,8 @@
 // The terrain's answers on the lake of its query benchmark: the heights of its
-// 4,096 probes and the hits and clearances of its 4,096 short and 4,096 long
-// segments, against a reference kept bit for bit (data/QueryLakeAnswers.hex;
-// TOLVAR_WRITE_REFERENCE=path writes a new one), so that a faster walk is
-// seen to answer as the quadtree's did; and 10,000 random rays and segments
+// 4,096 probes against a reference kept bit for bit (data/QueryLakeAnswers.hex;
+// TOLVAR_WRITE_REFERENCE=path writes a new one); the hits and clearances of its
+// 4,096 short and 4,096 long segments and of 10,000 random ones against the
+// quadtree's plain descent, within the stated tolerances; and the random ones
 // over the lake against a test of every triangle.
 
 #include "engine/terrain/Terrain.h"
@@ -17,9 +17,11 @@
 
 #include "engine/core/math/RayHit.h"
 #include "support/AnswerDigests.h"
+#include "support/TerrainReferenceWalk.h"
+#include "support/TerrainTolerance.h"
 #include "tools/levelbuilder/QueryLake.h"
 
-TEST(QueryLake, TheQueriesAnswerAsTheReferenceBitForBit)
+TEST(QueryLake, TheProbesAnswerAsTheReferenceBitForBit)
 {
     cColormapTerrain terrain;
     std::string why;
@@ -36,22 +38,6 @@ TEST(QueryLake, TheQueriesAnswerAsTheReferenceBitForBit)
         digests.Add(normal);
         digests.EndAnswer();
     }
-    int hits = 0;
-    for (const auto* set : { &queries.m_Short, &queries.m_Long })
-        for (const auto& [s, e] : *set) {
-            tRayHit hit{};
-            const int result = terrain.RayHit(&s, &e, &hit);
-            hits += result == 1;
-            digests.Add(result);
-            if (result == 1) {
-                digests.Add(hit.m_vPoint);
-                digests.Add(hit.m_vNormal);
-            }
-            digests.Add(terrain.Point2Point(&s, &e));
-            digests.EndAnswer();
-        }
-    // Most segments meet the ground, so that the reference holds hit points.
-    EXPECT_GT(hits, 4096);
     const char* reference = TOLVAR_SOURCE_DIR "/tests/engine/terrain/data/QueryLakeAnswers.hex";
     EXPECT_EQ(test::ReferenceMismatch(digests, reference), "");
 }
@@ -159,20 +145,19 @@ private:
 
 } // namespace
 
-TEST(QueryLake, RaysAndSegmentsAgreeWithEveryTriangle)
+namespace {
+
+// 10,000 random segments over the whole lake and past its shores, of every kind a walk finds hard:
+// short and steep, across the map, grazing the ground, vertical, over the cut-out cell.
+std::vector<std::pair<tVect3, tVect3>> RandomLakeSegments()
 {
-    // Random segments over the whole lake and past its shores, of every kind a walk finds hard:
-    // short and steep, across the map, grazing the ground, vertical, over the cut-out cell.
-    cColormapTerrain terrain;
-    std::string why;
-    ASSERT_TRUE(tools::LoadQueryLake(terrain, why)) << why;
-    const cLakeTriangles triangles(terrain);
+    using tools::tQueryLake;
     std::mt19937 random(165);
     std::uniform_real_distribution<float> across(-tQueryLake::HALF - 6.0f, tQueryLake::HALF + 6.0f),
         height(-4.0f, 4.0f), step(-3.0f, 3.0f), ground(-3.2f, 2.2f), tiny(5e-5f, 1e-4f), cell(0.0f, tQueryLake::CELL);
     const float holeX = -tQueryLake::HALF + float(tQueryLake::HOLE_X) * tQueryLake::CELL;
     const float holeZ = -tQueryLake::HALF + float(tQueryLake::HOLE_Z) * tQueryLake::CELL;
-    int hits = 0, blocked = 0, unsure = 0;
+    std::vector<std::pair<tVect3, tVect3>> segments;
     for (int i = 0; i < 10000; ++i) {
         tVect3 s(across(random), height(random), across(random)), e;
         switch (i % 5) {
@@ -199,6 +184,23 @@ TEST(QueryLake, RaysAndSegmentsAgreeWithEveryTriangle)
             e = tVect3(s.x + 0.3f * step(random), height(random), s.z + 0.3f * step(random));
             break;
         }
+        segments.emplace_back(s, e);
+    }
+    return segments;
+}
+
+} // namespace
+
+TEST(QueryLake, RaysAndSegmentsAgreeWithEveryTriangle)
+{
+    cColormapTerrain terrain;
+    std::string why;
+    ASSERT_TRUE(tools::LoadQueryLake(terrain, why)) << why;
+    const cLakeTriangles triangles(terrain);
+    int hits = 0, blocked = 0, unsure = 0;
+    const std::vector<std::pair<tVect3, tVect3>> segments = RandomLakeSegments();
+    for (int i = 0; i < int(segments.size()); ++i) {
+        const auto& [s, e] = segments[size_t(i)];
         // A vertical segment is blocked only on its way down, and through a hole too.
         const bool vertical = s.x == e.x && s.z == e.z;
         tBruteCrossing ray, segment;
@@ -239,6 +241,75 @@ TEST(QueryLake, RaysAndSegmentsAgreeWithEveryTriangle)
     EXPECT_LT(hits, 8000);
     EXPECT_GT(blocked, hits);
     EXPECT_LT(unsure, 200);
+}
+
+TEST(QueryLake, RaysAndSegmentsAnswerAsTheDescentWithinTolerance)
+{
+    // The benchmark's short and long segments and the random ones, each asked of the walk and of
+    // the quadtree's plain descent: the same answers within the stated tolerances.
+    cColormapTerrain terrain;
+    std::string why;
+    ASSERT_TRUE(tools::LoadQueryLake(terrain, why)) << why;
+    const test::ref::cWalk descent(terrain);
+    const tools::tQueryLakeQueries queries = tools::QueryLakeQueries(4096);
+    const std::vector<std::pair<tVect3, tVect3>> random = RandomLakeSegments();
+    const struct
+    {
+        const char* m_pName;
+        const std::vector<std::pair<tVect3, tVect3>>* m_pSet;
+        int m_nLeastHits;
+    } sets[] = { { "short", &queries.m_Short, 1000 }, { "long", &queries.m_Long, 3000 }, { "random", &random, 2000 } };
+    for (const auto& set : sets) {
+        int hits = 0;
+        for (size_t i = 0; i < set.m_pSet->size(); ++i) {
+            const auto& [s, e] = (*set.m_pSet)[i];
+            tRayHit got{}, want{};
+            const int r = terrain.RayHit(&s, &e, &got), w = descent.RayHit(&s, &e, &want);
+            ASSERT_EQ(test::RayWithin(terrain, s, e, r, got, w, want), "") << set.m_pName << " ray " << i;
+            ASSERT_EQ(got.m_anReserved[0], want.m_anReserved[0]) << set.m_pName << " ray " << i;
+            ASSERT_EQ(got.m_anReserved[1], want.m_anReserved[1]) << set.m_pName << " ray " << i;
+            hits += w;
+            const int clear = terrain.Point2Point(&s, &e);
+            ASSERT_EQ(test::SegmentWithin(terrain, s, e, clear, descent.Point2Point(&s, &e)), "")
+                << set.m_pName << " segment " << i;
+        }
+        EXPECT_GT(hits, set.m_nLeastHits) << set.m_pName;
+    }
+}
+
+TEST(QueryLake, TheToleranceCatchesAHitMovedAMillimetre)
+{
+    // The descent's own hits pass; moved 1e-3 m along the segment or across it, turned, lost or
+    // found where there is none, each fails.
+    cColormapTerrain terrain;
+    std::string why;
+    ASSERT_TRUE(tools::LoadQueryLake(terrain, why)) << why;
+    const test::ref::cWalk descent(terrain);
+    const tools::tQueryLakeQueries queries = tools::QueryLakeQueries(256);
+    int checked = 0;
+    for (const auto& [s, e] : queries.m_Long) {
+        tRayHit want{};
+        if (!descent.RayHit(&s, &e, &want) || test::NearGround(terrain, s) || test::NearGround(terrain, e))
+            continue;
+        ++checked;
+        EXPECT_EQ(test::RayWithin(terrain, s, e, 1, want, 1, want), "");
+        const float dx = e.x - s.x, dy = e.y - s.y, dz = e.z - s.z, length = std::sqrt(dx * dx + dy * dy + dz * dz);
+        const float along = 1e-3f / length;
+        tRayHit moved = want, across = want, turned = want;
+        moved.m_vPoint = tVect3(want.m_vPoint.x + dx * along, want.m_vPoint.y + dy * along,
+                                want.m_vPoint.z + dz * along);
+        across.m_vPoint.y += 1e-3f;
+        turned.m_vNormal.x += 1e-4f;
+        EXPECT_NE(test::RayWithin(terrain, s, e, 1, moved, 1, want), "");
+        EXPECT_NE(test::RayWithin(terrain, s, e, 1, across, 1, want), "");
+        if (test::EdgeDistance(terrain, want.m_vPoint) > test::kHitMetres) {
+            EXPECT_NE(test::RayWithin(terrain, s, e, 1, turned, 1, want), "");
+        }
+        EXPECT_NE(test::RayWithin(terrain, s, e, 0, moved, 1, want), "");
+        EXPECT_NE(test::RayWithin(terrain, s, e, 1, moved, 0, want), "");
+        EXPECT_NE(test::SegmentWithin(terrain, s, e, 1, 0), "");
+    }
+    EXPECT_GT(checked, 100);
 }
 
 TEST(QueryLake, TheBoxQueryAnswersAsTheRayTest)

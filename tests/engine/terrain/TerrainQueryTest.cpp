@@ -203,9 +203,20 @@ TEST_F(TerrainQueryTest, GroundRaisedByAVertexWriteStopsRaysAndSegments)
     const tVect3 high = World(4.0f, 30000.0f, 5.0f), low = World(5.0f, 10000.0f, 5.0f);
     ASSERT_EQ(m_pTerrain->RayHit(&high, &low, &hit), 1);
     EXPECT_GT(hit.m_vPoint.y, World(0.0f, 10000.0f, 0.0f).y);
-    // Lowered again, the same segment is clear.
+    // Across three slots, far above the rest of the ground: the walks keep to the heights the
+    // ground now reaches.
+    const tVect3 across0 = World(-2.0f, 20000.0f, 5.0f), across1 = World(20.0f, 20000.0f, 5.0f);
+    EXPECT_EQ(m_pTerrain->Point2Point(&across0, &across1), 0);
+    const tVect3 from = World(-2.0f, 30000.0f, 5.0f), to = World(12.0f, 10000.0f, 5.0f);
+    tRayHit far{};
+    ASSERT_EQ(m_pTerrain->RayHit(&from, &to, &far), 1);
+    EXPECT_GT(far.m_vPoint.x, World(4.0f, 0.0f, 0.0f).x);
+    EXPECT_LT(far.m_vPoint.x, World(5.0f, 0.0f, 0.0f).x);
+    // Lowered again, the same segments are clear.
     m_pTerrain->SetVertexHeight(5, 5, Bumps(5, 5) & ~1);
     EXPECT_EQ(m_pTerrain->Point2Point(&p, &q), 1);
+    EXPECT_EQ(m_pTerrain->Point2Point(&across0, &across1), 1);
+    EXPECT_EQ(m_pTerrain->RayHit(&from, &to, &far), 0);
 }
 
 TEST_F(TerrainQueryTest, RaysMeetTheGroundFromAbove)
@@ -273,6 +284,43 @@ TEST_F(TerrainQueryTest, RaysPassThroughHoles)
         EXPECT_EQ(m_pTerrain->RayHit(&a, &b, &hit), c.hits) << c.gx << ", " << c.gz;
         EXPECT_EQ(m_pTerrain->Point2Point(&a, &b), 1 - c.hits) << c.gx << ", " << c.gz;
     }
+}
+
+TEST_F(TerrainQueryTest, SegmentsAcrossSlotsFromAboveToBelowPassThroughAHoleOrASeam)
+{
+    // Flat ground of two slots, the same cell cut out: from just above the ground over block (0, 0)
+    // to just below it in block (1, 0), meeting the ground's level in the cut-out cell, either way,
+    // is clear; a row over whole cells is blocked.
+    tools::tTerrainPlan flat = tools::TerrainOf(2, 1, 3, [](int, int) { return uint16_t(3000); });
+    flat.blocks[1].holes = { tools::TerrainHole(3, kHoleGx - 8, kHoleGz) };
+    tools::PlaceTerrain(flat, kOx, kOy, kOz, kCx, kCy, kCz);
+    const std::unique_ptr<cTerrain> holed = test::FinishedTerrain(flat);
+    ASSERT_NE(holed, nullptr);
+    EXPECT_TRUE(holed->m_bWholeSeams);
+    for (const float z : { 4.5f, 2.5f }) {
+        const tVect3 s = World(7.5f, 3100.0f, z), e = World(11.9f, 2990.0f, z);
+        const int clear = z == 4.5f ? 1 : 0;
+        EXPECT_EQ(holed->Point2Point(&s, &e), clear) << z;
+        EXPECT_EQ(holed->Point2Point(&e, &s), clear) << z;
+    }
+    // Block (0, 0)'s last column 1000 steps below block (1, 0)'s first: a segment passing the
+    // seam between them goes from above the one to below the other and meets neither.
+    tools::tTerrainPlan plan = BumpyPlan();
+    for (int z = 0; z <= 8; ++z)
+        plan.heights[size_t(z * 9 + 8)] = uint16_t(plan.heights[size_t(z * 9 + 8)] - 1000);
+    const std::unique_ptr<cTerrain> cracked = test::FinishedTerrain(plan);
+    ASSERT_NE(cracked, nullptr);
+    EXPECT_FALSE(cracked->m_bWholeSeams);
+    const float seam = float(Bumps(8, 2) & ~1) - 500.0f;
+    const tVect3 above = World(7.9f, seam + 100.0f, 2.0f), below = World(8.1f, seam - 100.0f, 2.0f);
+    float ya = 0.0f, yb = 0.0f;
+    ASSERT_TRUE(cracked->GetHeight(&ya, above.x, above.z) && cracked->GetHeight(&yb, below.x, below.z));
+    ASSERT_GT(above.y, ya);
+    ASSERT_LT(below.y, yb);
+    EXPECT_EQ(cracked->Point2Point(&above, &below), 1);
+    // Where the ground is whole, the same ends across it are blocked.
+    const tVect3 over = World(7.9f, 60000.0f, 2.0f), under = World(8.1f, 0.0f, 2.0f);
+    EXPECT_EQ(cracked->Point2Point(&over, &under), 0);
 }
 
 TEST_F(TerrainQueryTest, RaysAndSegmentsAgreeWithEveryTriangle)
