@@ -5,7 +5,9 @@
 // grid on that bone, drawn with the shader "Water". The levels lay it in square
 // tiles over their water (PlaceWaterModels). Verify precaches the skin
 // through the model manager, finds the mesh with its stream, and checks that
-// saving it again gives the same bytes.
+// saving it again gives the same bytes. The river's riffle strip (riffles_sr1.model and
+// .skin) is read back through the model manager: one rigid mesh flat on the water under
+// its own shader, saving to the same bytes.
 
 #include <initializer_list>
 #include <memory>
