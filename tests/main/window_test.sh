@@ -2065,6 +2065,28 @@ heron|heron15|heron60)
         { n++; if ($1 > 0.15) bad = 1 } END { exit !(n >= 1 && !bad) }' ||
         fail "the heron did not stand on its post: $(grep -F -e 'the heron stands' -e 'the heron missed' debug.log)"
     ;;
+riffles)
+    # The upper river from the boat's start: the white water over its gravel bars.
+    start_game -nointro -spmap sr1
+    wait_for "loading time : " 600 || fail "the river did not load"
+    sleep 3
+    shoot river
+    stop_game
+    # Right of the boat the view is water from the far bank down. A bar's strip is a band of
+    # rows far lighter than the still water between bars, and broken: white water with the
+    # river showing through, not a white plank.
+    grey() { local c; c=$("$probe" mean river.tga 480 "$1" 640 $(($1 + 10))); echo $(((16#${c:0:2} * 3 + 16#${c:2:2} * 6 + 16#${c:4:2}) / 10)); }
+    bright=0 dark=255 at=0
+    for y in $(seq 110 10 290); do
+        g=$(grey $y)
+        [ "$g" -gt "$bright" ] && bright=$g at=$y
+        [ "$g" -lt "$dark" ] && dark=$g
+    done
+    [ $((bright - dark)) -gt 60 ] || fail "no white water over the riffles: the water right of the boat from $dark to $bright"
+    white=$(near river.tga 480 $at 640 $((at + 10)) f0f4f8 40)
+    [ "$white" -gt 160 ] && [ "$white" -lt 1440 ] ||
+        fail "the riffle's band at row $at is not broken white water: $white of 1600 pixels white"
+    ;;
 bridge)
     # On the upper river the boat driven astern from its start ("past.txt") passes under
     # the footbridge: the listener, at the chase camera, leaves the banks' zone for the

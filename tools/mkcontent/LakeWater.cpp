@@ -6,6 +6,8 @@
 
 #include "engine/core/data/DataItem.h"
 #include "engine/core/debug/DebugSystem.h"
+#include "engine/model/Mesh.h"
+#include "engine/model/Model.h"
 #include "engine/model/ModelDef.h"
 #include "engine/model/ModelLOD.h"
 #include "engine/model/ModelMakeup.h"
@@ -16,12 +18,16 @@
 #include "engine/meshrsd/MeshRSD.h"
 #include "engine/shader/rsd/RSDPertRRDX.h"
 #include "engine/world/BspTree.h"
+#include "tools/mkcontent/Basin.h"
 #include "tools/mkcontent/EngineLog.h"
+#include "tools/mkcontent/SampleSkins.h"
 #include "tools/mkcontent/SavedBytes.h"
 #include "tools/mkcontent/Scratch.h"
 #include "tools/mkcontent/Tree.h"
 #include "tools/levelbuilder/LevelBuilder.h"
 #include "tools/modelbuilder/SampleModels.h"
+#include "tools/modelbuilder/SampleSkins.h"
+#include "tools/modelbuilder/StaticBoxes.h"
 
 namespace mkcontent {
 
@@ -41,6 +47,10 @@ constexpr tWaterSkin kSkins[] = {
     { "Tolvar/Objects/Lake/water/water_sr1.skin", "Objects/Lake/water/water_sr1.skin", "Water_sr1" },
     { "Tolvar/Objects/Lake/water/water_sr2.skin", "Objects/Lake/water/water_sr2.skin", "Water_sr2" },
 };
+constexpr const char* kRiffleModelPath = "Tolvar/Objects/Lake/water/riffles_sr1.model";
+constexpr const char* kRiffleSkinPath = "Tolvar/Objects/Lake/water/riffles_sr1.skin";
+constexpr const char* kRiffleModelFile = "riffles_sr1.model";
+constexpr const char* kRiffleShader = "Riffles_sr1";
 constexpr int kGrid = kWaterTileGrid;
 constexpr float kSide = kWaterTileSide;
 
@@ -54,6 +64,40 @@ cDataItemCustom* Columns(const char* name, const std::vector<std::vector<float>>
         item->SetSubItem(column, j);
     }
     return item;
+}
+
+// The strip: a flat grid on the water, u across the channel (0 to 1 over its length), v
+// down it (0 to 1 over its width); the foam's texture fades it out at its four edges.
+void RiffleMesh(std::vector<tools::tMeshVertex>& verts, std::vector<uint16_t>& tris)
+{
+    constexpr int kAcross = 10, kAlong = 3;
+    const tVect3 up(0.0f, 1.0f, 0.0f);
+    for (int j = 0; j < kAlong; ++j)
+        for (int i = 0; i < kAcross; ++i) {
+            const float u = float(i) / float(kAcross - 1), v = float(j) / float(kAlong - 1);
+            verts.push_back({ tVect3((u - 0.5f) * kRiffleAcross, 0.0f, (v - 0.5f) * kRiffleAlong), up, u, v });
+        }
+    for (int j = 0; j + 1 < kAlong; ++j)
+        for (int i = 0; i + 1 < kAcross; ++i) {
+            const auto a = uint16_t(j * kAcross + i), b = uint16_t(a + kAcross);
+            tris.insert(tris.end(), { a, b, uint16_t(a + 1), uint16_t(a + 1), b, uint16_t(b + 1) });
+        }
+}
+
+void BuildRiffleModel(cModelDef& def)
+{
+    std::vector<tools::tMeshVertex> verts;
+    std::vector<uint16_t> tris;
+    RiffleMesh(verts, tris);
+    tools::BuildOneBoneModel(def, kRiffleModelFile, tools::VerticesBound(verts));
+}
+
+void BuildRiffleSkin(cModelDef& def, cModelSkin& skin)
+{
+    std::vector<tools::tMeshVertex> verts;
+    std::vector<uint16_t> tris;
+    RiffleMesh(verts, tris);
+    tools::OneMeshSkin(def, skin, kRiffleShader, tools::TriangleMesh("root", verts, tris, 0));
 }
 
 } // namespace
@@ -146,7 +190,64 @@ void ReadLakeWater(cVerify& verify, const std::string& path)
         verify.Fault(path, "saved again, the skin differs from the file");
 }
 
+// The strip loads through the model manager as the level instances it: one rigid mesh flat
+// on the water under its own shader, and saving it again gives the file's bytes.
+void ReadRiffles(cVerify& verify, const std::string& path)
+{
+    if (!g_pModelManager) {
+        verify.Fault(path, "no model manager loads it");
+        return;
+    }
+    const std::string name = GameName(path);
+    cModel* model = g_pModelManager->GetModel(name.c_str(), 0);
+    cModelSkin* skin = model ? model->m_pSkin : nullptr;
+    const cModelLOD* lod = skin ? skin->GetLOD(0) : nullptr;
+    cMesh* mesh = lod && lod->GetMeshCount() == 1 ? lod->GetMesh(0) : nullptr;
+    const cModelMakeup* look = skin ? skin->FindMakeup("") : nullptr;
+    if (!mesh || !mesh->GetReplicator()->IsKindOf("MeshRigid") || !look || look->GetShaderCount() != 1
+        || look->FindShader(kRiffleShader) != 0) {
+        verify.Fault(path, std::string("no instance of one rigid mesh under the one shader ") + kRiffleShader);
+    } else {
+        bool flat = mesh->m_wVertCount > 0;
+        for (uint16_t v = 0; v < mesh->m_wVertCount; ++v)
+            flat = flat && mesh->GetVertPos(v)->y == 0.0f;
+        if (!flat)
+            verify.Fault(path, "the strip does not lie flat on the water");
+        std::string bytes;
+        verify.ReadThroughFiles(name, bytes);
+        if (SavedThroughScratch("saved.skin", [&](const char* file) { return skin->Save(file, kRiffleModelFile); })
+            != bytes)
+            verify.Fault(path, "saved again, the skin differs from the file");
+    }
+    if (model)
+        g_pModelManager->RemoveModel(&model, 1);
+}
+
 } // namespace
+
+void PlaceRiffleModels(tools::cLevelBuilder& builder, cBspTree& level, const tBasinPlan& basin, float minZ,
+                       float maxZ, float height, std::initializer_list<int> leafs)
+{
+    if (basin.m_fRiffles <= 0.0f)
+        return;
+    tBspModelName name{};
+    snprintf(name.m_szName, sizeof name.m_szName, "%s", kRiffleModelName);
+    name.m_nTreeLevel = -1;
+    level.m_ModelNames.push_back(name);
+    // The bars rise with sin(2 pi z / step): their crests a quarter step past each whole one.
+    const float step = basin.m_fRiffleStep, halfAcross = kRiffleAcross * 50.0f, halfAlong = kRiffleAlong * 50.0f;
+    for (float k = std::ceil(minZ / step - 0.25f); (k + 0.25f) * step <= maxZ; k += 1.0f) {
+        const float z = (k + 0.25f) * step, x = ChannelMiddle(basin, z), y = height + kRiffleLift;
+        tBspStaticModel placed{};
+        placed.m_bName = uint8_t(level.m_ModelNames.size() - 1);
+        placed.m_wBush = 0xFFFF;
+        placed.m_Bounds = tAABB(x - halfAcross, y - 10.0f, z - halfAlong, x + halfAcross, y + 10.0f, z + halfAlong);
+        level.m_StaticModels.push_back(placed);
+        level.m_Placements.push_back({ tVect3(x, y, z), tVect3(0.0f, 0.0f, 0.0f), tVect3(1.0f, 1.0f, 1.0f) });
+        for (int leaf : leafs)
+            builder.LeafModel(leaf, uint16_t(level.m_StaticModels.size() - 1));
+    }
+}
 
 void PlaceWaterModels(tools::cLevelBuilder& builder, cBspTree& level, float minX, float minZ, float maxX,
                       float maxZ, float height, std::initializer_list<int> leafs, const char* model)
@@ -216,7 +317,9 @@ bool WriteLakeWater(cContentTree& tree)
                                  : tree.Write(skin.m_pszPath, bytes))
                   && written;
     }
-    return written;
+    return WriteStaticModel(tree, kRiffleModelPath, kRiffleSkinPath, kRiffleModelFile, BuildRiffleModel,
+                            BuildRiffleSkin)
+           && written;
 }
 
 std::vector<tReader> LakeWaterReaders()
@@ -224,6 +327,7 @@ std::vector<tReader> LakeWaterReaders()
     std::vector<tReader> readers;
     for (const tWaterSkin& skin : kSkins)
         readers.push_back({ skin.m_pszPath, ReadLakeWater });
+    readers.push_back({ kRiffleSkinPath, ReadRiffles });
     return readers;
 }
 

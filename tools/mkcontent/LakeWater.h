@@ -5,7 +5,9 @@
 // grid on that bone, drawn with the shader "Water". The levels lay it in square
 // tiles over their water (PlaceWaterModels). Verify precaches the skin
 // through the model manager, finds the mesh with its stream, and checks that
-// saving it again gives the same bytes.
+// saving it again gives the same bytes. The river's riffle strip (riffles_sr1.model and
+// .skin) is read back through the model manager: one rigid mesh flat on the water under
+// its own shader, saving to the same bytes.
 
 #include <initializer_list>
 #include <memory>
@@ -31,6 +33,14 @@ constexpr const char* kWaterModelName = "objects/lake/water/water.skin";
 // and "Water_sr2", whose ripples drift down the channel with the current.
 constexpr const char* kRiverWaterModelNames[2] = { "objects/lake/water/water_sr1.skin",
                                                    "objects/lake/water/water_sr2.skin" };
+// The broken white water over the upper stretch's riffles: a flat strip across the channel
+// over each gravel bar's crest, a little above the tiles, drawn with them and after them
+// (its name holds "WATER"), blended by the foam's alpha under the shader "Riffles_sr1".
+constexpr const char* kRiffleModelName = "objects/lake/water/riffles_sr1.skin";
+constexpr float kRiffleAcross = 27.0f;  // the strip's length across the channel, metres
+constexpr float kRiffleAlong = 5.0f;    // and its width down it
+constexpr float kRiffleLift = 5.0f;     // level units over the water's height
+
 // A tile's side in metres, and its vertices a side: a vertex a metre, some six to the
 // wave, which runs diagonally with a wavelength of one texture repeat.
 constexpr float kWaterTileSide = 32.0f;
@@ -44,6 +54,13 @@ constexpr float kWaterTileTexture = 4.0f;
 void PlaceWaterModels(tools::cLevelBuilder& builder, cBspTree& level, float minX, float minZ, float maxX,
                       float maxZ, float height, std::initializer_list<int> leafs,
                       const char* model = kWaterModelName);
+
+// Lays a riffle strip over each crest of the basin's gravel bars inside the box's z, centred
+// on the channel there, at the water's height and the lift, linked into the given leaves
+// after the tiles there so that it is drawn over them. None when the basin has no riffles.
+struct tBasinPlan;
+void PlaceRiffleModels(tools::cLevelBuilder& builder, cBspTree& level, const tBasinPlan& basin, float minZ,
+                       float maxZ, float height, std::initializer_list<int> leafs);
 
 // False when a skin could not be built and saved; the tree holds the reason. The lake's and the river's.
 bool WriteLakeWater(cContentTree& tree);

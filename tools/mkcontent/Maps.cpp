@@ -807,7 +807,10 @@ void CheckLakeWaterModels(cVerify& verify, const std::string& path, const cBspTr
         verify.Fault(path, std::to_string(models) + " water models of " + land.m_pszWaterModel + " do not tile the water's "
                                + std::to_string(tilesX) + " x " + std::to_string(tilesZ));
     // The water quad keeps its place at the end of the translucent range, undrawn.
-    if (level.m_nWaterModels != models || level.m_anDrawRanges[3][1] != 0)
+    const auto riffles = std::count_if(level.m_StaticModels.begin(), level.m_StaticModels.end(), [&](const tBspStaticModel& m) {
+        return m.m_bName < level.m_ModelNames.size() && strcmp(level.m_ModelNames[m.m_bName].m_szName, kRiffleModelName) == 0;
+    });
+    if (level.m_nWaterModels != models + int(riffles) || level.m_anDrawRanges[3][1] != 0)
         verify.Fault(path, "its water quad is still drawn under the water models");
 }
 
@@ -1973,6 +1976,8 @@ bool BuildLake(cBspTree& level, const std::string& entityText, std::string& why,
     // the surface. The quad keeps the water's content and stands in where they do not load.
     PlaceWaterModels(b, level, water.m_fMinX, water.m_fMinZ, water.m_fMaxX, water.m_fMaxZ, kLakeWater, { 0, 1 },
                      land.m_pszWaterModel);
+    // Broken water over the gravel bars, seen from the air.
+    PlaceRiffleModels(b, level, land.m_Basin, water.m_fMinZ, water.m_fMaxZ, kLakeWater, { 0 });
     // Rain over the water, all of it in the air leaf; each streak splashes on the water's quad.
     auto* rain = new cBspRain;
     rain->SetTree(&level);

@@ -337,6 +337,32 @@ std::vector<uint32_t> TrailFoam(int side)
     return image;
 }
 
+// The white water over a riffle: a strip across the channel (u) a few metres down it (v).
+// Standing waves lie across the current as broken white lines, torn by spray and bubbles,
+// thickest over the bar's crest in the middle of v and fading out at all four edges; the
+// ends ragged where the bar sinks towards the banks.
+std::vector<uint32_t> RiffleFoam(int side)
+{
+    constexpr float kPi = 3.14159265f;
+    std::vector<uint32_t> image(size_t(side) * size_t(side), 0u);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const float u = (float(x) + 0.5f) / float(side), v = (float(y) + 0.5f) / float(side);
+            const float tear = FoamNoise(u, v, 40, 6, 31u);
+            const float bubbles = FoamNoise(u, v, 80, 14, 37u);
+            // Three wave lines across the strip, bent a little along it.
+            const float bend = 0.06f * (WrappedNoise(u, v, 12, 2, 41u) - 0.5f);
+            const float lines = std::pow(0.5f + 0.5f * std::cos(2.0f * kPi * 3.0f * (v + bend)), 2.0f);
+            const float crest = std::pow(std::sin(kPi * v), 1.2f);
+            const float ends = std::clamp((std::sin(kPi * u) - 0.25f * WrappedNoise(u, v, 16, 2, 43u)) * 2.5f, 0.0f, 1.0f);
+            const float foam = std::clamp(1.6f * tear * (0.45f + 0.55f * lines) + 0.7f * (bubbles - 0.6f), 0.0f, 1.0f);
+            const uint32_t alpha = uint32_t(255.0f * std::min(0.9f, crest * ends * foam * 1.3f));
+            const uint32_t shade = uint32_t(225.0f + 30.0f * foam);
+            image[size_t(y) * size_t(side) + size_t(x)] = alpha << 24 | shade << 16 | shade << 8 | std::min(255u, shade + 6u);
+        }
+    return image;
+}
+
 // The wake's spreading sides: a broken crest along each edge across u, ripples fading
 // in behind it, and clear water in the middle.
 std::vector<uint32_t> WakeSides(int side)
@@ -601,6 +627,7 @@ const std::vector<tSampleTexture> kTextures = {
     { "Tolvar/textures/post_rings.tga", 64, PostRings },
     { "Tolvar/textures/boat_foam.tga", 64, Foam },
     { "Tolvar/textures/trail_foam.tga", 64, TrailFoam },
+    { "Tolvar/textures/riffle_foam.tga", 128, RiffleFoam },
     { "Tolvar/textures/boat_sides.tga", 64, WakeSides },
     { "Tolvar/textures/checker.tga", 64, Checker },
     { "Tolvar/textures/console.tga", 64, ConsolePanel },

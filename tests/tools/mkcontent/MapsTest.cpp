@@ -34,6 +34,7 @@
 #include "tools/levelbuilder/PathProbe.h"
 #include "tools/mkcontent/EntityText.h"
 #include "tools/mkcontent/LakeLand.h"
+#include "tools/mkcontent/LakeWater.h"
 #include "tools/mkcontent/RiverLife.h"
 
 namespace fs = std::filesystem;
@@ -499,6 +500,59 @@ TEST(Maps, TheRiversStretchesAreChannelsBetweenBanks)
             EXPECT_LT(std::fabs(reed.x - mkcontent::ChannelMiddle(basin, reed.z)), 1.3f * basin.m_fShore)
                 << "a reed away from the channel";
         EXPECT_EQ(rapids > 0, s == 0) << "riffles on the upper stretch alone";
+    }
+}
+
+// The white water of the upper stretch: a strip over every crest of its gravel bars along the
+// water, on the channel's middle just over the surface, seen from the air after the tiles it
+// lies on; the slow stretch has none.
+TEST(Maps, TheUpperRiversRiffleStripsLieOverTheBarsCrestsAfterTheWater)
+{
+    ASSERT_FALSE(Tree().empty()) << "TOLVAR_CONTENT names no tree";
+    for (size_t s = 0; s < 2; ++s) {
+        const mkcontent::tLandPlan& land = *mkcontent::RiverLands()[s];
+        const mkcontent::tBasinPlan& basin = land.m_Basin;
+        SCOPED_TRACE(land.m_pszMap);
+        cBspTree river;
+        ReadChunks(river, (std::string("Tolvar/Bsp/") + land.m_pszMap + ".bsp").c_str());
+        const auto named = [&](size_t model, const char* name) {
+            const uint8_t n = river.m_StaticModels[model].m_bName;
+            return n < river.m_ModelNames.size() && strcmp(river.m_ModelNames[n].m_szName, name) == 0;
+        };
+        std::vector<size_t> strips;
+        for (size_t i = 0; i < river.m_StaticModels.size(); ++i)
+            if (named(i, mkcontent::kRiffleModelName))
+                strips.push_back(i);
+        if (basin.m_fRiffles <= 0.0f) {
+            EXPECT_TRUE(strips.empty());
+            continue;
+        }
+        const mkcontent::tWaterBox box = mkcontent::LandWaterBox(land);
+        EXPECT_NEAR(double(strips.size()), double((box.m_fMaxZ - box.m_fMinZ) / basin.m_fRiffleStep), 1.0);
+        for (const size_t i : strips) {
+            const tVect3& at = river.m_Placements[i].m_vPos;
+            EXPECT_NEAR(std::sin(6.2831853f * at.z / basin.m_fRiffleStep), 1.0f, 1e-4f) << "z " << at.z;
+            EXPECT_NEAR(at.x, mkcontent::ChannelMiddle(basin, at.z), 1.0f) << "z " << at.z;
+            EXPECT_FLOAT_EQ(at.y, mkcontent::kLakeWater + mkcontent::kRiffleLift);
+            // The bar stands over the bed a quarter step up- and downstream.
+            for (const float off : { -0.25f, 0.25f })
+                EXPECT_GT(mkcontent::BasinHeight(basin, at.x, at.z),
+                          mkcontent::BasinHeight(basin, at.x, at.z + off * basin.m_fRiffleStep) + 0.8f * basin.m_fRiffles);
+        }
+        // In the air's leaf every strip comes after every tile of the water: drawn over it.
+        const tBspLeaf& air = river.m_Leafs[0];
+        int lastTile = -1, firstStrip = air.m_wNumModels, stripsInAir = 0;
+        for (int m = 0; m < air.m_wNumModels; ++m) {
+            if (named(air.m_pModels[m], land.m_pszWaterModel))
+                lastTile = m;
+            if (named(air.m_pModels[m], mkcontent::kRiffleModelName)) {
+                firstStrip = std::min(firstStrip, m);
+                ++stripsInAir;
+            }
+        }
+        EXPECT_GE(lastTile, 0);
+        EXPECT_LT(lastTile, firstStrip);
+        EXPECT_EQ(stripsInAir, int(strips.size()));
     }
 }
 
