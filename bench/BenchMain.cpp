@@ -1,15 +1,14 @@
 // The entry of every benchmark executable: Google Benchmark's own run, with a
 // table of the peer ratios at the end.
 
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
 #include <ostream>
 #include <string>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 #include "Peers.h"
 

@@ -4,9 +4,8 @@
 
 #ifdef TOLVAR_BENCH_EMBREE
 
-#include <embree3/rtcore.h>
-
 #include <cstring>
+#include <embree3/rtcore.h>
 #include <utility>
 #include <vector>
 

@@ -3,7 +3,6 @@
 // iteration casts every segment, its answer and hit point kept; items are segments.
 
 #include <benchmark/benchmark.h>
-
 #include <cstdint>
 
 #include "engine/core/math/RayHit.h"

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/system/CmdLine.h"
 #include "FuzzSupport.h"
+#include "engine/core/system/CmdLine.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

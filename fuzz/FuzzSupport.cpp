@@ -5,13 +5,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 #include "engine/core/io/Archive.h"
 #include "engine/core/io/File.h"
 #include "engine/core/io/FileEntryPool.h"
 #include "engine/core/io/FileManager.h"
-
-#include <memory>
 
 namespace fuzz {
 

@@ -16,23 +16,6 @@
 
 #include "FuzzSupport.h"
 
-#include "engine/core/debug/DebugSystem.h"
-#include "engine/script/classes/ExportInf.h"
-#include "engine/script/classes/ExportKey.h"
-#include "engine/script/classes/ScrNative.h"
-#include "engine/script/vm/FastCode.h"
-#include "engine/script/vm/ImportMaps.h"
-#include "engine/script/vm/Opcodes.h"
-#include "support/script/PlainMachine.h"
-#include "support/script/PrjAsm.h"
-#include "engine/script/vm/ScrArena.h"
-#include "engine/script/vm/ScrTypes.h"
-#include "engine/script/vm/State.h"
-#include "engine/script/vm/StateStack.h"
-#include "engine/script/vm/VMStack.h"
-#include "engine/script/vm/VMachine.h"
-#include "engine/script/vm/tables/ScrClass.h"
-
 #include <bit>
 #include <climits>
 #include <cstdio>
@@ -42,6 +25,23 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/core/debug/DebugSystem.h"
+#include "engine/script/classes/ExportInf.h"
+#include "engine/script/classes/ExportKey.h"
+#include "engine/script/classes/ScrNative.h"
+#include "engine/script/vm/FastCode.h"
+#include "engine/script/vm/ImportMaps.h"
+#include "engine/script/vm/Opcodes.h"
+#include "engine/script/vm/ScrArena.h"
+#include "engine/script/vm/ScrTypes.h"
+#include "engine/script/vm/State.h"
+#include "engine/script/vm/StateStack.h"
+#include "engine/script/vm/VMStack.h"
+#include "engine/script/vm/VMachine.h"
+#include "engine/script/vm/tables/ScrClass.h"
+#include "support/script/PlainMachine.h"
+#include "support/script/PrjAsm.h"
 
 namespace {
 

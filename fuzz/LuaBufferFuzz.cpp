@@ -6,14 +6,14 @@
 // Every run has the layer's budget (LuaBudget.h), here a small one: a script's
 // own loops are not the entry's.
 
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
 #include "FuzzSupport.h"
 #include "engine/lua/LuaApi.h"
 #include "engine/lua/LuaBudget.h"
 #include "engine/lua/ScriptFile.h"
-
-#include <cstdlib>
-#include <cstring>
-#include <string>
 
 namespace {
 

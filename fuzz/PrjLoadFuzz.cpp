@@ -4,6 +4,11 @@
 // TOLVAR_FUZZ_SEEDS set to a directory, a few well-formed projects are written
 // there first, to start a corpus from.
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/MemFile.h"
 #include "engine/script/vm/ImportMaps.h"
@@ -11,11 +16,6 @@
 #include "engine/script/vm/VMachine.h"
 #include "engine/script/vm/prj/PrjValidator.h"
 #include "engine/script/vm/prj/PrjWriter.h"
-
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <string>
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "FuzzSupport.h"
 #include "engine/core/io/ByteStream.h"
 #include "engine/core/io/MemFile.h"
+#include "engine/meshrsd/MeshRSD.h"
 #include "engine/model/ModelFile.h"
 #include "engine/render/pipeline/RSDManager.h"
-#include "engine/meshrsd/MeshRSD.h"
 #include "engine/shader/rsd/RSDPertRRDX.h"
 
 namespace {

@@ -4,12 +4,11 @@
 // temporary game directory. With TOLVAR_FUZZ_SEEDS set to a directory, a saved
 // game of that level is written there first, to start a corpus from.
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 
 #include "engine/app/Main.h"
 #include "engine/core/console/Console.h"
@@ -17,8 +16,8 @@
 #include "engine/core/io/ByteStream.h"
 #include "engine/core/io/FileManager.h"
 #include "engine/modules/ModuleTables.h"
-#include "engine/script/classes/ClassManager.h"
 #include "engine/script/ScriptSystem.h"
+#include "engine/script/classes/ClassManager.h"
 #include "engine/script/vm/VMachine.h"
 #include "engine/server/GameManagerSp.h"
 #include "engine/server/SpServer.h"

@@ -14,8 +14,8 @@
 #include "engine/model/Model.h"
 #include "engine/object/ObjEntity.h"
 #include "engine/object/ObjManager.h"
-#include "engine/physics/constraint/Joint.h"
 #include "engine/physics/body/PhysObj.h"
+#include "engine/physics/constraint/Joint.h"
 #include "engine/physics/object/PhysicsObject.h"
 #include "support/SaveWorldParts.h"
 

@@ -1,7 +1,5 @@
 #include "ScrWorld.h"
 
-#include "FuzzSupport.h"
-
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "FuzzSupport.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/ByteStream.h"
 #include "engine/core/io/MemFile.h"
@@ -20,11 +19,11 @@
 #include "engine/script/classes/ExportInf.h"
 #include "engine/script/classes/ObjRecord.h"
 #include "engine/script/classes/ScrFields.h"
-#include "support/script/PrjAsm.h"
 #include "engine/script/vm/ScrArena.h"
 #include "engine/script/vm/State.h"
 #include "engine/script/vm/VMStack.h"
 #include "engine/script/vm/VMachine.h"
+#include "support/script/PrjAsm.h"
 
 namespace fuzz {
 

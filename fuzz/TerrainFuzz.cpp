@@ -9,10 +9,9 @@
 // block is what follows the hole lists, and saved again. At exit the run's
 // output counts the inputs that reached the grass.
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <string>
+#include <unistd.h>
 
 #include "FuzzSupport.h"
 #include "engine/core/io/LittleEndian.h"

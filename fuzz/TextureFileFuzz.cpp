@@ -8,9 +8,9 @@
 
 #include "FuzzSupport.h"
 #include "engine/core/io/FileManager.h"
+#include "engine/render/null/RenderNULL.h"
 #include "engine/renderdx/RenderDX.h"
 #include "engine/renderdx/TextureDX.h"
-#include "engine/render/null/RenderNULL.h"
 #include "platform/gfx/RecordingDevice.h"
 
 namespace {

@@ -7,11 +7,12 @@
 #include "engine/render/front/RenderCamera.h"
 #include "engine/shader/ShaderManager.h"
 #include "engine/shader/water/PipelinePertRR.h"
-#include "game/module/client/ClientInput.h"
+#include "game/base/core/GameSettings.h"
 #include "game/base/data/GameData.h"
 #include "game/base/data/GameState.h"
 #include "game/base/module/InterfaceHooks.h"
 #include "game/base/module/MapName.h"
+#include "game/module/client/ClientInput.h"
 #include "interface/fx/PostEffects.h"
 #include "interface/hud/HudHooks.h"
 #include "interface/hud/HudManager.h"
@@ -21,7 +22,6 @@
 #include "interface/menu/MenuMovies.h"
 #include "interface/menu/MenuPage.h"
 #include "interface/menu/SceneManager.h"
-#include "game/base/core/GameSettings.h"
 
 
 namespace {

@@ -1,9 +1,8 @@
 #include "interface/LoadingScreen.h"
 
-#include <strings.h>
-
 #include <cmath>
 #include <cstdio>
+#include <strings.h>
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/render/front/Render.h"

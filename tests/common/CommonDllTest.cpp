@@ -1,12 +1,10 @@
 #include "common/CommonDll.h"
 
-#include "common/objects/ObjScriptedEntity.h"
-
 #include <gtest/gtest.h>
-
 #include <optional>
 #include <vector>
 
+#include "common/objects/ObjScriptedEntity.h"
 #include "engine/core/console/Console.h"
 #include "engine/core/io/FileManager.h"
 #include "engine/render/Font.h"

@@ -1,12 +1,11 @@
 #include "interface/InterfaceConsole.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -16,37 +15,37 @@
 #include "engine/core/io/FileManager.h"
 #include "engine/input/Input.h"
 #include "engine/sound/SndManager.h"
-#include "game/module/camera/CameraManager.h"
-#include "game/module/client/ClientInput.h"
+#include "game/base/core/GameSettings.h"
 #include "game/base/data/GameData.h"
 #include "game/base/data/GameDataManager.h"
 #include "game/base/data/GameState.h"
-#include "game/play/fx/FFManager.h"
-#include "game/module/GameConsole.h"
 #include "game/base/module/InterfaceHooks.h"
+#include "game/module/GameConsole.h"
+#include "game/module/camera/CameraManager.h"
+#include "game/module/client/ClientInput.h"
 #include "game/module/profile/ProfileManager.h"
+#include "game/play/fx/FFManager.h"
 #include "interface/InterfaceModule.h"
 #include "interface/fx/PostEffects.h"
 #include "interface/menu/MenuHooks.h"
 #include "interface/menu/MenuManager.h"
 #include "interface/menu/MenuPage.h"
+#include "interface/menu/SceneManager.h"
+#include "interface/menu/items/MenuBaseItem.h"
+#include "interface/menu/items/MenuItemString.h"
 #include "interface/menu/widgets/MenuButton.h"
 #include "interface/menu/widgets/MenuCustomList1.h"
 #include "interface/menu/widgets/MenuEditBox.h"
 #include "interface/menu/widgets/MenuFontTable.h"
 #include "interface/menu/widgets/MenuKeyCfg.h"
-#include "interface/menu/items/MenuBaseItem.h"
-#include "interface/menu/items/MenuItemString.h"
 #include "interface/menu/widgets/MenuList.h"
-#include "interface/menu/SceneManager.h"
+#include "interface/menudata/OptionLinks.h"
+#include "support/ConsoleLog.h"
+#include "support/Files.h"
 #include "support/InterfaceFakes.h"
+#include "support/LogCapture.h"
 #include "support/MenuPages.h"
 #include "support/RecordingMenus.h"
-#include "support/Files.h"
-#include "support/ConsoleLog.h"
-#include "support/LogCapture.h"
-#include "game/base/core/GameSettings.h"
-#include "interface/menudata/OptionLinks.h"
 
 namespace {
 

@@ -1,8 +1,7 @@
 #include "interface/InterfaceDll.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 
 #include "engine/modules/ModuleTables.h"
 #include "game/base/module/InterfaceHooks.h"

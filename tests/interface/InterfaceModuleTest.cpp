@@ -1,9 +1,8 @@
 #include "interface/InterfaceModule.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "engine/core/io/FileManager.h"
 #include "engine/core/system/CmdLine.h"
 #include "engine/core/system/Registry.h"
+#include "game/base/core/GameSettings.h"
 #include "game/base/data/GameData.h"
 #include "game/base/data/GameState.h"
 #include "game/base/module/MapName.h"
@@ -20,7 +20,6 @@
 #include "interface/menu/SceneManager.h"
 #include "support/InterfaceFakes.h"
 #include "support/LogCapture.h"
-#include "game/base/core/GameSettings.h"
 
 namespace {
 

@@ -2,7 +2,6 @@
 // its picture of the lake fills the screen in many colours, not a flat gradient.
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <set>
 #include <string>
@@ -14,8 +13,8 @@
 #include "game/base/module/MapName.h"
 #include "interface/LoadingScreen.h"
 #include "support/LogCapture.h"
-#include "support/SampleShaderPixels.h"
 #include "support/SampleLake.h"
+#include "support/SampleShaderPixels.h"
 
 namespace {
 

@@ -1,14 +1,13 @@
 #include "interface/LoadingScreen.h"
 
 #include <gtest/gtest.h>
-#include <strings.h>
-
 #include <string>
+#include <strings.h>
 #include <vector>
 
 #include "engine/core/io/FileManager.h"
-#include "engine/modules/ModuleTables.h"
 #include "engine/lua/LuaApi.h"
+#include "engine/modules/ModuleTables.h"
 #include "engine/shader/Shader.h"
 #include "engine/shader/ShaderManager.h"
 #include "game/base/core/GameSettings.h"

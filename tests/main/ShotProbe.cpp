@@ -28,16 +28,16 @@
 //       luminances, and the pixels 2:1 off the background
 // Rectangles are in pixels from the top left, x1 and y1 excluded, clipped to the shot.
 #include <algorithm>
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
-#include <cmath>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
-#include <iterator>
 #include <string>
 #include <vector>
 

@@ -6,17 +6,17 @@
 #include <string>
 
 #include "engine/app/Main.h"
-#include "support/FakeClock.h"
-#include "support/Files.h"
 #include "engine/core/console/Console.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/FileManager.h"
-#include "support/LogCapture.h"
 #include "engine/input/Input.h"
 #include "engine/render/interface/RenderInterface.h"
 #include "engine/sound/SndManager.h"
 #include "platform/system/Clock.h"
 #include "platform/window/Window.h"
+#include "support/FakeClock.h"
+#include "support/Files.h"
+#include "support/LogCapture.h"
 
 namespace test {
 

@@ -2,18 +2,17 @@
 // What the archive tests share: the whole content of an opened member, and a
 // fixture that writes one archive file into a fresh directory.
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 
-#include "support/Files.h"
-#include "support/LogCapture.h"
 #include "engine/core/io/Archive.h"
 #include "engine/core/io/DirList.h"
 #include "engine/core/io/File.h"
 #include "engine/core/io/FileEntryPool.h"
+#include "support/Files.h"
+#include "support/LogCapture.h"
 
 namespace test {
 

@@ -5,10 +5,9 @@
 // origin, one unit below the floors, and reach 10 units up; a move climbs half a unit at most, so every
 // digit is a wall to the floor beside it.
 
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/nav/area/AreaPathFinder.h"
 #include "tools/levelbuilder/AreaPathBuilder.h"

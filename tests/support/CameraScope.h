@@ -5,17 +5,16 @@
 // depth-of-field and motion-blur flags. Everything is put back at the end.
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
 #include "engine/core/console/Console.h"
 #include "engine/modules/ModuleTables.h"
 #include "engine/object/ObjEntity.h"
+#include "game/base/module/InterfaceHooks.h"
+#include "game/module/GameModule.h"
 #include "game/module/camera/BaitCamera.h"
 #include "game/module/camera/CameraManager.h"
-#include "game/module/GameModule.h"
-#include "game/base/module/InterfaceHooks.h"
 #include "game/module/server/GameServer.h"
 
 namespace test {

@@ -2,7 +2,6 @@
 // Contact records for the body tests, every byte not given zero, and a vector check.
 
 #include <cstring>
-
 #include <gtest/gtest.h>
 
 #include "engine/physics/body/ColisionData.h"

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "support/Files.h"
-#include "support/LogCapture.h"
 #include "engine/core/console/Console.h"
 #include "engine/core/console/ConsoleView.h"
 #include "engine/core/debug/DebugSystem.h"
+#include "support/Files.h"
+#include "support/LogCapture.h"
 
 namespace test {
 

@@ -2,12 +2,12 @@
 // A fixture for the diagnostics tests: a fresh log file in a temporary directory,
 // no channels, storage off, the default hook and no message boxes on screen.
 
-#include "support/Files.h"
-#include "engine/core/debug/DebugSystem.h"
-
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
+
+#include "engine/core/debug/DebugSystem.h"
+#include "support/Files.h"
 
 namespace test {
 

@@ -2,9 +2,8 @@
 // A manager whose script state runs effect definitions given as text, for the
 // tests of the classes' commands; the effect a create pass built is deleted with it.
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <string>
 
 #include "engine/core/debug/DebugSystem.h"

@@ -4,10 +4,9 @@
 // its shader written into the test's home, the effect made, and the reading of
 // the screen.
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>

@@ -3,7 +3,6 @@
 // shaders and the game's font loaded while the test runs.
 
 #include <gtest/gtest.h>
-
 #include <memory>
 
 #include "game/base/core/FontMod.h"

@@ -2,11 +2,10 @@
 // A graphics device on the headless display for the tests that draw. Where EGL
 // cannot open, those tests are skipped, except under CI, where that is a failure.
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <vector>
 
 #include "platform/gfx/GfxSystem.h"

@@ -3,13 +3,12 @@
 // content tree, and what the pixel tests of the HUD ask of them: a pixel drawn from
 // a rectangle lies within the span of that rectangle's texels over black.
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <map>
 #include <string>

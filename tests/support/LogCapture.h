@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "support/Files.h"
 #include "engine/core/debug/DebugSystem.h"
+#include "support/Files.h"
 
 namespace test {
 

@@ -6,8 +6,8 @@
 #include <set>
 #include <string>
 
-#include "engine/fx/mods/ModEmission.h"
 #include "engine/fx/mods/ModBase.h"
+#include "engine/fx/mods/ModEmission.h"
 #include "support/RecordingFX.h"
 
 namespace test {

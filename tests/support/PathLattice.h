@@ -3,9 +3,8 @@
 // cell centre, square clusters, leaves of square tiles; the finder's cell size
 // set to the lattice's, as the level's scale would set it.
 
-#include <string>
-
 #include <gtest/gtest.h>
+#include <string>
 
 #include "engine/core/io/MemFile.h"
 #include "engine/nav/grid/PathGrid.h"

@@ -4,11 +4,10 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/core/io/MemFile.h"
 #include "engine/model/ModelStatic.h"

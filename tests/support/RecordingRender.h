@@ -11,11 +11,10 @@
 // no other target is current. A frame start or a present can be made to fail as
 // on a lost device.
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 

@@ -3,20 +3,19 @@
 // headless device as the program's renderer, a back buffer of the size the test
 // names, and that back buffer read back.
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <gtest/gtest.h>
 #include <vector>
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/render/Camera.h"
+#include "engine/render/tables/RenderStates.h"
 #include "engine/renderdx/DXShaderLink.h"
 #include "engine/renderdx/DXStages.h"
 #include "engine/renderdx/RenderDX.h"
 #include "engine/renderdx/ShaderDX.h"
-#include "engine/render/tables/RenderStates.h"
 #include "support/DeviceConfig.h"
 #include "support/HeadlessDevice.h"
 

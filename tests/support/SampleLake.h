@@ -3,10 +3,9 @@
 // TOLVAR_CONTENT names, its shaders under fresh managers, and the lake read as the
 // map loader reads it, at a hundredth of its units.
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <memory>
 #include <sstream>
 #include <string>

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "engine/model/ModelManager.h"
-
 #include "support/LogCapture.h"
 #include "support/RenderDXPixels.h"
 #include "support/SampleLake.h"

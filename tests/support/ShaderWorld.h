@@ -8,8 +8,8 @@
 #include <string>
 
 #include "engine/core/debug/DebugSystem.h"
-#include "engine/render/pipeline/RenderPipelineManager.h"
 #include "engine/lua/LuaApi.h"
+#include "engine/render/pipeline/RenderPipelineManager.h"
 #include "engine/shader/ShaderManager.h"
 #include "engine/shader/manager/TextureManager.h"
 #include "support/LogCapture.h"

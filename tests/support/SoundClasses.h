@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/sound/Sound.h"
 #include "engine/sound/SndLevel.h"
 #include "engine/sound/SndManager.h"
 #include "engine/sound/SndProperty.h"
+#include "engine/sound/Sound.h"
 #include "engine/sound/Source.h"
 #include "support/FakeClock.h"
 #include "support/RecordingSndDrv.h"

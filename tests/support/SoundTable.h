@@ -10,9 +10,8 @@
 //   (property 5) and the playing flag (property 25, which nothing here sets).
 // - Update, and so Refresh3d, deletes every stopped disposable source.
 
-#include <strings.h>
-
 #include <string>
+#include <strings.h>
 #include <vector>
 
 #include "engine/core/math/Vector.h"

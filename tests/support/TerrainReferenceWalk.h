@@ -12,9 +12,8 @@
 
 // The reference rounds as the terrain area does, in its own steps and in the
 // walk's pieces it shares.
-#include "support/NoFusedMultiplyAdd.h"
-
 #include "engine/terrain/TerrainCells.h"
+#include "support/NoFusedMultiplyAdd.h"
 
 namespace test {
 namespace ref {

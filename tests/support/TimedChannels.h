@@ -1,9 +1,8 @@
 #pragma once
 // Timed key channels made in the current model data pool for the animation tests.
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <vector>
 
 #include "engine/anim/AnimChannel.h"

@@ -3,7 +3,6 @@
 // Their moves reach the input devices when the window's queue is next looked at.
 
 #include <SDL.h>
-
 #include <vector>
 
 namespace test {

@@ -1,7 +1,5 @@
 #include "tools/levelbuilder/LevelBuilder.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -11,6 +9,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <unistd.h>
 
 #include "engine/core/io/MemFile.h"
 #include "engine/core/math/Vector.h"

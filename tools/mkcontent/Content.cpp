@@ -1,12 +1,13 @@
 #include "tools/mkcontent/Content.h"
 
+#include "tools/mkcontent/ForceScripts.h"
 #include "tools/mkcontent/GameDataReaders.h"
+#include "tools/mkcontent/GameScripts.h"
 #include "tools/mkcontent/IntroMovie.h"
 #include "tools/mkcontent/Maps.h"
 #include "tools/mkcontent/MaterialReaders.h"
 #include "tools/mkcontent/MenuFont.h"
 #include "tools/mkcontent/MenuPages.h"
-#include "tools/mkcontent/GameScripts.h"
 #include "tools/mkcontent/MenuScripts.h"
 #include "tools/mkcontent/SampleAnimPaks.h"
 #include "tools/mkcontent/SampleEffects.h"
@@ -14,11 +15,10 @@
 #include "tools/mkcontent/SampleModels.h"
 #include "tools/mkcontent/SampleSkins.h"
 #include "tools/mkcontent/SampleSounds.h"
-#include "tools/mkcontent/SoundStreams.h"
 #include "tools/mkcontent/SampleTextures.h"
 #include "tools/mkcontent/ShaderPack.h"
-#include "tools/mkcontent/ForceScripts.h"
 #include "tools/mkcontent/SoundScripts.h"
+#include "tools/mkcontent/SoundStreams.h"
 
 namespace mkcontent {
 

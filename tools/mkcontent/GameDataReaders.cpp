@@ -1,16 +1,16 @@
 #include "tools/mkcontent/GameDataReaders.h"
 
+#include <cstring>
 #include <filesystem>
 #include <regex>
 #include <set>
 #include <sstream>
-#include <cstring>
 #include <string>
 #include <strings.h>
 
 #include "engine/shader/ShaderManager.h"
-#include "game/module/GameDll.h"
 #include "game/base/data/GameData.h"
+#include "game/module/GameDll.h"
 #include "tools/mkcontent/Sources.h"
 
 namespace mkcontent {

@@ -7,8 +7,8 @@
 #include "game/base/core/FontMod.h"
 #include "game/module/menu/MenuManager.h"
 #include "interface/menu/MenuPage.h"
-#include "interface/menu/items/MenuBaseItem.h"
 #include "interface/menu/items/MIScrollItems.h"
+#include "interface/menu/items/MenuBaseItem.h"
 
 namespace mkcontent {
 

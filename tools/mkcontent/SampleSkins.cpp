@@ -1,8 +1,7 @@
 #include "tools/mkcontent/SampleSkins.h"
 
-#include <strings.h>
-
 #include <cmath>
+#include <strings.h>
 
 #include "engine/anim/ModelPart.h"
 #include "engine/core/debug/DebugSystem.h"

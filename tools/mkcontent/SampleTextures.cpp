@@ -6,8 +6,8 @@
 #include <string>
 
 #include "engine/core/debug/DebugSystem.h"
-#include "engine/renderdx/TextureDX.h"
 #include "engine/render/texture/Texture.h"
+#include "engine/renderdx/TextureDX.h"
 #include "game/play/world/LensFlare.h"
 #include "platform/gfx/GfxImage.h"
 #include "tools/mkcontent/Basin.h"

@@ -5,9 +5,9 @@
 
 #include "engine/core/io/FileManager.h"
 #include "engine/core/system/CmdLine.h"
+#include "engine/script/ScriptSystem.h"
 #include "engine/script/classes/ClassManager.h"
 #include "engine/script/compiler/ScrScaner.h"
-#include "engine/script/ScriptSystem.h"
 #include "engine/script/vm/FncHandle.h"
 #include "engine/script/vm/VMachine.h"
 #include "tools/mkcontent/Scratch.h"

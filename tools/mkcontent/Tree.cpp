@@ -1,14 +1,13 @@
 #include "tools/mkcontent/Tree.h"
 
-#include "tools/mkcontent/Sources.h"
-
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include "tools/mkcontent/Sources.h"
 
 namespace fs = std::filesystem;
 

@@ -1,14 +1,13 @@
 #include "tools/mkcontent/Verify.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cinttypes>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <set>
+#include <unistd.h>
 
 #include "engine/app/WorldLoad.h"
 #include "engine/core/console/Console.h"

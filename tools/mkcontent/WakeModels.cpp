@@ -1,10 +1,9 @@
 #include "tools/mkcontent/WakeModels.h"
 
-#include <strings.h>
-
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <strings.h>
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/model/BoneSkeleton.h"

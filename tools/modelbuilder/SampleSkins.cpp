@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "engine/core/debug/DebugSystem.h"
+#include "engine/core/math/Matrix.h"
 #include "engine/model/BoneSkeleton.h"
 #include "engine/model/BoneStatic.h"
-#include "engine/core/math/Matrix.h"
 #include "engine/model/MeshBlended.h"
 #include "engine/model/MeshRigid.h"
 #include "engine/model/Model.h"

@@ -10,7 +10,6 @@
 // in which the part makes what it keeps for the others.
 
 #include <benchmark/benchmark.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>

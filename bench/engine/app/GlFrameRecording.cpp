@@ -1,11 +1,10 @@
 #include "GlFrameRecording.h"
 
-#include <epoxy/egl.h>
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <epoxy/egl.h>
+#include <epoxy/gl.h>
 #include <map>
 
 // The entries the recording and the replay call beyond the device's own (the platform's GL

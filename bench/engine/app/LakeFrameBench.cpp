@@ -31,26 +31,23 @@
 // (an earlier commit's, say), so that two builds are compared in one session.
 
 #include <benchmark/benchmark.h>
-
-#include <epoxy/gl.h>
-
 #include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <epoxy/gl.h>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
-#include <thread>
-#include <vector>
-
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "BenchDir.h"
 #include "GlFrameRecording.h"

@@ -9,9 +9,8 @@
 // a frame tears the chain apart (metres) however many iterations it is given; ten
 // steps a frame would hold it near 0.01.
 
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdio>
 #include <memory>

@@ -6,7 +6,6 @@
 // height on both.
 
 #include <benchmark/benchmark.h>
-
 #include <cmath>
 #include <memory>
 #include <vector>

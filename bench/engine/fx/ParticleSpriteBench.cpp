@@ -7,7 +7,6 @@
 // on positions, colours and every quad before anything is timed.
 
 #include <benchmark/benchmark.h>
-
 #include <cmath>
 #include <cstdint>
 #include <cstdio>

@@ -7,7 +7,6 @@
 // 1,024 triangles.
 
 #include <benchmark/benchmark.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstring>

@@ -10,7 +10,6 @@
 // time. Neither side's building is timed.
 
 #include <benchmark/benchmark.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>

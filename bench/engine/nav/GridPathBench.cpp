@@ -9,7 +9,6 @@
 // requests walked to the goal (only those are timed).
 
 #include <benchmark/benchmark.h>
-
 #include <cmath>
 #include <memory>
 #include <queue>

@@ -10,7 +10,6 @@
 // shows what the stack's contacts cost each side.
 
 #include <benchmark/benchmark.h>
-
 #include <cmath>
 #include <memory>
 #include <string>

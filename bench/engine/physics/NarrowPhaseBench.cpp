@@ -6,7 +6,6 @@
 // boxes and more than 0.001 of a sphere, which the share takes in its stride).
 
 #include <benchmark/benchmark.h>
-
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -16,9 +15,9 @@
 #include "engine/physics/narrow/PairTests.h"
 
 #ifdef TOLVAR_BENCH_BULLET
-#include <btBulletCollisionCommon.h>
 #include <BulletCollision/CollisionDispatch/btBoxBoxDetector.h>
 #include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
+#include <btBulletCollisionCommon.h>
 #endif
 
 namespace {

@@ -6,7 +6,6 @@
 // before anything is timed.
 
 #include <benchmark/benchmark.h>
-
 #include <cmath>
 #include <vector>
 

@@ -5,7 +5,6 @@
 // Both count primitives (sprites and lines) per second.
 
 #include <benchmark/benchmark.h>
-
 #include <cstdint>
 #include <vector>
 

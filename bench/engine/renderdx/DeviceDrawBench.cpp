@@ -8,19 +8,18 @@
 // Every frame clears and ends with glFinish, so the rasteriser's work counts.
 
 #include <benchmark/benchmark.h>
-#include <epoxy/gl.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <epoxy/gl.h>
 #include <utility>
 #include <vector>
 
 #include "Peers.h"
+#include "engine/render/tables/RenderStates.h"
 #include "engine/renderdx/DXShaderLink.h"
 #include "engine/renderdx/DXStages.h"
 #include "engine/renderdx/RenderDX.h"
-#include "engine/render/tables/RenderStates.h"
 
 namespace {
 

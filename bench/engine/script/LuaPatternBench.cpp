@@ -4,7 +4,6 @@
 // Both sides are checked for the same result.
 
 #include <benchmark/benchmark.h>
-
 #include <string>
 
 #include "Peers.h"

@@ -5,18 +5,16 @@
 // Built with TOLVAR_BENCH_LUAJIT the peers are LuaJIT, with its compiler on and off.
 
 #include <benchmark/benchmark.h>
-
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <lua.hpp>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <lua.hpp>
 
 #include "BenchDir.h"
 #include "Peers.h"

@@ -3,9 +3,8 @@
 // arrays: the grass's Update renews one column per cell crossed and fades every
 // blade by its distance; its Draw adds the boxes, the culling and the sway.
 
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <cmath>
 #include <filesystem>
 #include <fstream>

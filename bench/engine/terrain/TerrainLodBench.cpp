@@ -7,9 +7,8 @@
 // it, so that every frame rebuilds; both sides are checked to refine the same
 // nodes first.
 
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>

@@ -7,11 +7,9 @@
 #ifdef TOLVAR_BENCH_EMBREE
 
 #include <benchmark/benchmark.h>
-
-#include <embree3/rtcore.h>
-
 #include <cmath>
 #include <cstdio>
+#include <embree3/rtcore.h>
 #include <memory>
 #include <random>
 #include <stdexcept>

@@ -9,9 +9,8 @@
 
 #if defined(TOLVAR_BENCH_EMBREE) && defined(TOLVAR_BENCH_MKCONTENT) && defined(TOLVAR_BENCH_LAKE_PROBES)
 
-#include <benchmark/benchmark.h>
-
 #include <array>
+#include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>

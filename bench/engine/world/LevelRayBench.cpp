@@ -4,10 +4,9 @@
 // to metres as the map loader does; both answer every segment of the set
 // alike (hit or miss, the distance within 1 mm) before anything is timed.
 
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
 #include <array>
+#include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdio>
 #include <random>

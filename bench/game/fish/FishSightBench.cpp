@@ -10,19 +10,18 @@
 // the same signals and headings on both sides, then timed over and over from the
 // same start.
 
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdio>
+#include <fcntl.h>
 #include <map>
 #include <memory>
 #include <numbers>
 #include <random>
 #include <string>
-#include <vector>
-#include <fcntl.h>
 #include <unistd.h>
+#include <vector>
 
 #include "Peers.h"
 #include "engine/core/system/Random.h"

@@ -1,9 +1,8 @@
 #include "common/objects/ObjBaseEntity.h"
 
-#include <strings.h>
-
 #include <cstddef>
 #include <cstring>
+#include <strings.h>
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/save/SaveFields.h"

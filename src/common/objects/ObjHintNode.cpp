@@ -1,8 +1,7 @@
 #include "common/objects/ObjHintNode.h"
 
-#include <strings.h>
-
 #include <cmath>
+#include <strings.h>
 
 #include "common/ai/AIHints.h"
 #include "common/objects/NodeBoxes.h"

@@ -1,11 +1,10 @@
 #include "common/objects/ObjLight.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <strings.h>
 
 #include "engine/anim/bones/BoneLightVisual.h"
 #include "engine/core/debug/DebugSystem.h"

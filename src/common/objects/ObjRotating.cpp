@@ -1,9 +1,8 @@
 #include "common/objects/ObjRotating.h"
 
-#include <strings.h>
-
 #include <cmath>
 #include <cstddef>
+#include <strings.h>
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/save/SaveFields.h"

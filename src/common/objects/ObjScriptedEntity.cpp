@@ -1,10 +1,9 @@
 #include "common/objects/ObjScriptedEntity.h"
 
-#include <strings.h>
-
 #include <cstddef>
 #include <cstring>
 #include <string>
+#include <strings.h>
 
 #include "common/objects/ScrEntity.h"
 #include "engine/anim/ModelPart.h"

@@ -14,10 +14,10 @@
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/math/Matrix.h"
 #include "engine/model/Model.h"
+#include "engine/physics/body/PhysObj.h"
 #include "engine/physics/constraint/Hinge.h"
 #include "engine/physics/constraint/Joint.h"
 #include "engine/physics/constraint/Prismatic.h"
-#include "engine/physics/body/PhysObj.h"
 #include "engine/physics/manager/PhysManager.h"
 #include "engine/physics/object/PhysicsObject.h"
 

@@ -1,8 +1,7 @@
 #include "common/objects/ObjSpawnPoint.h"
 
-#include <strings.h>
-
 #include <cstddef>
+#include <strings.h>
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/save/SaveFields.h"

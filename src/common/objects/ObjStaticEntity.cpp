@@ -1,9 +1,8 @@
 #include "common/objects/ObjStaticEntity.h"
 
-#include <strings.h>
-
 #include <cmath>
 #include <string>
+#include <strings.h>
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/model/Model.h"

@@ -1,8 +1,7 @@
 #include "common/objects/ObjTrain.h"
 
-#include <strings.h>
-
 #include <cstddef>
+#include <strings.h>
 
 #include "common/objects/ObjClTrain.h"
 #include "common/objects/PathBlocker.h"

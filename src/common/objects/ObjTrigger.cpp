@@ -1,9 +1,8 @@
 #include "common/objects/ObjTrigger.h"
 
-#include <strings.h>
-
 #include <cstddef>
 #include <cstring>
+#include <strings.h>
 
 #include "common/CommonDll.h"
 #include "engine/core/debug/DebugSystem.h"

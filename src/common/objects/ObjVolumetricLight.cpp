@@ -1,9 +1,8 @@
 #include "common/objects/ObjVolumetricLight.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cmath>
+#include <strings.h>
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/system/Random.h"

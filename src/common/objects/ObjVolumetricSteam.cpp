@@ -1,9 +1,8 @@
 #include "common/objects/ObjVolumetricSteam.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cmath>
+#include <strings.h>
 
 #include "common/objects/ObjVolumetricLight.h"
 #include "engine/core/debug/DebugSystem.h"

@@ -1,8 +1,7 @@
 #include "common/objects/ObjWayPoint.h"
 
-#include <strings.h>
-
 #include <cstddef>
+#include <strings.h>
 
 #include "common/objects/NodeBoxes.h"
 #include "engine/core/debug/DebugSystem.h"

@@ -1,9 +1,8 @@
 #include "common/objects/ObjWorld.h"
 
-#include <strings.h>
-
 #include <cstddef>
 #include <cstdio>
+#include <strings.h>
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/save/SaveFields.h"

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/anim/Bone.h"
 #include "engine/anim/DynaSkeletonRigid.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/dynamics/joints/PhysContactGeom.h"
@@ -11,7 +12,6 @@
 #include "engine/dynamics/ragdoll/PhysSkelCtrl.h"
 #include "engine/dynamics/world/CollMan.h"
 #include "engine/dynamics/world/PhysObject.h"
-#include "engine/anim/Bone.h"
 #include "engine/model/BoneSkeleton.h"
 #include "engine/model/ModelFile.h"
 

@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/anim/ScriptedBodyStateMachine.h"
 #include "engine/anim/Bone.h"
 #include "engine/anim/DynaSkeleton.h"
 #include "engine/anim/ModelAnim.h"
 #include "engine/anim/ModelPartUtil.h"
+#include "engine/anim/ScriptedBodyStateMachine.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/Stream.h"
 #include "engine/core/math/Matrix.h"

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "engine/anim/AnimBlendControl.h"
-#include "engine/anim/Bone.h"
 #include "engine/anim/BodyStateMachine.h"
+#include "engine/anim/Bone.h"
 #include "engine/anim/ModelAnim.h"
 #include "engine/anim/ModelPartUtil.h"
 #include "engine/core/debug/DebugSystem.h"

@@ -1,8 +1,7 @@
 #include "engine/app/Application.h"
 
-#include <unistd.h>
-
 #include <cstring>
+#include <unistd.h>
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/input/Input.h"

@@ -1,13 +1,12 @@
 #include "engine/app/GameApp.h"
 
-#include "engine/app/EngineExport.h"
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
 
+#include "engine/app/EngineExport.h"
 #include "engine/app/GameAppState.h"
 #include "engine/app/LoadingScreen.h"
 #include "engine/app/Main.h"
@@ -22,10 +21,10 @@
 #include "engine/core/system/CmdLine.h"
 #include "engine/core/system/Random.h"
 #include "engine/input/Input.h"
+#include "engine/lua/LuaApi.h"
 #include "engine/model/ModelManager.h"
 #include "engine/modules/ModuleTables.h"
 #include "engine/render/front/Render.h"
-#include "engine/lua/LuaApi.h"
 #include "engine/server/GameManagerSp.h"
 #include "engine/sound/SndManager.h"
 #include "engine/sound/SndProperty.h"

@@ -6,6 +6,7 @@
 
 #include "engine/app/EngineDll.h"
 #include "engine/app/GameApp.h"
+#include "engine/app/TestBatch.h"
 #include "engine/core/console/Console.h"
 #include "engine/core/console/ConsoleModule.h"
 #include "engine/core/debug/DebugSystem.h"
@@ -13,7 +14,6 @@
 #include "engine/core/system/CmdLine.h"
 #include "engine/core/system/Cpu.h"
 #include "engine/core/system/Registry.h"
-#include "engine/app/TestBatch.h"
 #include "engine/core/tools/ShaderDup.h"
 #include "engine/object/ObjManager.h"
 #include "engine/render/interface/RenderInterface.h"

@@ -1,23 +1,22 @@
 #include "engine/app/WorldLoad.h"
 
-#include <strings.h>
-
 #include <cctype>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <strings.h>
 
 #include "engine/app/FrameWork.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/FileManager.h"
 #include "engine/core/io/MultiFile.h"
 #include "engine/fx/FXManager.h"
+#include "engine/lua/LuaApi.h"
 #include "engine/model/ModelManager.h"
 #include "engine/modules/ModuleTables.h"
 #include "engine/nav/PathFinderInterface.h"
 #include "engine/render/front/Render.h"
-#include "engine/lua/LuaApi.h"
 #include "engine/script/ScriptSystem.h"
 #include "engine/script/vm/VMachine.h"
 #include "engine/shader/MaterialManager.h"

@@ -4,7 +4,6 @@
 // by the kind of each packed file.
 
 #include <cstdint>
-
 #include <cstdint>
 
 class cFile;

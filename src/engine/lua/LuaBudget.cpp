@@ -5,14 +5,13 @@
 
 #include "engine/lua/LuaBudget.h"
 
-#include "engine/lua/LuaInternal.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
 #include "engine/core/debug/DebugSystem.h"
+#include "engine/lua/LuaInternal.h"
 #include "platform/window/Window.h"
 
 int32_t lua_maxInstructions = LUA_DEFAULT_MAX_INSTRUCTIONS;

@@ -7,9 +7,6 @@
 // protected call that ran the script throws the parked exception again once the
 // interpreter has unwound.
 
-#include "engine/lua/LuaCore.h"
-#include "engine/lua/LuaInternal.h"
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +16,8 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/FileManager.h"
+#include "engine/lua/LuaCore.h"
+#include "engine/lua/LuaInternal.h"
 
 namespace lua_core {
 

@@ -1,11 +1,11 @@
 // Debug information of active functions, for the error handlers of scripts.
 
+#include <cstdio>
+#include <cstring>
+
 #include "engine/lua/LuaCore.h"
 #include "engine/lua/LuaDebug.h"
 #include "engine/lua/LuaInternal.h"
-
-#include <cstdio>
-#include <cstring>
 
 namespace lua_core {
 

@@ -2,9 +2,8 @@
 // What the implementation files of the Lua interface share. Included only by
 // files that are compiled against the Lua library's headers.
 
-#include <lua.hpp>
-
 #include <cstdint>
+#include <lua.hpp>
 #include <string>
 #include <vector>
 

@@ -3,10 +3,9 @@
 // that reads through the file manager, the default _ERRORMESSAGE, and the
 // budget of runs.
 
+#include "engine/core/debug/DebugSystem.h"
 #include "engine/lua/LuaCore.h"
 #include "engine/lua/LuaInternal.h"
-
-#include "engine/core/debug/DebugSystem.h"
 
 namespace lua_core::internal {
 

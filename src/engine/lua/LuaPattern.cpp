@@ -6,13 +6,12 @@
 // Everything here may be left by a Lua error (a longjmp): no value with a
 // destructor lives in these frames.
 
-#include "engine/lua/LuaBudget.h"
-#include "engine/lua/LuaInternal.h"
-
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 
+#include "engine/lua/LuaBudget.h"
+#include "engine/lua/LuaInternal.h"
 #include "platform/system/Thread.h"
 
 namespace lua_core::internal {

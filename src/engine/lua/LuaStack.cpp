@@ -2,10 +2,9 @@
 // types. Every push makes sure of its room first, so that a native pushing more
 // than it was given room for gets an engine error rather than a damaged state.
 
+#include "engine/core/debug/DebugSystem.h"
 #include "engine/lua/LuaCore.h"
 #include "engine/lua/LuaInternal.h"
-
-#include "engine/core/debug/DebugSystem.h"
 
 namespace lua_core {
 

@@ -1,11 +1,10 @@
 // Opening and closing states, and the registry of every state the program opened.
 
-#include "engine/lua/LuaCore.h"
-#include "engine/lua/LuaInternal.h"
-
 #include <algorithm>
 
 #include "engine/core/debug/DebugSystem.h"
+#include "engine/lua/LuaCore.h"
+#include "engine/lua/LuaInternal.h"
 
 namespace lua_core {
 

@@ -6,10 +6,9 @@
 // the pointer; a weak cache per tag makes the same pointer with the same tag
 // the same value for as long as a script can still see it.
 
+#include "engine/core/debug/DebugSystem.h"
 #include "engine/lua/LuaCore.h"
 #include "engine/lua/LuaInternal.h"
-
-#include "engine/core/debug/DebugSystem.h"
 
 namespace lua_core {
 

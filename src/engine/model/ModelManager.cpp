@@ -7,6 +7,7 @@
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/FileManager.h"
 #include "engine/model/BoneSkeleton.h"
+#include "engine/model/Mesh.h"
 #include "engine/model/Model.h"
 #include "engine/model/ModelAnimPak.h"
 #include "engine/model/ModelDef.h"
@@ -15,7 +16,6 @@
 #include "engine/model/ModelMakeup.h"
 #include "engine/model/ModelSkin.h"
 #include "engine/model/ModelUtil.h"
-#include "engine/model/Mesh.h"
 #include "engine/render/interface/RenderInterface.h"
 #include "engine/shader/ShaderManager.h"
 

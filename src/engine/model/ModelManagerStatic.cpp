@@ -20,10 +20,10 @@
 #include "engine/model/ModelUtil.h"
 #include "engine/render/front/Render.h"
 #include "engine/shader/Shader.h"
-#include "engine/terrain/DecalManager.h"
 #include "engine/shader/ShaderManager.h"
 #include "engine/shader/ShaderPass.h"
 #include "engine/shader/stage/ShaderBlend.h"
+#include "engine/terrain/DecalManager.h"
 
 namespace {
 

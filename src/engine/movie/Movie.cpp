@@ -3,9 +3,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 #include <new>
 #include <string>
+#include <strings.h>
 #include <thread>
 #include <vector>
 

@@ -9,12 +9,12 @@
 #include "engine/core/io/StreamIO.h"
 #include "engine/core/save/FieldSavers.h"
 #include "engine/core/save/SaveReferences.h"
+#include "engine/model/Model.h"
 #include "engine/object/ObjEntity.h"
 #include "engine/object/ObjManager.h"
-#include "engine/model/Model.h"
+#include "engine/physics/body/PhysObj.h"
 #include "engine/physics/constraint/Joint.h"
 #include "engine/physics/manager/PhysManager.h"
-#include "engine/physics/body/PhysObj.h"
 #include "engine/physics/object/PhysicsObject.h"
 
 namespace {

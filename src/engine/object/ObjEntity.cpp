@@ -9,8 +9,8 @@
 #include "engine/model/Model.h"
 #include "engine/model/ModelManager.h"
 #include "engine/object/ObjManager.h"
-#include "engine/physics/manager/PhysManager.h"
 #include "engine/physics/body/PhysObj.h"
+#include "engine/physics/manager/PhysManager.h"
 #include "engine/physics/object/PhysicsObject.h"
 #include "engine/world/BspModel.h"
 

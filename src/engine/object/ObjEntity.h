@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "engine/core/RootObject.h"
 #include "engine/core/math/AABB.h"
 #include "engine/core/math/Vector.h"
-#include "engine/core/RootObject.h"
 #include "engine/object/EditorClass.h"
 #include "engine/object/EntityReplicator.h"
 #include "engine/object/EntityState.h"

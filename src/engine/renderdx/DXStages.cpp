@@ -1,7 +1,7 @@
 #include "engine/renderdx/DXStages.h"
 
-#include "engine/renderdx/RenderDX.h"
 #include "engine/render/tables/RenderStates.h"
+#include "engine/renderdx/RenderDX.h"
 
 using namespace platform::gfx;
 

@@ -1,8 +1,8 @@
 #include "engine/renderdx/DXTerrainBuffers.h"
 
 #include "engine/core/debug/DebugSystem.h"
-#include "engine/renderdx/RenderDX.h"
 #include "engine/render/front/RenderDeviceLink.h"
+#include "engine/renderdx/RenderDX.h"
 
 using namespace platform::gfx;
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "engine/renderdx/RenderDX.h"
 #include "engine/render/tables/RenderTables.h"
+#include "engine/renderdx/RenderDX.h"
 
 using namespace platform::gfx;
 

@@ -6,11 +6,6 @@
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/math/Matrix.h"
 #include "engine/render/Camera.h"
-#include "engine/renderdx/DXShaderLink.h"
-#include "engine/renderdx/DXStages.h"
-#include "engine/renderdx/MovieSinkDX.h"
-#include "engine/renderdx/ShaderDX.h"
-#include "engine/renderdx/TextureDX.h"
 #include "engine/render/front/RenderBuffer.h"
 #include "engine/render/front/RenderDeviceLink.h"
 #include "engine/render/front/RenderParticleTank.h"
@@ -18,6 +13,11 @@
 #include "engine/render/interface/RenderInterface.h"
 #include "engine/render/tables/RenderStates.h"
 #include "engine/render/tables/RenderTables.h"
+#include "engine/renderdx/DXShaderLink.h"
+#include "engine/renderdx/DXStages.h"
+#include "engine/renderdx/MovieSinkDX.h"
+#include "engine/renderdx/ShaderDX.h"
+#include "engine/renderdx/TextureDX.h"
 #include "platform/gfx/GlDevice.h"
 
 using namespace platform::gfx;

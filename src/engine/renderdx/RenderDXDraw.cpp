@@ -4,13 +4,13 @@
 
 #include <cstring>
 
+#include "engine/render/tables/RenderStates.h"
+#include "engine/render/tables/RenderTables.h"
 #include "engine/renderdx/DXShaderLink.h"
 #include "engine/renderdx/DXStages.h"
 #include "engine/renderdx/RenderBufferDX.h"
 #include "engine/renderdx/RenderDX.h"
 #include "engine/renderdx/RenderParticleTankDX.h"
-#include "engine/render/tables/RenderStates.h"
-#include "engine/render/tables/RenderTables.h"
 
 using namespace platform::gfx;
 

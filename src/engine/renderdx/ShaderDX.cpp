@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "engine/renderdx/DXStages.h"
-#include "engine/renderdx/RenderDX.h"
-#include "engine/renderdx/TextureDX.h"
 #include "engine/render/front/Render.h"
 #include "engine/render/tables/RenderStates.h"
 #include "engine/render/tables/RenderTables.h"
+#include "engine/renderdx/DXStages.h"
+#include "engine/renderdx/RenderDX.h"
+#include "engine/renderdx/TextureDX.h"
 #include "engine/shader/ShaderManager.h"
 #include "engine/shader/deform/ShaderTextureDeformation.h"
 #include "engine/shader/deform/ShaderVertexDeformation.h"

@@ -2,17 +2,17 @@
 
 #include <cctype>
 #include <cstring>
-#include <strings.h>
 #include <new>
 #include <string>
+#include <strings.h>
 #include <vector>
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/File.h"
 #include "engine/core/io/FileManager.h"
-#include "engine/renderdx/RenderDX.h"
 #include "engine/render/front/Render.h"
 #include "engine/render/tables/RenderTables.h"
+#include "engine/renderdx/RenderDX.h"
 #include "platform/gfx/GfxImage.h"
 
 using namespace platform::gfx;

@@ -8,9 +8,9 @@
 #include "engine/core/io/File.h"
 #include "engine/core/io/FileManager.h"
 #include "engine/core/io/LittleEndian.h"
+#include "engine/render/front/Render.h"
 #include "engine/renderdx/RenderDX.h"
 #include "engine/renderdx/TextureDX.h"
-#include "engine/render/front/Render.h"
 #include "platform/gfx/GfxImage.h"
 
 using namespace platform::gfx;

@@ -3,16 +3,15 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <jpeglib.h>
 #include <string>
 #include <vector>
-
-#include <jpeglib.h>
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/File.h"
 #include "engine/core/io/FileManager.h"
-#include "engine/renderdx/TextureDX.h"
 #include "engine/render/front/Render.h"
+#include "engine/renderdx/TextureDX.h"
 
 namespace {
 

@@ -3,10 +3,9 @@
 // as player or observer, cameras and text messages. Only client 0 exists;
 // other numbers are answered with null, a default or nothing.
 
-#include <strings.h>
-
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/modules/ModuleTables.h"

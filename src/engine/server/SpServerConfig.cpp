@@ -2,12 +2,11 @@
 // game to the client, and the precache lists of models and sounds, which name
 // a model or a sound by its place in its range.
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <strings.h>
 
 #include "engine/core/console/Console.h"
 #include "engine/core/console/ConsoleVar.h"

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "engine/core/debug/DebugSystem.h"
-#include "engine/object/ObjEntity.h"
 #include "engine/lua/LuaApi.h"
 #include "engine/lua/ScriptFile.h"
+#include "engine/object/ObjEntity.h"
 #include "engine/server/SpServer.h"
 #include "engine/world/BspTree.h"
 

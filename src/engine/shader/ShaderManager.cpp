@@ -5,11 +5,11 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/save/SaveLinks.h"
+#include "engine/lua/LuaApi.h"
 #include "engine/render/Font.h"
 #include "engine/render/front/RenderBlock.h"
 #include "engine/render/front/RenderScript.h"
 #include "engine/render/interface/RenderInterface.h"
-#include "engine/lua/LuaApi.h"
 #include "engine/shader/Shader.h"
 #include "engine/shader/ShaderPass.h"
 #include "engine/shader/function/ShaderFunction.h"

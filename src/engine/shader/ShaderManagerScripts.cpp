@@ -2,21 +2,20 @@
 // texts run in it, the names they declare, and the global functions called on the
 // game's behalf.
 
-#include <strings.h>
-
 #include <cctype>
-#include <cstdint>
 #include <cstdarg>
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <strings.h>
 #include <vector>
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/File.h"
 #include "engine/core/io/FileManager.h"
-#include "engine/render/front/Render.h"
 #include "engine/lua/LuaApi.h"
 #include "engine/lua/ScriptFile.h"
+#include "engine/render/front/Render.h"
 #include "engine/shader/ShaderManager.h"
 #include "engine/shader/model/ShaderInterfaceScript.h"
 

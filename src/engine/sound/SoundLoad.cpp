@@ -4,9 +4,9 @@
 
 #include <array>
 #include <cinttypes>
-#include <initializer_list>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <strings.h>
 #include <utility>

@@ -4,10 +4,10 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/math/Matrix.h"
-#include "engine/render/front/Render.h"
-#include "engine/render/front/RenderBuffer.h"
 #include "engine/lua/LuaApi.h"
 #include "engine/lua/ScriptFile.h"
+#include "engine/render/front/Render.h"
+#include "engine/render/front/RenderBuffer.h"
 #include "engine/shader/ShaderManager.h"
 
 cDecalManager* g_pDecalManager = nullptr;

@@ -8,9 +8,9 @@
 #include "engine/core/debug/CountedNew.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/render/front/Render.h"
-#include "engine/terrain/lights/LightBytes.h"
 #include "engine/render/interface/RenderInterface.h"
 #include "engine/terrain/Terrain.h"
+#include "engine/terrain/lights/LightBytes.h"
 
 cLightEngine* g_pLightEngine = nullptr;
 

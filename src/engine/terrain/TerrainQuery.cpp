@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-
 #include <xmmintrin.h>
 
 #include "engine/core/math/CollDatas.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/core/debug/DebugSystem.h"
-#include "engine/core/math/Vector.h"
 #include "engine/core/math/OOBB.h"
+#include "engine/core/math/Vector.h"
 #include "engine/core/system/Random.h"
 #include "engine/model/ModelStatic.h"
 #include "engine/world/BspTree.h"

@@ -3,11 +3,10 @@
 // class has a far distance (not drawn beyond) and a near one (fading from
 // there), as squared integers in tenths of a unit, from the camera's field of view.
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <strings.h>
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/math/Saturate.h"

@@ -2,14 +2,13 @@
 // makes the file's tables drawable and queryable, the reset between games, the
 // scale, the model tables and the release of everything.
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
 #include <span>
 #include <string>
+#include <strings.h>
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/model/Mesh.h"

@@ -6,9 +6,9 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/PakStream.h"
-#include "engine/nav/area/AreaPathFinder.h"
 #include "engine/nav/PathChunk.h"
 #include "engine/nav/PathFinderInterface.h"
+#include "engine/nav/area/AreaPathFinder.h"
 #include "engine/terrain/Terrain.h"
 #include "engine/terrain/TerrainGrass.h"
 #include "engine/world/BspRain.h"

@@ -2,10 +2,9 @@
 // lightmap colours, brush-model requests, query stamps and the passes over
 // the node tree.
 
-#include <strings.h>
-
 #include <cmath>
 #include <cstring>
+#include <strings.h>
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/terrain/Terrain.h"

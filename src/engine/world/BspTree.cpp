@@ -1,9 +1,7 @@
 #include "engine/world/BspTree.h"
-#include "engine/world/BspRayLayout.h"
-
-#include <strings.h>
 
 #include <cstring>
+#include <strings.h>
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/math/RayHit.h"
@@ -14,6 +12,7 @@
 #include "engine/terrain/Terrain.h"
 #include "engine/terrain/TerrainGrass.h"
 #include "engine/world/BspRain.h"
+#include "engine/world/BspRayLayout.h"
 
 cBspTree* g_pLevel = nullptr;
 int32_t g_nWorldLoadCount = 0;

@@ -6,10 +6,10 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/FileManager.h"
-#include "game/base/data/GameData.h"
-#include "game/base/module/MapName.h"
 #include "game/base/core/GameSettings.h"
 #include "game/base/core/ModChannels.h"
+#include "game/base/data/GameData.h"
+#include "game/base/module/MapName.h"
 
 // The game's lakes, then the sample lake the content generator writes.
 const char* const g_apszBatchMaps[BATCH_MAP_COUNT] = { "ak1", "ak2", "am",  "an", "cl1", "cl2", "dd",

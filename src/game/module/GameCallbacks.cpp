@@ -1,42 +1,41 @@
 #include "game/module/GameCallbacks.h"
 
-#include <strings.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <strings.h>
 
+#include "engine/core/console/Console.h"
+#include "engine/core/debug/DebugSystem.h"
+#include "engine/core/io/ByteStream.h"
+#include "engine/core/io/FileManager.h"
 #include "engine/modules/ModuleTables.h"
 #include "engine/object/ObjEntity.h"
 #include "engine/server/ClientRecord.h"
 #include "engine/world/BspTree.h"
-#include "engine/core/console/Console.h"
-#include "engine/core/io/ByteStream.h"
-#include "engine/core/io/FileManager.h"
-#include "engine/core/debug/DebugSystem.h"
+#include "game/base/core/ModChannels.h"
+#include "game/base/data/GameDataManager.h"
+#include "game/base/data/GameState.h"
+#include "game/base/module/InterfaceHooks.h"
+#include "game/base/module/MapName.h"
+#include "game/base/net/GameMessages.h"
+#include "game/module/BatchMode.h"
+#include "game/module/GameModule.h"
 #include "game/module/camera/CameraManager.h"
 #include "game/module/client/ClientCamera.h"
 #include "game/module/client/ClientInput.h"
 #include "game/module/client/GameClient.h"
-#include "game/base/core/ModChannels.h"
-#include "game/play/fx/FFManager.h"
-#include "game/module/BatchMode.h"
-#include "game/module/GameModule.h"
-#include "game/base/module/InterfaceHooks.h"
-#include "game/base/module/MapName.h"
-#include "game/base/net/GameMessages.h"
 #include "game/module/profile/ProfileManager.h"
-#include "game/base/data/GameDataManager.h"
-#include "game/base/data/GameState.h"
+#include "game/module/server/GameServer.h"
+#include "game/module/world/ScrGameWorld.h"
 #include "game/play/fish/managers/AiManager.h"
 #include "game/play/fish/managers/MaterialMap.h"
 #include "game/play/fish/managers/SpawnManager.h"
+#include "game/play/fx/FFManager.h"
 #include "game/play/fx/FishFxManager.h"
-#include "game/module/server/GameServer.h"
 #include "game/play/world/LevelTrace.h"
 #include "game/play/world/ObjTimeController.h"
-#include "game/module/world/ScrGameWorld.h"
 
 // The game rules and the server's callbacks hand each phase of a game to the
 // game's managers in fixed orders, clients and their commands to the game

@@ -1,14 +1,14 @@
 #include "game/module/GameDataLoad.h"
 
 #include "engine/core/debug/DebugSystem.h"
-#include "game/base/core/ModChannels.h"
 #include "game/base/core/MenuAsyncReader.h"
+#include "game/base/core/ModChannels.h"
 #include "game/base/core/StrFuncs.h"
 #include "game/base/data/GameData.h"
 #include "game/base/data/GameDataManager.h"
 #include "game/base/data/GameItem.h"
-#include "game/module/DataScripts.h"
 #include "game/base/module/ModHelpers.h"
+#include "game/module/DataScripts.h"
 
 namespace {
 

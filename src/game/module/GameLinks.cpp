@@ -3,6 +3,7 @@
 // module's global as it stands, so a manager made or replaced later (a test's
 // double, say) is found at once.
 
+#include "game/base/core/Offered.h"
 #include "game/module/camera/BaseCamera.h"
 #include "game/module/camera/CameraManager.h"
 #include "game/module/camera/FishingCamera.h"
@@ -10,10 +11,9 @@
 #include "game/module/client/ClientInput.h"
 #include "game/module/client/GameClient.h"
 #include "game/module/menu/MenuManager.h"
-#include "game/base/core/Offered.h"
+#include "game/module/server/GameServer.h"
 #include "game/play/host/CameraLink.h"
 #include "game/play/host/LocalInput.h"
-#include "game/module/server/GameServer.h"
 
 namespace {
 

@@ -10,15 +10,15 @@
 #include "engine/render/pipeline/RenderPipeline.h"
 #include "engine/render/pipeline/RenderPipelineManager.h"
 #include "engine/render/pipeline/RenderPipelineParam.h"
-#include "game/base/core/GameSettings.h"
-#include "game/module/GameConsole.h"
-#include "interface/hud/HudHooks.h"
-#include "interface/menu/MenuHooks.h"
+#include "engine/world/BspTree.h"
 #include "game/base/core/DrawFuncs.h"
+#include "game/base/core/GameSettings.h"
 #include "game/base/core/StrFuncs.h"
+#include "game/module/GameConsole.h"
 #include "game/play/world/LensFlare.h"
 #include "game/play/world/ObjTimeController.h"
-#include "engine/world/BspTree.h"
+#include "interface/hud/HudHooks.h"
+#include "interface/menu/MenuHooks.h"
 
 tFade g_Fade;
 cModMotionBlur* g_pMotionBlur = nullptr;

@@ -2,23 +2,23 @@
 #include <cmath>
 #include <cstdio>
 
+#include "common/objects/ObjScriptedEntity.h"
+#include "engine/anim/ModelPart.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/math/Matrix.h"
 #include "engine/model/Model.h"
 #include "engine/model/ModelManager.h"
-#include "engine/anim/ModelPart.h"
 #include "engine/modules/ModuleTables.h"
 #include "engine/object/ObjEntity.h"
 #include "engine/object/ObjManager.h"
 #include "engine/render/front/Render.h"
-#include "game/play/angler/GameRecord.h"
 #include "game/base/core/DrawFuncs.h"
 #include "game/base/core/EntFuncs.h"
 #include "game/base/core/FontMod.h"
 #include "game/base/core/SndFuncs.h"
 #include "game/base/module/ModHelpers.h"
-#include "common/objects/ObjScriptedEntity.h"
 #include "game/module/GameModule.h"
+#include "game/play/angler/GameRecord.h"
 #include "interface/hud/HudItems.h"
 
 namespace {

@@ -11,8 +11,8 @@
 
 #include <cstdint>
 
-#include "engine/core/containers/List.h"
 #include "engine/core/RootObject.h"
+#include "engine/core/containers/List.h"
 #include "interface/hud/HudItem.h"
 
 struct tClientData;

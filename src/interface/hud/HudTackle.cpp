@@ -4,22 +4,22 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/render/front/Render.h"
-#include "game/play/angler/GameRecord.h"
-#include "game/play/angler/ObjPlayer.h"
-#include "game/module/client/GameClient.h"
+#include "engine/shader/ShaderManager.h"
 #include "game/base/core/DrawFuncs.h"
 #include "game/base/core/FontMod.h"
 #include "game/base/core/GeomFuncs.h"
 #include "game/base/core/MenuServices.h"
 #include "game/base/data/GameState.h"
+#include "game/base/module/ModHelpers.h"
+#include "game/module/client/GameClient.h"
 #include "game/module/server/GameServer.h"
-#include "game/play/tackle/ObjFishingRod.h"
 #include "game/module/world/ScrGameWorld.h"
+#include "game/play/angler/GameRecord.h"
+#include "game/play/angler/ObjPlayer.h"
+#include "game/play/tackle/ObjFishingRod.h"
 #include "interface/hud/HudItems.h"
 #include "interface/hud/HudManager.h"
 #include "interface/hud/HudView.h"
-#include "engine/shader/ShaderManager.h"
-#include "game/base/module/ModHelpers.h"
 
 namespace {
 

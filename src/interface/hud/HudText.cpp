@@ -6,10 +6,10 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/sound/SndManager.h"
-#include "game/module/camera/CameraManager.h"
 #include "game/base/core/DrawFuncs.h"
 #include "game/base/core/SndFuncs.h"
 #include "game/base/data/GameState.h"
+#include "game/module/camera/CameraManager.h"
 #include "interface/menu/MenuHooks.h"
 
 cHudText* g_pHudText = nullptr;

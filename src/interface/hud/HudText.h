@@ -17,8 +17,8 @@
 
 #include <cstdint>
 
-#include "engine/core/containers/List.h"
 #include "engine/core/RootObject.h"
+#include "engine/core/containers/List.h"
 #include "interface/hud/HudItems.h"
 
 struct tHudTextEntry

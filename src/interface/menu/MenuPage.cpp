@@ -1,15 +1,14 @@
 #include "interface/menu/MenuPage.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <map>
+#include <strings.h>
 
 #include "engine/core/debug/DebugSystem.h"
-#include "game/module/menu/MenuManager.h"
 #include "game/base/core/ModChannels.h"
 #include "game/base/core/StrFuncs.h"
 #include "game/base/module/ModHelpers.h"
+#include "game/module/menu/MenuManager.h"
 #include "interface/menu/MenuLua.h"
 #include "interface/menu/items/MIScrollItems.h"
 #include "interface/menu/items/MenuItemString.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/core/debug/DebugSystem.h"
-#include "game/module/menu/MenuManager.h"
 #include "game/base/core/StrFuncs.h"
+#include "game/module/menu/MenuManager.h"
 #include "interface/menudata/AwardLinks.h"
 #include "interface/menudata/CaptureCode.h"
 #include "interface/menudata/OptionLinks.h"

@@ -5,15 +5,15 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/model/ModelManager.h"
-#include "game/module/menu/MenuManager.h"
 #include "game/base/core/MenuAsyncReader.h"
 #include "game/base/core/StrFuncs.h"
 #include "game/base/data/GameData.h"
 #include "game/base/data/GameState.h"
-#include "game/play/fish/FishExtraInfo.h"
 #include "game/base/module/ModHelpers.h"
 #include "game/base/net/CaptureRecord.h"
+#include "game/module/menu/MenuManager.h"
 #include "game/module/profile/ProfileManager.h"
+#include "game/play/fish/FishExtraInfo.h"
 #include "interface/menudata/RegionLinks.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <strings.h>
 
-#include "game/module/menu/MenuManager.h"
 #include "game/base/data/GameData.h"
 #include "game/base/data/GameDataManager.h"
+#include "game/module/menu/MenuManager.h"
 #include "game/module/profile/ProfileManager.h"
 #include "interface/menudata/RegionLinks.h"
 

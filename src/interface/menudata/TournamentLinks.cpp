@@ -6,11 +6,11 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "game/base/core/GameSettings.h"
-#include "game/module/menu/MenuManager.h"
 #include "game/base/core/ModChannels.h"
 #include "game/base/data/GameData.h"
 #include "game/base/data/GameDataManager.h"
 #include "game/base/data/GameState.h"
+#include "game/module/menu/MenuManager.h"
 #include "game/module/profile/ProfileManager.h"
 #include "game/module/server/GameServer.h"
 #include "interface/menudata/RegionLinks.h"

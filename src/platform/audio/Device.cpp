@@ -4,12 +4,10 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 #include <AL/efx.h>
-
-#include <dlfcn.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 
 #include "platform/audio/Efx.h"
 

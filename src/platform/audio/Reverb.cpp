@@ -2,7 +2,6 @@
 
 #include <AL/al.h>
 #include <AL/efx.h>
-
 #include <algorithm>
 #include <cmath>
 

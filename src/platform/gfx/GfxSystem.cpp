@@ -1,11 +1,10 @@
 #include "platform/gfx/GfxSystem.h"
 
+#include <SDL.h>
+#include <cstdio>
+
 #include "platform/gfx/GfxProgram.h"
 #include "platform/gfx/GlDevice.h"
-
-#include <SDL.h>
-
-#include <cstdio>
 
 namespace platform::gfx {
 

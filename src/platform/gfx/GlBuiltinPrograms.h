@@ -14,9 +14,8 @@
 //   stage states.
 // Internal to the graphics layer.
 
-#include <epoxy/gl.h>
-
 #include <cstdint>
+#include <epoxy/gl.h>
 #include <map>
 #include <string>
 

@@ -6,10 +6,9 @@
 //   only its memory is left to free.
 // - Every entry point takes a cGlScope: the lock, then this thread's context.
 
-#include <epoxy/gl.h>
-
 #include <atomic>
 #include <cstdint>
+#include <epoxy/gl.h>
 #include <map>
 #include <memory>
 #include <mutex>

@@ -1,11 +1,10 @@
 #include "platform/gfx/GlDevice.h"
 
-#include <epoxy/egl.h>
 #include <SDL.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <epoxy/egl.h>
 #include <string>
 
 #include "platform/gfx/GfxProgram.h"

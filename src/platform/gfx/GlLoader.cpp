@@ -9,11 +9,9 @@
 
 #include "platform/gfx/GlLoader.h"
 
+#include <dlfcn.h>
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>
-
-#include <dlfcn.h>
-
 #include <mutex>
 
 #include "platform/system/UncountedScope.h"

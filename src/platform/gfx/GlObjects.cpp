@@ -1,10 +1,9 @@
 #include "platform/gfx/GlCore.h"
 
-#include <epoxy/egl.h>
 #include <SDL.h>
-
 #include <algorithm>
 #include <cstring>
+#include <epoxy/egl.h>
 
 #include "platform/gfx/GfxImage.h"
 #include "platform/system/Thread.h"

@@ -15,9 +15,8 @@
 // named built-in programs are GlBuiltinPrograms.h's.
 // Internal to the graphics layer.
 
-#include <epoxy/gl.h>
-
 #include <cstdint>
+#include <epoxy/gl.h>
 #include <string>
 #include <unordered_map>
 

@@ -4,9 +4,8 @@
 // program current for a draw.
 // Internal to the graphics layer.
 
-#include <epoxy/gl.h>
-
 #include <cstdint>
+#include <epoxy/gl.h>
 #include <string>
 
 namespace platform::gfx::gl {

@@ -1,12 +1,12 @@
 #include "platform/gfx/RecordingDevice.h"
 
-#include "platform/gfx/GfxImage.h"
-#include "platform/gfx/GfxProgram.h"
-
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+
+#include "platform/gfx/GfxImage.h"
+#include "platform/gfx/GfxProgram.h"
 
 namespace platform::gfx {
 

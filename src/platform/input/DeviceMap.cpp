@@ -1,7 +1,6 @@
 #include "platform/input/DeviceMap.h"
 
 #include <SDL.h>
-
 #include <array>
 
 namespace platform {

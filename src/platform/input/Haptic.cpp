@@ -1,7 +1,6 @@
 #include "platform/input/Haptic.h"
 
 #include <SDL.h>
-
 #include <algorithm>
 
 namespace platform {

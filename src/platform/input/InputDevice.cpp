@@ -1,7 +1,6 @@
 #include "platform/input/InputDevice.h"
 
 #include <SDL.h>
-
 #include <algorithm>
 #include <cstring>
 #include <vector>

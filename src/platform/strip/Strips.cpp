@@ -3,7 +3,6 @@
 #include "platform/strip/Strips.h"
 
 #include <algorithm>
-
 #include <meshoptimizer.h>
 
 namespace platform {

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <sys/types.h>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 // Turns separators into '/' and finds every component without regard to case.

@@ -1,18 +1,17 @@
 #include "platform/system/Memory.h"
 
-#include "platform/system/Clock.h"
-
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
 #include <malloc.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/sysinfo.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <array>
-#include <atomic>
-#include <cstdint>
-#include <cstdio>
+#include "platform/system/Clock.h"
 
 namespace platform {
 

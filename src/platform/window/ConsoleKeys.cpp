@@ -1,10 +1,9 @@
 #include "platform/window/ConsoleKeys.h"
 
+#include <cstdlib>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
-
-#include <cstdlib>
 
 namespace platform {
 

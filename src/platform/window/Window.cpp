@@ -1,14 +1,13 @@
 #include "platform/window/Window.h"
 
 #include <SDL.h>
-#include <signal.h>
-#include <time.h>
-
 #include <algorithm>
 #include <atomic>
 #include <deque>
 #include <map>
+#include <signal.h>
 #include <string>
+#include <time.h>
 #include <vector>
 
 #include "platform/input/DeviceEvents.h"

@@ -1,13 +1,13 @@
 // The AI's registry, the brain's task lists and record, and the senses.
 
-#include <gtest/gtest.h>
+#include "common/ai/AIBrain.h"
 
 #include <cmath>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
-#include "common/ai/AIBrain.h"
 #include "common/ai/brains/AIBrainCharacter.h"
 #include "common/ai/brains/AIBrainHuman.h"
 #include "common/ai/senses/AISenses.h"

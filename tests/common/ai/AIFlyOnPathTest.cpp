@@ -2,7 +2,6 @@
 // end, waits, angle modes and the saved record.
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 #include "common/ai/AIBrain.h"

@@ -1,11 +1,11 @@
 // The fly path: sampling, timing, the smoothed heading and the bounded record.
 
-#include <gtest/gtest.h>
+#include "common/ai/tasks/AIFlyPath.h"
 
 #include <cmath>
+#include <gtest/gtest.h>
 #include <memory>
 
-#include "common/ai/tasks/AIFlyPath.h"
 #include "engine/core/io/ByteStream.h"
 
 namespace {

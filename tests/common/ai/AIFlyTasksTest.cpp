@@ -1,7 +1,6 @@
 // The flyers' small tasks: turning, flying at a target, idling; without a level.
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 #include "common/ai/AIBrain.h"

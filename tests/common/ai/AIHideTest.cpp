@@ -1,7 +1,6 @@
 // The hide task's choice of hint node at Begin, and its error.
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 #include "common/ai/AIBrain.h"

@@ -1,8 +1,7 @@
 // The ground tasks' body commands, without a level or a path finder.
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 
@@ -14,9 +13,9 @@
 #include "engine/anim/BodyCommand.h"
 #include "engine/anim/ModelPart.h"
 #include "engine/anim/PartHumanLegs.h"
-#include "engine/world/BspTree.h"
 #include "engine/core/io/ByteStream.h"
 #include "engine/core/save/SaveReferences.h"
+#include "engine/world/BspTree.h"
 #include "support/AreaGrid.h"
 #include "support/LogCapture.h"
 #include "support/ObjectFakes.h"

@@ -1,11 +1,9 @@
 // The blocks of the common objects in the editor class file, and the file as the
 // editor's Lua reads it.
 
-#include <gtest/gtest.h>
-
-#include <lua.hpp>
-
 #include <cstdio>
+#include <gtest/gtest.h>
+#include <lua.hpp>
 #include <string>
 
 #include "common/objects/ObjBaseEntity.h"

@@ -1,7 +1,6 @@
 #include "common/objects/ObjBaseEntity.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 

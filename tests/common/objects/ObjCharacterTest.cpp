@@ -1,8 +1,7 @@
 #include "common/objects/ObjCharacter.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <utility>

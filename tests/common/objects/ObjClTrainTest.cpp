@@ -4,7 +4,6 @@
 #include "common/objects/ObjClTrain.h"
 
 #include <gtest/gtest.h>
-
 #include <map>
 #include <string>
 #include <vector>

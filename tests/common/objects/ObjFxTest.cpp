@@ -4,15 +4,14 @@
 #include "common/objects/ObjFx.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
 #include "common/objects/ObjPureFX.h"
 #include "common/objects/ObjScrFx.h"
 #include "engine/anim/bones/BoneFx.h"
-#include "engine/model/BoneSkeleton.h"
 #include "engine/fx/classes/FXPS.h"
+#include "engine/model/BoneSkeleton.h"
 #include "engine/object/ObjManager.h"
 #include "support/LogCapture.h"
 #include "support/ObjectFakes.h"

@@ -4,7 +4,6 @@
 #include "common/objects/ObjItem.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>

@@ -4,7 +4,6 @@
 #include "common/objects/ObjLight.h"
 
 #include <gtest/gtest.h>
-
 #include <map>
 #include <memory>
 #include <string>
@@ -12,8 +11,8 @@
 #include "engine/core/io/ByteStream.h"
 #include "engine/modules/ModuleTables.h"
 #include "engine/object/ObjManager.h"
-#include "engine/world/BspTree.h"
 #include "engine/terrain/LightEngine.h"
+#include "engine/world/BspTree.h"
 #include "support/ConfigStrings.h"
 #include "support/ObjectFakes.h"
 

@@ -2,9 +2,8 @@
 // settings, pivot points are found by name, grass entities keep their editor
 // settings, and dummy vehicles set their wheels from the state record.
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 

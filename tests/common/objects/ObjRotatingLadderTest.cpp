@@ -2,9 +2,8 @@
 // the swing through the physics steps and its save record; the ladder's flags, link and
 // collision callback.
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 

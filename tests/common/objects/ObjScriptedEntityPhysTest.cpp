@@ -1,17 +1,16 @@
 // The scripted entity's body and joint: fitting the body to the model, the collision
 // settings, linking into the physics manager and following the body after a step.
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 #include "common/objects/ObjScriptedEntity.h"
 #include "engine/core/math/Matrix.h"
 #include "engine/model/Model.h"
+#include "engine/physics/body/PhysObj.h"
 #include "engine/physics/constraint/Hinge.h"
 #include "engine/physics/constraint/Joint.h"
 #include "engine/physics/constraint/Prismatic.h"
-#include "engine/physics/body/PhysObj.h"
 #include "engine/physics/manager/PhysManager.h"
 #include "engine/physics/object/PhysicsObject.h"
 

@@ -1,7 +1,6 @@
 #include "common/objects/ObjScriptedEntity.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 

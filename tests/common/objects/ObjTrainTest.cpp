@@ -4,15 +4,15 @@
 
 #include "common/objects/ObjTrain.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 #include "common/objects/ScrTrain.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/ByteStream.h"
+#include "engine/core/io/FileManager.h"
 #include "engine/core/save/SaveReferences.h"
 #include "engine/object/ObjManager.h"
 #include "engine/physics/body/PhysObj.h"
@@ -23,9 +23,8 @@
 #include "engine/script/classes/ClassManager.h"
 #include "engine/script/classes/ExportInf.h"
 #include "engine/script/classes/ExportKey.h"
-#include "engine/world/BspTree.h"
-#include "engine/core/io/FileManager.h"
 #include "engine/script/vm/prj/PrjFormat.h"
+#include "engine/world/BspTree.h"
 #include "support/CountingPathFinder.h"
 #include "support/Files.h"
 #include "support/LogCapture.h"

@@ -4,7 +4,6 @@
 #include "common/objects/ObjTrigger.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 

@@ -2,15 +2,13 @@
 // the client half rebuilds once from what was published, moves and fades the
 // particles and draws them in one batch, which a server copy never does.
 
-#include "common/objects/ObjVolumetricLight.h"
-#include "common/objects/ObjVolumetricSteam.h"
-
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
+#include "common/objects/ObjVolumetricLight.h"
+#include "common/objects/ObjVolumetricSteam.h"
 #include "engine/object/ObjManager.h"
 #include "engine/shader/ShaderManager.h"
 #include "support/ConfigStrings.h"

@@ -1,9 +1,8 @@
 // A light shaft's particle on the headless GL device: seen from above, added over
 // black by its alpha, it is brighter in the middle of its chord than near its ends.
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <vector>
 
 #include "common/objects/ObjVolumetricLight.h"

@@ -1,12 +1,10 @@
 // Way points: their defaults, keys, save record and next node; hint nodes: their
 // registries and the two searches, through the objects and through a brain.
 
-#include <gtest/gtest.h>
-
-#include <strings.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
+#include <strings.h>
 
 #include "common/ai/AIBrain.h"
 #include "common/ai/AIHints.h"

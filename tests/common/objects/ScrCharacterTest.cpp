@@ -5,7 +5,6 @@
 #include "common/objects/ScrCharacter.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 

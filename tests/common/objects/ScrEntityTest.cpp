@@ -3,9 +3,8 @@
 
 #include "common/objects/ScrEntity.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -13,9 +12,9 @@
 #include "engine/anim/ModelPart.h"
 #include "engine/core/io/FileManager.h"
 #include "engine/model/Model.h"
+#include "engine/physics/body/PhysObj.h"
 #include "engine/physics/constraint/Hinge.h"
 #include "engine/physics/constraint/Joint.h"
-#include "engine/physics/body/PhysObj.h"
 #include "engine/physics/object/PhysicsObject.h"
 #include "engine/script/ScriptSystem.h"
 #include "engine/script/classes/ExportKey.h"

@@ -1,13 +1,13 @@
 // Key channels: registration, evaluation at a normalised time, creation from
 // data items, records in the model data pool, and the time map.
 
-#include <gtest/gtest.h>
+#include "engine/anim/AnimChannel.h"
 
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 
-#include "engine/anim/AnimChannel.h"
 #include "engine/model/ModelDataPool.h"
 #include "engine/model/ModelDef.h"
 #include "engine/model/ModelFile.h"

@@ -1,11 +1,10 @@
 // Animation controls: key frames, channel and limb controls, blends, and
 // their records in the model data pool.
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>

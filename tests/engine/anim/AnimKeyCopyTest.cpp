@@ -2,16 +2,16 @@
 // same values, masks and visibility to the bit at every time, and no copy of
 // the controls it cannot stand in for.
 
-#include <gtest/gtest.h>
+#include "engine/anim/AnimKeyCopy.h"
 
 #include <cmath>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <random>
 #include <vector>
 
 #include "engine/anim/AnimChannel.h"
 #include "engine/anim/AnimControlRepl.h"
-#include "engine/anim/AnimKeyCopy.h"
 #include "engine/anim/ModelAnim.h"
 #include "engine/model/BoneStatic.h"
 #include "engine/model/ModelAnimPak.h"

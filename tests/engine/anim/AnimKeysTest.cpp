@@ -1,13 +1,13 @@
 // The animation keys: packing, the quaternion functions, interpolation and
 // filling keys from data items.
 
-#include <gtest/gtest.h>
+#include "engine/anim/AnimKeys.h"
 
 #include <cmath>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <memory>
 
-#include "engine/anim/AnimKeys.h"
 #include "support/DataItemBuild.h"
 #include "support/LogCapture.h"
 

@@ -2,7 +2,6 @@
 // states, the animation operations on its part, and its registrations.
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 

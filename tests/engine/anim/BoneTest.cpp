@@ -1,15 +1,15 @@
 // Animated bones: one evaluation per frame, the cross-fade from the pose
 // snapshot, the hand-over to physics and back; the pelvis and spine bones.
 
-#include <gtest/gtest.h>
+#include "engine/anim/Bone.h"
 
 #include <cmath>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 #include "engine/anim/AnimControl.h"
-#include "engine/anim/Bone.h"
 #include "engine/anim/BoneBipBody.h"
 #include "engine/anim/BoneSpine.h"
 #include "engine/anim/DynaControl.h"

@@ -4,9 +4,8 @@
 
 #include "engine/anim/DynaRotCtrl.h"
 
-#include <gtest/gtest.h>
-
 #include <array>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 

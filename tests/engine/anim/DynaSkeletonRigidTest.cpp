@@ -4,15 +4,15 @@
 
 #include "engine/anim/DynaSkeletonRigid.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/anim/DynaControlRigid.h"
 #include "engine/core/io/ByteStream.h"
+#include "engine/dynamics/FloorRoom.h"
 #include "engine/dynamics/PhysBridge.h"
 #include "engine/dynamics/joints/PhysJoint.h"
 #include "engine/dynamics/joints/PhysJointBS.h"
@@ -22,7 +22,6 @@
 #include "engine/dynamics/world/PhysObject.h"
 #include "engine/dynamics/world/PhysWorld.h"
 #include "engine/model/ModelFile.h"
-#include "engine/dynamics/FloorRoom.h"
 #include "support/BridgeScope.h"
 #include "support/LogCapture.h"
 #include "support/PartFixtures.h"

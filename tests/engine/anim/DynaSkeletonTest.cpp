@@ -5,11 +5,10 @@
 
 #include "engine/anim/DynaSkeletonComplex.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 

@@ -4,10 +4,9 @@
 
 #include "engine/anim/LimbSolver.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <limits>
 
 namespace {

@@ -1,17 +1,17 @@
 // Animations and blenders: their records, clones, sub-animation weights and
 // references, bound samples and the binding of controls to a part's bones.
 
-#include <gtest/gtest.h>
+#include "engine/anim/ModelAnim.h"
 
 #include <cmath>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 #include "engine/anim/AnimBlendControl.h"
 #include "engine/anim/AnimControl.h"
 #include "engine/anim/Bone.h"
-#include "engine/anim/ModelAnim.h"
 #include "engine/anim/ModelPart.h"
 #include "engine/model/BoneSkeleton.h"
 #include "engine/model/ModelDataPool.h"

@@ -1,9 +1,8 @@
 // Model parts: playing, cross-fades, clocks, forwarding to slaves, machines,
 // bones, bounds, clones, animation lists and both records.
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>

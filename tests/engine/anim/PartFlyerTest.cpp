@@ -1,13 +1,13 @@
 // The flyer's body: the commands turn and fly the model's owner, with no physics body;
 // its speed comes from the model's record and its clones.
 
-#include <gtest/gtest.h>
+#include "engine/anim/PartFlyer.h"
 
+#include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 
 #include "engine/anim/BodyCommand.h"
-#include "engine/anim/PartFlyer.h"
 #include "engine/model/ModelFile.h"
 #include "engine/object/ObjEntity.h"
 #include "engine/object/ObjManager.h"

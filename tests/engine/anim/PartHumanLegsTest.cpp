@@ -2,13 +2,13 @@
 // diagonal walk, the physics body driven by the animation's velocity, its
 // record and its save-game fields.
 
-#include <gtest/gtest.h>
+#include "engine/anim/PartHumanLegs.h"
 
+#include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 
 #include "engine/anim/BodyStateMachine.h"
-#include "engine/anim/PartHumanLegs.h"
 #include "engine/anim/PartHumanTorso.h"
 #include "engine/core/io/ByteStream.h"
 #include "engine/model/ModelFile.h"

@@ -1,12 +1,12 @@
 // The human torso part: commands within the pitch limits, the lean, the pose
 // of its yaw and pitch bones, its machine and its record.
 
-#include <gtest/gtest.h>
+#include "engine/anim/PartHumanTorso.h"
 
+#include <gtest/gtest.h>
 #include <vector>
 
 #include "engine/anim/BodyStateMachine.h"
-#include "engine/anim/PartHumanTorso.h"
 #include "engine/model/ModelFile.h"
 #include "engine/object/ObjEntity.h"
 #include "engine/object/ObjManager.h"

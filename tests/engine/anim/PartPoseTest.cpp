@@ -2,10 +2,9 @@
 // same world transforms to the bit over many times, weights and cross-fades,
 // with the bones the pass must leave to themselves mixed in.
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <random>
 #include <string>
 #include <vector>

@@ -2,8 +2,9 @@
 // animations, their records reloading byte for byte, and the particle
 // skeletons of the lure and the rod.
 
-#include <gtest/gtest.h>
+#include "tools/modelbuilder/SampleModels.h"
 
+#include <gtest/gtest.h>
 #include <string>
 
 #include "engine/anim/Bone.h"
@@ -17,7 +18,6 @@
 #include "engine/model/ModelFile.h"
 #include "engine/model/ModelMesh.h"
 #include "support/LogCapture.h"
-#include "tools/modelbuilder/SampleModels.h"
 
 namespace {
 

@@ -1,9 +1,8 @@
 // The scripted body-state machine: its exports, a part bound to a compiled
 // script class, forwarded states, the animation wait and the saved data.
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>

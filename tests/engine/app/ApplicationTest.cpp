@@ -1,19 +1,17 @@
 #include "engine/app/Application.h"
 
 #include <SDL.h>
-#include <gtest/gtest.h>
-
-#include <csignal>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
+#include <gtest/gtest.h>
 #include <thread>
-
 #include <unistd.h>
 
-#include "support/LogCapture.h"
 #include "engine/input/Input.h"
 #include "support/FakeInput.h"
+#include "support/LogCapture.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include "engine/app/ConsolePanel.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -14,9 +13,9 @@
 #include "engine/core/io/FileManager.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputNull.h"
-#include "engine/renderdx/RenderDX.h"
 #include "engine/render/pipeline/RenderPipelineManager.h"
 #include "engine/render/texture/Texture.h"
+#include "engine/renderdx/RenderDX.h"
 #include "engine/shader/ShaderManager.h"
 #include "engine/shader/manager/TextureManager.h"
 #include "support/DeviceConfig.h"

@@ -1,20 +1,19 @@
 #include "engine/app/ConsolePanel.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <string>
 #include <vector>
 
-#include "support/ConsoleLog.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputNull.h"
 #include "engine/render/Font.h"
+#include "engine/shader/ShaderManager.h"
+#include "support/ConsoleLog.h"
 #include "support/GlyphFont.h"
 #include "support/RecordingRender.h"
-#include "engine/shader/ShaderManager.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
-#include <gtest/gtest.h>
+#include "engine/app/EngineExport.h"
 
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 
-#include "engine/app/EngineExport.h"
 #include "engine/modules/ModuleTables.h"
-#include "support/server/ServerWorld.h"
 #include "engine/object/ObjEntity.h"
 #include "engine/render/null/RenderNULL.h"
 #include "engine/sound/SndManager.h"
 #include "support/RecordingSound.h"
+#include "support/server/ServerWorld.h"
 
 namespace {
 

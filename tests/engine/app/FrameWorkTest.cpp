@@ -1,20 +1,19 @@
 #include "engine/app/FrameWork.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 
 #include "engine/app/ConsolePanel.h"
 #include "engine/app/IoTool.h"
 #include "engine/core/io/IoPath.h"
 #include "engine/input/InputNull.h"
-#include "support/AppWorld.h"
-#include "tools/writers/PackWriter.h"
 #include "engine/render/Font.h"
 #include "engine/render/front/Render.h"
 #include "engine/sound/SndManager.h"
 #include "engine/terrain/LightEngine.h"
 #include "platform/audio/Device.h"
+#include "support/AppWorld.h"
+#include "tools/writers/PackWriter.h"
 
 namespace {
 

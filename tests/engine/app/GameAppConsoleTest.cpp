@@ -1,28 +1,26 @@
-#include <gtest/gtest.h>
-
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
 #include "engine/app/GameApp.h"
 #include "engine/app/WorldLoad.h"
-#include "support/AppWorld.h"
 #include "engine/core/console/ConsoleView.h"
-#include "engine/object/EntityDraw.h"
-#include "support/RecordingRender.h"
-#include "engine/render/texture/Texture.h"
 #include "engine/lua/LuaBudget.h"
+#include "engine/object/EntityDraw.h"
+#include "engine/render/texture/Texture.h"
 #include "engine/server/GameManagerSp.h"
 #include "engine/shader/Shader.h"
 #include "engine/shader/ShaderManager.h"
 #include "engine/shader/manager/TextureManager.h"
 #include "engine/terrain/LightEngine.h"
 #include "engine/world/BspTree.h"
+#include "support/AppWorld.h"
+#include "support/RecordingRender.h"
 #include "tools/levelbuilder/LevelBuilder.h"
 
 namespace {

@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,15 +7,10 @@
 #include "engine/app/GameApp.h"
 #include "engine/app/GameAppState.h"
 #include "engine/app/LoadingScreen.h"
-#include "support/AppWorld.h"
-#include "support/CountingPathFinder.h"
 #include "engine/core/console/ConsoleView.h"
-#include "engine/modules/ModuleTables.h"
 #include "engine/model/BoneSkeleton.h"
-#include "support/ObjectFakes.h"
+#include "engine/modules/ModuleTables.h"
 #include "engine/render/Font.h"
-#include "support/GlyphFont.h"
-#include "support/RecordingRender.h"
 #include "engine/server/GameManagerSp.h"
 #include "engine/server/SpServer.h"
 #include "engine/shader/ShaderManager.h"
@@ -24,6 +18,11 @@
 #include "engine/terrain/DecalManager.h"
 #include "engine/terrain/LightEngine.h"
 #include "engine/world/BspTree.h"
+#include "support/AppWorld.h"
+#include "support/CountingPathFinder.h"
+#include "support/GlyphFont.h"
+#include "support/ObjectFakes.h"
+#include "support/RecordingRender.h"
 #include "tools/levelbuilder/LevelBuilder.h"
 
 namespace {

@@ -1,26 +1,25 @@
 #include "engine/app/GameApp.h"
 
-#include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "engine/app/LoadingScreen.h"
-#include "engine/core/system/CmdLine.h"
-#include "support/AppWorld.h"
 #include "engine/core/console/ConsoleView.h"
+#include "engine/core/system/CmdLine.h"
+#include "engine/modules/ModuleTables.h"
 #include "engine/modules/ModuleTables.h"
 #include "engine/server/GameManagerSp.h"
-#include "engine/modules/ModuleTables.h"
-#include "support/server/TestModules.h"
 #include "engine/terrain/LightEngine.h"
 #include "engine/world/BspTree.h"
 #include "platform/window/ConsoleKeys.h"
+#include "support/AppWorld.h"
 #include "support/Raises.h"
 #include "support/RecordingSound.h"
 #include "support/RunAsProgram.h"
+#include "support/server/TestModules.h"
 
 namespace {
 

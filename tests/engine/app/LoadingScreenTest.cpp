@@ -1,18 +1,17 @@
 #include "engine/app/LoadingScreen.h"
 
-#include <gtest/gtest.h>
-
 #include <atomic>
+#include <gtest/gtest.h>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "engine/app/Main.h"
 #include "engine/modules/ModuleTables.h"
-#include "support/LogCapture.h"
 #include "engine/sound/SndManager.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Thread.h"
+#include "support/LogCapture.h"
 #include "support/RecordingSound.h"
 
 namespace {

@@ -1,9 +1,8 @@
 #include "engine/app/TestBatch.h"
 
 #include <gtest/gtest.h>
-#include <string.h>
-
 #include <string>
+#include <string.h>
 #include <vector>
 
 #include "engine/app/GameApp.h"

@@ -1,31 +1,30 @@
 #include "engine/app/WorldLoad.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <string>
 #include <vector>
 
-#include "support/AppWorld.h"
-#include "support/CountingPathFinder.h"
-#include "tools/writers/PackWriter.h"
 #include "engine/core/io/MultiFile.h"
 #include "engine/fx/FXManager.h"
 #include "engine/modules/ModuleTables.h"
+#include "engine/modules/ModuleTables.h"
 #include "engine/script/ScriptSystem.h"
 #include "engine/script/vm/VMachine.h"
-#include "engine/modules/ModuleTables.h"
-#include "support/ObjectFakes.h"
 #include "engine/shader/ShaderManager.h"
 #include "engine/sound/SndManager.h"
 #include "engine/terrain/DecalManager.h"
 #include "engine/terrain/LightEngine.h"
 #include "engine/world/BspTree.h"
+#include "support/AppWorld.h"
+#include "support/CountingPathFinder.h"
+#include "support/ModelFakes.h"
+#include "support/ObjectFakes.h"
 #include "support/RecordingFX.h"
 #include "support/RecordingSound.h"
-#include "support/ModelFakes.h"
 #include "tools/levelbuilder/LevelBuilder.h"
+#include "tools/writers/PackWriter.h"
 
 namespace {
 

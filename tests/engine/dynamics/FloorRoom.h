@@ -1,9 +1,8 @@
 #pragma once
 // The rooms the collision tests stand on, made by the level builder in memory.
 
-#include <string>
-
 #include <gtest/gtest.h>
+#include <string>
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/world/BspTree.h"

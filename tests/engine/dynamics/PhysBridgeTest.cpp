@@ -4,9 +4,8 @@
 
 #include "engine/dynamics/PhysBridge.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 #include <vector>
 
@@ -17,8 +16,8 @@
 #include "engine/dynamics/world/CollMan.h"
 #include "engine/dynamics/world/PhysWorld.h"
 #include "engine/physics/PhysDriver.h"
-#include "engine/physics/manager/PhysManager.h"
 #include "engine/physics/WorldConstants.h"
+#include "engine/physics/manager/PhysManager.h"
 #include "engine/physics/pointmass/PhysComplex.h"
 #include "engine/physics/pointmass/PhysLinkRigid.h"
 #include "engine/physics/pointmass/PhysMan.h"

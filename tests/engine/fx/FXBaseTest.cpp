@@ -1,8 +1,7 @@
 #include "engine/fx/FXBase.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 
 #include "engine/core/system/Random.h"
 #include "engine/fx/core/FXOne.h"

@@ -1,7 +1,6 @@
 #include "engine/fx/FXManager.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 

@@ -3,9 +3,8 @@
 
 #include "engine/input/ForceScript.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 
 #include "support/LogCapture.h"

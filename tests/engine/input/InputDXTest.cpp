@@ -1,10 +1,9 @@
 #include "engine/input/InputDX.h"
 
 #include <SDL.h>
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -13,9 +12,9 @@
 #include "engine/core/console/Console.h"
 #include "engine/input/GameDeviceDX.h"
 #include "engine/input/Input.h"
-#include "platform/input/Haptic.h"
 #include "engine/input/InputNull.h"
 #include "platform/input/DeviceMap.h"
+#include "platform/input/Haptic.h"
 #include "platform/window/Window.h"
 #include "support/FakeClock.h"
 #include "support/LogCapture.h"

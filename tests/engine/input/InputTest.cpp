@@ -1,7 +1,6 @@
 #include "engine/input/Input.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 #include "engine/core/console/Console.h"

@@ -1,13 +1,12 @@
 #include "engine/lua/LuaApi.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
-#include "support/script/LuaFixture.h"
 #include "engine/core/debug/DebugSystem.h"
+#include "support/script/LuaFixture.h"
 
 namespace {
 

@@ -1,12 +1,11 @@
 #include "engine/lua/LuaBudget.h"
 
-#include <gtest/gtest.h>
-
 #include <csignal>
+#include <gtest/gtest.h>
 #include <string>
 
-#include "support/script/LuaFixture.h"
 #include "platform/window/Window.h"
+#include "support/script/LuaFixture.h"
 
 namespace {
 

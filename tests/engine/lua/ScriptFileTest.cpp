@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/script/LuaFixture.h"
 #include "engine/core/debug/DebugSystem.h"
+#include "support/script/LuaFixture.h"
 
 namespace {
 

@@ -3,27 +3,26 @@
 
 #include "engine/meshrsd/MeshRSD.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 #include "engine/model/BoneSkeleton.h"
 #include "engine/model/BoneStatic.h"
 #include "engine/model/ModelDef.h"
+#include "engine/model/ModelFile.h"
 #include "engine/model/ModelLOD.h"
 #include "engine/model/ModelManager.h"
 #include "engine/model/ModelSkin.h"
-#include "engine/model/ModelFile.h"
 #include "engine/render/pipeline/RSDManager.h"
 #include "engine/render/pipeline/RenderPipeline.h"
 #include "engine/render/pipeline/RenderPipelineReplicator.h"
 #include "engine/shader/rsd/RSDPertRRDX.h"
 #include "support/BoneSkeletons.h"
-#include "support/WaterStreams.h"
 #include "support/ModelFakes.h"
 #include "support/ShaderWorld.h"
+#include "support/WaterStreams.h"
 #include "tools/modelbuilder/SampleSkins.h"
 
 namespace {

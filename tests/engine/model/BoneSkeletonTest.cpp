@@ -3,11 +3,12 @@
 // and saved states, on the animated bone kinds; the limb target's copy goes
 // through the bone-kind hooks, which the fixture records.
 
-#include <gtest/gtest.h>
+#include "engine/model/BoneSkeleton.h"
 
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <random>
 #include <string>
 #include <vector>
@@ -17,7 +18,6 @@
 #include "engine/anim/DynaControl.h"
 #include "engine/core/io/ByteStream.h"
 #include "engine/core/math/Matrix.h"
-#include "engine/model/BoneSkeleton.h"
 #include "engine/model/BoneStatic.h"
 #include "engine/model/ModelDef.h"
 #include "engine/model/ModelFile.h"

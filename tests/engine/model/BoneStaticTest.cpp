@@ -1,10 +1,11 @@
 // The bone base: lazy world transforms, angles, scale, names, bounds, clones, the
 // model-file record, the saved state and creation from a data item.
 
-#include <gtest/gtest.h>
+#include "engine/model/BoneStatic.h"
 
 #include <cmath>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <random>
 #include <string>
 #include <vector>
@@ -13,7 +14,6 @@
 #include "engine/core/io/ByteStream.h"
 #include "engine/core/math/Matrix.h"
 #include "engine/model/BoneSkeleton.h"
-#include "engine/model/BoneStatic.h"
 #include "engine/model/ModelFile.h"
 #include "engine/model/ModelReplicator.h"
 #include "support/LogCapture.h"

@@ -2,16 +2,16 @@
 // table built from the links, the renderer chosen for the device and the blend
 // vertices of the chunked renderer.
 
-#include <gtest/gtest.h>
+#include "engine/model/MeshBlended.h"
 
 #include <cmath>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 #include "engine/core/math/Matrix.h"
 #include "engine/model/BoneStatic.h"
-#include "engine/model/MeshBlended.h"
 #include "engine/model/ModelFile.h"
 #include "support/LogCapture.h"
 #include "support/MeshRecords.h"

@@ -1,16 +1,16 @@
 // The mesh's segment queries on stored and posed vertices, the ray record and
 // the horizontal side test.
 
-#include <gtest/gtest.h>
+#include "engine/model/MeshRay.h"
 
 #include <cstring>
+#include <gtest/gtest.h>
 #include <memory>
 #include <random>
 
 #include "engine/core/math/Matrix.h"
 #include "engine/model/BoneSkeleton.h"
 #include "engine/model/BoneStatic.h"
-#include "engine/model/MeshRay.h"
 #include "engine/model/ModelUtil.h"
 #include "support/RayMesh.h"
 

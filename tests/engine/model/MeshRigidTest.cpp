@@ -1,16 +1,16 @@
 // Rigid meshes: the record, the posed vertices, the renderer they make and the
 // shadow test of their bone's box.
 
-#include <gtest/gtest.h>
+#include "engine/model/MeshRigid.h"
 
 #include <cmath>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <vector>
 
 #include "engine/core/math/Matrix.h"
 #include "engine/model/BoneSkeleton.h"
 #include "engine/model/BoneStatic.h"
-#include "engine/model/MeshRigid.h"
 #include "engine/model/ModelFile.h"
 #include "support/MeshRecords.h"
 

@@ -2,11 +2,10 @@
 // methods against the triangles they were given, texture patches near the
 // origin, and the decal quads.
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <set>
 #include <vector>
 

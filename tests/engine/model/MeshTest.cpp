@@ -1,10 +1,11 @@
 // Meshes: the record, binding to the skeleton, the boxes, the renderer hooks,
 // parameters, groups, vertex access and clones, on a mesh of RENDER_VERTEX_MESH.
 
-#include <gtest/gtest.h>
+#include "engine/model/Mesh.h"
 
 #include <cmath>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,6 @@
 #include "engine/core/math/Matrix.h"
 #include "engine/model/BoneSkeleton.h"
 #include "engine/model/BoneStatic.h"
-#include "engine/model/Mesh.h"
 #include "engine/model/Model.h"
 #include "engine/model/ModelDef.h"
 #include "engine/model/ModelFile.h"

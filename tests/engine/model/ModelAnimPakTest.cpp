@@ -1,12 +1,13 @@
 // Animation paks: the ".ap" file byte for byte, its lists and base animations,
 // what loading skips, refuses or cuts short, and the list slots' guard.
 
-#include <gtest/gtest.h>
+#include "engine/model/ModelAnimPak.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -14,7 +15,6 @@
 #include "engine/anim/AnimControl.h"
 #include "engine/anim/ModelAnim.h"
 #include "engine/core/debug/DebugSystem.h"
-#include "engine/model/ModelAnimPak.h"
 #include "engine/model/ModelDataPool.h"
 #include "engine/model/ModelFile.h"
 #include "support/Files.h"

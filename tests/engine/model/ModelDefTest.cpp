@@ -1,13 +1,14 @@
 // Model definitions: the ".model" file byte for byte, what loading refuses or
 // skips, light bones, lookups, custom properties and the guarded lists.
 
-#include <gtest/gtest.h>
+#include "engine/model/ModelDef.h"
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -18,7 +19,6 @@
 #include "engine/model/BoneSkeleton.h"
 #include "engine/model/BoneStatic.h"
 #include "engine/model/ModelAnimPak.h"
-#include "engine/model/ModelDef.h"
 #include "engine/model/ModelFile.h"
 #include "engine/model/ModelSkin.h"
 #include "support/Files.h"

@@ -1,21 +1,21 @@
 // The model file container, the data pool, the component registry and the
 // shared model functions.
 
-#include <gtest/gtest.h>
+#include "engine/model/ModelFile.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/io/FileManager.h"
 #include "engine/model/ModelAnimPak.h"
 #include "engine/model/ModelDataPool.h"
 #include "engine/model/ModelDef.h"
-#include "engine/model/ModelFile.h"
 #include "engine/model/ModelReplicator.h"
 #include "engine/model/ModelUtil.h"
-#include "engine/core/io/FileManager.h"
 #include "support/LogCapture.h"
 #include "support/Raises.h"
 

@@ -1,11 +1,12 @@
 // Levels of detail and rigid meshes: the record, shared meshes, holders,
 // removal, scaling and the refusals of a damaged record.
 
-#include <gtest/gtest.h>
+#include "engine/model/ModelLOD.h"
 
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <vector>
 
 #include "engine/core/math/Matrix.h"
@@ -15,7 +16,6 @@
 #include "engine/model/MeshRigid.h"
 #include "engine/model/ModelDef.h"
 #include "engine/model/ModelFile.h"
-#include "engine/model/ModelLOD.h"
 #include "engine/model/ModelSkin.h"
 #include "support/LogCapture.h"
 #include "support/Raises.h"

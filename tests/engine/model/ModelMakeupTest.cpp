@@ -1,14 +1,14 @@
 // Make-ups over a shader manager whose shaders are a table of names and flags:
 // loading, the precache cycle, the fallback shader and the refused names.
 
-#include <gtest/gtest.h>
+#include "engine/model/ModelMakeup.h"
 
+#include <gtest/gtest.h>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "engine/model/ModelFile.h"
-#include "engine/model/ModelMakeup.h"
 #include "engine/shader/Shader.h"
 #include "engine/shader/ShaderManager.h"
 #include "support/LogCapture.h"

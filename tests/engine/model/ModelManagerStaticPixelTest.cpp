@@ -1,9 +1,8 @@
 // The static models' mesh queue on the headless GL device: the opaque entries of
 // one rigid mesh drawn in one call give the pixels of each drawn by its own.
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <vector>
 
 #include "engine/model/ModelLOD.h"

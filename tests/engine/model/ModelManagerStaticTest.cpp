@@ -1,7 +1,6 @@
 // The level's static models and the mesh queue that batches their drawing.
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 

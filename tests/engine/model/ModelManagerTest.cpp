@@ -2,7 +2,6 @@
 // releasing, pack parts and model archives.
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 #include "engine/core/io/FileManager.h"

@@ -2,9 +2,8 @@
 // model and its bone put it, then a decal clipped onto the quad drawn over it
 // from the decal mesh's device buffer.
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <vector>
 
 #include "engine/model/BoneSkeleton.h"

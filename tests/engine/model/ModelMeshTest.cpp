@@ -1,9 +1,10 @@
 // Mesh models: dressing by full name, tags and attachments, the level of
 // detail and the forced-shader level, rays and segments, decals.
 
-#include <gtest/gtest.h>
+#include "engine/model/ModelMesh.h"
 
 #include <cmath>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,6 @@
 #include "engine/model/MeshRigid.h"
 #include "engine/model/ModelAnimPak.h"
 #include "engine/model/ModelLOD.h"
-#include "engine/model/ModelMesh.h"
 #include "engine/shader/MaterialManager.h"
 #include "engine/terrain/DecalManager.h"
 #include "support/BoneSkeletons.h"

@@ -1,13 +1,14 @@
 // Skins: the ".skin" file read and written, its limits and refusals, make-ups,
 // clones, the precache cycle and the checks of a save.
 
-#include <gtest/gtest.h>
+#include "engine/model/ModelSkin.h"
 
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <vector>
 
@@ -20,7 +21,6 @@
 #include "engine/model/ModelLOD.h"
 #include "engine/model/ModelMakeup.h"
 #include "engine/model/ModelManager.h"
-#include "engine/model/ModelSkin.h"
 #include "support/BoneSkeletons.h"
 #include "support/Files.h"
 #include "support/LogCapture.h"

@@ -1,17 +1,17 @@
 // Static models: placement, skins, the queries through the shared skeleton,
 // shadows and decals.
 
-#include <gtest/gtest.h>
+#include "engine/model/ModelStatic.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <gtest/gtest.h>
 
 #include "engine/core/math/RayHit.h"
 #include "engine/model/BoneSkeleton.h"
 #include "engine/model/BoneStatic.h"
 #include "engine/model/ModelLOD.h"
-#include "engine/model/ModelStatic.h"
 #include "engine/shader/MaterialManager.h"
 #include "engine/terrain/DecalManager.h"
 #include "engine/terrain/LightEngine.h"

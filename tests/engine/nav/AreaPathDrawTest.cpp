@@ -1,11 +1,10 @@
 // The area finder's debug view and its solutions' drawing, read back as the
 // lines the renderer was handed, by colour.
 
+#include <gtest/gtest.h>
 #include <map>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/nav/area/AreaPathFinder.h"
 #include "engine/nav/area/AreaPathSol.h"

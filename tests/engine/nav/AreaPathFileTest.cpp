@@ -3,9 +3,8 @@
 
 #include <cmath>
 #include <cstring>
-#include <string>
-
 #include <gtest/gtest.h>
+#include <string>
 
 #include "engine/core/io/MemFile.h"
 #include "engine/nav/PathChunk.h"

@@ -2,9 +2,8 @@
 // refused runs without a finder and stops clean; one whose chunk loads answers
 // requests as the server ticks.
 
-#include <string>
-
 #include <gtest/gtest.h>
+#include <string>
 
 #include "engine/nav/area/AreaPathFinder.h"
 #include "engine/nav/area/AreaPathSol.h"

@@ -1,10 +1,9 @@
 // The area finder's blockers and deflectors, its nearest-cell scans, its
 // straight-walk check and the walk distances built on them.
 
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/nav/area/AreaPathFinder.h"
 #include "support/AreaGrid.h"

@@ -2,11 +2,10 @@
 // the node budget, written into their solutions thinned and straightened.
 
 #include <cmath>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/nav/area/AreaPathFinder.h"
 #include "engine/nav/area/AreaPathSol.h"

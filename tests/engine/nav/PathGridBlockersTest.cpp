@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
-
 #include <limits>
 #include <map>
 
 #include "engine/nav/area/AreaPathFinder.h"
-#include "support/DrawnLines.h"
 #include "engine/nav/grid/PathHandle.h"
 #include "platform/system/CrtRand.h"
+#include "support/DrawnLines.h"
 #include "support/PathLattice.h"
 #include "support/RecordingRender.h"
 

@@ -1,7 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <cstring>
 #include <fstream>
+#include <gtest/gtest.h>
 
 #include "engine/core/io/MemFile.h"
 #include "engine/nav/PathChunk.h"

@@ -1,16 +1,15 @@
 #include "engine/object/EditorClass.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <regex>
 #include <string>
 
-#include "support/Files.h"
-#include "support/LogCapture.h"
 #include "engine/object/KeyProperty.h"
 #include "engine/object/ObjEntity.h"
 #include "engine/object/ObjManager.h"
+#include "support/Files.h"
+#include "support/LogCapture.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
+#include "engine/object/EntityReplicator.h"
 
+#include <gtest/gtest.h>
 #include <vector>
 
-#include "support/ObjectFakes.h"
-#include "engine/object/EntityReplicator.h"
 #include "engine/object/ObjEntity.h"
 #include "engine/object/ObjManager.h"
+#include "support/ObjectFakes.h"
 
 namespace {
 

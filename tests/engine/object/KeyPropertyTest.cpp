@@ -1,9 +1,8 @@
 #include "engine/object/KeyProperty.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 
 #include "engine/core/debug/DebugSystem.h"

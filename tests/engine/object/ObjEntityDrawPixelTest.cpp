@@ -3,16 +3,14 @@
 // debug drawing is on, its bounds outlined in white by the box display, and the
 // light its model carries brightening the floor under it until switched off.
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/io/MemFile.h"
 #include "engine/core/math/RayHit.h"
-
 #include "engine/model/MeshRigid.h"
 #include "engine/model/ModelLOD.h"
 #include "engine/model/ModelMakeup.h"

@@ -2,9 +2,8 @@
 // lights from the model's light bones, shadow maps cast and received, and the
 // debug-only flag, on a recording renderer and the light engine.
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 

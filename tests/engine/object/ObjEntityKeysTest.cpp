@@ -1,12 +1,9 @@
 #include <gtest/gtest.h>
-
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "support/ObjectFakes.h"
 #include "engine/core/debug/DebugSystem.h"
-#include "support/LogCapture.h"
 #include "engine/object/ObjEntity.h"
 #include "engine/object/ObjManager.h"
 #include "engine/physics/manager/PhysManager.h"
@@ -14,6 +11,8 @@
 #include "engine/world/BspRecords.h"
 #include "engine/world/BspTree.h"
 #include "support/LevelFixture.h"
+#include "support/LogCapture.h"
+#include "support/ObjectFakes.h"
 #include "tools/levelbuilder/LevelBuilder.h"
 
 using test::NewCounted;

@@ -1,9 +1,8 @@
 // The entity following and pushing its body, and its model answering rays and
 // segments: a mesh model by its bones, a brush model by its hulls.
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>

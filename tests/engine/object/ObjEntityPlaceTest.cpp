@@ -1,14 +1,13 @@
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <map>
 #include <string>
 #include <utility>
 
-#include "support/ObjectFakes.h"
 #include "engine/object/ObjEntity.h"
 #include "engine/object/ObjManager.h"
 #include "support/LogCapture.h"
+#include "support/ObjectFakes.h"
 #include "support/VectorExpect.h"
 
 using test::cFakeModel;

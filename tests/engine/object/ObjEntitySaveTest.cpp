@@ -1,13 +1,12 @@
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <vector>
 
-#include "support/ObjectFakes.h"
 #include "engine/core/containers/List.h"
 #include "engine/core/io/ByteStream.h"
 #include "engine/object/ObjEntity.h"
 #include "engine/object/ObjManager.h"
+#include "support/ObjectFakes.h"
 
 using test::NewCounted;
 

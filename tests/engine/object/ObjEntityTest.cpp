@@ -1,12 +1,12 @@
-#include <gtest/gtest.h>
+#include "engine/object/ObjEntity.h"
 
 #include <cstring>
+#include <gtest/gtest.h>
 
-#include "support/ObjectFakes.h"
 #include "engine/core/math/Matrix.h"
-#include "engine/object/ObjEntity.h"
 #include "engine/object/ObjManager.h"
 #include "support/LogCapture.h"
+#include "support/ObjectFakes.h"
 #include "support/VectorExpect.h"
 
 using test::cCountedEntity;

@@ -1,12 +1,12 @@
-#include <gtest/gtest.h>
+#include "engine/object/ObjManager.h"
 
+#include <gtest/gtest.h>
 #include <vector>
 
-#include "support/ObjectFakes.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/object/ObjEntity.h"
-#include "engine/object/ObjManager.h"
 #include "support/LogCapture.h"
+#include "support/ObjectFakes.h"
 
 using test::cCountedEntity;
 using test::NewCounted;

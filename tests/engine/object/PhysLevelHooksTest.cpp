@@ -2,7 +2,6 @@
 // leaf and a level brush model as a collision model, read from the level builder's rooms.
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <vector>
 
@@ -10,11 +9,11 @@
 #include "engine/object/ObjEntity.h"
 #include "engine/physics/WorldConstants.h"
 #include "engine/physics/body/PhysObj.h"
-#include "engine/physics/manager/PhysManager.h"
 #include "engine/physics/body/SphereLevel.h"
 #include "engine/physics/manager/PhysBoxBsp.h"
 #include "engine/physics/manager/PhysColModel.h"
 #include "engine/physics/manager/PhysLevel.h"
+#include "engine/physics/manager/PhysManager.h"
 #include "support/LevelFixture.h"
 #include "support/LogCapture.h"
 #include "tools/levelbuilder/LevelBuilder.h"

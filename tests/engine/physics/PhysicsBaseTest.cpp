@@ -1,8 +1,7 @@
 #include "engine/physics/PhysicsBase.h"
 
-#include <string>
-
 #include <gtest/gtest.h>
+#include <string>
 
 #include "engine/core/io/ByteStream.h"
 

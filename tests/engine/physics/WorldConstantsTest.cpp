@@ -3,9 +3,8 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
-
 #include <gtest/gtest.h>
+#include <string>
 
 #include "support/Files.h"
 

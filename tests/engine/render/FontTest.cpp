@@ -1,7 +1,6 @@
 #include "engine/render/Font.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 

@@ -1,24 +1,23 @@
 #include "engine/render/interface/RenderInterface.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
-#include "engine/render/front/RenderBuffer.h"
-#include "engine/shader/ShaderManager.h"
-#include "engine/shader/manager/TextureManager.h"
-#include "engine/terrain/LightEngine.h"
 #include "engine/core/console/Console.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/render/front/Render.h"
+#include "engine/render/front/RenderBuffer.h"
+#include "engine/render/null/RenderNULL.h"
 #include "engine/render/pipeline/RSD.h"
 #include "engine/render/pipeline/RSDManager.h"
 #include "engine/render/pipeline/RenderPipeline.h"
 #include "engine/render/pipeline/RenderPipelineManager.h"
 #include "engine/render/pipeline/RenderPipelineReplicator.h"
-#include "engine/render/null/RenderNULL.h"
 #include "engine/render/probe/RenderItemDesc.h"
+#include "engine/shader/ShaderManager.h"
+#include "engine/shader/manager/TextureManager.h"
+#include "engine/terrain/LightEngine.h"
 
 namespace {
 

@@ -3,14 +3,13 @@
 
 #include "engine/renderdx/DXTerrainBuffers.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <vector>
 
+#include "engine/render/tables/RenderStates.h"
 #include "engine/renderdx/DXStages.h"
 #include "engine/renderdx/RenderDX.h"
-#include "engine/render/tables/RenderStates.h"
 #include "platform/gfx/GlCore.h"
 #include "support/LogCapture.h"
 #include "support/RenderDXPixels.h"

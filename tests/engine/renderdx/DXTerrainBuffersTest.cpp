@@ -1,12 +1,11 @@
 #include "engine/renderdx/DXTerrainBuffers.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
+#include "engine/render/front/Render.h"
 #include "engine/renderdx/DXStages.h"
 #include "engine/renderdx/RenderDX.h"
-#include "engine/render/front/Render.h"
 #include "support/DeviceConfig.h"
 #include "support/FakeGfx.h"
 #include "support/LogCapture.h"

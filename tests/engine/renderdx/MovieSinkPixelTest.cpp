@@ -3,9 +3,8 @@
 
 #include "engine/renderdx/MovieSinkDX.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <vector>
 
 #include "support/HeadlessDevice.h"

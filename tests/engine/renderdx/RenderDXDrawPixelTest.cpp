@@ -5,24 +5,23 @@
 
 #include "engine/renderdx/RenderDX.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <gtest/gtest.h>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/render/Camera.h"
-#include "engine/renderdx/DXShaderLink.h"
-#include "engine/renderdx/DXStages.h"
-#include "engine/renderdx/ShaderDX.h"
 #include "engine/render/front/RenderScreenShot.h"
 #include "engine/render/tables/RenderStates.h"
 #include "engine/render/tables/RenderTables.h"
+#include "engine/renderdx/DXShaderLink.h"
+#include "engine/renderdx/DXStages.h"
+#include "engine/renderdx/ShaderDX.h"
 #include "engine/shader/stage/ShaderStage.h"
 #include "platform/gfx/GlDevice.h"
 #include "support/LogCapture.h"

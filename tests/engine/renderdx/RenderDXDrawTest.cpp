@@ -2,19 +2,18 @@
 
 #include "engine/renderdx/RenderDX.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
+#include "engine/render/tables/RenderStates.h"
+#include "engine/render/tables/RenderTables.h"
 #include "engine/renderdx/DXShaderLink.h"
 #include "engine/renderdx/DXStages.h"
 #include "engine/renderdx/RenderBufferDX.h"
 #include "engine/renderdx/RenderParticleTankDX.h"
-#include "engine/render/tables/RenderStates.h"
-#include "engine/render/tables/RenderTables.h"
 #include "support/RecordingRenderDX.h"
 
 namespace {

@@ -1,18 +1,17 @@
 #include "engine/renderdx/RenderDX.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <string>
 #include <vector>
 
-#include "engine/renderdx/TextureDX.h"
 #include "engine/render/front/RenderScreenShot.h"
+#include "engine/renderdx/TextureDX.h"
 #include "platform/gfx/GlDevice.h"
 #include "support/DeviceConfig.h"
 #include "support/HeadlessDevice.h"

@@ -1,15 +1,13 @@
 #include "engine/renderdx/RenderDX.h"
 
-#include <gtest/gtest.h>
-
 #include <array>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "engine/renderdx/DXStages.h"
-#include "engine/renderdx/TextureDX.h"
+#include "engine/core/io/FileManager.h"
 #include "engine/render/front/RenderScript.h"
 #include "engine/render/interface/RenderInterface.h"
 #include "engine/render/null/RenderNULL.h"
@@ -19,9 +17,10 @@
 #include "engine/render/pipeline/RenderPipelineManager.h"
 #include "engine/render/pipeline/RenderPipelineReplicator.h"
 #include "engine/render/tables/RenderStates.h"
+#include "engine/renderdx/DXStages.h"
+#include "engine/renderdx/TextureDX.h"
 #include "engine/shader/ShaderManager.h"
 #include "engine/shader/manager/TextureManager.h"
-#include "engine/core/io/FileManager.h"
 #include "support/FakeGfx.h"
 #include "support/Files.h"
 #include "support/LogCapture.h"

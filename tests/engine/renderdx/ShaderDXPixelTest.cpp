@@ -5,15 +5,14 @@
 
 #include "engine/renderdx/ShaderDX.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <string>
 
 #include "engine/core/debug/DebugSystem.h"
-#include "engine/renderdx/RenderDX.h"
 #include "engine/render/front/RenderScreenShot.h"
 #include "engine/render/pipeline/RenderPipelineManager.h"
+#include "engine/renderdx/RenderDX.h"
 #include "engine/shader/ShaderManager.h"
 #include "engine/shader/ShaderPass.h"
 #include "engine/shader/manager/TextureManager.h"

@@ -2,15 +2,14 @@
 
 #include "engine/renderdx/ShaderDX.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
+#include "engine/render/tables/RenderTables.h"
 #include "engine/renderdx/DXShaderLink.h"
 #include "engine/renderdx/RenderDX.h"
-#include "engine/render/tables/RenderTables.h"
 #include "engine/shader/model/ShaderInterfaceStage.h"
 #include "engine/shader/stage/ShaderBlend.h"
 #include "engine/shader/stage/ShaderColorGen.h"

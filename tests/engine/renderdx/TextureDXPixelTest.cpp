@@ -5,9 +5,8 @@
 
 #include "engine/renderdx/TextureDX.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>

@@ -4,11 +4,9 @@
 
 #include "engine/renderdx/TextureDX.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>

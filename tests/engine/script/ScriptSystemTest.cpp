@@ -1,24 +1,22 @@
 #include "engine/script/ScriptSystem.h"
 
+#include <cstdio>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
 #include "engine/core/io/FileManager.h"
 #include "engine/core/system/CmdLine.h"
 #include "engine/script/classes/ClassManager.h"
-#include "support/script/ProbeClass.h"
-#include "support/script/CompileFixture.h"
-#include "support/script/ProbeScript.h"
 #include "engine/script/vm/FncHandle.h"
-#include "support/script/ScrStream.h"
 #include "engine/script/vm/VMachine.h"
-
-#include <gtest/gtest.h>
-
-#include <sys/wait.h>
-
-#include <cstdio>
-#include <filesystem>
-#include <memory>
-#include <string>
-#include <vector>
+#include "support/script/CompileFixture.h"
+#include "support/script/ProbeClass.h"
+#include "support/script/ProbeScript.h"
+#include "support/script/ScrStream.h"
 
 namespace {
 

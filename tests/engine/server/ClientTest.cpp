@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/app/GameApp.h"
-#include "support/AppWorld.h"
-#include "support/RecordingRender.h"
 #include "engine/server/GameManagerSp.h"
 #include "engine/server/SpServer.h"
+#include "support/AppWorld.h"
+#include "support/RecordingRender.h"
 #include "support/server/TestModules.h"
 
 namespace {

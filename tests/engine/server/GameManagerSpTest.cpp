@@ -1,9 +1,8 @@
 #include "engine/server/GameManagerSp.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 

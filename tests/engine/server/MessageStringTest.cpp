@@ -1,7 +1,6 @@
 #include "engine/server/MessageString.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 #include "engine/core/io/ByteStream.h"

@@ -1,14 +1,13 @@
 #include "engine/server/SpServer.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
-#include "support/server/ServerWorld.h"
 #include "engine/object/ObjEntity.h"
 #include "engine/world/BspTree.h"
+#include "support/server/ServerWorld.h"
 
 namespace {
 

@@ -1,15 +1,14 @@
 #include "engine/server/SpServer.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
-#include "support/server/ServerWorld.h"
 #include "engine/core/console/ConsoleView.h"
 #include "engine/object/ObjEntity.h"
+#include "support/server/ServerWorld.h"
 
 namespace {
 

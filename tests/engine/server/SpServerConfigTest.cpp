@@ -1,12 +1,11 @@
 #include "engine/server/SpServer.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
-#include "support/server/ServerWorld.h"
 #include "support/ObjectFakes.h"
+#include "support/server/ServerWorld.h"
 
 namespace {
 

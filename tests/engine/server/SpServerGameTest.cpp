@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
-
 #include <regex>
 #include <string>
 #include <vector>
 
-#include "support/CountingPathFinder.h"
-#include "support/server/GameWorld.h"
 #include "engine/nav/grid/PathGrid.h"
 #include "engine/server/GameManagerSp.h"
+#include "support/CountingPathFinder.h"
+#include "support/server/GameWorld.h"
 
 namespace {
 

@@ -1,18 +1,17 @@
-#include <gtest/gtest.h>
-
 #include <cstring>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/core/system/Random.h"
-#include "support/server/GameWorld.h"
+#include "engine/physics/body/PhysObj.h"
 #include "engine/physics/constraint/Hinge.h"
 #include "engine/physics/constraint/Joint.h"
-#include "engine/physics/body/PhysObj.h"
 #include "engine/physics/manager/PhysManager.h"
 #include "engine/server/GameManagerSp.h"
+#include "support/server/GameWorld.h"
 
 namespace {
 

@@ -1,13 +1,12 @@
 #include "engine/server/SpServer.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
-#include "support/server/ServerWorld.h"
-#include "engine/physics/manager/PhysManager.h"
 #include "engine/physics/WorldConstants.h"
+#include "engine/physics/manager/PhysManager.h"
+#include "support/server/ServerWorld.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
 #include "engine/shader/MaterialManager.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 #include "engine/core/debug/DebugSystem.h"

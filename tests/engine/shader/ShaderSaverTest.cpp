@@ -1,10 +1,9 @@
 // Shader fields of a saved game: written by the name of the shader, read back
 // as whatever index that shader has in the manager of the loading run.
 
-#include <gtest/gtest.h>
-
 #include <cstddef>
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 

@@ -1,7 +1,6 @@
 #include "engine/shader/Shader.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 

@@ -6,7 +6,6 @@
 #include "engine/sound/Listener.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 

@@ -1,18 +1,17 @@
 // The device driver's reverb presets: environment scripts read and written,
 // presets found and counted by name, and the listener's morph between them.
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 
 #include "engine/core/io/FileManager.h"
 #include "engine/sound/SndDrvDS.h"
 #include "engine/sound/SndProperty.h"
+#include "platform/audio/Device.h"
 #include "support/Files.h"
 #include "support/SoundLog.h"
 #include "tools/writers/WavWriter.h"
-#include "platform/audio/Device.h"
 
 namespace {
 

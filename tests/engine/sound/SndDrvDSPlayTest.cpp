@@ -3,9 +3,8 @@
 
 #include "engine/sound/SndDrvDS.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <string>
 
 #include "engine/core/console/Console.h"

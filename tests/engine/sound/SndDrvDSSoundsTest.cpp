@@ -4,7 +4,6 @@
 #include "engine/sound/SndDrvDS.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 #include "engine/core/io/FileManager.h"

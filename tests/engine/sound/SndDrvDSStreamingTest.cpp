@@ -2,13 +2,12 @@
 // start begins, what the ring holds, how a stream ends or loops, and starts and
 // stops in quick succession.
 
-#include <gtest/gtest.h>
-#include <sndfile.h>
-
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <gtest/gtest.h>
+#include <sndfile.h>
 #include <string>
 #include <thread>
 #include <vector>

@@ -3,10 +3,9 @@
 
 #include "engine/sound/SndDrvDS.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <string>
 
 #include "engine/core/console/Console.h"

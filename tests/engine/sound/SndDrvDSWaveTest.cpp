@@ -4,9 +4,8 @@
 
 #include "engine/sound/SndDrvDS.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 
 #include "engine/core/io/FileManager.h"

@@ -4,7 +4,6 @@
 #include "engine/sound/SndDrv.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 #include "engine/core/console/Console.h"

@@ -2,9 +2,8 @@
 
 #include "engine/sound/SndEnvironment.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 
 #include "engine/sound/SndDrvDS.h"
 

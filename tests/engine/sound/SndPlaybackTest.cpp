@@ -1,9 +1,8 @@
 // The playback interface: sources by handle, the paced refresh, fades, and
 // the zones a level brings.
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 

@@ -2,9 +2,8 @@
 
 #include "engine/sound/SoundFunction.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 #include "engine/sound/SndManager.h"
 #include "support/FakeClock.h"

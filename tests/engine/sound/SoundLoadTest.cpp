@@ -2,7 +2,6 @@
 // their sound functions and shared by name, and the keywords' checks.
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 #include "engine/core/io/FileManager.h"

@@ -4,9 +4,8 @@
 
 #include "engine/sound/Sound.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <set>
 #include <string>
 #include <vector>

@@ -5,15 +5,14 @@
 
 #include "engine/sound/Source.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
+#include "engine/sound/SndProperty.h"
 #include "engine/sound/Sound.h"
 #include "engine/sound/SoundFunction.h"
-#include "engine/sound/SndProperty.h"
 #include "support/SoundClasses.h"
 
 namespace {

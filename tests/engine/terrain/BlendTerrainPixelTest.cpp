@@ -2,21 +2,20 @@
 // half masks, a colour map and the blended-terrain pipeline's passes, which give
 // one picture whatever number of stages the device offers.
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/debug/DebugSystem.h"
+#include "engine/render/pipeline/BlendTerrainLink.h"
+#include "engine/render/pipeline/RenderPipeline.h"
+#include "engine/render/texture/Texture.h"
 #include "engine/renderdx/DXTerrainBuffers.h"
 #include "engine/renderdx/RenderDX.h"
 #include "engine/renderdx/terrain/BlendTerPipeDX.h"
-#include "engine/render/texture/Texture.h"
-#include "engine/render/pipeline/BlendTerrainLink.h"
-#include "engine/render/pipeline/RenderPipeline.h"
 #include "engine/shader/Shader.h"
 #include "engine/shader/ShaderManager.h"
 #include "engine/terrain/Terrain.h"

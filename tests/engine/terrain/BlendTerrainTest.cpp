@@ -1,10 +1,9 @@
 // The blended terrain's extra block: read with every count checked, saved to the
 // bytes it was read from; its block shaders named from the base name.
 
-#include <gtest/gtest.h>
-
 #include <cstring>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>

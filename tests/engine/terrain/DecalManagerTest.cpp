@@ -1,7 +1,6 @@
 #include "engine/terrain/DecalManager.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 

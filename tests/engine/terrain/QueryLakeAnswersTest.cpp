@@ -7,10 +7,9 @@
 
 #include "engine/terrain/Terrain.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <random>
 #include <string>
 #include <vector>

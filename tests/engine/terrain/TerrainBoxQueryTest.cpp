@@ -2,9 +2,8 @@
 // to the box when asked, bounded by the caller's arrays; the full-resolution
 // triangles a bound hands the collision; and segments in a prepared box.
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <vector>
 
 #include "engine/core/math/CollDatas.h"

@@ -5,9 +5,8 @@
 
 #include "engine/terrain/TerrainCells.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <vector>
 
 namespace {

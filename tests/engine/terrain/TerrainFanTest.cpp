@@ -2,9 +2,8 @@
 // four at a time answer as the triangles of the index table tested one by one,
 // and the table's fan lanes name exactly its triangles.
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <random>
 
 #include "engine/terrain/Terrain.h"

@@ -3,15 +3,14 @@
 // and again after the device is reset, which makes the renderer's tanks anew.
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 
+#include "engine/render/front/RenderCamera.h"
+#include "engine/render/tables/RenderStates.h"
 #include "engine/renderdx/DXShaderLink.h"
 #include "engine/renderdx/DXStages.h"
 #include "engine/renderdx/RenderDX.h"
-#include "engine/render/front/RenderCamera.h"
-#include "engine/render/tables/RenderStates.h"
 #include "engine/terrain/TerrainGrass.h"
 #include "platform/gfx/GlDevice.h"
 #include "support/RenderDXPixels.h"

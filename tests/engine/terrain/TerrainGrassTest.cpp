@@ -1,9 +1,8 @@
 #include "engine/terrain/TerrainGrass.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 
 #include "engine/core/debug/DebugSystem.h"

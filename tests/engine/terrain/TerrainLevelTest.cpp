@@ -2,7 +2,6 @@
 // visibility rows, finished after the file, scaled with the level and saved back.
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 

@@ -1,9 +1,8 @@
 // The level of detail: the mesh the camera gets has no cracks, the update does
 // nothing it need not, and the node cache grows when the mesh needs it.
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <random>
 #include <vector>
 

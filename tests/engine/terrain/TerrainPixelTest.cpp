@@ -2,10 +2,9 @@
 // terrain refines for the camera, walks its cache and draws its blocks under
 // their own blended shaders from the sample content.
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,8 +17,8 @@
 #include "engine/world/BspChunk.h"
 #include "engine/world/BspTree.h"
 #include "support/LogCapture.h"
-#include "support/SampleShaderPixels.h"
 #include "support/SampleLake.h"
+#include "support/SampleShaderPixels.h"
 
 namespace {
 

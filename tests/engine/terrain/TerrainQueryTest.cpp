@@ -2,9 +2,8 @@
 
 #include "engine/terrain/Terrain.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <random>
 
 #include "engine/core/math/RayHit.h"

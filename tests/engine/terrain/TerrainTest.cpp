@@ -4,10 +4,9 @@
 
 #include "engine/terrain/Terrain.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
 
 #include "engine/terrain/LightEngine.h"

@@ -6,15 +6,13 @@
 
 #include "engine/terrain/Terrain.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <random>
 
 #include "engine/core/math/RayHit.h"
 #include "support/TerrainFixture.h"
-
 #include "support/TerrainReferenceWalk.h"
 #include "support/TerrainTolerance.h"
 

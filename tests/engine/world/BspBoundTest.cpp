@@ -1,7 +1,6 @@
 // The level's box, point, water and sight queries on levels of the level builder.
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,8 +9,8 @@
 #include "engine/object/ObjEntity.h"
 #include "engine/shader/ShaderManager.h"
 #include "engine/world/BspTree.h"
-#include "support/LogCapture.h"
 #include "support/LakeLevel.h"
+#include "support/LogCapture.h"
 #include "tools/levelbuilder/LevelBuilder.h"
 
 namespace {

@@ -1,9 +1,8 @@
 // Bushes of a level of the level builder: plant models named by tree types, bent by
 // a box pushed through them and swinging back along their curves.
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>

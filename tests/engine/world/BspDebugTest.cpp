@@ -2,11 +2,10 @@
 // renderer: the invisible-brush view and its side polygons, the debug lists and the
 // draw-time profiler's file.
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <map>
 #include <string>
@@ -15,8 +14,8 @@
 #include "engine/object/ObjEntity.h"
 #include "engine/render/front/RenderCamera.h"
 #include "engine/world/BspTree.h"
-#include "support/FakeClock.h"
 #include "support/DrawnLines.h"
+#include "support/FakeClock.h"
 #include "support/Files.h"
 #include "support/LevelFixture.h"
 #include "support/LogCapture.h"

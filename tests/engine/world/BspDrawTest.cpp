@@ -2,21 +2,20 @@
 // models by size class, on levels of the level builder seen by the null
 // renderer's camera.
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/core/io/MemFile.h"
+#include "engine/model/ModelManager.h"
 #include "engine/model/ModelStatic.h"
 #include "engine/object/ObjEntity.h"
 #include "engine/render/front/RenderCamera.h"
-#include "engine/model/ModelManager.h"
 #include "engine/shader/ShaderManager.h"
 #include "engine/shader/water/PipelinePertRR.h"
 #include "engine/terrain/LightEngine.h"

@@ -2,11 +2,10 @@
 // renderer: the order of its groups, the draw-mode switch, the surface batching
 // and the sway of bushes.
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,8 +16,8 @@
 #include "engine/model/ModelDef.h"
 #include "engine/model/ModelLOD.h"
 #include "engine/model/ModelMakeup.h"
-#include "engine/model/ModelSkin.h"
 #include "engine/model/ModelManager.h"
+#include "engine/model/ModelSkin.h"
 #include "engine/model/ModelStatic.h"
 #include "engine/object/ObjEntity.h"
 #include "engine/render/pipeline/RenderPipelineParam.h"

@@ -3,9 +3,8 @@
 
 #include "engine/world/BspTree.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <random>
 #include <string>
 #include <vector>

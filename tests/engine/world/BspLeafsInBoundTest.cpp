@@ -4,7 +4,6 @@
 #include "engine/world/BspTree.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 

@@ -5,7 +5,6 @@
 #include "engine/world/BspTree.h"
 
 #include <gtest/gtest.h>
-
 #include <map>
 #include <set>
 #include <string>

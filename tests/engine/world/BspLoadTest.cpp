@@ -3,13 +3,11 @@
 
 #include "engine/world/BspTree.h"
 
-#include <gtest/gtest.h>
-
-#include <cmath>
-
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 

@@ -3,9 +3,8 @@
 
 #include "engine/world/BspModelDecals.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <memory>
 
 #include "engine/render/front/Render.h"

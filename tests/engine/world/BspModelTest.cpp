@@ -3,9 +3,8 @@
 
 #include "engine/world/BspModel.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>

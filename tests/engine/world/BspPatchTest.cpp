@@ -1,8 +1,7 @@
 #include "engine/world/BspTree.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <string>
 
 #include "engine/render/front/RenderCamera.h"

@@ -3,9 +3,8 @@
 
 #include "engine/world/BspTree.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
 
 #include "support/Files.h"

@@ -3,9 +3,8 @@
 
 #include "engine/world/BspRain.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 
 #include "engine/render/front/RenderCamera.h"

@@ -2,14 +2,13 @@
 // lights a column of pixels between its two ends and none beside it.
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
+#include "engine/render/front/RenderCamera.h"
+#include "engine/render/tables/RenderStates.h"
 #include "engine/renderdx/DXShaderLink.h"
 #include "engine/renderdx/DXStages.h"
 #include "engine/renderdx/RenderDX.h"
-#include "engine/render/front/RenderCamera.h"
-#include "engine/render/tables/RenderStates.h"
 #include "engine/world/BspRain.h"
 #include "engine/world/BspTree.h"
 #include "support/FakeClock.h"

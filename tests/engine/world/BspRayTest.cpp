@@ -9,12 +9,11 @@
 
 #include "engine/world/BspTree.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <memory>
 #include <random>
 #include <string>
@@ -27,11 +26,11 @@
 #include "engine/terrain/Terrain.h"
 #include "engine/world/BspClip.h"
 #include "engine/world/BspRayLayout.h"
+#include "support/AnswerDigests.h"
 #include "support/FlatTerrain.h"
 #include "support/LogCapture.h"
-#include "tools/levelbuilder/BoxRooms.h"
-#include "support/AnswerDigests.h"
 #include "support/ObjectFakes.h"
+#include "tools/levelbuilder/BoxRooms.h"
 #include "tools/levelbuilder/LevelBuilder.h"
 
 namespace {

@@ -3,9 +3,8 @@
 
 #include "engine/world/BspTree.h"
 
-#include <gtest/gtest.h>
-
 #include <climits>
+#include <gtest/gtest.h>
 #include <string>
 
 #include "engine/core/io/MemFile.h"

@@ -3,9 +3,8 @@
 
 #include "engine/world/BspTree.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 #include "engine/core/math/OOBB.h"
 #include "engine/terrain/Terrain.h"

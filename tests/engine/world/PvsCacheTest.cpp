@@ -1,8 +1,7 @@
 #include "engine/world/PvsCache.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 

@@ -5,10 +5,9 @@
 // water's surface lies where the camera sees it; with shadow maps a box in the sun darkens the ground under it, and with
 // model shadows a slab under it too.
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,8 +16,8 @@
 #include "engine/model/ModelManager.h"
 #include "engine/model/ModelStatic.h"
 #include "engine/object/ObjEntity.h"
-#include "engine/renderdx/RenderDX.h"
 #include "engine/render/interface/RenderInterface.h"
+#include "engine/renderdx/RenderDX.h"
 #include "engine/shader/ShaderManager.h"
 #include "engine/terrain/LightEngine.h"
 #include "engine/terrain/Terrain.h"

@@ -1,7 +1,6 @@
 #include "game/module/DataScripts.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 #include "game/base/data/BaitItem.h"

@@ -1,19 +1,18 @@
 #include "game/module/GameConsole.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 #include "engine/core/console/Console.h"
 #include "game/base/core/GameSettings.h"
 #include "game/base/data/GameData.h"
-#include "game/play/fish/managers/AiManager.h"
-#include "game/base/module/InterfaceHooks.h"
-#include "game/module/server/GameServer.h"
 #include "game/base/data/ItemsFixture.h"
 #include "game/base/module/GameConsoleVars.h"
+#include "game/base/module/InterfaceHooks.h"
+#include "game/module/server/GameServer.h"
+#include "game/play/fish/managers/AiManager.h"
 #include "game/play/host/WorldState.h"
 
 namespace {

@@ -1,15 +1,14 @@
 #include "game/module/GameDataLoad.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
 
 #include "engine/modules/ModuleTables.h"
-#include "game/module/GameDll.h"
 #include "game/base/data/BaitItem.h"
-#include "game/base/data/GameState.h"
 #include "game/base/data/GameDataManager.h"
+#include "game/base/data/GameState.h"
+#include "game/module/GameDll.h"
 #include "support/GameDataWorld.h"
 
 namespace {

@@ -1,9 +1,8 @@
 #include "game/module/GameDll.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <iterator>
 
 #include "engine/modules/ModuleTables.h"

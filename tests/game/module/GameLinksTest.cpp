@@ -1,18 +1,18 @@
 #include <gtest/gtest.h>
 
+#include "game/base/core/MenuServices.h"
 #include "game/module/camera/CameraManager.h"
 #include "game/module/camera/FishingCamera.h"
 #include "game/module/client/ClientInput.h"
 #include "game/module/client/GameClient.h"
 #include "game/module/menu/MenuManager.h"
-#include "game/base/core/MenuServices.h"
+#include "game/module/server/GameServer.h"
 #include "game/play/host/CameraLink.h"
 #include "game/play/host/ClientEntities.h"
 #include "game/play/host/ClientMessages.h"
 #include "game/play/host/GameSession.h"
 #include "game/play/host/LocalInput.h"
 #include "game/play/host/Vegetation.h"
-#include "game/module/server/GameServer.h"
 
 namespace {
 

@@ -1,8 +1,7 @@
 #include "game/module/GameModule.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,29 +20,29 @@
 #include "engine/shader/MaterialManager.h"
 #include "engine/terrain/Terrain.h"
 #include "engine/world/BspTree.h"
+#include "game/base/core/FontMod.h"
+#include "game/base/core/GameSettings.h"
+#include "game/base/core/ModChannels.h"
+#include "game/base/data/GameData.h"
+#include "game/base/data/GameState.h"
+#include "game/base/module/InterfaceHooks.h"
+#include "game/base/module/MapName.h"
+#include "game/module/GameConsole.h"
 #include "game/module/GameDll.h"
 #include "game/module/camera/CameraManager.h"
 #include "game/module/client/GameClient.h"
-#include "game/base/core/ModChannels.h"
-#include "game/base/core/FontMod.h"
-#include "game/base/data/GameData.h"
-#include "game/base/data/GameState.h"
+#include "game/module/profile/ProfileManager.h"
+#include "game/module/server/GameServer.h"
 #include "game/play/fish/managers/AiManager.h"
 #include "game/play/fish/managers/MaterialMap.h"
 #include "game/play/fish/managers/SpawnManager.h"
 #include "game/play/fx/FFManager.h"
 #include "game/play/fx/FishFxManager.h"
-#include "game/module/GameConsole.h"
-#include "game/base/module/InterfaceHooks.h"
-#include "game/base/module/MapName.h"
-#include "game/module/profile/ProfileManager.h"
-#include "game/module/server/GameServer.h"
 #include "game/play/world/ObjTimeController.h"
 #include "support/GameDataWorld.h"
 #include "support/RecordingSound.h"
-#include "support/ScriptReset.h"
 #include "support/ScriptHome.h"
-#include "game/base/core/GameSettings.h"
+#include "support/ScriptReset.h"
 
 namespace {
 

@@ -2,20 +2,19 @@
 // the render camera follows the angler's camera, the boat is reached by a glide
 // without any fade, and the lure behind a 0.15 s dip to dark and back.
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <vector>
 
 #include "engine/core/console/Console.h"
 #include "engine/render/Camera.h"
+#include "game/base/module/InterfaceHooks.h"
+#include "game/module/GameModule.h"
 #include "game/module/camera/BoatCamera.h"
 #include "game/module/camera/CameraManager.h"
 #include "game/module/camera/FishingCamera.h"
 #include "game/module/client/ClientCamera.h"
-#include "game/module/GameModule.h"
-#include "game/base/module/InterfaceHooks.h"
 #include "game/play/tackle/ObjFishingBait.h"
 #include "interface/InterfaceModule.h"
 #include "interface/fx/PostEffects.h"

@@ -2,9 +2,8 @@
 // tree's shaders: a flare element covers its size scaled from the 640 x 480 screen and
 // takes its colour faded by the sun's intensity; the glare and the night lay their
 // white overlays of the right strength over the screen.
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>

@@ -1,13 +1,14 @@
 #include "interface/hud/HudHooks.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <typeinfo>
 #include <vector>
 
+#include "common/objects/ObjBaseEntity.h"
 #include "engine/core/console/Console.h"
 #include "engine/modules/ModuleTables.h"
+#include "engine/render/pipeline/RenderPipelineManager.h"
 #include "engine/server/ClientRecord.h"
 #include "engine/world/BspTree.h"
 #include "engine/world/GlobalFog.h"
@@ -15,14 +16,12 @@
 #include "game/base/data/GameState.h"
 #include "game/base/module/MapName.h"
 #include "game/play/world/ObjHelpPad.h"
-#include "common/objects/ObjBaseEntity.h"
 #include "interface/InterfaceModule.h"
 #include "interface/fx/PostEffects.h"
 #include "interface/hud/HudItems.h"
 #include "interface/hud/HudManager.h"
 #include "interface/hud/HudText.h"
 #include "interface/menu/MenuHooks.h"
-#include "engine/render/pipeline/RenderPipelineManager.h"
 #include "support/InterfaceFakes.h"
 #include "support/RecordingRender.h"
 #include "support/RecordingSound.h"

@@ -6,7 +6,6 @@
 // console's game menu commands take the HUD away and give it back, and a guide text
 // slides in over the water.
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <utility>
@@ -18,20 +17,20 @@
 #include "engine/shader/ShaderManager.h"
 #include "engine/terrain/Terrain.h"
 #include "engine/world/BspTree.h"
-#include "game/play/angler/GameRecord.h"
 #include "game/base/core/FontMod.h"
-#include "game/module/menu/MenuManager.h"
 #include "game/base/data/GameState.h"
-#include "game/play/fish/managers/AiManager.h"
-#include "game/module/GameModule.h"
 #include "game/base/module/MapName.h"
+#include "game/module/GameModule.h"
+#include "game/module/menu/MenuManager.h"
+#include "game/play/angler/GameRecord.h"
+#include "game/play/fish/managers/AiManager.h"
 #include "interface/InterfaceModule.h"
 #include "interface/hud/HudHooks.h"
 #include "interface/hud/HudManager.h"
 #include "interface/hud/HudText.h"
 #include "interface/menu/MenuHooks.h"
-#include "support/LogCapture.h"
 #include "support/HudAtlasColours.h"
+#include "support/LogCapture.h"
 #include "support/SampleShaderPixels.h"
 
 namespace {

@@ -5,11 +5,10 @@
 // scaled up leaves the space after every letter black; the lure's depth and distance
 // stand tall enough to read on their plates; a text box has round ends with a pale rim; a text box of any size and place stands
 // inside the screen at 640 x 480, 1280 x 720 and 1920 x 1080.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <memory>
 #include <set>
 #include <string>
@@ -17,16 +16,16 @@
 #include <vector>
 
 #include "engine/core/debug/DebugSystem.h"
+#include "engine/shader/ShaderManager.h"
 #include "game/base/core/FontMod.h"
 #include "game/base/core/MenuServices.h"
 #include "game/module/GameModule.h"
 #include "game/module/menu/MenuManager.h"
-#include "engine/shader/ShaderManager.h"
 #include "interface/hud/HudItems.h"
 #include "interface/hud/HudText.h"
 #include "support/Files.h"
-#include "support/HudAtlasColours.h"
 #include "support/FontPixels.h"
+#include "support/HudAtlasColours.h"
 #include "support/RenderDXPixels.h"
 #include "support/SampleLake.h"
 #include "support/ShaderManagers.h"

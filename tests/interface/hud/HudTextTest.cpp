@@ -1,7 +1,6 @@
 #include "interface/hud/HudText.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "game/module/client/GameClient.h"
 #include "game/base/data/GameState.h"
+#include "game/module/client/GameClient.h"
 #include "game/play/tackle/ObjFishingRod.h"
 #include "interface/hud/HudItems.h"
 #include "support/ObjectFakes.h"

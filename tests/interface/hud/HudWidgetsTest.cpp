@@ -1,7 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -9,15 +8,15 @@
 #include "engine/modules/ModuleTables.h"
 #include "engine/server/ClientRecord.h"
 #include "engine/shader/ShaderManager.h"
-#include "game/play/angler/GameRecord.h"
 #include "game/base/core/DrawFuncs.h"
 #include "game/base/core/FontMod.h"
 #include "game/base/core/GameSettings.h"
-#include "game/module/menu/MenuManager.h"
 #include "game/base/data/GameState.h"
 #include "game/module/GameModule.h"
+#include "game/module/menu/MenuManager.h"
 #include "game/module/server/GameServer.h"
 #include "game/module/world/ScrGameWorld.h"
+#include "game/play/angler/GameRecord.h"
 #include "interface/fx/ScreenModules.h"
 #include "interface/hud/HudItems.h"
 #include "interface/hud/HudManager.h"

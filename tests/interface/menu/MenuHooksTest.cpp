@@ -1,7 +1,6 @@
 #include "interface/menu/MenuHooks.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -10,18 +9,18 @@
 #include "engine/core/system/CmdLine.h"
 #include "engine/modules/ModuleTables.h"
 #include "engine/object/ObjEntity.h"
-#include "game/play/angler/ObjPlayer.h"
-#include "game/play/boat/ObjBaseBoat.h"
 #include "game/base/core/MenuAsyncReader.h"
 #include "game/base/data/GameState.h"
-#include "game/play/fx/FFManager.h"
 #include "game/base/module/InterfaceHooks.h"
 #include "game/base/module/MapName.h"
 #include "game/module/server/GameServer.h"
 #include "game/module/world/ScrGameWorld.h"
-#include "support/MenuPages.h"
+#include "game/play/angler/ObjPlayer.h"
+#include "game/play/boat/ObjBaseBoat.h"
+#include "game/play/fx/FFManager.h"
 #include "support/GameDataWorld.h"
 #include "support/InterfaceFakes.h"
+#include "support/MenuPages.h"
 #include "support/RecordingSound.h"
 #include "support/ScriptReset.h"
 

@@ -1,26 +1,25 @@
 #include "interface/menu/MenuLua.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "engine/core/io/FileManager.h"
 #include "engine/lua/LuaApi.h"
+#include "game/base/core/StrFuncs.h"
+#include "game/base/data/GameData.h"
 #include "game/module/menu/MenuManager.h"
 #include "interface/menu/MenuPage.h"
 #include "interface/menu/items/MenuItemString.h"
-#include "game/base/core/StrFuncs.h"
-#include "game/base/data/GameData.h"
 #include "interface/menu/widgets/MenuButton.h"
+#include "interface/menu/widgets/MenuCustomList2.h"
 #include "interface/menu/widgets/MenuEditBox.h"
 #include "interface/menu/widgets/MenuFontTable.h"
-#include "interface/menu/widgets/MenuKeyCfg.h"
-#include "interface/menu/widgets/MenuCustomList2.h"
 #include "interface/menu/widgets/MenuItemPicture.h"
 #include "interface/menu/widgets/MenuItemStaticPanel.h"
+#include "interface/menu/widgets/MenuKeyCfg.h"
 #include "support/Files.h"
 #include "support/LogCapture.h"
 

@@ -1,7 +1,6 @@
 #include "interface/menu/MenuPage.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 

@@ -4,7 +4,6 @@
 #include "interface/menu/SceneManager.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -13,10 +12,10 @@
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/modules/ModuleTables.h"
 #include "engine/render/front/RenderCamera.h"
-#include "game/module/client/GameClient.h"
 #include "game/base/core/MenuAsyncReader.h"
 #include "game/base/data/GameData.h"
 #include "game/base/data/GameState.h"
+#include "game/module/client/GameClient.h"
 #include "game/play/world/ObjMenuEnt.h"
 #include "game/play/world/ObjTimeController.h"
 #include "support/LogCapture.h"

@@ -1,8 +1,7 @@
 #include "interface/menudata/AwardLinks.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 

@@ -1,10 +1,9 @@
 #include "interface/menudata/CaptureCode.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 
 #include "game/base/data/GameState.h"

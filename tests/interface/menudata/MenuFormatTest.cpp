@@ -1,7 +1,6 @@
 #include "interface/menudata/MenuFormat.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 #include "engine/core/math/AABB.h"

@@ -1,7 +1,6 @@
 #include "interface/menudata/OptionLinks.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 

@@ -1,16 +1,15 @@
 #include "interface/menudata/PictureLinks.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 #include "engine/core/debug/DebugSystem.h"
 #include "game/base/data/GameData.h"
 #include "game/base/data/GameState.h"
-#include "game/play/fish/FishExtraInfo.h"
 #include "game/module/profile/ProfileManager.h"
+#include "game/play/fish/FishExtraInfo.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
 #include "interface/menudata/TackleLinks.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 

@@ -1,24 +1,23 @@
 #include "interface/menudata/TournamentLinks.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <gtest/gtest.h>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "engine/core/debug/DebugSystem.h"
 #include "game/base/core/GameSettings.h"
-#include "game/module/menu/MenuManager.h"
 #include "game/base/core/StrFuncs.h"
 #include "game/base/data/GameData.h"
 #include "game/base/data/GameState.h"
+#include "game/module/menu/MenuManager.h"
 #include "game/module/profile/ProfileFixture.h"
-#include "support/LinkAnswers.h"
 #include "support/Files.h"
 #include "support/GameDataWorld.h"
+#include "support/LinkAnswers.h"
 
 namespace {
 

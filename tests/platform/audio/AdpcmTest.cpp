@@ -3,12 +3,11 @@
 
 #include "platform/audio/Adpcm.h"
 
-#include <gtest/gtest.h>
-#include <sndfile.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <gtest/gtest.h>
+#include <sndfile.h>
 #include <string>
 #include <vector>
 

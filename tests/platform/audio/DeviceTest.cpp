@@ -4,12 +4,10 @@
 
 #include "platform/audio/Device.h"
 
-#include <gtest/gtest.h>
-
 #include <AL/al.h>
 #include <AL/alc.h>
-
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <vector>
 
 #include "support/HeadlessAudio.h"

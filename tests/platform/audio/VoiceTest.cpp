@@ -4,9 +4,8 @@
 
 #include "platform/audio/Voice.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <vector>
 
 #include "platform/audio/Device.h"

@@ -1,9 +1,8 @@
 #include "platform/gfx/GfxImage.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <vector>
 
 #include "platform/gfx/RecordingDevice.h"

@@ -3,7 +3,6 @@
 #include "platform/gfx/GfxProgram.h"
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 namespace {

@@ -1,13 +1,12 @@
 #include "platform/gfx/GfxSystem.h"
-#include "platform/window/Window.h"
-
-#include <gtest/gtest.h>
 
 #include <SDL.h>
-
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <set>
 #include <utility>
+
+#include "platform/window/Window.h"
 
 using namespace platform::gfx;
 

@@ -1,10 +1,9 @@
 #include "platform/gfx/GlDevice.h"
 
-#include <epoxy/egl.h>
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <cstring>
+#include <epoxy/egl.h>
+#include <gtest/gtest.h>
 #include <string>
 #include <thread>
 #include <vector>

@@ -1,8 +1,7 @@
 #include "platform/gfx/RecordingDevice.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 

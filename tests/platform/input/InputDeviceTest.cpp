@@ -1,10 +1,9 @@
 #include "platform/input/InputDevice.h"
 
 #include <SDL.h>
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <utility>

@@ -1,7 +1,6 @@
 #include "platform/system/CrtRand.h"
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 namespace {

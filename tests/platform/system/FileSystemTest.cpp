@@ -1,9 +1,8 @@
 #include "platform/system/FileSystem.h"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
 #include <thread>
 #include <unistd.h>

@@ -3,7 +3,6 @@
 #include "platform/system/Fpu.h"
 
 #include <gtest/gtest.h>
-
 #include <stdexcept>
 
 namespace {

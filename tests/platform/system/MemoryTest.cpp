@@ -6,17 +6,15 @@
 
 #include "platform/system/Memory.h"
 
-#include <gtest/gtest.h>
-
-#include <malloc.h>
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <gtest/gtest.h>
+#include <malloc.h>
+#include <sys/mman.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {

@@ -1,9 +1,8 @@
 #include "platform/system/Mutex.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
 
 #include "support/Files.h"

@@ -1,11 +1,10 @@
 #include "platform/system/Registry.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <random>
 #include <string>
 

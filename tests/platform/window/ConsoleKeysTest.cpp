@@ -1,9 +1,8 @@
 #include "platform/window/ConsoleKeys.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <string>
+#include <unistd.h>
 
 TEST(ConsoleKeys, GivesTypedCharactersAndStopsAtTheEnd)
 {

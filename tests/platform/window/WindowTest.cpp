@@ -1,10 +1,9 @@
 #include "platform/window/Window.h"
 
 #include <SDL.h>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <signal.h>
-
-#include <cstdlib>
 #include <vector>
 
 using namespace platform;

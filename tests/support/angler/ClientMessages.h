@@ -5,8 +5,8 @@
 // that was set before.
 
 #include <any>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/io/ByteStream.h"

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "game/play/bsm/FishPart.h"
 #include "game/base/data/GameData.h"
 #include "game/base/data/GameDataManager.h"
-#include "game/play/fish/brain/AiBrainMod.h"
-#include "game/play/fish/tasks/AiTasks.h"
+#include "game/play/bsm/FishPart.h"
 #include "game/play/fish/FishExtraInfo.h"
 #include "game/play/fish/ObjBaseFish.h"
+#include "game/play/fish/brain/AiBrainMod.h"
+#include "game/play/fish/tasks/AiTasks.h"
 #include "support/PartFixtures.h"
 
 namespace test {

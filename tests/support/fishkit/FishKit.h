@@ -18,26 +18,25 @@
 // bottom, or with SetWall a wall across the lake that stops rays and sight lines.
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/anim/BodyCommand.h"
+#include "engine/core/io/MemFile.h"
 #include "engine/terrain/Terrain.h"
 #include "engine/world/BspTree.h"
-#include "game/play/bsm/FishPart.h"
 #include "game/base/data/GameData.h"
-#include "game/play/fish/managers/AiManager.h"
+#include "game/module/server/GameServer.h"
+#include "game/play/bsm/FishPart.h"
 #include "game/play/fish/ObjBaseFish.h"
 #include "game/play/fish/brain/AiBrainMod.h"
 #include "game/play/fish/brain/FishBodyCmd.h"
-#include "game/module/server/GameServer.h"
-#include "engine/core/io/MemFile.h"
+#include "game/play/fish/managers/AiManager.h"
 #include "support/TerrainFixture.h"
-#include "tools/levelbuilder/LevelBuilder.h"
 #include "support/angler/AnglerKit.h"
 #include "support/fish/FishRig.h"
+#include "tools/levelbuilder/LevelBuilder.h"
 
 namespace test {
 

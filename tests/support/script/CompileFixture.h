@@ -4,23 +4,22 @@
 // compiler's images read back through the project reader, and the code of a
 // function as opcode names.
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
-#include "support/Files.h"
 #include "engine/core/io/FileManager.h"
-#include "support/HomeFiles.h"
-#include "support/LogCapture.h"
 #include "engine/core/io/MemFile.h"
-#include "support/script/ProbeClass.h"
 #include "engine/script/compiler/FileInfo.h"
 #include "engine/script/compiler/ScrMemScaner.h"
 #include "engine/script/vm/Opcodes.h"
 #include "engine/script/vm/ScrTypes.h"
 #include "engine/script/vm/prj/PrjValidator.h"
+#include "support/Files.h"
+#include "support/HomeFiles.h"
+#include "support/LogCapture.h"
+#include "support/script/ProbeClass.h"
 
 namespace test {
 

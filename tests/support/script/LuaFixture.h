@@ -3,14 +3,13 @@
 // for the tests of the Lua layer.
 
 #include <gtest/gtest.h>
-
 #include <string>
 
-#include "support/Files.h"
 #include "engine/core/io/FileManager.h"
+#include "engine/lua/LuaApi.h"
+#include "support/Files.h"
 #include "support/HomeFiles.h"
 #include "support/LogCapture.h"
-#include "engine/lua/LuaApi.h"
 
 namespace test {
 

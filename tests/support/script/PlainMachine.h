@@ -2,9 +2,9 @@
 // A machine that runs every instruction through its own handler: what the
 // decoded loop must match, for the tests and the interpreter's fuzz target.
 
-#include "engine/script/vm/FastCode.h"
-
 #include <cstdint>
+
+#include "engine/script/vm/FastCode.h"
 
 namespace test {
 

@@ -3,11 +3,6 @@
 // records with the fields a test cares about, and compiled projects written
 // through the project writer, so that the machine is tested without a compiler.
 
-#include "engine/core/debug/DebugSystem.h"
-#include "engine/core/io/MemFile.h"
-#include "engine/script/vm/Opcodes.h"
-#include "engine/script/vm/prj/PrjWriter.h"
-
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -15,6 +10,11 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "engine/core/debug/DebugSystem.h"
+#include "engine/core/io/MemFile.h"
+#include "engine/script/vm/Opcodes.h"
+#include "engine/script/vm/prj/PrjWriter.h"
 
 namespace test {
 

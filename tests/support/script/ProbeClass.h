@@ -10,21 +10,21 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/system/CmdLine.h"
-#include "support/Files.h"
 #include "engine/core/containers/EmptyHeap.h"
 #include "engine/core/io/FileManager.h"
 #include "engine/core/system/CmdLine.h"
+#include "engine/core/system/CmdLine.h"
+#include "engine/script/ScriptSystem.h"
 #include "engine/script/classes/BaseClass.h"
 #include "engine/script/classes/ClassManager.h"
 #include "engine/script/classes/ClassReplicator.h"
 #include "engine/script/classes/ExportInf.h"
 #include "engine/script/classes/ExportKey.h"
 #include "engine/script/classes/ScrNative.h"
-#include "engine/script/ScriptSystem.h"
 #include "engine/script/vm/ImportMaps.h"
 #include "engine/script/vm/ScrTypes.h"
 #include "engine/script/vm/StrHash.h"
+#include "support/Files.h"
 
 namespace test {
 

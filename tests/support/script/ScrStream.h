@@ -1,14 +1,14 @@
 #pragma once
 // Test helpers of the script runtime: a memory stream and a log capture.
 
-#include "support/Files.h"
-#include "support/LogCapture.h"
-#include "engine/core/debug/DebugSystem.h"
-#include "engine/core/io/Stream.h"
-
 #include <algorithm>
 #include <cstring>
 #include <string>
+
+#include "engine/core/debug/DebugSystem.h"
+#include "engine/core/io/Stream.h"
+#include "support/Files.h"
+#include "support/LogCapture.h"
 
 namespace test {
 

@@ -5,13 +5,13 @@
 // worked out ("$k" is where function k starts, "#n" n instructions into the
 // function being written).
 
+#include <regex>
+
 #include "engine/script/classes/ClassManager.h"
 #include "engine/script/classes/ObjRecord.h"
 #include "engine/script/classes/ScrNative.h"
 #include "engine/script/vm/StateStack.h"
 #include "support/script/VMachineFixture.h"
-
-#include <regex>
 
 namespace test {
 

@@ -3,6 +3,11 @@
 // and static export lists put back afterwards and the test's replicators taken
 // out of the registry, and loaders over assembled bytes.
 
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "engine/core/io/File.h"
 #include "engine/script/classes/BaseClass.h"
 #include "engine/script/classes/ClassManager.h"
@@ -10,22 +15,16 @@
 #include "engine/script/classes/ExportInf.h"
 #include "engine/script/classes/ExportKey.h"
 #include "engine/script/vm/ImportMaps.h"
-#include "support/script/PrjAsm.h"
-#include "support/script/ScrStream.h"
 #include "engine/script/vm/StrHash.h"
 #include "engine/script/vm/StrTable.h"
-#include "engine/script/vm/VMachine.h"
 #include "engine/script/vm/VMStack.h"
+#include "engine/script/vm/VMachine.h"
 #include "engine/script/vm/tables/FncClass.h"
 #include "engine/script/vm/tables/ScrClass.h"
 #include "engine/script/vm/tables/SlotTable.h"
 #include "engine/script/vm/tables/StaClass.h"
-
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <string>
-#include <vector>
+#include "support/script/PrjAsm.h"
+#include "support/script/ScrStream.h"
 
 namespace test {
 

@@ -4,15 +4,14 @@
 // code runs from its first instruction, and what is left above the locals is
 // the result. Strings and blocks a test makes are freed with the test.
 
-#include "support/script/VMachineFixture.h"
-
-#include "engine/script/vm/ScrArena.h"
-#include "engine/script/vm/VMachineOps.h"
-
 #include <bit>
 #include <cmath>
 #include <string>
 #include <vector>
+
+#include "engine/script/vm/ScrArena.h"
+#include "engine/script/vm/VMachineOps.h"
+#include "support/script/VMachineFixture.h"
 
 namespace test {
 

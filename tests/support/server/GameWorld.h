@@ -13,13 +13,13 @@
 #include "engine/app/WorldLoad.h"
 #include "engine/core/io/FileManager.h"
 #include "engine/script/ScriptSystem.h"
+#include "engine/script/ScriptSystem.h"
+#include "engine/script/classes/ClassManager.h"
+#include "engine/script/vm/VMachine.h"
+#include "engine/world/BspTree.h"
 #include "support/Files.h"
 #include "support/ObjectFakes.h"
 #include "support/server/ServerWorld.h"
-#include "engine/script/classes/ClassManager.h"
-#include "engine/script/ScriptSystem.h"
-#include "engine/script/vm/VMachine.h"
-#include "engine/world/BspTree.h"
 #include "tools/levelbuilder/LevelBuilder.h"
 
 namespace test {

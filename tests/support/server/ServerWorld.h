@@ -4,9 +4,9 @@
 
 #include "engine/core/console/Console.h"
 #include "engine/core/debug/DebugSystem.h"
-#include "support/LogCapture.h"
 #include "engine/server/GameManagerSp.h"
 #include "engine/server/SpServer.h"
+#include "support/LogCapture.h"
 #include "support/server/TestModules.h"
 
 namespace test {

@@ -1,7 +1,6 @@
 #include "tools/mkcontent/EngineLog.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 

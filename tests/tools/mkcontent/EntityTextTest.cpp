@@ -1,7 +1,6 @@
 #include "tools/mkcontent/EntityText.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 

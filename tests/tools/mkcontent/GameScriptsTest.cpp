@@ -7,10 +7,9 @@
 
 #include "tools/mkcontent/GameScripts.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,18 +25,18 @@
 #include "engine/script/classes/ExportInf.h"
 #include "engine/script/vm/ImportMaps.h"
 #include "engine/script/vm/VMachine.h"
-#include "game/play/angler/ObjPlayer.h"
+#include "game/base/core/GameSettings.h"
+#include "game/base/data/GameState.h"
+#include "game/base/module/InterfaceHooks.h"
+#include "game/base/module/ModHelpers.h"
+#include "game/module/client/GameClient.h"
 #include "game/module/menu/MenuManager.h"
 #include "game/module/profile/ProfileManager.h"
-#include "game/module/client/GameClient.h"
-#include "game/base/data/GameState.h"
+#include "game/module/server/GameServer.h"
+#include "game/play/angler/ObjPlayer.h"
 #include "game/play/fish/managers/AiManager.h"
 #include "game/play/world/ObjTimeController.h"
 #include "game/play/world/ScrCTB.h"
-#include "game/base/core/GameSettings.h"
-#include "game/base/module/InterfaceHooks.h"
-#include "game/base/module/ModHelpers.h"
-#include "game/module/server/GameServer.h"
 #include "interface/InterfaceModule.h"
 #include "interface/hud/HudText.h"
 #include "support/GameQueues.h"

@@ -1,21 +1,20 @@
 // The lake's effect scripts as the game runs them: the walkers' dock steps, the buoys' wash,
 // and the sprites of every particle effect shaped by their textures.
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <map>
 #include <regex>
 #include <string>
 
+#include "engine/anim/bones/BoneFx.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/FileManager.h"
 #include "engine/core/system/Random.h"
 #include "engine/fx/FXBase.h"
 #include "engine/fx/FXManager.h"
-#include "engine/anim/bones/BoneFx.h"
 #include "engine/fx/classes/FXPS.h"
 #include "engine/model/BoneSkeleton.h"
 #include "engine/model/ModelDef.h"

@@ -4,9 +4,8 @@
 
 #include "tools/mkcontent/LakeShed.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
+#include <gtest/gtest.h>
 #include <string>
 
 #include "tools/mkcontent/Maps.h"

@@ -4,9 +4,8 @@
 
 #include "tools/mkcontent/LakeWater.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 

@@ -3,11 +3,10 @@
 // bones to the chain, and the hooks swing while the lure moves and its eyes are
 // pinned to the body.
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 

@@ -5,14 +5,13 @@
 
 #include "tools/mkcontent/Maps.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -21,6 +20,7 @@
 #include "engine/core/io/MemFile.h"
 #include "engine/model/Model.h"
 #include "engine/model/ModelManager.h"
+#include "engine/nav/grid/PathGrid.h"
 #include "engine/object/ObjEntity.h"
 #include "engine/object/ObjManager.h"
 #include "engine/sound/SndManager.h"
@@ -29,7 +29,6 @@
 #include "engine/world/BspTree.h"
 #include "game/play/fish/managers/MaterialMap.h"
 #include "support/Files.h"
-#include "engine/nav/grid/PathGrid.h"
 #include "tools/levelbuilder/LevelBuilder.h"
 #include "tools/levelbuilder/PathProbe.h"
 #include "tools/mkcontent/EntityText.h"

@@ -5,7 +5,6 @@
 #include "tools/mkcontent/SampleAnimPaks.h"
 
 #include <gtest/gtest.h>
-
 #include <stdexcept>
 #include <string>
 

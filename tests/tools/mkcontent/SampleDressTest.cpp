@@ -3,11 +3,10 @@
 // the boat's helm tag, and a ray from the boat's seat meets his torso; landed, the
 // fish in his hand is in the boat's catch camera.
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
 
 #include "engine/anim/ModelAnim.h"

@@ -4,14 +4,13 @@
 
 #include "tools/mkcontent/SampleTextures.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
 #include <map>
 #include <set>
-#include <filesystem>
 #include <string>
 
 #include "engine/core/debug/DebugSystem.h"

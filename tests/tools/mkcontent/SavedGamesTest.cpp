@@ -1,7 +1,6 @@
 #include "tools/mkcontent/SavedGames.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 #include "engine/core/debug/DebugSystem.h"

@@ -4,11 +4,10 @@
 
 #include "tools/mkcontent/SoundScripts.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <vector>
 
 #include "engine/core/console/Console.h"

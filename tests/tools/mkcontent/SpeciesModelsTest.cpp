@@ -2,10 +2,9 @@
 // livewell and the record photos show it with, under the name the game looks for,
 // and the guide lists it by the name the player reads everywhere else.
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <regex>
 #include <string>
 #include <vector>

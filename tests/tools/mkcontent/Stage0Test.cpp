@@ -4,10 +4,9 @@
 
 #include "tools/mkcontent/Stage0.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 

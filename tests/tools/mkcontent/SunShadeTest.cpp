@@ -4,9 +4,8 @@
 
 #include "tools/mkcontent/SunShade.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <string>
 
 #include "engine/core/io/MemFile.h"

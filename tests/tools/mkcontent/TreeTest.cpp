@@ -1,12 +1,10 @@
 #include "tools/mkcontent/Tree.h"
 
-#include <gtest/gtest.h>
-
-#include <sys/resource.h>
-
 #include <csignal>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
+#include <sys/resource.h>
 
 #include "support/Files.h"
 

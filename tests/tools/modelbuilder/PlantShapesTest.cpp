@@ -3,10 +3,9 @@
 // every face turned out, inside the bound the level gives the model, the same every
 // run, and the lake's plants together drawing about as many triangles as before.
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <string>
 #include <utility>
 #include <vector>

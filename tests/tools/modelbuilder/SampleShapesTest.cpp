@@ -2,11 +2,12 @@
 // from the side and from behind, the joints the people bend at, and the boat's
 // light and effect bones.
 
-#include <gtest/gtest.h>
+#include "tools/modelbuilder/SampleShapes.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,6 @@
 #include "engine/model/ModelSkin.h"
 #include "support/HullFill.h"
 #include "tools/modelbuilder/SampleModels.h"
-#include "tools/modelbuilder/SampleShapes.h"
 #include "tools/modelbuilder/SampleSkins.h"
 
 namespace {

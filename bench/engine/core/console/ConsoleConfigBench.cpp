@@ -3,7 +3,6 @@
 // declared before it. The time per line stays flat as the configuration grows.
 
 #include <benchmark/benchmark.h>
-
 #include <string>
 #include <vector>
 

@@ -1,9 +1,8 @@
 // Whole members read through the file manager from a zip and an .ARC archive,
 // against zlib inflating the same compressed bytes from memory.
 
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>

@@ -2,7 +2,6 @@
 // messages and saves use it: flags, ints of several widths, quantised floats, angles.
 
 #include <benchmark/benchmark.h>
-
 #include <cmath>
 #include <cstdint>
 #include <vector>

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "engine/anim/bones/BoneParam.h"
-
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/fx/FXBase.h"
 #include "engine/fx/FXManager.h"

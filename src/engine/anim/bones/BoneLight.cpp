@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "engine/anim/bones/BoneParam.h"
-
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/math/Shapes.h"
 #include "engine/model/ModelFile.h"

@@ -1,8 +1,7 @@
 #include "engine/core/console/ConsoleLineEdit.h"
 
-#include <strings.h>
-
 #include <cctype>
+#include <strings.h>
 
 #include "engine/core/console/Console.h"
 #include "engine/core/debug/DebugSystem.h"

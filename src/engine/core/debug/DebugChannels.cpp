@@ -2,16 +2,16 @@
 
 #include "engine/core/debug/DebugSystem.h"
 
-#include "engine/core/containers/Immortal.h"
-#include "engine/core/debug/DebugInternal.h"
-#include "platform/system/Debug.h"
-#include "platform/system/UncountedScope.h"
-
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <string>
 #include <thread>
+
+#include "engine/core/containers/Immortal.h"
+#include "engine/core/debug/DebugInternal.h"
+#include "platform/system/Debug.h"
+#include "platform/system/UncountedScope.h"
 
 tPrintHook cDebugSystem::m_pfnPrintHook = DefaultPrintHook;
 

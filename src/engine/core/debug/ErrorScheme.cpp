@@ -2,13 +2,13 @@
 
 #include "engine/core/debug/DebugSystem.h"
 
-#include "engine/core/debug/DebugInternal.h"
-#include "platform/system/Debug.h"
-#include "platform/system/Fault.h"
-
 #include <cstdio>
 #include <cstring>
 #include <exception>
+
+#include "engine/core/debug/DebugInternal.h"
+#include "platform/system/Debug.h"
+#include "platform/system/Fault.h"
 
 namespace {
 

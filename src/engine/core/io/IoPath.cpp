@@ -1,10 +1,9 @@
 #include "engine/core/io/IoPath.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 
 #include "engine/core/debug/DebugSystem.h"
 #include "platform/system/FileSystem.h"

@@ -3,9 +3,9 @@
 // own read and write answers are not trusted: a run counts only when the
 // position moved by all of its bytes.
 
-#include "engine/core/io/Stream.h"
-
 #include <cstdint>
+
+#include "engine/core/io/Stream.h"
 
 // Bytes the stream still holds for reading.
 inline int64_t StreamBytesLeft(cStream* stream)

@@ -1,7 +1,6 @@
 #include "engine/dynamics/solver/DenseMatrix.h"
 
 #include <alloca.h>
-
 #include <cmath>
 #include <cstring>
 

@@ -1,13 +1,13 @@
 // The vehicle's parts, its shape against the level and its valid-position memory.
 
 #include "engine/dynamics/vehicle/PhysVehicle.h"
-#include "engine/dynamics/vehicle/VehicleMath.h"
 
 #include <cstring>
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/math/Matrix.h"
 #include "engine/dynamics/vehicle/PhysGearbox.h"
+#include "engine/dynamics/vehicle/VehicleMath.h"
 #include "engine/physics/body/PhysObj.h"
 #include "engine/physics/body/SphereLevel.h"
 #include "engine/physics/manager/PhysBoxBsp.h"

@@ -8,8 +8,8 @@
 #include "engine/fx/classes/FXGS.h"
 #include "engine/fx/core/FXCommands.h"
 #include "engine/fx/core/FXScript.h"
-#include "engine/model/ModelManager.h"
 #include "engine/lua/LuaApi.h"
+#include "engine/model/ModelManager.h"
 
 namespace {
 

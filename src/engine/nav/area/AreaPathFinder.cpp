@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <map>
-#include <cstring>
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/File.h"

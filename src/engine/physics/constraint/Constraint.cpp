@@ -1,9 +1,9 @@
 #include "engine/physics/constraint/Constraint.h"
 
-#include <initializer_list>
 #include <algorithm>
 #include <cinttypes>
 #include <cmath>
+#include <initializer_list>
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/StreamIO.h"

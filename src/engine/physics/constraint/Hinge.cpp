@@ -1,8 +1,8 @@
 #include "engine/physics/constraint/Hinge.h"
 
-#include <initializer_list>
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "engine/physics/body/PhysObj.h"
 #include "engine/physics/constraint/JointMath.h"

@@ -3,10 +3,10 @@
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/StreamIO.h"
 #include "engine/core/math/OOBB.h"
-#include "engine/physics/constraint/Joint.h"
 #include "engine/physics/PhysDriver.h"
 #include "engine/physics/body/PhysObj.h"
 #include "engine/physics/body/ShapeRecords.h"
+#include "engine/physics/constraint/Joint.h"
 #include "platform/system/Debug.h"
 
 int32_t g_nLastPhysManagerId = -1;

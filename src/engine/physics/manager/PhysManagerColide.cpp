@@ -11,8 +11,8 @@
 #include "engine/physics/body/PhysObj.h"
 #include "engine/physics/manager/PhysBoxBsp.h"
 #include "engine/physics/manager/PhysLevel.h"
-#include "engine/physics/manager/PhysManager.h"
 #include "engine/physics/manager/PhysListWalk.h"
+#include "engine/physics/manager/PhysManager.h"
 #include "engine/physics/manager/PhysPairs.h"
 #include "engine/physics/narrow/PairTests.h"
 

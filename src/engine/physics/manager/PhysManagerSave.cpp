@@ -6,8 +6,8 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/StreamIO.h"
-#include "engine/physics/constraint/Joint.h"
 #include "engine/physics/body/PhysObj.h"
+#include "engine/physics/constraint/Joint.h"
 #include "engine/physics/manager/PhysManager.h"
 
 cModel* (*cPhysManager::s_pfnBrushModelOf)(cObjEntity* entity) = nullptr;

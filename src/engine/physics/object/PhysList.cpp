@@ -1,8 +1,8 @@
 #include "engine/physics/object/PhysList.h"
 
 #include "engine/core/debug/DebugSystem.h"
-#include "engine/physics/manager/PhysManager.h"
 #include "engine/physics/body/PhysObj.h"
+#include "engine/physics/manager/PhysManager.h"
 #include "engine/physics/object/PhysicsObject.h"
 
 namespace {

@@ -5,10 +5,10 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/physics/GeomObject.h"
-#include "engine/physics/manager/PhysManager.h"
 #include "engine/physics/body/PhysCilinder.h"
 #include "engine/physics/body/PhysParalelipiped.h"
 #include "engine/physics/body/PhysSphere.h"
+#include "engine/physics/manager/PhysManager.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/math/Matrix.h"
-#include "engine/render/pipeline/RenderPipelineParam.h"
 #include "engine/render/front/RenderBuffer.h"
 #include "engine/render/front/RenderParticleTank.h"
 #include "engine/render/front/RenderScreenShot.h"
 #include "engine/render/front/RenderScript.h"
+#include "engine/render/pipeline/RenderPipelineParam.h"
 
 cRender* g_pRender = nullptr;
 int32_t g_bMirrorCull = 0;

@@ -4,15 +4,15 @@
 #include <cmath>
 
 #include "engine/core/debug/DebugSystem.h"
-#include "engine/renderdx/DXStages.h"
-#include "engine/renderdx/RenderDX.h"
-#include "engine/renderdx/TextureDX.h"
 #include "engine/render/front/Render.h"
 #include "engine/render/interface/RenderInterface.h"
 #include "engine/render/pipeline/RenderPipelineParam.h"
 #include "engine/render/pipeline/RenderPipelineReplicator.h"
 #include "engine/render/tables/RenderStates.h"
 #include "engine/render/tables/RenderTables.h"
+#include "engine/renderdx/DXStages.h"
+#include "engine/renderdx/RenderDX.h"
+#include "engine/renderdx/TextureDX.h"
 #include "engine/shader/Shader.h"
 #include "engine/shader/ShaderManager.h"
 #include "engine/shader/ShaderPass.h"

@@ -5,12 +5,12 @@
 #include <cstring>
 
 #include "engine/core/math/Matrix.h"
-#include "engine/renderdx/DXStages.h"
-#include "engine/renderdx/RenderDX.h"
-#include "engine/renderdx/TextureDX.h"
 #include "engine/render/pipeline/RenderPipelineScriptParam.h"
 #include "engine/render/tables/RenderStates.h"
 #include "engine/render/tables/RenderTables.h"
+#include "engine/renderdx/DXStages.h"
+#include "engine/renderdx/RenderDX.h"
+#include "engine/renderdx/TextureDX.h"
 #include "engine/shader/function/ShaderFunction.h"
 #include "engine/shader/manager/TextureManager.h"
 #include "engine/shader/rsd/RSDPertRRDX.h"

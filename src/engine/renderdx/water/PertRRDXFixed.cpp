@@ -6,11 +6,11 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/math/Matrix.h"
+#include "engine/render/tables/RenderStates.h"
 #include "engine/renderdx/DXStages.h"
 #include "engine/renderdx/RenderDX.h"
 #include "engine/renderdx/water/PertRRDX.h"
 #include "engine/renderdx/water/PertRRDXDraw.h"
-#include "engine/render/tables/RenderStates.h"
 #include "engine/shader/rsd/RSDPertRRDX.h"
 
 using namespace platform::gfx;

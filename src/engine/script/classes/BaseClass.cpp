@@ -1,20 +1,20 @@
 #include "engine/script/classes/BaseClass.h"
 
+#include <cstring>
+#include <unordered_set>
+#include <vector>
+
 #include "engine/core/containers/Immortal.h"
 #include "engine/core/debug/DebugSystem.h"
+#include "engine/script/classes/ClassManager.h"
 #include "engine/script/classes/ClassReplicator.h"
 #include "engine/script/classes/ExportInf.h"
 #include "engine/script/classes/ExportKey.h"
 #include "engine/script/classes/ScrFields.h"
 #include "engine/script/classes/ScrNative.h"
-#include "engine/script/classes/ClassManager.h"
 #include "engine/script/vm/ScrArena.h"
 #include "engine/script/vm/ScrVersion.h"
 #include "engine/script/vm/StrHash.h"
-
-#include <cstring>
-#include <unordered_set>
-#include <vector>
 
 namespace {
 

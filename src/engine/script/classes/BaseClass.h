@@ -4,11 +4,11 @@
 // pause or a wait for another object) that suspends the object's script. Its
 // objects live in the script arena, so that script words can address them.
 
-#include "engine/core/RootObject.h"
-#include "engine/script/classes/NativeThunk.h"
-
 #include <cstddef>
 #include <cstdint>
+
+#include "engine/core/RootObject.h"
+#include "engine/script/classes/NativeThunk.h"
 
 class cExportInf;
 class cExportKey;

@@ -2,6 +2,8 @@
 // script compiler reads them from.
 #include "engine/script/classes/ClassManager.h"
 
+#include <cstring>
+
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/FileManager.h"
 #include "engine/core/io/PakStream.h"
@@ -12,8 +14,6 @@
 #include "engine/script/classes/ExportKey.h"
 #include "engine/script/vm/ScrVersion.h"
 #include "engine/script/vm/StrHash.h"
-
-#include <cstring>
 
 namespace {
 

@@ -1,8 +1,10 @@
 #include "engine/script/classes/ClassManager.h"
 
+#include <cstring>
+
 #include "engine/core/containers/EmptyHeap.h"
-#include "engine/core/save/SaveLinks.h"
 #include "engine/core/debug/DebugSystem.h"
+#include "engine/core/save/SaveLinks.h"
 #include "engine/script/classes/BaseClass.h"
 #include "engine/script/classes/ClassManagerEnsure.h"
 #include "engine/script/classes/ClassReplicator.h"
@@ -21,8 +23,6 @@
 #include "engine/script/vm/tables/ScrClass.h"
 #include "engine/script/vm/tables/SlotTable.h"
 #include "platform/system/UncountedScope.h"
-
-#include <cstring>
 
 std::vector<cClassReplicator*>* cClassManager::s_pReplicators = nullptr;
 cEmptyHeap* cClassManager::s_pFreeReplicators = nullptr;

@@ -6,12 +6,12 @@
 // name, runs every tick, switches between their class states and removes.
 // At most one manager exists at a time.
 
-#include "engine/core/containers/List.h"
-#include "engine/core/RootObject.h"
-#include "engine/script/vm/ScrArgs.h"
-
 #include <cstdint>
 #include <vector>
+
+#include "engine/core/RootObject.h"
+#include "engine/core/containers/List.h"
+#include "engine/script/vm/ScrArgs.h"
 
 class cBaseClass;
 class cEmptyHeap;

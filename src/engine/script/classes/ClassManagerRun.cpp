@@ -6,6 +6,8 @@
 
 #include "engine/script/classes/ClassManager.h"
 
+#include <bit>
+
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/script/classes/BaseClass.h"
 #include "engine/script/classes/ClassManagerEnsure.h"
@@ -24,8 +26,6 @@
 #include "engine/script/vm/tables/ScrClass.h"
 #include "engine/script/vm/tables/SlotTable.h"
 #include "engine/script/vm/tables/StaClass.h"
-
-#include <bit>
 
 namespace {
 

@@ -1,6 +1,8 @@
 // Saving and loading the script objects of a game.
 #include "engine/script/classes/ClassManager.h"
 
+#include <cstring>
+
 #include "engine/core/containers/EmptyHeap.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/StreamIO.h"
@@ -13,8 +15,6 @@
 #include "engine/script/vm/StrHash.h"
 #include "engine/script/vm/VMStack.h"
 #include "engine/script/vm/VMachine.h"
-
-#include <cstring>
 
 namespace {
 

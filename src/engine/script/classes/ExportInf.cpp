@@ -1,10 +1,10 @@
 #include "engine/script/classes/ExportInf.h"
 
+#include <cstring>
+
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/script/classes/ExportKey.h"
 #include "engine/script/vm/ScrVersion.h"
-
-#include <cstring>
 
 namespace {
 

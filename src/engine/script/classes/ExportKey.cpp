@@ -1,10 +1,10 @@
 #include "engine/script/classes/ExportKey.h"
 
-#include "engine/core/debug/DebugSystem.h"
-#include "engine/script/vm/StrHash.h"
-
 #include <cstdarg>
 #include <cstring>
+
+#include "engine/core/debug/DebugSystem.h"
+#include "engine/script/vm/StrHash.h"
 
 eScrWordKind WordKindOf(int32_t type)
 {

@@ -1,12 +1,12 @@
 #pragma once
 // One exported variable, constant or function of a native class or module.
 
+#include <cstddef>
+#include <cstdint>
+
 #include "engine/script/classes/NativeThunk.h"
 #include "engine/script/vm/ScrArena.h"
 #include "engine/script/vm/ScrTypes.h"
-
-#include <cstddef>
-#include <cstdint>
 
 inline constexpr int kMaxExportParams = 15;
 

@@ -5,9 +5,9 @@
 // the object id, where the id-reading instructions look for it. One cell per
 // object record, in the script arena.
 
-#include "engine/script/vm/ScrArena.h"
-
 #include <cstdint>
+
+#include "engine/script/vm/ScrArena.h"
 
 class cBaseClass;
 

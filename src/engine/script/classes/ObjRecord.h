@@ -5,9 +5,9 @@
 // machine: word 0 the native object, word 1 the function table in force,
 // word 2 the object id.
 
-#include "engine/script/vm/ScrArena.h"
-
 #include <cstdint>
+
+#include "engine/script/vm/ScrArena.h"
 
 class cBaseClass;
 class cScrClass;

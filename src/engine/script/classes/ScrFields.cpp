@@ -1,10 +1,10 @@
 #include "engine/script/classes/ScrFields.h"
 
-#include "engine/core/debug/DebugSystem.h"
-#include "engine/script/classes/BaseClass.h"
-#include "engine/core/io/StreamIO.h"
-
 #include <cstring>
+
+#include "engine/core/debug/DebugSystem.h"
+#include "engine/core/io/StreamIO.h"
+#include "engine/script/classes/BaseClass.h"
 
 namespace {
 

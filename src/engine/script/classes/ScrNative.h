@@ -8,15 +8,15 @@
 // script text that the calling scope owns (null gives the empty text), so the
 // native side may hand out its own buffers.
 
-#include "engine/script/classes/BaseClass.h"
-#include "engine/script/classes/NativeThunk.h"
-#include "engine/script/vm/ScrArena.h"
-
 #include <bit>
 #include <cstdint>
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
+
+#include "engine/script/classes/BaseClass.h"
+#include "engine/script/classes/NativeThunk.h"
+#include "engine/script/vm/ScrArena.h"
 
 namespace ScrNativeDetail {
 

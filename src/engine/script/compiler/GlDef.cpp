@@ -1,11 +1,11 @@
 #include "engine/script/compiler/GlDef.h"
 
+#include <cstring>
+
 #include "engine/script/compiler/ImpTree.h"
 #include "engine/script/compiler/ScrGlobals.h"
 #include "engine/script/compiler/TreeNod.h"
 #include "engine/script/vm/StrTable.h"
-
-#include <cstring>
 
 bool cGlDef::m_bBulkRelease = false;
 

@@ -1,8 +1,8 @@
 #include "engine/script/compiler/ImpTree.h"
 
-#include "engine/script/compiler/TreeNod.h"
-
 #include <cstring>
+
+#include "engine/script/compiler/TreeNod.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "engine/script/compiler/ScrError.h"
 
+#include <cstdio>
+
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/script/compiler/FileInfo.h"
 #include "engine/script/compiler/ScrGlobals.h"
 #include "engine/script/vm/StrTable.h"
-
-#include <cstdio>
 
 int32_t g_iScrErrors = 0;
 int32_t g_iScrWarnings = 0;

@@ -1,12 +1,12 @@
 #include "engine/script/compiler/ScrLex.h"
 
-#include "engine/core/debug/DebugSystem.h"
-#include "engine/script/compiler/ScrGlobals.h"
-#include "engine/script/vm/StrTable.h"
-
 #include <charconv>
 #include <cstring>
 #include <limits>
+
+#include "engine/core/debug/DebugSystem.h"
+#include "engine/script/compiler/ScrGlobals.h"
+#include "engine/script/vm/StrTable.h"
 
 tScrValue g_ScrLVal = {};
 

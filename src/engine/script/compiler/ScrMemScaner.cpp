@@ -1,5 +1,7 @@
 #include "engine/script/compiler/ScrMemScaner.h"
 
+#include <cstring>
+
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/FileManager.h"
 #include "engine/core/io/MemFile.h"
@@ -11,8 +13,6 @@
 #include "engine/script/vm/StrHash.h"
 #include "engine/script/vm/StrTable.h"
 #include "engine/script/vm/prj/PrjWriter.h"
-
-#include <cstring>
 
 cScrMemScaner::cScrMemScaner()
 {

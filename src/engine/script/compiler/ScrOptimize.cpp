@@ -5,6 +5,8 @@
 
 #include "engine/script/compiler/ScrScaner.h"
 
+#include <memory>
+
 #include "engine/core/containers/Stack.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/script/compiler/ExternLink.h"
@@ -17,8 +19,6 @@
 #include "engine/script/vm/Opcodes.h"
 #include "engine/script/vm/StrHash.h"
 #include "engine/script/vm/StrTable.h"
-
-#include <memory>
 
 namespace {
 

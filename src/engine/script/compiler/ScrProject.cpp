@@ -4,6 +4,9 @@
 
 #include "engine/script/compiler/ScrScaner.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/Archive.h"
 #include "engine/core/io/FileManager.h"
@@ -17,9 +20,6 @@
 #include "engine/script/vm/ScrTypes.h"
 #include "engine/script/vm/StrHash.h"
 #include "engine/script/vm/StrTable.h"
-
-#include <algorithm>
-#include <cstring>
 
 namespace {
 

@@ -3,6 +3,8 @@
 
 #include "engine/script/compiler/ScrScaner.h"
 
+#include <cstring>
+
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/script/compiler/ExternLink.h"
 #include "engine/script/compiler/FileInfo.h"
@@ -14,8 +16,6 @@
 #include "engine/script/vm/StrTable.h"
 #include "engine/script/vm/prj/PrjWriter.h"
 #include "platform/system/FileSystem.h"
-
-#include <cstring>
 
 namespace {
 

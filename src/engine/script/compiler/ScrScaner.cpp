@@ -1,5 +1,7 @@
 #include "engine/script/compiler/ScrScaner.h"
 
+#include <cstring>
+
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/FileManager.h"
 #include "engine/script/compiler/FileInfo.h"
@@ -12,8 +14,6 @@
 #include "engine/script/compiler/TreeNod.h"
 #include "engine/script/vm/StrHash.h"
 #include "engine/script/vm/StrTable.h"
-
-#include <cstring>
 
 cScrScaner::cScrScaner()
 {

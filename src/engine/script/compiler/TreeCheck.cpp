@@ -4,14 +4,14 @@
 
 #include "engine/script/compiler/TreeNod.h"
 
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/script/compiler/TreeInternal.h"
 #include "engine/script/vm/ScrTypes.h"
 #include "engine/script/vm/StrHash.h"
-
-#include <cstdlib>
-#include <cstring>
-#include <vector>
 
 using namespace ScrTree;
 using namespace ScrType;

@@ -5,14 +5,14 @@
 
 #include "engine/script/compiler/TreeNod.h"
 
+#include <cstring>
+
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/script/compiler/IntCod.h"
 #include "engine/script/compiler/TreeCompileChain.h"
 #include "engine/script/compiler/TreeInternal.h"
 #include "engine/script/vm/Opcodes.h"
 #include "engine/script/vm/ScrTypes.h"
-
-#include <cstring>
 
 using namespace ScrTree;
 using namespace ScrType;

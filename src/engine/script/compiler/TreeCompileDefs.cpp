@@ -4,15 +4,15 @@
 
 #include "engine/script/compiler/TreeNod.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/script/compiler/IntCod.h"
 #include "engine/script/compiler/TreeCompileChain.h"
 #include "engine/script/compiler/TreeInternal.h"
 #include "engine/script/vm/Opcodes.h"
 #include "engine/script/vm/ScrTypes.h"
-
-#include <algorithm>
-#include <vector>
 
 using namespace ScrTree;
 using namespace ScrType;

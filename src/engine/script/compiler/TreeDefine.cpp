@@ -2,6 +2,8 @@
 
 #include "engine/script/compiler/TreeNod.h"
 
+#include <vector>
+
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/script/compiler/GlDef.h"
 #include "engine/script/compiler/ScrError.h"
@@ -9,8 +11,6 @@
 #include "engine/script/vm/ScrTypes.h"
 #include "engine/script/vm/StrHash.h"
 #include "engine/script/vm/StrTable.h"
-
-#include <vector>
 
 namespace {
 

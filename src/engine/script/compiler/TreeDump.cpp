@@ -1,12 +1,12 @@
 #include "engine/script/compiler/TreeDump.h"
 
+#include <cstdio>
+#include <vector>
+
 #include "engine/script/compiler/ScrGlobals.h"
 #include "engine/script/compiler/TreeNod.h"
 #include "engine/script/vm/ScrTypes.h"
 #include "engine/script/vm/StrTable.h"
-
-#include <cstdio>
-#include <vector>
 
 namespace {
 

@@ -4,12 +4,12 @@
 
 #include "engine/script/compiler/TreeNod.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/script/compiler/TreeInternal.h"
 #include "engine/script/vm/ScrTypes.h"
-
-#include <algorithm>
-#include <cstdint>
 
 using namespace ScrTree;
 

@@ -3,6 +3,9 @@
 
 #include "engine/script/compiler/TreeNod.h"
 
+#include <cstdlib>
+#include <cstring>
+
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/script/compiler/GlDef.h"
 #include "engine/script/compiler/ImpTree.h"
@@ -11,9 +14,6 @@
 #include "engine/script/vm/ScrTypes.h"
 #include "engine/script/vm/StrHash.h"
 #include "engine/script/vm/StrTable.h"
-
-#include <cstdlib>
-#include <cstring>
 
 namespace {
 

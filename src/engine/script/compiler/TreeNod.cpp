@@ -1,5 +1,8 @@
 #include "engine/script/compiler/TreeNod.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/script/compiler/ExternLink.h"
 #include "engine/script/compiler/GlDef.h"
@@ -8,9 +11,6 @@
 #include "engine/script/vm/ScrTypes.h"
 #include "engine/script/vm/StrHash.h"
 #include "engine/script/vm/StrTable.h"
-
-#include <algorithm>
-#include <vector>
 
 cList<cGlDef*>* cTreeNod::m_pClassList = nullptr;
 cList<cGlDef*>* cTreeNod::m_pGlFncList = nullptr;

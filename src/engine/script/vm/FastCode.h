@@ -16,9 +16,9 @@
 // registers back when it ends, with the words its last test leaves, which are
 // all its passes leave above the top: no script runs inside it.
 
-#include "engine/script/vm/VMachine.h"
-
 #include <cstdint>
+
+#include "engine/script/vm/VMachine.h"
 
 namespace ScrFast {
 

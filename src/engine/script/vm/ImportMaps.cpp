@@ -1,8 +1,8 @@
 #include "engine/script/vm/ImportMaps.h"
 
-#include "engine/script/vm/ScrVersion.h"
-
 #include <cstddef>
+
+#include "engine/script/vm/ScrVersion.h"
 
 tImportMap* cImportMaps::s_pClassMap = nullptr;
 tImportMap* cImportMaps::s_pStaticFncMap = nullptr;

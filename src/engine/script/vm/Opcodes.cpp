@@ -1,9 +1,9 @@
 #include "engine/script/vm/Opcodes.h"
 
-#include "engine/core/debug/DebugSystem.h"
-
 #include <array>
 #include <cstring>
+
+#include "engine/core/debug/DebugSystem.h"
 
 namespace {
 

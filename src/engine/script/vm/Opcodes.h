@@ -7,9 +7,9 @@
 // kind). The enums here and the description table behind ScrOpcodes are made
 // from the lists. The numbers are those of compiled projects: never renumber.
 
-#include "engine/script/vm/Instruction.h"
-
 #include <cstdint>
+
+#include "engine/script/vm/Instruction.h"
 
 // What an operand names; the loader checks the kinds it can check.
 enum eOperandKind : uint8_t

@@ -1,8 +1,8 @@
 #include "engine/script/vm/ScrArena.h"
 
-#include "engine/core/debug/DebugSystem.h"
-
 #include <sys/mman.h>
+
+#include "engine/core/debug/DebugSystem.h"
 
 namespace {
 

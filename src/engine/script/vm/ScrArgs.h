@@ -4,12 +4,12 @@
 // objects by their script address. A double, a 64-bit integer or any other
 // pointer does not compile, so a float is never promoted and a pointer never cut.
 
-#include "engine/script/vm/ScrArena.h"
-
 #include <bit>
 #include <cstdint>
 #include <initializer_list>
 #include <type_traits>
+
+#include "engine/script/vm/ScrArena.h"
 
 class cBaseClass;
 

@@ -6,9 +6,9 @@
 // address (printed "(null)" when it is null or leads to no text), "*" one word.
 // "%n" writes nothing and takes its word, and missing words read as 0.
 
-#include "engine/script/vm/ScrArena.h"
-
 #include <cstdint>
+
+#include "engine/script/vm/ScrArena.h"
 
 // Writes at most size bytes, the last one the terminator; returns the length written.
 int32_t ScrFormat(char* out, int32_t size, const char* format, const int32_t* words, int32_t count);

@@ -1,13 +1,13 @@
 #include "engine/script/vm/State.h"
 
-#include "engine/core/debug/DebugSystem.h"
-#include "engine/script/classes/BaseClass.h"
-#include "engine/script/classes/ClassManager.h"
-#include "engine/core/io/StreamIO.h"
-#include "engine/script/vm/VMStack.h"
-
 #include <cstddef>
 #include <cstring>
+
+#include "engine/core/debug/DebugSystem.h"
+#include "engine/core/io/StreamIO.h"
+#include "engine/script/classes/BaseClass.h"
+#include "engine/script/classes/ClassManager.h"
+#include "engine/script/vm/VMStack.h"
 
 namespace {
 

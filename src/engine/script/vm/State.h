@@ -7,12 +7,12 @@
 // positions (PositionOf), so that a saved call stack means the same in the
 // new stacks of a loaded game.
 
-#include "engine/script/vm/ScrArena.h"
-
 #include <climits>
 #include <cstdint>
 #include <typeinfo>
 #include <vector>
+
+#include "engine/script/vm/ScrArena.h"
 
 class cBaseClass;
 class cClassManager;

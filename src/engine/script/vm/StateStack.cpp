@@ -1,8 +1,8 @@
 #include "engine/script/vm/StateStack.h"
 
-#include "engine/core/debug/DebugSystem.h"
-
 #include <cstring>
+
+#include "engine/core/debug/DebugSystem.h"
 
 cStateStack::cStateStack(int32_t capacity, int32_t growStep)
     : m_iCapacity(capacity > 0 ? capacity : 0), m_iGrowStep(growStep)

@@ -1,9 +1,9 @@
 #include "engine/script/vm/StrHash.h"
 
-#include "engine/core/debug/DebugSystem.h"
-
 #include <cstring>
 #include <new>
+
+#include "engine/core/debug/DebugSystem.h"
 
 char* ScrStrDup(const char* text)
 {

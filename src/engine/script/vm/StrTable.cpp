@@ -1,9 +1,9 @@
 #include "engine/script/vm/StrTable.h"
 
+#include <cstring>
+
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/script/vm/StrHash.h"
-
-#include <cstring>
 
 cIDName::~cIDName()
 {

@@ -6,9 +6,9 @@
 // capacity, a pop of an empty stack and a top or depth outside the stack are
 // refused through the error scheme before any word is touched.
 
-#include "engine/script/vm/ScrArena.h"
-
 #include <cstdint>
+
+#include "engine/script/vm/ScrArena.h"
 
 class cState;
 

@@ -1,5 +1,9 @@
 #include "engine/script/vm/VMachine.h"
 
+#include <cctype>
+#include <cstring>
+#include <string>
+
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/File.h"
 #include "engine/core/io/FileManager.h"
@@ -11,10 +15,6 @@
 #include "engine/script/vm/prj/PrjReader.h"
 #include "engine/script/vm/tables/FncClass.h"
 #include "engine/script/vm/tables/ScrClass.h"
-
-#include <cctype>
-#include <cstring>
-#include <string>
 
 namespace {
 

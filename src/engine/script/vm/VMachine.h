@@ -8,6 +8,12 @@
 // every operand that can be checked before the code runs. The interpreter runs
 // that code for one script state at a time.
 
+#include <array>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
 #include "engine/core/containers/List.h"
 #include "engine/script/vm/Instruction.h"
 #include "engine/script/vm/ScrArgs.h"
@@ -15,12 +21,6 @@
 #include "engine/script/vm/State.h"
 #include "engine/script/vm/VMStack.h"
 #include "engine/script/vm/prj/PrjFormat.h"
-
-#include <array>
-#include <cstdint>
-#include <string>
-#include <unordered_map>
-#include <vector>
 
 class cBaseClass;
 class cClassManager;

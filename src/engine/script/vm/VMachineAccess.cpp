@@ -5,6 +5,8 @@
 
 #include "engine/script/vm/VMachine.h"
 
+#include <utility>
+
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/script/classes/BaseClass.h"
 #include "engine/script/classes/ClassManager.h"
@@ -14,8 +16,6 @@
 #include "engine/script/vm/tables/ScrClass.h"
 #include "engine/script/vm/tables/SlotTable.h"
 #include "engine/script/vm/tables/StaClass.h"
-
-#include <utility>
 
 namespace {
 

@@ -3,9 +3,9 @@
 
 #include "engine/script/vm/VMachineOps.h"
 
-#include "engine/script/vm/Opcodes.h"
-
 #include <cmath>
+
+#include "engine/script/vm/Opcodes.h"
 
 using namespace ScrValue;
 using Ops = cVMachineOps;

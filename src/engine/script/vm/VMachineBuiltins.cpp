@@ -5,14 +5,14 @@
 
 #include "engine/script/vm/VMachineOps.h"
 
-#include "engine/core/math/Vector.h"
-#include "engine/core/system/Random.h"
-#include "engine/script/vm/Opcodes.h"
-
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstring>
+
+#include "engine/core/math/Vector.h"
+#include "engine/core/system/Random.h"
+#include "engine/script/vm/Opcodes.h"
 
 using namespace ScrValue;
 using Ops = cVMachineOps;

@@ -3,6 +3,10 @@
 
 #include "engine/script/vm/VMachine.h"
 
+#include <cstring>
+#include <memory>
+#include <strings.h>
+
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/script/compiler/ExternLink.h"
 #include "engine/script/vm/StrHash.h"
@@ -12,10 +16,6 @@
 #include "engine/script/vm/tables/ScrClass.h"
 #include "engine/script/vm/tables/SlotTable.h"
 #include "engine/script/vm/tables/StaClass.h"
-
-#include <cstring>
-#include <memory>
-#include <strings.h>
 
 namespace {
 

@@ -4,13 +4,13 @@
 
 #include "engine/script/vm/VMachine.h"
 
+#include <memory>
+
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/FileManager.h"
 #include "engine/core/io/MemFile.h"
 #include "engine/script/compiler/FileInfo.h"
 #include "engine/script/compiler/ScrMemScaner.h"
-
-#include <memory>
 
 namespace {
 

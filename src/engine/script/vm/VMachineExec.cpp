@@ -3,15 +3,15 @@
 
 #include "engine/script/vm/VMachine.h"
 
+#include <cstdarg>
+#include <cstdio>
+
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/script/classes/ClassManager.h"
 #include "engine/script/vm/ScrTypes.h"
 #include "engine/script/vm/StateStack.h"
 #include "engine/script/vm/VMStack.h"
 #include "engine/script/vm/tables/FncClass.h"
-
-#include <cstdarg>
-#include <cstdio>
 
 int32_t cVMachine::s_iTraceScript = 1;
 

@@ -6,19 +6,19 @@
 
 #include "engine/script/vm/FastCode.h"
 
-#include "engine/core/math/Vector.h"
-#include "engine/script/classes/ExportKey.h"
-#include "engine/script/classes/NativeThunk.h"
-#include "engine/script/vm/Opcodes.h"
-#include "engine/script/vm/StateStack.h"
-#include "engine/script/vm/tables/SlotTable.h"
-#include "engine/script/vm/VMachineOps.h"
-
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <iterator>
 #include <utility>
+
+#include "engine/core/math/Vector.h"
+#include "engine/script/classes/ExportKey.h"
+#include "engine/script/classes/NativeThunk.h"
+#include "engine/script/vm/Opcodes.h"
+#include "engine/script/vm/StateStack.h"
+#include "engine/script/vm/VMachineOps.h"
+#include "engine/script/vm/tables/SlotTable.h"
 
 using namespace ScrFast;
 

@@ -7,14 +7,14 @@
 
 #include "engine/script/vm/VMachine.h"
 
+#include <vector>
+
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/script/classes/ObjRecord.h"
 #include "engine/script/vm/Opcodes.h"
 #include "engine/script/vm/StateStack.h"
 #include "engine/script/vm/VMStack.h"
 #include "engine/script/vm/tables/SlotTable.h"
-
-#include <vector>
 
 void cVMachine::BindControlFlow(tDispatch& dispatch)
 {

@@ -4,6 +4,8 @@
 
 #include "engine/script/vm/VMachine.h"
 
+#include <cstring>
+
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/script/classes/BaseClass.h"
 #include "engine/script/classes/ClassManager.h"
@@ -12,8 +14,6 @@
 #include "engine/script/classes/ExportKey.h"
 #include "engine/script/vm/ImportMaps.h"
 #include "engine/script/vm/prj/PrjReader.h"
-
-#include <cstring>
 
 namespace {
 

@@ -3,6 +3,8 @@
 
 #include "engine/script/vm/VMachine.h"
 
+#include <set>
+
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/script/classes/BaseClass.h"
 #include "engine/script/classes/ClassReplicator.h"
@@ -16,8 +18,6 @@
 #include "engine/script/vm/tables/ScrClass.h"
 #include "engine/script/vm/tables/SlotTable.h"
 #include "engine/script/vm/tables/StaClass.h"
-
-#include <set>
 
 namespace {
 

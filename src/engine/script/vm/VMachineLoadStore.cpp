@@ -6,15 +6,15 @@
 
 #include "engine/script/vm/VMachineOps.h"
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 #include "engine/script/classes/ExportInf.h"
 #include "engine/script/classes/ExportKey.h"
 #include "engine/script/vm/ImportMaps.h"
 #include "engine/script/vm/Opcodes.h"
 #include "engine/script/vm/StateStack.h"
-
-#include <algorithm>
-#include <cstring>
-#include <vector>
 
 using namespace ScrValue;
 using ScrArith::eOp;

@@ -6,6 +6,8 @@
 
 #include "engine/script/vm/VMachine.h"
 
+#include <cstring>
+
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/script/classes/BaseClass.h"
 #include "engine/script/classes/ClassManager.h"
@@ -20,8 +22,6 @@
 #include "engine/script/vm/tables/FncClass.h"
 #include "engine/script/vm/tables/ScrClass.h"
 #include "engine/script/vm/tables/SlotTable.h"
-
-#include <cstring>
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "engine/script/vm/ExportLookup.h"
 #include "engine/script/vm/ImportMaps.h"
 #include "engine/script/vm/Opcodes.h"
-#include "engine/script/vm/VMachineOps.h"
-#include "engine/script/vm/VMStack.h"
 #include "engine/script/vm/ScrTypes.h"
+#include "engine/script/vm/VMStack.h"
+#include "engine/script/vm/VMachineOps.h"
 
 namespace {
 

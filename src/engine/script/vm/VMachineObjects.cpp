@@ -6,6 +6,10 @@
 
 #include "engine/script/vm/VMachine.h"
 
+#include <bit>
+#include <cstring>
+#include <vector>
+
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/script/classes/BaseClass.h"
 #include "engine/script/classes/ClassManager.h"
@@ -18,10 +22,6 @@
 #include "engine/script/vm/tables/ScrClass.h"
 #include "engine/script/vm/tables/SlotTable.h"
 #include "engine/script/vm/tables/StaClass.h"
-
-#include <bit>
-#include <cstring>
-#include <vector>
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "engine/script/vm/VMachineOps.h"
 
+#include <climits>
+#include <cstring>
+
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/script/classes/BaseClass.h"
 #include "engine/script/classes/ClassManager.h"
-
-#include <climits>
-#include <cstring>
 
 bool cVMachineOps::Reach(cVMachine& vm, tScrAddr addr, uint32_t bytes)
 {

@@ -9,6 +9,9 @@
 // run with one message on the script channel; the handler then returns
 // without pushing or storing anything further.
 
+#include <bit>
+#include <cstdint>
+
 #include "engine/script/classes/ExportInf.h"
 #include "engine/script/classes/ExportKey.h"
 #include "engine/script/vm/ImportMaps.h"
@@ -17,9 +20,6 @@
 #include "engine/script/vm/State.h"
 #include "engine/script/vm/VMStack.h"
 #include "engine/script/vm/VMachine.h"
-
-#include <bit>
-#include <cstdint>
 
 namespace ScrValue {
 

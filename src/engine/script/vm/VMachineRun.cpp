@@ -4,12 +4,12 @@
 
 #include "engine/script/vm/VMachine.h"
 
+#include <cstdarg>
+
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/script/vm/Opcodes.h"
 #include "engine/script/vm/StateStack.h"
 #include "engine/script/vm/VMachineOps.h"
-
-#include <cstdarg>
 
 cVMachine::tDispatch cVMachine::BuildDispatch()
 {

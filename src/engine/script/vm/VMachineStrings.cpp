@@ -3,10 +3,10 @@
 
 #include "engine/script/vm/VMachine.h"
 
+#include <cstring>
+
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/script/vm/StrTable.h"
-
-#include <cstring>
 
 tScrAddr cVMachine::StringConstant(int32_t index)
 {

@@ -1,9 +1,8 @@
 #include "engine/shader/function/ShaderFunctionManager.h"
 
-#include <strings.h>
-
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/render/pipeline/RenderPipelineScriptParam.h"

@@ -1,11 +1,10 @@
 #include "engine/shader/model/ShaderInterfaceTexture.h"
 
-#include <strings.h>
-
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <strings.h>
 #include <vector>
 
 #include "engine/core/debug/DebugSystem.h"

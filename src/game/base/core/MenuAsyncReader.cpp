@@ -1,8 +1,7 @@
 #include "game/base/core/MenuAsyncReader.h"
 
-#include <strings.h>
-
 #include <cstring>
+#include <strings.h>
 
 #include "engine/core/console/Console.h"
 #include "engine/core/containers/List.h"

@@ -1,9 +1,8 @@
 #include "game/base/core/SysFuncs.h"
 
-#include <sys/stat.h>
-
 #include <ctime>
 #include <string>
+#include <sys/stat.h>
 
 #include "platform/system/FileSystem.h"
 

@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "engine/core/containers/List.h"
 #include "engine/core/RootObject.h"
+#include "engine/core/containers/List.h"
 
 class cGameItem;
 class cModel;

@@ -1,8 +1,7 @@
 #include "game/base/module/MapName.h"
 
-#include <strings.h>
-
 #include <cctype>
+#include <strings.h>
 
 #include "engine/core/debug/DebugSystem.h"
 #include "game/base/core/ModChannels.h"

@@ -5,10 +5,10 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/FileManager.h"
-#include "engine/script/classes/ClassManager.h"
 #include "engine/lua/LuaApi.h"
 #include "engine/lua/ScriptFile.h"
 #include "engine/script/ScriptSystem.h"
+#include "engine/script/classes/ClassManager.h"
 #include "engine/script/vm/FncHandle.h"
 #include "engine/script/vm/VMachine.h"
 #include "engine/shader/ShaderManager.h"

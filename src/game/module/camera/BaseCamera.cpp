@@ -2,8 +2,8 @@
 
 #include "engine/core/console/ConsoleSlot.h"
 #include "engine/core/debug/DebugSystem.h"
-#include "game/module/camera/CameraManager.h"
 #include "game/module/GameModule.h"
+#include "game/module/camera/CameraManager.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "engine/physics/body/PhysObj.h"
 #include "engine/physics/object/PhysicsObject.h"
 #include "engine/world/BspTree.h"
-#include "game/play/boat/ObjBaseBoat.h"
 #include "game/base/core/GeomFuncs.h"
 #include "game/module/server/GameServer.h"
+#include "game/play/boat/ObjBaseBoat.h"
 
 namespace {
 

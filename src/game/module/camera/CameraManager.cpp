@@ -6,11 +6,11 @@
 #include "engine/modules/ModuleTables.h"
 #include "engine/object/ObjEntity.h"
 #include "engine/render/front/Render.h"
+#include "game/base/module/InterfaceHooks.h"
 #include "game/module/camera/BaitCamera.h"
 #include "game/module/camera/BoatCamera.h"
 #include "game/module/camera/FishingCamera.h"
 #include "game/module/camera/FreeCamera.h"
-#include "game/base/module/InterfaceHooks.h"
 #include "game/module/world/ScrGameWorld.h"
 
 cCameraManager* g_pCameraManager = nullptr;

@@ -8,12 +8,12 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/front/Render.h"
+#include "game/base/core/Orientation.h"
+#include "game/base/module/InterfaceHooks.h"
 #include "game/module/camera/BaitCamera.h"
 #include "game/module/camera/CameraManager.h"
 #include "game/module/camera/EntityCamera.h"
 #include "game/module/client/GameClient.h"
-#include "game/base/core/Orientation.h"
-#include "game/base/module/InterfaceHooks.h"
 
 namespace {
 

@@ -1,30 +1,29 @@
 #include "game/module/client/ClientInput.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/PakStream.h"
 #include "engine/input/Input.h"
 #include "engine/modules/ModuleTables.h"
 #include "engine/server/ClientRecord.h"
-#include "game/play/angler/ObjPlayer.h"
-#include "game/module/camera/CameraManager.h"
-#include "game/module/client/ClientReplay.h"
-#include "game/module/client/GameClient.h"
+#include "game/base/core/GameSettings.h"
 #include "game/base/data/GameData.h"
 #include "game/base/data/GameDataManager.h"
 #include "game/base/data/GameState.h"
-#include "game/play/fx/FFManager.h"
 #include "game/base/module/InterfaceHooks.h"
 #include "game/base/module/MapName.h"
+#include "game/module/camera/CameraManager.h"
+#include "game/module/client/ClientReplay.h"
+#include "game/module/client/GameClient.h"
 #include "game/module/profile/ProfileManager.h"
 #include "game/module/server/GameServer.h"
-#include "game/base/core/GameSettings.h"
+#include "game/play/angler/ObjPlayer.h"
+#include "game/play/fx/FFManager.h"
 
 tKeyAction g_aKeyActions[KEY_ACTION_COUNT];
 tClientInput g_ClientInput;

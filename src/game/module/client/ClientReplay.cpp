@@ -1,7 +1,5 @@
 #include "game/module/client/ClientReplay.h"
 
-#include <strings.h>
-
 #include <bitset>
 #include <cctype>
 #include <cmath>
@@ -9,6 +7,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <strings.h>
 #include <vector>
 
 #include "engine/core/debug/DebugSystem.h"
@@ -16,8 +15,8 @@
 #include "engine/core/io/FileManager.h"
 #include "engine/input/Input.h"
 #include "engine/input/KeyNames.h"
-#include "game/module/client/ClientInput.h"
 #include "game/base/core/ModChannels.h"
+#include "game/module/client/ClientInput.h"
 
 namespace {
 

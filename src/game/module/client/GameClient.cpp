@@ -1,10 +1,9 @@
 #include "game/module/client/GameClient.h"
 
-#include <strings.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 
 #include "engine/core/console/Console.h"
 #include "engine/core/console/ConsoleSlot.h"
@@ -16,24 +15,24 @@
 #include "engine/script/classes/ClassManager.h"
 #include "engine/script/vm/FncHandle.h"
 #include "engine/shader/Shader.h"
-#include "engine/shader/function/ShaderFunction.h"
 #include "engine/shader/ShaderManager.h"
+#include "engine/shader/function/ShaderFunction.h"
 #include "engine/terrain/Terrain.h"
 #include "engine/world/BspTree.h"
-#include "game/play/boat/ObjBaseBoat.h"
-#include "game/module/client/ClientInput.h"
-#include "game/base/data/GameData.h"
+#include "game/base/core/GameSettings.h"
 #include "game/base/core/ModChannels.h"
+#include "game/base/core/StrFuncs.h"
+#include "game/base/data/GameData.h"
 #include "game/base/data/GameState.h"
-#include "game/play/fish/managers/SpawnManager.h"
-#include "game/module/GameModule.h"
 #include "game/base/module/InterfaceHooks.h"
 #include "game/base/module/MapName.h"
 #include "game/base/module/ModHelpers.h"
+#include "game/module/GameModule.h"
+#include "game/module/client/ClientInput.h"
 #include "game/module/profile/ProfileManager.h"
+#include "game/play/boat/ObjBaseBoat.h"
+#include "game/play/fish/managers/SpawnManager.h"
 #include "game/play/tackle/ObjFishingRod.h"
-#include "game/base/core/StrFuncs.h"
-#include "game/base/core/GameSettings.h"
 
 cGameClient* g_pGameClient = nullptr;
 

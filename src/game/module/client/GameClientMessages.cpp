@@ -1,31 +1,30 @@
-#include <strings.h>
-
 #include <cstdio>
+#include <strings.h>
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/modules/ModuleTables.h"
-#include "game/module/camera/BaitCamera.h"
-#include "game/module/camera/CameraManager.h"
-#include "game/module/camera/FishingCamera.h"
+#include "game/base/core/GameSettings.h"
 #include "game/base/core/ModChannels.h"
-#include "game/module/client/GameClient.h"
-#include "game/module/menu/MenuManager.h"
 #include "game/base/data/BaitItem.h"
 #include "game/base/data/GameData.h"
 #include "game/base/data/GameDataManager.h"
 #include "game/base/data/GameItem.h"
-#include "game/base/data/Inventory.h"
 #include "game/base/data/GameState.h"
+#include "game/base/data/Inventory.h"
 #include "game/base/data/LineItem.h"
 #include "game/base/data/RodItem.h"
 #include "game/base/module/InterfaceHooks.h"
 #include "game/base/module/MapName.h"
 #include "game/base/module/ModHelpers.h"
 #include "game/base/net/GameMessages.h"
+#include "game/module/camera/BaitCamera.h"
+#include "game/module/camera/CameraManager.h"
+#include "game/module/camera/FishingCamera.h"
+#include "game/module/client/GameClient.h"
+#include "game/module/menu/MenuManager.h"
 #include "game/module/profile/ProfileManager.h"
 #include "game/module/server/GameServer.h"
 #include "game/module/world/ScrGameWorld.h"
-#include "game/base/core/GameSettings.h"
 
 int32_t g_nFightMusic = 1;
 

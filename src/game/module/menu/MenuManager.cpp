@@ -1,41 +1,40 @@
 #include "game/module/menu/MenuManager.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 
 #include "engine/core/console/Console.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/ByteStream.h"
+#include "engine/core/io/FileManager.h"
 #include "engine/core/io/IoPath.h"
 #include "engine/core/io/PakStream.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/modules/ModuleTables.h"
+#include "engine/render/front/Render.h"
 #include "engine/script/ScriptSystem.h"
 #include "engine/script/classes/ClassManager.h"
+#include "engine/script/vm/FncHandle.h"
 #include "engine/script/vm/ScrArena.h"
 #include "engine/script/vm/VMachine.h"
-#include "game/module/GameModule.h"
-#include "game/module/client/ClientInput.h"
-#include "game/play/angler/ObjPlayer.h"
-#include "game/module/client/GameClient.h"
-#include "game/base/module/InterfaceHooks.h"
-#include "engine/script/vm/FncHandle.h"
-#include "engine/core/io/FileManager.h"
-#include "engine/render/front/Render.h"
 #include "game/base/core/FontMod.h"
 #include "game/base/core/MenuAsyncReader.h"
-#include "game/play/fish/ObjBaseFish.h"
-#include "game/base/core/SndFuncs.h"
-#include "game/base/module/MapName.h"
 #include "game/base/core/ModChannels.h"
+#include "game/base/core/SndFuncs.h"
 #include "game/base/core/StrFuncs.h"
 #include "game/base/data/GameState.h"
+#include "game/base/module/InterfaceHooks.h"
+#include "game/base/module/MapName.h"
+#include "game/module/GameModule.h"
+#include "game/module/client/ClientInput.h"
+#include "game/module/client/GameClient.h"
 #include "game/module/profile/ProfileManager.h"
+#include "game/play/angler/ObjPlayer.h"
+#include "game/play/fish/ObjBaseFish.h"
 #include "platform/system/FileSystem.h"
 
 cMenuManager* g_pMenuManager = nullptr;

@@ -27,8 +27,8 @@
 #include "game/base/core/BaseManager.h"
 #include "game/base/core/MenuServices.h"
 #include "game/module/menu/MenuBatch.h"
-#include "game/module/menu/MenuPageBase.h"
 #include "game/module/menu/MenuMouse.h"
+#include "game/module/menu/MenuPageBase.h"
 #include "game/module/menu/MenuStack.h"
 
 class cByteStream;

@@ -1,16 +1,15 @@
 // The menu manager's music playlist, its dialog line and its black fade.
 
-#include <strings.h>
-
 #include <algorithm>
+#include <strings.h>
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/sound/SndManager.h"
 #include "engine/sound/SndProperty.h"
 #include "game/base/core/DrawFuncs.h"
-#include "game/module/menu/MenuManager.h"
 #include "game/base/core/SndFuncs.h"
 #include "game/base/core/StrFuncs.h"
+#include "game/module/menu/MenuManager.h"
 
 namespace {
 

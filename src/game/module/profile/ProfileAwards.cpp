@@ -12,9 +12,7 @@
 #include "engine/input/Input.h"
 #include "engine/model/ModelManager.h"
 #include "engine/shader/ShaderManager.h"
-#include "game/module/client/ClientInput.h"
 #include "game/base/core/GameSettings.h"
-#include "game/module/menu/MenuManager.h"
 #include "game/base/core/MenuAsyncReader.h"
 #include "game/base/data/GameData.h"
 #include "game/base/data/GameDataManager.h"
@@ -22,6 +20,8 @@
 #include "game/base/module/InterfaceHooks.h"
 #include "game/base/module/MapName.h"
 #include "game/base/module/ModHelpers.h"
+#include "game/module/client/ClientInput.h"
+#include "game/module/menu/MenuManager.h"
 #include "game/module/profile/ProfileManager.h"
 
 namespace {

@@ -9,11 +9,11 @@
 #include "engine/core/io/ByteStream.h"
 #include "engine/core/io/StreamIO.h"
 #include "game/base/core/GameSettings.h"
-#include "game/module/menu/MenuManager.h"
 #include "game/base/core/SysFuncs.h"
 #include "game/base/data/GameState.h"
 #include "game/base/module/ModHelpers.h"
 #include "game/base/net/GameMessages.h"
+#include "game/module/menu/MenuManager.h"
 
 cProfileManager* g_pProfileManager = nullptr;
 int (*cProfileManager::s_pfnExecute)(const char*, const char*) = ScrClassExecute;

@@ -13,14 +13,14 @@
 #include "engine/core/io/ByteStream.h"
 #include "engine/core/io/StreamIO.h"
 #include "game/base/core/GameSettings.h"
-#include "game/module/menu/MenuManager.h"
 #include "game/base/core/ModChannels.h"
 #include "game/base/core/SysFuncs.h"
 #include "game/base/data/GameData.h"
 #include "game/base/data/GameItem.h"
 #include "game/base/data/GameState.h"
-#include "game/module/profile/ProfileManager.h"
 #include "game/base/net/RecordCodec.h"
+#include "game/module/menu/MenuManager.h"
+#include "game/module/profile/ProfileManager.h"
 
 namespace {
 

@@ -1,8 +1,7 @@
 #include "game/module/script/ScrBaseMenuClass.h"
 
-#include <strings.h>
-
 #include <cstring>
+#include <strings.h>
 
 #include "engine/core/console/Console.h"
 #include "engine/core/console/ConsoleVar.h"
@@ -12,8 +11,8 @@
 #include "engine/script/classes/ScrNative.h"
 #include "engine/script/vm/ScrTypes.h"
 #include "game/base/core/GameSettings.h"
-#include "game/module/menu/MenuManager.h"
 #include "game/base/data/GameData.h"
+#include "game/module/menu/MenuManager.h"
 #include "game/module/profile/ProfileManager.h"
 
 IMPLEMENT_SCRIPT_CLASS(cScrBaseMenuClass, "cScrBaseMenuClass", &cScrBaseGameClass::s_Replicator)

@@ -1,11 +1,11 @@
 #include "game/module/server/GameServer.h"
 
-#include <strings.h>
-
 #include <cstring>
 #include <string>
+#include <strings.h>
 #include <vector>
 
+#include "common/objects/ObjWorld.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/ByteStream.h"
 #include "engine/core/io/FileManager.h"
@@ -17,21 +17,20 @@
 #include "engine/script/vm/FncHandle.h"
 #include "engine/script/vm/VMachine.h"
 #include "engine/script/vm/prj/PrjFormat.h"
-#include "common/objects/ObjWorld.h"
-#include "game/play/angler/ObjGuide.h"
-#include "game/play/angler/ObjPlayer.h"
-#include "game/play/boat/ObjBaseBoat.h"
+#include "game/base/core/GameSettings.h"
 #include "game/base/core/ModChannels.h"
 #include "game/base/core/StrFuncs.h"
 #include "game/base/data/GameData.h"
 #include "game/base/data/GameDataManager.h"
 #include "game/base/data/GameState.h"
+#include "game/base/module/MapName.h"
+#include "game/play/angler/ObjGuide.h"
+#include "game/play/angler/ObjPlayer.h"
+#include "game/play/boat/ObjBaseBoat.h"
 #include "game/play/fx/BoatFxs.h"
 #include "game/play/fx/FishFxManager.h"
 #include "game/play/fx/LureFxs.h"
 #include "game/play/fx/PlayerFxs.h"
-#include "game/base/module/MapName.h"
-#include "game/base/core/GameSettings.h"
 
 cGameServer* g_pGameServer = nullptr;
 

@@ -37,12 +37,12 @@
 #include "engine/core/containers/List.h"
 #include "engine/core/math/Vector.h"
 #include "game/base/core/BaseManager.h"
+#include "game/base/net/CaptureRecord.h"
 #include "game/base/net/GameMessages.h"
 #include "game/play/host/ClientEntities.h"
 #include "game/play/host/ClientMessages.h"
 #include "game/play/host/GameSession.h"
 #include "game/play/host/WorldState.h"
-#include "game/base/net/CaptureRecord.h"
 
 class cBaseClass;
 class cFncHandle;

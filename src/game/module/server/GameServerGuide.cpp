@@ -1,14 +1,13 @@
-#include <strings.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 
 #include "engine/core/debug/DebugSystem.h"
-#include "game/play/angler/ObjPlayer.h"
 #include "game/base/core/ModChannels.h"
 #include "game/base/core/StrFuncs.h"
 #include "game/module/server/GameServer.h"
+#include "game/play/angler/ObjPlayer.h"
 
 namespace {
 

@@ -9,15 +9,15 @@
 #include "engine/script/classes/ClassManager.h"
 #include "engine/script/vm/ScrArena.h"
 #include "engine/script/vm/VMachine.h"
-#include "game/play/angler/ObjPlayer.h"
+#include "game/base/core/GameSettings.h"
 #include "game/base/core/SysFuncs.h"
 #include "game/base/data/GameData.h"
 #include "game/base/data/GameDataManager.h"
 #include "game/base/data/GameState.h"
-#include "game/play/fish/managers/AiManager.h"
-#include "game/play/fish/ObjBaseFish.h"
 #include "game/module/server/GameServer.h"
-#include "game/base/core/GameSettings.h"
+#include "game/play/angler/ObjPlayer.h"
+#include "game/play/fish/ObjBaseFish.h"
+#include "game/play/fish/managers/AiManager.h"
 
 
 namespace {

@@ -6,17 +6,17 @@
 #include "engine/object/ObjEntity.h"
 #include "engine/script/ScriptSystem.h"
 #include "engine/script/classes/ClassManager.h"
-#include "game/play/angler/ObjGuide.h"
-#include "game/play/angler/ObjPlayer.h"
-#include "game/play/tackle/ObjFishingRod.h"
-#include "game/module/camera/CameraManager.h"
-#include "game/module/camera/FishingCamera.h"
+#include "game/base/core/GameSettings.h"
 #include "game/base/data/GameData.h"
 #include "game/base/data/GameDataManager.h"
 #include "game/base/data/GameItem.h"
 #include "game/base/data/GameState.h"
-#include "game/base/core/GameSettings.h"
+#include "game/module/camera/CameraManager.h"
+#include "game/module/camera/FishingCamera.h"
 #include "game/module/world/ScrGameWorld.h"
+#include "game/play/angler/ObjGuide.h"
+#include "game/play/angler/ObjPlayer.h"
+#include "game/play/tackle/ObjFishingRod.h"
 
 namespace {
 

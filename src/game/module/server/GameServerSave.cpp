@@ -6,9 +6,9 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/StreamIO.h"
-#include "game/play/angler/ObjPlayer.h"
 #include "game/base/core/ModChannels.h"
 #include "game/module/server/GameServer.h"
+#include "game/play/angler/ObjPlayer.h"
 
 namespace {
 

@@ -3,21 +3,17 @@
 // level's spawn points handed out in turn, the water level and the level's
 // time controller.
 
-#include <strings.h>
-
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 
+#include "common/objects/ObjSpawnPoint.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/FileManager.h"
 #include "engine/core/io/Stream.h"
 #include "engine/core/io/StreamIO.h"
 #include "engine/modules/ModuleTables.h"
 #include "engine/object/ObjManager.h"
-#include "common/objects/ObjSpawnPoint.h"
-#include "game/play/angler/ObjGuide.h"
-#include "game/play/angler/ObjPlayer.h"
-#include "game/play/boat/ObjBaseBoat.h"
 #include "game/base/core/ModChannels.h"
 #include "game/base/core/StrFuncs.h"
 #include "game/base/data/GameData.h"
@@ -26,6 +22,9 @@
 #include "game/base/data/GameState.h"
 #include "game/base/module/ModHelpers.h"
 #include "game/module/server/GameServer.h"
+#include "game/play/angler/ObjGuide.h"
+#include "game/play/angler/ObjPlayer.h"
+#include "game/play/boat/ObjBaseBoat.h"
 #include "game/play/tackle/ModelPaths.h"
 #include "game/play/world/ObjTimeController.h"
 

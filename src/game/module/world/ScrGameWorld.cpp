@@ -1,12 +1,10 @@
 #include "game/module/world/ScrGameWorld.h"
-#include "game/play/world/GameWorldEntities.h"
-
-#include <strings.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 
 #include "common/objects/ObjScriptedEntity.h"
 #include "engine/anim/ModelPart.h"
@@ -19,29 +17,30 @@
 #include "engine/script/classes/ScrNative.h"
 #include "engine/script/vm/ScrTypes.h"
 #include "engine/sound/SndManager.h"
-#include "game/play/angler/ObjGuide.h"
-#include "game/play/angler/ObjPlayer.h"
-#include "game/play/boat/ObjBaseBoat.h"
-#include "game/module/camera/CameraManager.h"
-#include "game/module/camera/EntityCamera.h"
 #include "game/base/core/EntFuncs.h"
 #include "game/base/core/GameSettings.h"
 #include "game/base/core/Orientation.h"
 #include "game/base/data/GameDataManager.h"
 #include "game/base/data/GameItem.h"
 #include "game/base/data/GameState.h"
+#include "game/base/module/InterfaceHooks.h"
+#include "game/base/module/MapName.h"
+#include "game/base/module/ModHelpers.h"
+#include "game/module/GameConsole.h"
+#include "game/module/camera/CameraManager.h"
+#include "game/module/camera/EntityCamera.h"
+#include "game/module/server/GameServer.h"
+#include "game/play/angler/ObjGuide.h"
+#include "game/play/angler/ObjPlayer.h"
+#include "game/play/boat/ObjBaseBoat.h"
 #include "game/play/fish/ObjBaseFish.h"
 #include "game/play/fish/brain/AiBrainMod.h"
 #include "game/play/fish/managers/AiManager.h"
 #include "game/play/fish/managers/MaterialMap.h"
 #include "game/play/fish/managers/SpawnManager.h"
 #include "game/play/fish/tasks/AiTaskMod.h"
-#include "game/module/GameConsole.h"
-#include "game/base/module/InterfaceHooks.h"
-#include "game/base/module/MapName.h"
-#include "game/base/module/ModHelpers.h"
-#include "game/module/server/GameServer.h"
 #include "game/play/tackle/ObjFishingRod.h"
+#include "game/play/world/GameWorldEntities.h"
 
 IMPLEMENT_SCRIPT_CLASS(cScrGameWorld, "cScrGameWorld", &cScrBaseGameClass::s_Replicator)
 

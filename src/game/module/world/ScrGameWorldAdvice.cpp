@@ -1,27 +1,26 @@
 // The guide's advice on cScrGameWorld: lure and boat near fish, spooking, the
 // lure's appeal, colour and size, and the lure and place it would rather suggest.
 
-#include <strings.h>
-
 #include <cmath>
 #include <cstring>
+#include <strings.h>
 
 #include "engine/physics/body/PhysObj.h"
 #include "engine/physics/object/PhysicsObject.h"
-#include "game/play/angler/ObjPlayer.h"
-#include "game/play/boat/ObjBaseBoat.h"
 #include "game/base/core/EntFuncs.h"
 #include "game/base/data/BaitItem.h"
 #include "game/base/data/GameData.h"
 #include "game/base/data/GameDataManager.h"
 #include "game/base/data/GameItem.h"
+#include "game/module/server/GameServer.h"
+#include "game/module/world/ScrGameWorld.h"
+#include "game/play/angler/ObjPlayer.h"
+#include "game/play/boat/ObjBaseBoat.h"
 #include "game/play/fish/ObjBaseFish.h"
 #include "game/play/fish/managers/AiManager.h"
 #include "game/play/fish/managers/SpawnManager.h"
-#include "game/module/server/GameServer.h"
 #include "game/play/tackle/ObjFishingBait.h"
 #include "game/play/world/GameWorldEntities.h"
-#include "game/module/world/ScrGameWorld.h"
 
 using namespace gameworld;
 

@@ -9,9 +9,9 @@
 #include "engine/modules/ModuleTables.h"
 #include "engine/object/ObjManager.h"
 #include "game/base/core/ModChannels.h"
+#include "game/base/module/ModHelpers.h"
 #include "game/play/fx/PlayerFxs.h"
 #include "game/play/host/ClientMessages.h"
-#include "game/base/module/ModHelpers.h"
 #include "game/play/tackle/ObjSimpleRod.h"
 
 IMPLEMENT_ENTITY_CLASS(cObjGuide, "obj_guide", &cObjPlayer::s_Replicator)

@@ -1,13 +1,13 @@
 #include "game/play/angler/ObjPlayer.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
+#include <strings.h>
 
+#include "common/CommonDll.h"
 #include "engine/anim/ModelAnim.h"
 #include "engine/anim/ModelPart.h"
 #include "engine/core/debug/DebugSystem.h"
@@ -19,13 +19,15 @@
 #include "engine/object/ObjManager.h"
 #include "engine/server/ClientRecord.h"
 #include "engine/world/BspPasses.h"
-#include "common/CommonDll.h"
-#include "game/play/angler/GameRecord.h"
-#include "game/play/boat/ObjBaseBoat.h"
-#include "game/play/bsm/ModBoneLimbTarget.h"
 #include "game/base/core/GameSettings.h"
 #include "game/base/core/Orientation.h"
 #include "game/base/data/GameState.h"
+#include "game/base/module/GameConsoleVars.h"
+#include "game/base/module/MapName.h"
+#include "game/base/module/ModHelpers.h"
+#include "game/play/angler/GameRecord.h"
+#include "game/play/boat/ObjBaseBoat.h"
+#include "game/play/bsm/ModBoneLimbTarget.h"
 #include "game/play/fish/ObjBaseFish.h"
 #include "game/play/fish/managers/AiManager.h"
 #include "game/play/fish/managers/SpawnManager.h"
@@ -37,9 +39,6 @@
 #include "game/play/host/GameSession.h"
 #include "game/play/host/LocalInput.h"
 #include "game/play/host/WorldState.h"
-#include "game/base/module/GameConsoleVars.h"
-#include "game/base/module/MapName.h"
-#include "game/base/module/ModHelpers.h"
 #include "game/play/tackle/ObjFishingRod.h"
 #include "game/play/world/LevelTrace.h"
 #include "platform/system/CrtRand.h"

@@ -2,29 +2,28 @@
 // the hook set, the fight's turn along the boat and its escape test, the escape,
 // and the catch held in the hands until the livewell keeps it.
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <strings.h>
 
 #include "engine/anim/ModelAnim.h"
 #include "engine/anim/ModelPart.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/modules/ModuleTables.h"
-#include "game/play/angler/ObjPlayer.h"
-#include "game/play/boat/ObjBaseBoat.h"
 #include "game/base/core/GameSettings.h"
 #include "game/base/core/Orientation.h"
+#include "game/base/module/InterfaceHooks.h"
+#include "game/base/module/MapName.h"
+#include "game/base/module/ModHelpers.h"
+#include "game/play/angler/ObjPlayer.h"
+#include "game/play/boat/ObjBaseBoat.h"
 #include "game/play/fish/FishExtraInfo.h"
 #include "game/play/fish/ObjBaseFish.h"
 #include "game/play/fx/PlayerFxs.h"
 #include "game/play/host/CameraLink.h"
 #include "game/play/host/ClientMessages.h"
 #include "game/play/host/GameSession.h"
-#include "game/base/module/InterfaceHooks.h"
-#include "game/base/module/MapName.h"
-#include "game/base/module/ModHelpers.h"
 #include "game/play/tackle/ObjFishingRod.h"
 
 namespace {

@@ -5,19 +5,19 @@
 #include <cstddef>
 #include <cstring>
 
+#include "engine/anim/ModelAnim.h"
+#include "engine/anim/ModelPart.h"
+#include "engine/anim/bones/BoneLight.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/math/Matrix.h"
 #include "engine/core/save/SaveFields.h"
-#include "engine/anim/ModelAnim.h"
-#include "engine/anim/bones/BoneLight.h"
-#include "engine/anim/ModelPart.h"
 #include "engine/model/Model.h"
 #include "engine/modules/ModuleTables.h"
 #include "engine/physics/body/PhysObj.h"
 #include "engine/physics/object/PhysicsObject.h"
 #include "engine/server/ClientRecord.h"
-#include "game/play/angler/ObjPlayer.h"
 #include "game/base/data/GameState.h"
+#include "game/play/angler/ObjPlayer.h"
 #include "game/play/fish/managers/AiManager.h"
 #include "game/play/fx/BoatFxs.h"
 #include "game/play/host/ClientEntities.h"

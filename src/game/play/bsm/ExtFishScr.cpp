@@ -13,11 +13,11 @@
 #include "engine/script/classes/ExportKey.h"
 #include "engine/script/classes/ScrNative.h"
 #include "engine/script/vm/ScrTypes.h"
+#include "game/base/module/ModHelpers.h"
 #include "game/play/bsm/MachineOwner.h"
+#include "game/play/fish/ObjBaseFish.h"
 #include "game/play/fish/brain/AiBrainMod.h"
 #include "game/play/fish/brain/FishBodyCmd.h"
-#include "game/play/fish/ObjBaseFish.h"
-#include "game/base/module/ModHelpers.h"
 
 cModelReplicator cExtFishScr::s_ModelReplicator("ExtFishPart", cExtFishScr::CreateModel,
                                                 &cScriptedBodyStateMachine::s_ModelReplicator);

@@ -12,9 +12,9 @@
 #include "engine/script/classes/ExportKey.h"
 #include "engine/script/classes/ScrNative.h"
 #include "engine/script/vm/ScrTypes.h"
+#include "game/base/core/GameSettings.h"
 #include "game/play/angler/ObjPlayer.h"
 #include "game/play/bsm/MachineOwner.h"
-#include "game/base/core/GameSettings.h"
 #include "game/play/fish/ObjBaseFish.h"
 
 cModelReplicator cExtHumanBSM::s_ModelReplicator("ExtHuman", cExtHumanBSM::CreateModel,

@@ -13,10 +13,10 @@
 #include "engine/script/classes/ExportKey.h"
 #include "engine/script/classes/ScrNative.h"
 #include "engine/script/vm/ScrTypes.h"
-#include "game/play/angler/ObjPlayer.h"
-#include "game/play/bsm/ModBoneLimbTarget.h"
 #include "game/base/core/ModChannels.h"
 #include "game/base/core/StrFuncs.h"
+#include "game/play/angler/ObjPlayer.h"
+#include "game/play/bsm/ModBoneLimbTarget.h"
 #include "game/play/tackle/ObjFishingRod.h"
 
 cModelReplicator cExtHumanTorso::s_ModelReplicator("ExtHumanTorso", cExtHumanTorso::CreateModel,

@@ -8,8 +8,8 @@
 #include "engine/object/ObjEntity.h"
 #include "engine/physics/body/PhysObj.h"
 #include "engine/physics/object/PhysicsObject.h"
-#include "game/play/host/WorldState.h"
 #include "game/base/module/GameConsoleVars.h"
+#include "game/play/host/WorldState.h"
 
 cModelReplicator cFishPart::s_Replicator("FishPart", cFishPart::CreateModel, &cModelPart::s_Replicator);
 

@@ -7,8 +7,8 @@
 #include "engine/physics/body/PhysObj.h"
 #include "engine/physics/manager/PhysManager.h"
 #include "engine/physics/object/PhysicsObject.h"
-#include "game/play/fish/brain/AiBrainMod.h"
 #include "game/play/fish/ObjBaseFish.h"
+#include "game/play/fish/brain/AiBrainMod.h"
 #include "game/play/host/WorldState.h"
 
 namespace {

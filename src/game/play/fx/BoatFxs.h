@@ -10,8 +10,8 @@
 
 #include <cstdint>
 
-#include "engine/core/math/Vector.h"
 #include "engine/core/RootObject.h"
+#include "engine/core/math/Vector.h"
 
 class cBoneStatic;
 class cFXBase;

@@ -11,8 +11,8 @@
 
 #include <cstdint>
 
-#include "engine/core/math/Vector.h"
 #include "engine/core/RootObject.h"
+#include "engine/core/math/Vector.h"
 #include "game/base/core/BaseManager.h"
 
 class cFXBase;

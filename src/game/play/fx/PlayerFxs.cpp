@@ -5,8 +5,8 @@
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/sound/SndManager.h"
 #include "engine/sound/SndProperty.h"
-#include "game/play/angler/ObjPlayer.h"
 #include "game/base/core/SndFuncs.h"
+#include "game/play/angler/ObjPlayer.h"
 #include "game/play/fx/FFManager.h"
 #include "game/play/fx/FxHelpers.h"
 

@@ -25,10 +25,10 @@
 #include "game/base/core/GameSettings.h"
 #include "game/base/core/Orientation.h"
 #include "game/base/core/SndFuncs.h"
+#include "game/base/module/GameConsoleVars.h"
 #include "game/play/fx/FxHelpers.h"
 #include "game/play/fx/RainFxs.h"
 #include "game/play/host/WorldState.h"
-#include "game/base/module/GameConsoleVars.h"
 #include "game/play/world/LensFlare.h"
 #include "game/play/world/ObjTimeController.h"
 

@@ -1,13 +1,12 @@
 #include "game/play/tackle/ObjDynaItem.h"
 
-#include "engine/object/EditorClass.h"
-
 #include <cstring>
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/model/ModelManager.h"
-#include "game/play/bsm/ModBoneLimbTarget.h"
+#include "engine/object/EditorClass.h"
 #include "game/base/core/StrFuncs.h"
+#include "game/play/bsm/ModBoneLimbTarget.h"
 
 IMPLEMENT_ENTITY_CLASS(cObjDynaItem, "obj_dyna_item_mod", &cObjItem::s_Replicator)
 // The game's records carry no kind, colour, description or keys of their own.

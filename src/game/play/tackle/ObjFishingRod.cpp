@@ -4,8 +4,8 @@
 #include <cmath>
 #include <strings.h>
 
-#include "engine/anim/Bone.h"
 #include "engine/anim/BodyStateMachine.h"
+#include "engine/anim/Bone.h"
 #include "engine/anim/DynaControlLink.h"
 #include "engine/anim/DynaSkeletonComplex.h"
 #include "engine/anim/ModelPart.h"
@@ -21,7 +21,6 @@
 #include "engine/physics/pointmass/PhysMan.h"
 #include "engine/render/front/Render.h"
 #include "engine/world/BspPasses.h"
-#include "game/play/angler/ObjPlayer.h"
 #include "game/base/core/FontMod.h"
 #include "game/base/core/GeomFuncs.h"
 #include "game/base/core/Orientation.h"
@@ -29,10 +28,11 @@
 #include "game/base/data/GameDataManager.h"
 #include "game/base/data/LineItem.h"
 #include "game/base/data/RodItem.h"
+#include "game/base/module/GameConsoleVars.h"
+#include "game/play/angler/ObjPlayer.h"
 #include "game/play/fish/ObjBaseFish.h"
 #include "game/play/fx/FFManager.h"
 #include "game/play/host/WorldState.h"
-#include "game/base/module/GameConsoleVars.h"
 #include "game/play/tackle/ModelPaths.h"
 #include "game/play/tackle/Reel.h"
 

@@ -5,13 +5,13 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/math/Matrix.h"
+#include "engine/model/BoneStatic.h"
 #include "engine/render/front/Render.h"
 #include "engine/render/front/RenderRecords.h"
 #include "engine/shader/ShaderManager.h"
-#include "engine/model/BoneStatic.h"
 #include "game/base/core/SndFuncs.h"
-#include "game/play/host/WorldState.h"
 #include "game/base/module/ModHelpers.h"
+#include "game/play/host/WorldState.h"
 #include "game/play/tackle/ObjSimpleRod.h"
 
 namespace {

@@ -18,9 +18,9 @@
 #include "engine/shader/ShaderManager.h"
 #include "engine/world/BspTree.h"
 #include "game/base/core/ModChannels.h"
-#include "game/play/host/WorldState.h"
 #include "game/base/module/GameConsoleVars.h"
 #include "game/base/module/ModHelpers.h"
+#include "game/play/host/WorldState.h"
 #include "game/play/tackle/ObjFishingRod.h"
 #include "game/play/world/ObjTimeController.h"
 

@@ -27,10 +27,10 @@
 #include "game/base/core/DrawFuncs.h"
 #include "game/base/core/GameSettings.h"
 #include "game/base/core/ModChannels.h"
-#include "game/play/fish/managers/AiManager.h"
-#include "game/play/host/WorldState.h"
 #include "game/base/module/MapName.h"
 #include "game/base/module/ModHelpers.h"
+#include "game/play/fish/managers/AiManager.h"
+#include "game/play/host/WorldState.h"
 #include "game/play/world/ObjTimeController.h"
 
 cLensFlare* g_pLensFlare = nullptr;

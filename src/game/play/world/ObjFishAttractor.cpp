@@ -1,8 +1,7 @@
 #include "game/play/world/ObjFishAttractor.h"
 
-#include <strings.h>
-
 #include <cmath>
+#include <strings.h>
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/math/Shapes.h"

@@ -1,8 +1,7 @@
 #include "game/play/world/ObjFlyer.h"
 
-#include <strings.h>
-
 #include <cmath>
+#include <strings.h>
 
 #include "common/objects/ObjWayPoint.h"
 #include "engine/anim/ModelPart.h"

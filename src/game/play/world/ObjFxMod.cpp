@@ -1,9 +1,8 @@
 #include "game/play/world/ObjFxMod.h"
 
-#include <strings.h>
-
 #include <cmath>
 #include <cstdio>
+#include <strings.h>
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/math/Matrix.h"

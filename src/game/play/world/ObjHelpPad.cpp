@@ -13,9 +13,9 @@
 #include "engine/physics/object/PhysicsObject.h"
 #include "engine/render/front/Render.h"
 #include "engine/shader/ShaderManager.h"
-#include "game/play/angler/ObjPlayer.h"
 #include "game/base/core/DrawFuncs.h"
 #include "game/base/core/StrFuncs.h"
+#include "game/play/angler/ObjPlayer.h"
 #include "game/play/host/ClientEntities.h"
 #include "game/play/host/LocalInput.h"
 

@@ -1,9 +1,8 @@
 #include "game/play/world/ObjWeedBed.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cmath>
+#include <strings.h>
 #include <vector>
 
 #include "engine/core/debug/DebugSystem.h"

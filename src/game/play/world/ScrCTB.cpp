@@ -1,17 +1,17 @@
 #include "game/play/world/ScrCTB.h"
 
 #include "engine/core/debug/DebugSystem.h"
+#include "engine/render/front/Render.h"
 #include "engine/script/classes/ExportInf.h"
 #include "engine/script/classes/ExportKey.h"
 #include "engine/script/classes/ScrNative.h"
 #include "engine/script/vm/ScrTypes.h"
-#include "engine/render/front/Render.h"
 #include "engine/shader/ShaderManager.h"
 #include "engine/world/BspTree.h"
 #include "game/base/core/GameSettings.h"
 #include "game/base/core/ModChannels.h"
-#include "game/play/host/Vegetation.h"
 #include "game/base/module/InterfaceHooks.h"
+#include "game/play/host/Vegetation.h"
 #include "game/play/world/ObjTimeController.h"
 
 IMPLEMENT_SCRIPT_CLASS(cScrCTB, "cScrCTB", &cScrBaseGameClass::s_Replicator)

@@ -1,20 +1,19 @@
 #include "interface/menu/items/MenuBaseItem.h"
 
-#include <strings.h>
-
 #include <cstring>
 #include <string>
+#include <strings.h>
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/shader/ShaderManager.h"
 #include "game/base/core/DrawFuncs.h"
-#include "game/module/menu/MenuManager.h"
 #include "game/base/core/ModChannels.h"
 #include "game/base/core/StrFuncs.h"
 #include "game/base/module/ModHelpers.h"
+#include "game/module/menu/MenuManager.h"
 #include "interface/menu/MenuPage.h"
-#include "interface/menu/widgets/MenuAnim.h"
 #include "interface/menu/items/MenuReplicators.h"
+#include "interface/menu/widgets/MenuAnim.h"
 
 namespace {
 

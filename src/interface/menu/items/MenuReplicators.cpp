@@ -1,10 +1,9 @@
 #include "interface/menu/items/MenuReplicators.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <sys/stat.h>
 
 #include "engine/core/debug/DebugSystem.h"
 #include "platform/system/FileSystem.h"

@@ -6,10 +6,10 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "game/base/core/DrawFuncs.h"
-#include "game/module/menu/MenuManager.h"
-#include "game/module/menu/MenuPageBase.h"
 #include "game/base/core/StrFuncs.h"
 #include "game/base/module/ModHelpers.h"
+#include "game/module/menu/MenuManager.h"
+#include "game/module/menu/MenuPageBase.h"
 #include "interface/hud/HudManager.h"
 #include "interface/menu/MenuPage.h"
 #include "interface/menu/items/MenuReplicators.h"

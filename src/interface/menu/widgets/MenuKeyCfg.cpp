@@ -2,8 +2,8 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/input/Input.h"
-#include "game/module/client/ClientInput.h"
 #include "game/base/core/DrawFuncs.h"
+#include "game/module/client/ClientInput.h"
 #include "game/module/menu/MenuPageBase.h"
 #include "interface/menu/MenuPage.h"
 #include "interface/menu/items/MenuReplicators.h"

@@ -5,13 +5,13 @@
 #include <cstring>
 
 #include "engine/core/debug/DebugSystem.h"
-#include "game/module/menu/MenuManager.h"
-#include "game/module/menu/MenuPageBase.h"
-#include "game/base/core/StrFuncs.h"
 #include "game/base/core/GameSettings.h"
+#include "game/base/core/StrFuncs.h"
 #include "game/base/data/BaitItem.h"
 #include "game/base/data/GameData.h"
 #include "game/base/data/GameState.h"
+#include "game/module/menu/MenuManager.h"
+#include "game/module/menu/MenuPageBase.h"
 #include "interface/menu/items/MenuReplicators.h"
 #include "interface/menudata/TackleLinks.h"
 

@@ -7,9 +7,9 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "game/base/core/DrawFuncs.h"
+#include "game/base/data/GameData.h"
 #include "game/module/menu/MenuManager.h"
 #include "game/module/menu/MenuPageBase.h"
-#include "game/base/data/GameData.h"
 #include "interface/menu/MenuPage.h"
 #include "interface/menu/items/MenuReplicators.h"
 #include "interface/menu/widgets/MenuCustomList1.h"

@@ -1,13 +1,13 @@
 // Effect bones: one running effect per instance, switched by visibility,
 // updated at drawing time on request, their bound and their record.
 
-#include <gtest/gtest.h>
+#include "engine/anim/bones/BoneFx.h"
 
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 #include "engine/anim/AnimControl.h"
-#include "engine/anim/bones/BoneFx.h"
 #include "engine/model/BoneSkeleton.h"
 #include "engine/model/ModelFile.h"
 #include "support/LogCapture.h"

@@ -1,10 +1,10 @@
 // Dynamic light bones: the kinds, the stored shader name and its shader, clones.
 
-#include <gtest/gtest.h>
+#include "engine/anim/bones/BoneLight.h"
 
+#include <gtest/gtest.h>
 #include <vector>
 
-#include "engine/anim/bones/BoneLight.h"
 #include "engine/model/BoneSkeleton.h"
 #include "engine/model/ModelFile.h"
 #include "support/ModelFakes.h"

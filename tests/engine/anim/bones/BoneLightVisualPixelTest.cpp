@@ -3,7 +3,6 @@
 // screen position, and none once a wall of the level stands between.
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 #include "engine/anim/bones/BoneLightVisualKinds.h"
@@ -11,10 +10,10 @@
 #include "engine/core/io/MemFile.h"
 #include "engine/model/BoneSkeleton.h"
 #include "engine/model/ModelDef.h"
-#include "engine/renderdx/RenderDX.h"
 #include "engine/render/front/RenderCamera.h"
 #include "engine/render/front/RenderScreenShot.h"
 #include "engine/render/pipeline/RenderPipelineManager.h"
+#include "engine/renderdx/RenderDX.h"
 #include "engine/shader/ShaderManager.h"
 #include "engine/shader/manager/TextureManager.h"
 #include "engine/world/BspTree.h"

@@ -1,10 +1,9 @@
 // Visible light bones: parameters, the stored block, the visibility test and
 // fade, the cone geometry, and what the kinds draw.
 
-#include <gtest/gtest.h>
-
 #include <clocale>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <vector>
 
 #include "engine/anim/bones/BoneLightVisualKinds.h"

@@ -1,12 +1,13 @@
 // Sound bones: the calls that start a source, the random choice, the surface
 // index expressions, the surface probe and the model-file record.
 
-#include <gtest/gtest.h>
+#include "engine/anim/bones/BoneSound.h"
 
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
-#include "engine/anim/bones/BoneSound.h"
+#include "engine/core/math/RayHit.h"
 #include "engine/model/BoneSkeleton.h"
 #include "engine/model/ModelFile.h"
 #include "engine/model/ModelManager.h"
@@ -14,7 +15,6 @@
 #include "engine/object/ObjEntity.h"
 #include "engine/object/ObjManager.h"
 #include "engine/sound/SndManager.h"
-#include "engine/core/math/RayHit.h"
 #include "engine/terrain/Terrain.h"
 #include "engine/world/BspTree.h"
 #include "support/FlatTerrain.h"

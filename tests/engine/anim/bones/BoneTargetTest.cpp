@@ -1,14 +1,14 @@
 // Reference targets bring their makers up to date once after nested updates;
 // limb targets solve their limb, bind names in PostLoad and keep their records.
 
-#include <gtest/gtest.h>
+#include "engine/anim/bones/BoneTarget.h"
 
 #include <cmath>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 #include "engine/anim/LimbSolver.h"
-#include "engine/anim/bones/BoneTarget.h"
 #include "engine/core/data/DataItem.h"
 #include "engine/model/BoneSkeleton.h"
 #include "engine/model/ModelFile.h"

@@ -1,11 +1,10 @@
-#include <gtest/gtest.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
 
-#include "support/ConsoleLog.h"
 #include "engine/core/console/Console.h"
 #include "engine/core/io/FileManager.h"
+#include "support/ConsoleLog.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
 #include "engine/core/console/ConsoleLineEdit.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 

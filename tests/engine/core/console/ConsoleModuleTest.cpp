@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "engine/core/system/CmdLine.h"
-#include "support/ConsoleLog.h"
 #include "engine/core/console/Console.h"
 #include "engine/core/console/ConsoleWnd.h"
 #include "engine/core/system/CmdLine.h"
+#include "engine/core/system/CmdLine.h"
+#include "support/ConsoleLog.h"
 
 TEST(ConsoleModule, TextWindowFollowsTheOptions)
 {

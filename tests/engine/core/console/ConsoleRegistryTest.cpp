@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
-#include "support/ConsoleLog.h"
 #include "engine/core/console/Console.h"
+#include "support/ConsoleLog.h"
 
 namespace {
 

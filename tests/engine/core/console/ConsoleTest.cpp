@@ -1,12 +1,12 @@
-#include <gtest/gtest.h>
+#include "engine/core/console/Console.h"
 
+#include <gtest/gtest.h>
 #include <string>
 #include <typeinfo>
 #include <vector>
 
-#include "support/ConsoleLog.h"
-#include "engine/core/console/Console.h"
 #include "engine/core/console/ConsoleWnd.h"
+#include "support/ConsoleLog.h"
 
 namespace {
 

@@ -1,10 +1,9 @@
-#include <gtest/gtest.h>
+#include "engine/core/console/ConsoleVar.h"
 
 #include <cstring>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
-
-#include "engine/core/console/ConsoleVar.h"
 
 namespace {
 

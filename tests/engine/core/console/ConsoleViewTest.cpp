@@ -1,12 +1,12 @@
-#include <gtest/gtest.h>
+#include "engine/core/console/ConsoleView.h"
 
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
-#include "support/ConsoleLog.h"
-#include "engine/core/console/ConsoleView.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/Font.h"
+#include "support/ConsoleLog.h"
 #include "support/RecordingRender.h"
 
 TEST(ConsoleView, StoresLinesAndDropsTheOldest)

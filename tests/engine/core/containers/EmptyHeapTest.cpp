@@ -1,7 +1,6 @@
 #include "engine/core/containers/EmptyHeap.h"
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 namespace {

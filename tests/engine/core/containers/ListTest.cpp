@@ -1,8 +1,7 @@
-#include <gtest/gtest.h>
-
-#include <vector>
-
 #include "engine/core/containers/List.h"
+
+#include <gtest/gtest.h>
+#include <vector>
 
 namespace
 {

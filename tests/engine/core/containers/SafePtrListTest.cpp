@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "engine/core/containers/SafePtrList.h"
+
+#include <gtest/gtest.h>
 
 namespace
 {

@@ -1,10 +1,9 @@
-#include <gtest/gtest.h>
+#include "engine/core/containers/Sort.h"
 
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <random>
 #include <vector>
-
-#include "engine/core/containers/Sort.h"
 
 TEST(Sort, OrdersByDescendingKey)
 {

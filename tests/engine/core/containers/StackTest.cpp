@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "engine/core/containers/Stack.h"
+
+#include <gtest/gtest.h>
 
 TEST(Stack, DropsPushesWhenFull)
 {

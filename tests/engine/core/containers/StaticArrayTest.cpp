@@ -1,8 +1,7 @@
-#include <gtest/gtest.h>
+#include "engine/core/containers/StaticArray.h"
 
 #include <cstdint>
-
-#include "engine/core/containers/StaticArray.h"
+#include <gtest/gtest.h>
 
 TEST(StaticArray, PushStopsAtTheCapacity)
 {

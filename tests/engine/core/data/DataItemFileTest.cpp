@@ -1,12 +1,12 @@
-#include <gtest/gtest.h>
+#include "engine/core/data/DataItemFile.h"
 
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 #include "support/Files.h"
 #include "support/LogCapture.h"
-#include "engine/core/data/DataItemFile.h"
 
 namespace {
 

@@ -1,11 +1,10 @@
-#include <gtest/gtest.h>
-
 #include <cstring>
 #include <ctime>
+#include <gtest/gtest.h>
 #include <string>
 
-#include "support/Files.h"
 #include "engine/core/data/DataItemFile.h"
+#include "support/Files.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
+#include "engine/core/data/DataItem.h"
 
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 
-#include "engine/core/data/DataItem.h"
 #include "engine/core/data/DataItemDefPool.h"
 
 namespace {

@@ -1,9 +1,8 @@
 #include "engine/core/io/ArcArchive.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>

@@ -1,16 +1,15 @@
 #include "engine/core/io/AsyncReader.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
-#include "tools/writers/ArcWriter.h"
-#include "tools/writers/Bytes.h"
-#include "tools/writers/PackWriter.h"
-#include "support/Files.h"
 #include "engine/core/io/FileManager.h"
 #include "engine/core/io/MemFile.h"
 #include "engine/core/io/MultiFile.h"
+#include "support/Files.h"
+#include "tools/writers/ArcWriter.h"
+#include "tools/writers/Bytes.h"
+#include "tools/writers/PackWriter.h"
 
 namespace {
 

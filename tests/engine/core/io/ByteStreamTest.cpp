@@ -1,11 +1,10 @@
-#include <gtest/gtest.h>
+#include "engine/core/io/ByteStream.h"
 
 #include <cmath>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <random>
 #include <vector>
-
-#include "engine/core/io/ByteStream.h"
 
 namespace
 {

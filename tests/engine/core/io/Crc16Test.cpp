@@ -1,8 +1,7 @@
 #include "engine/core/io/Crc16.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 
 TEST(Crc16, CheckValues)
 {

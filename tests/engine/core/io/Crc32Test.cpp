@@ -1,8 +1,7 @@
 #include "engine/core/io/Crc32.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <vector>
 #include <zlib.h>
 

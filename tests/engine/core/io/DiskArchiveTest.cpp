@@ -1,17 +1,16 @@
 #include "engine/core/io/DiskArchive.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "support/ArchiveFixture.h"
-#include "support/Files.h"
 #include "engine/core/io/DirList.h"
 #include "engine/core/io/File.h"
 #include "engine/core/io/FileEntryPool.h"
+#include "support/ArchiveFixture.h"
+#include "support/Files.h"
 
 namespace {
 

@@ -1,25 +1,24 @@
 #include "engine/core/io/FileManager.h"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "tools/writers/ArcWriter.h"
-#include "tools/writers/PackWriter.h"
-#include "tools/writers/ZipWriter.h"
-#include "support/LogCapture.h"
-#include "support/Files.h"
 #include "engine/core/io/Archive.h"
 #include "engine/core/io/DirList.h"
 #include "engine/core/io/FileEntryPool.h"
 #include "engine/core/io/MultiFile.h"
 #include "engine/core/io/ZipArchive.h"
+#include "support/Files.h"
+#include "support/LogCapture.h"
+#include "tools/writers/ArcWriter.h"
+#include "tools/writers/PackWriter.h"
+#include "tools/writers/ZipWriter.h"
 
 namespace {
 

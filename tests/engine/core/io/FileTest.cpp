@@ -1,18 +1,17 @@
 #include "engine/core/io/File.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <random>
 #include <string>
 
-#include "support/Files.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/DiskFile.h"
 #include "engine/core/io/FileEntryPool.h"
 #include "engine/core/io/MemFile.h"
+#include "support/Files.h"
 
 namespace {
 

@@ -1,13 +1,12 @@
 #include "engine/core/io/MultiFile.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
 
+#include "support/LogCapture.h"
 #include "tools/writers/Bytes.h"
 #include "tools/writers/PackWriter.h"
-#include "support/LogCapture.h"
 
 namespace {
 

@@ -1,14 +1,13 @@
 #include "engine/core/io/RLEMatrixData.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
+#include "engine/core/io/MemFile.h"
+#include "support/LogCapture.h"
 #include "tools/writers/Bytes.h"
 #include "tools/writers/MapWriter.h"
-#include "support/LogCapture.h"
-#include "engine/core/io/MemFile.h"
 
 namespace {
 

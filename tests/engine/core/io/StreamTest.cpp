@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
+#include "engine/core/io/Stream.h"
 
 #include <cmath>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 
 #include "engine/core/io/ByteStream.h"
-#include "engine/core/io/Stream.h"
 
 TEST(Stream, ReadStringIsBoundedByTheBufferAndTheData)
 {

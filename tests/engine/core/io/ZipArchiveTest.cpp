@@ -1,11 +1,10 @@
 #include "engine/core/io/ZipArchive.h"
 
-#include <gtest/gtest.h>
-
-#include <filesystem>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
+#include <gtest/gtest.h>
 #include <map>
 #include <memory>
 #include <string>

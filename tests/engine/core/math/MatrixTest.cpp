@@ -1,10 +1,9 @@
-#include <gtest/gtest.h>
+#include "engine/core/math/Matrix.h"
 
 #include <algorithm>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <random>
-
-#include "engine/core/math/Matrix.h"
 
 namespace
 {

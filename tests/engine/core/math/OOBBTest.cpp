@@ -2,9 +2,8 @@
 
 #include "engine/core/math/OOBB.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "engine/core/math/PointRelBox.h"
+
+#include <gtest/gtest.h>
 
 TEST(PointRelBox, Outcodes)
 {

@@ -1,8 +1,7 @@
-#include <gtest/gtest.h>
+#include "engine/core/math/RayHit.h"
 
 #include <cstring>
-
-#include "engine/core/math/RayHit.h"
+#include <gtest/gtest.h>
 
 // The wide clear must reach every byte a value-initialised record zeroes, the
 // last ones past the final whole sixteen included, and nothing beyond.

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "engine/core/math/Vector.h"
+
+#include <gtest/gtest.h>
 
 TEST(Vector, NormalizeLeavesZeroVectorAndReportsIt)
 {

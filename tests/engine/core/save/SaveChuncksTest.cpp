@@ -1,9 +1,8 @@
 #include "engine/core/save/SaveChuncks.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <vector>
 
 #include "engine/core/io/ByteStream.h"

@@ -1,16 +1,15 @@
-#include <gtest/gtest.h>
+#include "engine/core/save/SaveFields.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 #include "engine/core/containers/SafePtrList.h"
 #include "engine/core/io/ByteStream.h"
 #include "engine/core/save/FieldSavers.h"
-#include "support/LogCapture.h"
-#include "engine/core/save/SaveFields.h"
 #include "engine/core/save/SaveLinks.h"
 #include "engine/core/save/SaveReferences.h"
 #include "engine/model/Model.h"
@@ -19,10 +18,11 @@
 #include "engine/object/EntitySavers.h"
 #include "engine/object/ObjEntity.h"
 #include "engine/object/ObjManager.h"
+#include "engine/physics/body/PhysObj.h"
 #include "engine/physics/constraint/Joint.h"
 #include "engine/physics/manager/PhysManager.h"
-#include "engine/physics/body/PhysObj.h"
 #include "engine/physics/object/PhysicsObject.h"
+#include "support/LogCapture.h"
 #include "support/SaveWorldParts.h"
 
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"

@@ -1,14 +1,13 @@
 #include "engine/core/system/CmdLine.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
-#include "support/Files.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/FileManager.h"
+#include "support/Files.h"
 
 namespace {
 

@@ -1,8 +1,7 @@
 #include "engine/core/system/Cpu.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 
 namespace {
 

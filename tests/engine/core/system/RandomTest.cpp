@@ -1,7 +1,6 @@
 #include "engine/core/system/Random.h"
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 TEST(Random, SequenceFromKnownSeeds)

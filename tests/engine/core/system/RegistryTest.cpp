@@ -1,14 +1,13 @@
 #include "engine/core/system/Registry.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 
-#include "support/Files.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "platform/system/Drive.h"
+#include "support/Files.h"
 
 namespace {
 

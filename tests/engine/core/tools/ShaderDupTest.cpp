@@ -1,13 +1,12 @@
 #include "engine/core/tools/ShaderDup.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
 
-#include "support/Files.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/FileManager.h"
+#include "support/Files.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include "engine/dynamics/collide/CollManager.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 

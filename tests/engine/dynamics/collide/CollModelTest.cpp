@@ -4,17 +4,16 @@
 
 #include "engine/dynamics/collide/CollModel.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstdio>
+#include <gtest/gtest.h>
 
+#include "engine/dynamics/FloorRoom.h"
 #include "engine/dynamics/collide/CMBox.h"
 #include "engine/dynamics/collide/CMComplex.h"
 #include "engine/dynamics/collide/CMEllipsys.h"
 #include "engine/dynamics/collide/CMParticle.h"
 #include "engine/dynamics/collide/CMRay.h"
-#include "engine/dynamics/FloorRoom.h"
 #include "support/Raises.h"
 
 namespace {

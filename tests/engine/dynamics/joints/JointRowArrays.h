@@ -4,9 +4,8 @@
 
 #include <cmath>
 #include <cstring>
-#include <string>
-
 #include <gtest/gtest.h>
+#include <string>
 
 #include "engine/core/io/ByteStream.h"
 #include "engine/core/math/Vector.h"

@@ -1,10 +1,9 @@
 // Every joint's saved record, byte for byte: a record loaded from a patterned stream and
 // saved again gives the bytes it gave when the hashes below were taken, and save and load
 // count them alike.
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 
 #include "engine/core/io/ByteStream.h"

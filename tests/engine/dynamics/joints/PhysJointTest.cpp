@@ -2,10 +2,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <memory>
 #include <type_traits>
-
-#include <gtest/gtest.h>
 
 #include "engine/core/io/ByteStream.h"
 #include "engine/dynamics/joints/PhysContactGeom.h"

@@ -3,7 +3,6 @@
 #include "engine/dynamics/ragdoll/PhysSkelCtrl.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 

@@ -1,10 +1,9 @@
 #include "engine/dynamics/solver/DenseMatrix.h"
 
 #include <cmath>
+#include <gtest/gtest.h>
 #include <random>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/dynamics/solver/SolverGeometry.h"
 

@@ -1,10 +1,9 @@
 // The bounded complementarity solver: random systems of every kind of variable meet
 // their conditions in the caller's order, and the one-variable cases.
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <random>
 #include <vector>
 

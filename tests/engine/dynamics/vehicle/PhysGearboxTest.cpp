@@ -1,10 +1,9 @@
 // The gearbox's engine, gears and throttle, and the differential's split.
 
-#include <cmath>
-
-#include <gtest/gtest.h>
-
 #include "engine/dynamics/vehicle/PhysGearbox.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
 
 namespace {
 

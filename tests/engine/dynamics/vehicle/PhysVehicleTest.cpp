@@ -1,15 +1,15 @@
 // The vehicle: its saved record through the physics manager, its memory of valid
 // positions, its contacts with the level, its controls and its winch.
 
+#include "engine/dynamics/vehicle/PhysVehicle.h"
+
 #include <cstring>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 
-#include <gtest/gtest.h>
-
 #include "engine/core/io/ByteStream.h"
 #include "engine/dynamics/vehicle/PhysGearbox.h"
-#include "engine/dynamics/vehicle/PhysVehicle.h"
 #include "engine/physics/WorldConstants.h"
 #include "engine/physics/body/PhysObj.h"
 #include "engine/physics/manager/PhysManager.h"

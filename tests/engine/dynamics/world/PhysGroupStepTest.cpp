@@ -1,9 +1,8 @@
 // One joint's rows solved against its body: bounds and friction limits clamp the
 // forces, and the rows left free are solved again with the clamped ones fixed.
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <initializer_list>
 
 #include "engine/dynamics/joints/PhysJoint.h"

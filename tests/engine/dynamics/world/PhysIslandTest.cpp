@@ -1,11 +1,10 @@
 // The island step: islands of joined bodies, the disabled bodies they reach, the exact
 // solve that holds a pendulum, and the islands too large for it.
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <gtest/gtest.h>
 
 #include "engine/dynamics/joints/PhysJointBS.h"
 #include "engine/dynamics/world/PhysObject.h"

@@ -1,9 +1,8 @@
 #include "engine/dynamics/world/PhysMass.h"
 
 #include <cstring>
-#include <string>
-
 #include <gtest/gtest.h>
+#include <string>
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/ByteStream.h"

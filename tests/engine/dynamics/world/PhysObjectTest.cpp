@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstring>
-
 #include <gtest/gtest.h>
 
 #include "engine/core/io/ByteStream.h"

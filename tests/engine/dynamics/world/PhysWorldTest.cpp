@@ -3,11 +3,10 @@
 
 #include "engine/dynamics/world/PhysWorld.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 

@@ -1,8 +1,7 @@
 // The pushed pieces and the pool on the ground.
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <vector>
 
 #include "engine/core/math/RayHit.h"

@@ -2,7 +2,6 @@
 // and of their modifiers, run from definition text.
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 #include "engine/core/debug/DebugSystem.h"

@@ -1,7 +1,6 @@
 #include "engine/fx/classes/FXGS.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 

@@ -1,7 +1,6 @@
 // The beam and the single thrown model.
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 #include "engine/core/math/RayHit.h"

@@ -3,10 +3,9 @@
 // device: the beam across the view covers its band in the colour of the
 // shader's texture, and nothing else is drawn.
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <vector>
 
 #include "engine/fx/FXManager.h"

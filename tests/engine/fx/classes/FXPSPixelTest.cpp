@@ -3,10 +3,9 @@
 // device: every particle of its burst covers its square on the screen in the
 // colour of the shader's texture, and nothing else is drawn.
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <vector>
 
 #include "engine/fx/FXManager.h"

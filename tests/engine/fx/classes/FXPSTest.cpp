@@ -1,8 +1,7 @@
 #include "engine/fx/classes/FXPS.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 

@@ -1,13 +1,13 @@
 // The ribbons: the trail effect, the particles that drag ribbons, and the
 // ribbon behind a single model.
 
-#include <gtest/gtest.h>
+#include "engine/fx/classes/FXTrail.h"
 
+#include <gtest/gtest.h>
 #include <vector>
 
 #include "engine/core/system/Random.h"
 #include "engine/fx/classes/FXG.h"
-#include "engine/fx/classes/FXTrail.h"
 #include "engine/fx/mods/ModBase.h"
 #include "engine/fx/mods/ModDrawing.h"
 #include "engine/render/front/Render.h"

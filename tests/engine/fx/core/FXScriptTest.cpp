@@ -1,8 +1,7 @@
 #include "engine/fx/core/FXScript.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 #include <string>
 

@@ -1,7 +1,6 @@
 #include "engine/fx/core/KeyArrayEx.h"
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 namespace {

@@ -1,8 +1,7 @@
 #include "engine/fx/core/PT.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 
 namespace {

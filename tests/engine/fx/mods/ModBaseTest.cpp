@@ -1,7 +1,6 @@
 #include "engine/fx/mods/ModBase.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 

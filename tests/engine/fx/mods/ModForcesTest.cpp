@@ -1,8 +1,7 @@
 #include "engine/fx/mods/ModForces.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 #include "engine/anim/bones/BoneFx.h"
 #include "engine/core/math/OOBB.h"

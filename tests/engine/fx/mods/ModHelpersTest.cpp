@@ -1,8 +1,7 @@
 #include "engine/fx/mods/ModHelpers.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 #include "engine/anim/bones/BoneFx.h"
 #include "engine/fx/FXBase.h"

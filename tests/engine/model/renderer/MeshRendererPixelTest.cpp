@@ -3,10 +3,9 @@
 // vertex updates reaching the buffers for exactly the range asked; and a skinned
 // two-bone arm drawn alike by the device's blending and the processor's.
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <vector>
 
 #include "engine/core/math/Matrix.h"
@@ -14,8 +13,8 @@
 #include "engine/model/MeshBlended.h"
 #include "engine/model/MeshRigid.h"
 #include "support/LogCapture.h"
-#include "support/RenderDXPixels.h"
 #include "support/MeshRecords.h"
+#include "support/RenderDXPixels.h"
 
 namespace {
 

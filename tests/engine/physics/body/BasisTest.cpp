@@ -1,7 +1,6 @@
 #include "engine/physics/body/Basis.h"
 
 #include <cmath>
-
 #include <gtest/gtest.h>
 
 namespace {

@@ -2,9 +2,8 @@
 
 #include "engine/physics/body/BoxOverlap.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 namespace {
 

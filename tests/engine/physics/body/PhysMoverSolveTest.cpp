@@ -1,8 +1,7 @@
 // Players, movers and elevators answering their contacts by the kinds of the two bodies.
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 #include "engine/physics/WorldConstants.h"
 #include "engine/physics/body/PhysMover.h"

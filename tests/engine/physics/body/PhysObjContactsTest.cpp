@@ -1,7 +1,6 @@
 // A body's contacts with planes and bodies from one collision pass to the next.
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <vector>
 

@@ -1,9 +1,8 @@
 // A body's answer to a contact: separation, time of impact, impulses and solving.
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstring>
+#include <gtest/gtest.h>
 
 #include "engine/core/math/Matrix.h"
 #include "engine/physics/WorldConstants.h"

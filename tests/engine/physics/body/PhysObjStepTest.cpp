@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-
 #include <gtest/gtest.h>
 
 #include "engine/physics/WorldConstants.h"

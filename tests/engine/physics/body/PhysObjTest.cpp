@@ -1,8 +1,7 @@
 #include "engine/physics/body/PhysObj.h"
 
-#include <string>
-
 #include <gtest/gtest.h>
+#include <string>
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/physics/WorldConstants.h"

@@ -2,13 +2,11 @@
 
 #include "engine/physics/body/SphereLevel.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <vector>
 
 #include "engine/physics/manager/PhysBoxBsp.h"
-
 #include "support/PhysFloor.h"
 
 namespace {

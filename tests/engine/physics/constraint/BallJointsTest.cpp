@@ -1,8 +1,7 @@
 // The two ball-and-socket joints.
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 #include "JointFixture.h"
 #include "engine/physics/constraint/BallAndSocket.h"

@@ -2,9 +2,8 @@
 
 #include "engine/physics/constraint/Constraint.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 

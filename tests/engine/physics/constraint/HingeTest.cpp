@@ -2,10 +2,9 @@
 
 #include "engine/physics/constraint/Hinge.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 
 #include "JointFixture.h"

@@ -3,7 +3,6 @@
 // under gravity.
 
 #include <gtest/gtest.h>
-
 #include <memory>
 
 #include "engine/physics/WorldConstants.h"

@@ -3,13 +3,13 @@
 
 #include "engine/physics/constraint/Joint.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
+#include <gtest/gtest.h>
 #include <string>
 #include <typeinfo>
 
 #include "engine/core/io/ByteStream.h"
+#include "engine/physics/body/PhysObj.h"
 #include "engine/physics/constraint/BallAndSocket2.h"
 #include "engine/physics/constraint/CarWheel.h"
 #include "engine/physics/constraint/Hinge.h"
@@ -19,9 +19,8 @@
 #include "engine/physics/constraint/Prismatic.h"
 #include "engine/physics/constraint/Spring.h"
 #include "engine/physics/constraint/UniversalJoint.h"
-#include "support/LogCapture.h"
-#include "engine/physics/body/PhysObj.h"
 #include "engine/physics/object/PhysicsObject.h"
+#include "support/LogCapture.h"
 
 namespace {
 

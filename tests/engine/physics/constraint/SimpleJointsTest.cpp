@@ -1,9 +1,8 @@
 // The spring, the plane, the pendulum, the rail and the rod.
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstring>
+#include <gtest/gtest.h>
 
 #include "JointFixture.h"
 #include "engine/core/io/ByteStream.h"

@@ -2,9 +2,8 @@
 
 #include "engine/physics/manager/PhysBoxBsp.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 #include "support/PhysFloor.h"
 

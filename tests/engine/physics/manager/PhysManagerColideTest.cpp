@@ -1,19 +1,18 @@
 // The collision pass: bodies against the level, the pair filter, the filing of
 // contacts with their callbacks, and solving.
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/debug/DebugSystem.h"
 #include "engine/physics/WorldConstants.h"
 #include "engine/physics/body/PhysObj.h"
+#include "engine/physics/manager/PhysColModel.h"
 #include "engine/physics/manager/PhysManager.h"
 #include "engine/physics/manager/PhysPairs.h"
-#include "engine/core/debug/DebugSystem.h"
-#include "engine/physics/manager/PhysColModel.h"
 #include "support/LogCapture.h"
 #include "support/PhysFloor.h"
 

@@ -1,19 +1,18 @@
 // The physics manager's block of a saved game and the record of a single object.
 
 #include <cstring>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "engine/core/io/ByteStream.h"
 #include "engine/core/io/StreamIO.h"
+#include "engine/physics/WorldConstants.h"
+#include "engine/physics/body/PhysObj.h"
 #include "engine/physics/constraint/Hinge.h"
 #include "engine/physics/constraint/Joint.h"
 #include "engine/physics/constraint/Prismatic.h"
-#include "engine/physics/WorldConstants.h"
-#include "engine/physics/body/PhysObj.h"
 #include "engine/physics/manager/PhysManager.h"
 #include "support/LogCapture.h"
 

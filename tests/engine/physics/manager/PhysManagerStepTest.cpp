@@ -3,9 +3,8 @@
 
 #include "engine/physics/manager/PhysManager.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 #include "engine/physics/body/PhysObj.h"
 

@@ -3,9 +3,8 @@
 
 #include "engine/physics/manager/PhysManager.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,8 +13,8 @@
 #include "engine/dynamics/PhysBridge.h"
 #include "engine/dynamics/world/PhysWorld.h"
 #include "engine/object/ObjEntity.h"
-#include "engine/physics/constraint/Joint.h"
 #include "engine/physics/body/PhysObj.h"
+#include "engine/physics/constraint/Joint.h"
 #include "support/LogCapture.h"
 #include "support/WorldSteps.h"
 

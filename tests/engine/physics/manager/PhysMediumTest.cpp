@@ -1,9 +1,8 @@
 // Swimmers in the level's water: the medium test, the water friction and buoyancy.
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>

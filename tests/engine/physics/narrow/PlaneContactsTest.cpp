@@ -2,10 +2,9 @@
 
 #include "engine/physics/narrow/PairTests.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstring>
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,15 +1,14 @@
 #include "engine/physics/object/PhysList.h"
 
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "engine/core/debug/DebugSystem.h"
-#include "engine/physics/manager/PhysManager.h"
 #include "engine/physics/WorldConstants.h"
 #include "engine/physics/body/PhysObj.h"
+#include "engine/physics/manager/PhysManager.h"
 #include "engine/physics/object/PhysicsObject.h"
 #include "support/ChannelScope.h"
 

@@ -1,9 +1,8 @@
 #include "engine/physics/object/PhysObjVehicle.h"
 
 #include <cmath>
-#include <vector>
-
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "engine/core/math/Matrix.h"
 #include "engine/physics/WorldConstants.h"

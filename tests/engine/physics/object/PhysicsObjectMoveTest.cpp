@@ -1,9 +1,8 @@
 // The movement commands of a physics object, its paths and the interception solver.
 
 #include <cmath>
-#include <memory>
-
 #include <gtest/gtest.h>
+#include <memory>
 
 #include "engine/physics/WorldConstants.h"
 #include "engine/physics/body/PhysObj.h"

@@ -1,9 +1,8 @@
 // The saved record of a physics object.
 
 #include <cstring>
-#include <vector>
-
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "engine/core/io/ByteStream.h"
 #include "engine/physics/WorldConstants.h"

@@ -1,19 +1,18 @@
 #include "engine/physics/object/PhysicsObject.h"
 
+#include <gtest/gtest.h>
 #include <iterator>
 #include <typeinfo>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "engine/core/math/Matrix.h"
 #include "engine/physics/GeomObject.h"
-#include "engine/physics/manager/PhysManager.h"
 #include "engine/physics/WorldConstants.h"
 #include "engine/physics/body/PhysCilinder.h"
 #include "engine/physics/body/PhysMover.h"
 #include "engine/physics/body/PhysParalelipiped.h"
 #include "engine/physics/body/PhysSphere.h"
+#include "engine/physics/manager/PhysManager.h"
 #include "engine/physics/object/PhysList.h"
 #include "engine/physics/object/PhysObjVehicle.h"
 #include "engine/physics/object/PhysRollingBand.h"

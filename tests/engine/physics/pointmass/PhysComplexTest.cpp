@@ -1,11 +1,10 @@
 #include "engine/physics/pointmass/PhysComplex.h"
 
 #include <cmath>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "PointMassFixture.h"
 #include "engine/physics/pointmass/PhysBaseLink.h"

@@ -1,9 +1,8 @@
 #include "engine/physics/pointmass/PhysBaseLink.h"
 
 #include <cmath>
-#include <memory>
-
 #include <gtest/gtest.h>
+#include <memory>
 
 #include "PointMassFixture.h"
 #include "engine/physics/pointmass/PhysLinkPlane.h"

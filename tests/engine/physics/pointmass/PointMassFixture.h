@@ -2,9 +2,8 @@
 // What the point-mass tests share: the world's gravity at its default, the PHYS
 // channel into the message store, and records as byte strings.
 
-#include <string>
-
 #include <gtest/gtest.h>
+#include <string>
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/ByteStream.h"

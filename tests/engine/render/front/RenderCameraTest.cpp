@@ -1,9 +1,8 @@
 #include "engine/render/front/RenderCamera.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <vector>
 
 namespace {

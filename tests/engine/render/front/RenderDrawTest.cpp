@@ -1,10 +1,9 @@
 #include "engine/render/front/Render.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <gtest/gtest.h>
 #include <vector>
 
 #include "engine/core/math/Matrix.h"

@@ -1,7 +1,6 @@
 #include "engine/render/front/Render.h"
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 #include "engine/render/front/RenderBuffer.h"

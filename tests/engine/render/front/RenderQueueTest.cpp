@@ -1,8 +1,7 @@
 #include "engine/render/front/Render.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <thread>
 #include <vector>
 

@@ -3,9 +3,8 @@
 
 #include "engine/render/front/RenderScreenShot.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <vector>
 
 #include "support/Files.h"

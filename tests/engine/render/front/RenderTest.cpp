@@ -1,14 +1,13 @@
 #include "engine/render/front/Render.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "support/LogCapture.h"
 #include "engine/render/front/RenderScreenShot.h"
+#include "support/LogCapture.h"
 #include "support/RecordingRender.h"
 
 TEST(RenderLock, NestsOnItsThreadAndKeepsOthersOut)

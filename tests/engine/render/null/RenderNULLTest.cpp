@@ -1,18 +1,17 @@
 #include "engine/render/null/RenderNULL.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <vector>
 
+#include "engine/lua/LuaApi.h"
 #include "engine/render/front/RenderBuffer.h"
 #include "engine/render/front/RenderParticleTank.h"
 #include "engine/render/null/RenderBufferNULL.h"
 #include "engine/render/null/RenderParticleTankNULL.h"
 #include "engine/render/null/TextureNULL.h"
-#include "engine/shader/null/ShaderNULL.h"
-#include "engine/lua/LuaApi.h"
 #include "engine/shader/ShaderManager.h"
+#include "engine/shader/null/ShaderNULL.h"
 #include "support/LogCapture.h"
 #include "support/RecordingRender.h"
 

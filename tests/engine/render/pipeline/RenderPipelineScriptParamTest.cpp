@@ -1,7 +1,6 @@
 #include "engine/render/pipeline/RenderPipelineScriptParam.h"
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 #include "engine/render/pipeline/RenderPipelineParam.h"

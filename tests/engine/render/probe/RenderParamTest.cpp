@@ -1,8 +1,7 @@
 #include "engine/render/probe/RenderProbe.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 
 #include "engine/render/interface/RenderInterface.h"
 #include "engine/render/tables/RenderTables.h"

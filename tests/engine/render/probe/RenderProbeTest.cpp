@@ -1,9 +1,7 @@
 #include "engine/render/probe/RenderProbe.h"
 
-#include <gtest/gtest.h>
-
 #include <SDL.h>
-
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 

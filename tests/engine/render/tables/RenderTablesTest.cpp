@@ -4,7 +4,6 @@
 #include "engine/render/tables/RenderTables.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 

@@ -3,7 +3,6 @@
 #include "engine/render/texture/Texture.h"
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 #include "engine/render/null/RenderNULL.h"

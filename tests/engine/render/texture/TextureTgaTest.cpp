@@ -4,7 +4,6 @@
 #include "engine/render/texture/Texture.h"
 
 #include <gtest/gtest.h>
-
 #include <regex>
 #include <string>
 #include <vector>

@@ -5,17 +5,16 @@
 
 #include "engine/renderdx/post/DofDX.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <limits>
 #include <vector>
 
-#include "engine/renderdx/DXStages.h"
 #include "engine/render/tables/RenderStates.h"
-#include "support/HeadlessDevice.h"
+#include "engine/renderdx/DXStages.h"
 #include "engine/renderdx/water/WaterPassFixture.h"
+#include "support/HeadlessDevice.h"
 
 namespace {
 

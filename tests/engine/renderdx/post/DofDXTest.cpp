@@ -5,11 +5,10 @@
 #include "engine/renderdx/post/DofDX.h"
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
-#include "engine/render/null/RenderNULL.h"
 #include "engine/render/interface/RenderInterface.h"
+#include "engine/render/null/RenderNULL.h"
 #include "engine/render/pipeline/RenderPipelineParam.h"
 #include "support/LogCapture.h"
 

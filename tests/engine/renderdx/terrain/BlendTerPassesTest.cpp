@@ -4,7 +4,6 @@
 #include "engine/renderdx/terrain/BlendTerPasses.h"
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 #include "engine/render/tables/RenderStates.h"

@@ -5,12 +5,11 @@
 #include "engine/renderdx/terrain/BlendTerPipeDX.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
-#include "engine/renderdx/DXTerrainBuffers.h"
 #include "engine/render/pipeline/RenderPipelineParam.h"
 #include "engine/render/pipeline/RenderPipelineScriptParam.h"
+#include "engine/renderdx/DXTerrainBuffers.h"
 #include "engine/shader/Shader.h"
 #include "engine/shader/function/ShaderFunction.h"
 #include "support/ShaderWorld.h"

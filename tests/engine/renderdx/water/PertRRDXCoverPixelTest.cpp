@@ -5,9 +5,8 @@
 
 #include "engine/renderdx/water/PertRRDXDraw.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <vector>
 
 #include "engine/core/math/Matrix.h"

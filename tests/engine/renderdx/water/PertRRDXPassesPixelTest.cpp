@@ -6,20 +6,19 @@
 
 #include "engine/renderdx/water/PertRRDX.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 #include "engine/render/Camera.h"
+#include "engine/render/tables/RenderStates.h"
+#include "engine/render/tables/RenderTables.h"
 #include "engine/renderdx/DXStages.h"
 #include "engine/renderdx/RenderDX.h"
 #include "engine/renderdx/water/WaterPassFixture.h"
-#include "engine/render/tables/RenderStates.h"
-#include "engine/render/tables/RenderTables.h"
 #include "support/HeadlessDevice.h"
 #include "support/LogCapture.h"
 #include "support/RenderDXPixels.h"

@@ -5,7 +5,6 @@
 #include "engine/renderdx/water/PertRRDX.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 

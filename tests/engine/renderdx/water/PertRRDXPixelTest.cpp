@@ -5,10 +5,9 @@
 
 #include "engine/renderdx/water/PertRRDXPrograms.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <vector>
 
 #include "platform/gfx/GfxDevice.h"

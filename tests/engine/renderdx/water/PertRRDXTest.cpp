@@ -4,15 +4,11 @@
 #include "engine/renderdx/water/PertRRDX.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/debug/DebugSystem.h"
-#include "engine/renderdx/RenderDX.h"
-#include "engine/renderdx/TextureDX.h"
-#include "engine/renderdx/post/DofDX.h"
 #include "engine/render/interface/RenderInterface.h"
 #include "engine/render/null/RenderNULL.h"
 #include "engine/render/pipeline/RenderPipelineManager.h"
@@ -20,10 +16,13 @@
 #include "engine/render/pipeline/RenderPipelineReplicator.h"
 #include "engine/render/pipeline/RenderPipelineScriptParam.h"
 #include "engine/render/texture/Texture.h"
+#include "engine/renderdx/RenderDX.h"
+#include "engine/renderdx/TextureDX.h"
+#include "engine/renderdx/post/DofDX.h"
 #include "engine/shader/Shader.h"
 #include "engine/shader/ShaderManager.h"
-#include "engine/shader/manager/TextureManager.h"
 #include "engine/shader/function/ShaderFunction.h"
+#include "engine/shader/manager/TextureManager.h"
 #include "engine/shader/rsd/RSDPertRRDX.h"
 #include "platform/gfx/GfxProgram.h"
 #include "support/DeviceConfig.h"

@@ -1,19 +1,18 @@
 #include "engine/script/classes/BaseClass.h"
 
-#include "engine/script/classes/ClassReplicator.h"
-#include "engine/script/classes/NativeCell.h"
-#include "engine/script/classes/ScrFields.h"
-#include "engine/script/classes/ClassManager.h"
-#include "engine/script/classes/ObjRecord.h"
-#include "engine/script/vm/ScrArena.h"
-#include "support/script/ScrStream.h"
-#include "engine/script/vm/State.h"
-
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <map>
 #include <vector>
+
+#include "engine/script/classes/ClassManager.h"
+#include "engine/script/classes/ClassReplicator.h"
+#include "engine/script/classes/NativeCell.h"
+#include "engine/script/classes/ObjRecord.h"
+#include "engine/script/classes/ScrFields.h"
+#include "engine/script/vm/ScrArena.h"
+#include "engine/script/vm/State.h"
+#include "support/script/ScrStream.h"
 
 namespace {
 

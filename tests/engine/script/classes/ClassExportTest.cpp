@@ -1,25 +1,24 @@
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+
 #include "engine/core/io/FileManager.h"
 #include "engine/core/system/CmdLine.h"
 #include "engine/script/ScriptSystem.h"
-#include "support/Files.h"
-#include "support/LogCapture.h"
+#include "engine/script/ScriptSystem.h"
 #include "engine/script/classes/BaseClass.h"
 #include "engine/script/classes/ClassManager.h"
 #include "engine/script/classes/ClassReplicator.h"
 #include "engine/script/classes/ExportInf.h"
 #include "engine/script/classes/ExportKey.h"
-#include "support/script/ProbeClass.h"
 #include "engine/script/classes/ScrNative.h"
-#include "engine/script/ScriptSystem.h"
 #include "engine/script/vm/StrHash.h"
 #include "engine/script/vm/VMachine.h"
-
-#include <gtest/gtest.h>
-
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <memory>
+#include "support/Files.h"
+#include "support/LogCapture.h"
+#include "support/script/ProbeClass.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "support/script/ScriptFixture.h"
 
+#include <bit>
+
 #include "engine/script/vm/FncHandle.h"
 #include "engine/script/vm/VMStack.h"
 #include "engine/script/vm/tables/ScrClass.h"
 #include "engine/script/vm/tables/StaClass.h"
-
-#include <bit>
 
 namespace {
 

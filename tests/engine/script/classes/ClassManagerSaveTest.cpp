@@ -2,10 +2,10 @@
 
 #include "engine/core/io/StreamIO.h"
 #include "engine/script/ScriptSystem.h"
-#include "support/script/PlainMachine.h"
-#include "support/script/ScrStream.h"
 #include "engine/script/vm/StrHash.h"
 #include "engine/script/vm/VMStack.h"
+#include "support/script/PlainMachine.h"
+#include "support/script/ScrStream.h"
 
 namespace {
 

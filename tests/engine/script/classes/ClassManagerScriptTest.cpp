@@ -1,14 +1,14 @@
 #include "support/script/ScriptFixture.h"
 
+#include <limits>
+#include <regex>
+
+#include "engine/script/vm/FncHandle.h"
+#include "engine/script/vm/ScrArena.h"
 #include "support/HomeFiles.h"
 #include "support/script/CompileFixture.h"
 #include "support/script/PlainMachine.h"
 #include "support/script/ProbeScript.h"
-#include "engine/script/vm/FncHandle.h"
-#include "engine/script/vm/ScrArena.h"
-
-#include <limits>
-#include <regex>
 
 namespace {
 

@@ -1,13 +1,13 @@
 #include "support/script/ScriptFixture.h"
 
+#include <bit>
+
 #include "engine/core/containers/EmptyHeap.h"
 #include "engine/core/save/SaveFields.h"
 #include "engine/script/classes/NativeCell.h"
 #include "engine/script/vm/FncHandle.h"
 #include "engine/script/vm/VMStack.h"
 #include "support/script/ScrStream.h"
-
-#include <bit>
 
 namespace {
 

@@ -1,12 +1,11 @@
+#include <bit>
+#include <gtest/gtest.h>
+
 #include "engine/script/classes/BaseClass.h"
 #include "engine/script/classes/ExportInf.h"
 #include "engine/script/classes/ExportKey.h"
 #include "engine/script/classes/ScrNative.h"
 #include "support/script/ScrStream.h"
-
-#include <gtest/gtest.h>
-
-#include <bit>
 
 using namespace ScrType;
 

@@ -1,11 +1,11 @@
 #include "engine/script/compiler/FileInfo.h"
 
+#include <gtest/gtest.h>
+
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/MemFile.h"
 #include "engine/script/compiler/ExternLink.h"
 #include "engine/script/vm/StrHash.h"
-
-#include <gtest/gtest.h>
 
 // The records own their texts and blocks; the image's block is released by the
 // record alone, also when its memory file was told it owns the block, so the

@@ -1,8 +1,8 @@
 #include "engine/script/compiler/GlDef.h"
 
-#include "support/script/CompilerState.h"
-
 #include <gtest/gtest.h>
+
+#include "support/script/CompilerState.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "engine/script/compiler/ImpTree.h"
 
-#include "support/script/CompilerState.h"
-
 #include <gtest/gtest.h>
+
+#include "support/script/CompilerState.h"
 
 using test::cCompilerState;
 

@@ -1,11 +1,11 @@
 #include "engine/script/compiler/Parser.h"
 
-#include "support/script/CompilerState.h"
-#include "support/LogCapture.h"
+#include <gtest/gtest.h>
+
 #include "engine/script/compiler/TreeDump.h"
 #include "engine/script/vm/ScrTypes.h"
-
-#include <gtest/gtest.h>
+#include "support/LogCapture.h"
+#include "support/script/CompilerState.h"
 
 namespace {
 

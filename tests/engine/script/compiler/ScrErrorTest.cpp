@@ -1,10 +1,10 @@
 #include "engine/script/compiler/ScrError.h"
 
-#include "support/script/CompilerState.h"
-#include "support/LogCapture.h"
-#include "engine/script/compiler/FileInfo.h"
-
 #include <gtest/gtest.h>
+
+#include "engine/script/compiler/FileInfo.h"
+#include "support/LogCapture.h"
+#include "support/script/CompilerState.h"
 
 namespace {
 

@@ -1,11 +1,10 @@
 #include "engine/script/compiler/ScrLex.h"
 
-#include "support/script/CompilerState.h"
-
-#include <gtest/gtest.h>
-
 #include <cstdio>
+#include <gtest/gtest.h>
 #include <vector>
+
+#include "support/script/CompilerState.h"
 
 namespace {
 

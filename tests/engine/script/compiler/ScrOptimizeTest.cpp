@@ -1,10 +1,9 @@
 #include "engine/script/compiler/ScrScaner.h"
 
-#include "support/script/CompileFixture.h"
-
+#include <algorithm>
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include "support/script/CompileFixture.h"
 
 namespace {
 

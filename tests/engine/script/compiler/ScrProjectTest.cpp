@@ -1,12 +1,12 @@
 #include "engine/script/compiler/ScrScaner.h"
 
-#include "support/script/CompileFixture.h"
-#include "support/script/CompilerState.h"
+#include <gtest/gtest.h>
+
 #include "engine/script/compiler/ImpTree.h"
 #include "engine/script/compiler/ScrError.h"
 #include "engine/script/compiler/TreeNod.h"
-
-#include <gtest/gtest.h>
+#include "support/script/CompileFixture.h"
+#include "support/script/CompilerState.h"
 
 namespace {
 

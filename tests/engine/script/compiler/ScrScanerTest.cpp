@@ -1,12 +1,11 @@
 #include "engine/script/compiler/ScrScaner.h"
 
-#include "support/script/CompileFixture.h"
-#include "support/script/ProbeScript.h"
-#include "engine/script/compiler/ScrMemScaner.h"
-
+#include <filesystem>
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include "engine/script/compiler/ScrMemScaner.h"
+#include "support/script/CompileFixture.h"
+#include "support/script/ProbeScript.h"
 
 namespace {
 

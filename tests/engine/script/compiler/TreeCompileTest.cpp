@@ -1,12 +1,11 @@
 #include "engine/script/compiler/TreeNod.h"
 
-#include "support/script/CompileFixture.h"
-#include "support/script/CompilerState.h"
-#include "engine/script/compiler/IntCod.h"
-
+#include <algorithm>
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include "engine/script/compiler/IntCod.h"
+#include "support/script/CompileFixture.h"
+#include "support/script/CompilerState.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include "engine/script/compiler/TreeNod.h"
 
-#include "support/script/CompilerState.h"
-#include "support/LogCapture.h"
+#include <gtest/gtest.h>
+
 #include "engine/script/compiler/GlDef.h"
 #include "engine/script/compiler/TreeDump.h"
 #include "engine/script/vm/ScrTypes.h"
-
-#include <gtest/gtest.h>
+#include "support/LogCapture.h"
+#include "support/script/CompilerState.h"
 
 namespace {
 

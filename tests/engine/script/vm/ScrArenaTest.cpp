@@ -1,13 +1,12 @@
 #include "engine/script/vm/ScrArena.h"
 
-#include "engine/core/debug/DebugSystem.h"
-#include "support/LogCapture.h"
-
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <set>
 #include <string>
+
+#include "engine/core/debug/DebugSystem.h"
+#include "support/LogCapture.h"
 
 TEST(ScrArena, BlocksAreAlignedZeroedAndBelowTwoGiB)
 {

@@ -1,8 +1,7 @@
 #include "engine/script/vm/ScrFormat.h"
 
-#include <gtest/gtest.h>
-
 #include <bit>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 

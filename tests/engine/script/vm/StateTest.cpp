@@ -1,16 +1,15 @@
-#include "engine/core/io/StreamIO.h"
 #include "engine/script/vm/State.h"
 
+#include <gtest/gtest.h>
+#include <string>
+
+#include "engine/core/io/StreamIO.h"
 #include "engine/script/classes/BaseClass.h"
 #include "engine/script/classes/ClassManager.h"
 #include "engine/script/classes/ObjRecord.h"
 #include "engine/script/vm/FncHandle.h"
-#include "support/script/ScrStream.h"
 #include "engine/script/vm/VMStack.h"
-
-#include <gtest/gtest.h>
-
-#include <string>
+#include "support/script/ScrStream.h"
 
 using test::Words;
 

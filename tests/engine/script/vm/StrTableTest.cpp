@@ -1,8 +1,8 @@
 #include "engine/script/vm/StrTable.h"
 
-#include "engine/script/vm/StrHash.h"
-
 #include <gtest/gtest.h>
+
+#include "engine/script/vm/StrHash.h"
 
 TEST(StrTable, AddNeverSearchesAndSearchFindsTheFirst)
 {

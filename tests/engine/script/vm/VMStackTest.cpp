@@ -1,13 +1,12 @@
 #include "engine/script/vm/VMStack.h"
 
+#include <cstring>
+#include <gtest/gtest.h>
+#include <vector>
+
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/script/vm/StateStack.h"
 #include "support/script/ScrStream.h"
-
-#include <gtest/gtest.h>
-
-#include <cstring>
-#include <vector>
 
 TEST(VMStack, PushPopPeekAndSetTop)
 {

@@ -1,13 +1,13 @@
 #include "support/script/VMachineFixture.h"
 
-#include "support/HomeFiles.h"
-#include "support/script/CompileFixture.h"
-#include "support/script/ProbeScript.h"
+#include <filesystem>
+
 #include "engine/script/compiler/ScrScaner.h"
 #include "engine/script/compiler/TreeNod.h"
 #include "engine/script/vm/Opcodes.h"
-
-#include <filesystem>
+#include "support/HomeFiles.h"
+#include "support/script/CompileFixture.h"
+#include "support/script/ProbeScript.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "support/script/VMachineFixture.h"
 
-#include "engine/core/io/LittleEndian.h"
-
 #include <functional>
+
+#include "engine/core/io/LittleEndian.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include "support/script/ScriptFixture.h"
 
-#include "engine/script/vm/VMStack.h"
-#include "engine/script/vm/tables/FncClass.h"
-
 #include <bit>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "engine/script/vm/VMStack.h"
+#include "engine/script/vm/tables/FncClass.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "support/script/ScriptFixture.h"
 
-#include "support/script/PlainMachine.h"
-
 #include <bit>
 #include <regex>
+
+#include "support/script/PlainMachine.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "support/script/VMachineOpsFixture.h"
 
+#include <climits>
+#include <functional>
+
 #include "engine/script/classes/ClassManager.h"
 #include "engine/script/classes/ObjRecord.h"
 #include "engine/script/vm/StateStack.h"
-
-#include <climits>
-#include <functional>
 
 namespace {
 

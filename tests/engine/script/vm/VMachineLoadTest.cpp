@@ -1,9 +1,9 @@
 #include "support/script/VMachineFixture.h"
 
-#include "tools/writers/PackWriter.h"
 #include "engine/core/io/FileManager.h"
 #include "engine/core/io/MultiFile.h"
 #include "engine/script/vm/prj/PrjReader.h"
+#include "tools/writers/PackWriter.h"
 
 namespace {
 

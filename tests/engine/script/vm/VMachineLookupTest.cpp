@@ -1,8 +1,8 @@
 #include "support/script/ScriptFixture.h"
 
-#include "engine/script/vm/FncHandle.h"
-
 #include <memory>
+
+#include "engine/script/vm/FncHandle.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include "support/script/ScriptFixture.h"
 
+#include <bit>
+#include <functional>
+
 #include "engine/script/vm/ImportMaps.h"
 #include "engine/script/vm/ScrVersion.h"
 #include "engine/script/vm/VMStack.h"
 #include "support/script/ScrStream.h"
-
-#include <bit>
-#include <functional>
 
 namespace {
 

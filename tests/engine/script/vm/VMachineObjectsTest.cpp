@@ -1,10 +1,10 @@
 #include "support/script/ScriptFixture.h"
 
+#include <bit>
+
 #include "engine/script/classes/NativeCell.h"
 #include "engine/script/vm/ScrFormat.h"
 #include "engine/script/vm/VMStack.h"
-
-#include <bit>
 
 namespace {
 

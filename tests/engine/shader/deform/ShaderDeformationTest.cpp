@@ -1,12 +1,10 @@
-#include "engine/shader/deform/ShaderTextureDeformation.h"
-#include "engine/shader/deform/ShaderVertexDeformation.h"
-
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <initializer_list>
 
 #include "engine/core/math/Matrix.h"
+#include "engine/shader/deform/ShaderTextureDeformation.h"
+#include "engine/shader/deform/ShaderVertexDeformation.h"
 #include "engine/shader/function/ShaderFunction.h"
 #include "engine/shader/function/ShaderFunctionManager.h"
 #include "engine/shader/model/ShaderInterfaceFunction.h"

@@ -1,8 +1,7 @@
 #include "engine/shader/function/ShaderFunctionManager.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 

@@ -1,8 +1,7 @@
 #include "engine/shader/manager/TextureManager.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 

@@ -1,7 +1,6 @@
 #include "engine/shader/model/ShaderInterfaceFunction.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 

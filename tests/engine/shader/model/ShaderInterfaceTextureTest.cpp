@@ -1,7 +1,6 @@
 #include "engine/shader/model/ShaderInterfaceTexture.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 #include "engine/core/debug/DebugSystem.h"

@@ -2,9 +2,8 @@
 
 #include "engine/shader/rsd/RSDGeometry.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 

@@ -3,25 +3,24 @@
 
 #include "engine/shader/rsd/RSDPertRRDX.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 #include "engine/core/io/MemFile.h"
-#include "engine/renderdx/DXStages.h"
-#include "engine/renderdx/RenderDX.h"
+#include "engine/lua/LuaApi.h"
 #include "engine/render/pipeline/RSDManager.h"
 #include "engine/render/pipeline/RenderPipelineManager.h"
-#include "engine/lua/LuaApi.h"
+#include "engine/renderdx/DXStages.h"
+#include "engine/renderdx/RenderDX.h"
 #include "engine/shader/Shader.h"
 #include "engine/shader/ShaderManager.h"
 #include "engine/shader/manager/TextureManager.h"
 #include "support/LogCapture.h"
-#include "support/WaterStreams.h"
 #include "support/RecordingRenderDX.h"
+#include "support/WaterStreams.h"
 
 namespace {
 

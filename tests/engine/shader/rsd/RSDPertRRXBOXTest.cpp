@@ -4,9 +4,8 @@
 
 #include "engine/shader/rsd/RSDPertRRXBOX.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <vector>
 
 #include "engine/core/io/MemFile.h"

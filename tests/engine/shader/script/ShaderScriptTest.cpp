@@ -1,7 +1,6 @@
 #include "engine/shader/model/ShaderInterfaceScript.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>

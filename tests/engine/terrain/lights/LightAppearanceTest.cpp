@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
+#include "engine/terrain/lights/LightAppearance.h"
 
+#include <gtest/gtest.h>
 #include <string>
 
 #include "engine/lua/LuaApi.h"
-#include "engine/terrain/lights/LightAppearance.h"
 #include "support/LogCapture.h"
 #include "support/Raises.h"
 

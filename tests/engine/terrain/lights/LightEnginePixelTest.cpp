@@ -2,22 +2,21 @@
 // surface facing it above one facing away, and a light spot brightens the floor
 // of the generated test level under its light only.
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <gtest/gtest.h>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/core/io/MemFile.h"
 #include "engine/core/math/RayHit.h"
+#include "engine/render/tables/RenderStates.h"
 #include "engine/renderdx/DXShaderLink.h"
 #include "engine/renderdx/DXStages.h"
 #include "engine/renderdx/RenderDX.h"
-#include "engine/render/tables/RenderStates.h"
 #include "engine/terrain/LightEngine.h"
 #include "engine/world/BspChunk.h"
 #include "engine/world/BspTree.h"

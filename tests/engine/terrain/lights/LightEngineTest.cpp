@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
+#include "engine/terrain/LightEngine.h"
 
 #include <cstring>
+#include <gtest/gtest.h>
 #include <vector>
 
 #include "engine/core/debug/DebugSystem.h"
-#include "engine/terrain/LightEngine.h"
 #include "engine/terrain/Terrain.h"
 #include "support/LogCapture.h"
 #include "support/RecordingRender.h"

@@ -1,7 +1,6 @@
 #include "game/base/core/EntFuncs.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>

@@ -1,10 +1,9 @@
 #include "game/base/core/GeomFuncs.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <ctime>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 

@@ -1,7 +1,6 @@
 #include "game/base/core/MenuAsyncReader.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 

@@ -1,7 +1,6 @@
 #include "game/base/core/SndFuncs.h"
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 #include "engine/sound/SndManager.h"

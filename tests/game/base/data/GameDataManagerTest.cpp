@@ -1,8 +1,7 @@
 #include "game/base/data/GameDataManager.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 
 #include "engine/core/io/ByteStream.h"

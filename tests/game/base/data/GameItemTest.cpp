@@ -1,7 +1,6 @@
 #include "game/base/data/GameItem.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 

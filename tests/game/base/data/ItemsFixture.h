@@ -7,9 +7,9 @@
 
 #include "game/base/core/StrFuncs.h"
 #include "game/base/data/BaitItem.h"
+#include "game/base/data/GameData.h"
 #include "game/base/data/LineItem.h"
 #include "game/base/data/RodItem.h"
-#include "game/base/data/GameData.h"
 #include "support/GameDataWorld.h"
 
 namespace test {

@@ -1,9 +1,8 @@
 #include "game/base/data/LureColors.h"
 
-#include <gtest/gtest.h>
-
 #include <cctype>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <set>
 #include <string>
 

@@ -1,7 +1,6 @@
 #include "game/base/module/MapName.h"
 
 #include <gtest/gtest.h>
-
 #include <utility>
 
 #include "support/LogCapture.h"

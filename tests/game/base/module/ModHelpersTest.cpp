@@ -1,13 +1,12 @@
 #include "game/base/module/ModHelpers.h"
 
-#include <gtest/gtest.h>
-
 #include <cctype>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
-#include "engine/script/ScriptSystem.h"
 #include "engine/lua/LuaApi.h"
+#include "engine/script/ScriptSystem.h"
 #include "engine/shader/Shader.h"
 #include "engine/shader/ShaderManager.h"
 #include "game/base/data/GameDataManager.h"

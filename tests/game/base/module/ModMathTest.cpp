@@ -1,8 +1,7 @@
 #include "game/base/module/ModHelpers.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
+#include <gtest/gtest.h>
 
 #include "engine/core/math/OOBB.h"
 #include "engine/core/math/Vector.h"

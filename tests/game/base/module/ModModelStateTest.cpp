@@ -1,7 +1,6 @@
 #include "game/base/module/ModHelpers.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>

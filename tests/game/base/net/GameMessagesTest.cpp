@@ -1,22 +1,21 @@
 #include "game/base/net/GameMessages.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
+#include "../data/ItemsFixture.h"
 #include "engine/core/io/ByteStream.h"
 #include "engine/modules/ModuleTables.h"
 #include "engine/object/ObjEntity.h"
+#include "game/base/core/GameSettings.h"
+#include "game/base/data/GameState.h"
 #include "game/module/camera/CameraManager.h"
 #include "game/module/client/GameClient.h"
-#include "game/base/data/GameState.h"
 #include "game/module/profile/ProfileManager.h"
 #include "game/module/server/GameServer.h"
-#include "../data/ItemsFixture.h"
-#include "game/base/core/GameSettings.h"
 #include "support/DeleteGlobals.h"
 
 namespace {

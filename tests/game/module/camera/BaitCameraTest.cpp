@@ -3,9 +3,8 @@
 
 #include "game/module/camera/BaitCamera.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 #include "game/module/camera/CameraManager.h"
 #include "game/play/fish/ObjBaseFish.h"

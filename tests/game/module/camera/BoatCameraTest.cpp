@@ -3,15 +3,14 @@
 
 #include "game/module/camera/BoatCamera.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <memory>
 
 #include "engine/physics/body/PhysObj.h"
 #include "engine/physics/object/PhysicsObject.h"
-#include "game/play/boat/ObjBaseBoat.h"
 #include "game/module/camera/CameraManager.h"
+#include "game/play/boat/ObjBaseBoat.h"
 #include "support/CameraScope.h"
 
 namespace {

@@ -3,9 +3,8 @@
 
 #include "game/module/camera/EntityCamera.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 #include "engine/core/math/RayHit.h"
 #include "engine/world/BspTree.h"

@@ -3,17 +3,16 @@
 
 #include "game/module/camera/FishingCamera.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <gtest/gtest.h>
 
 #include "engine/core/math/Matrix.h"
 #include "engine/core/system/Random.h"
-#include "game/play/angler/ObjPlayer.h"
 #include "game/module/camera/CameraManager.h"
 #include "game/module/world/ScrGameWorld.h"
+#include "game/play/angler/ObjPlayer.h"
 #include "game/play/fish/ObjBaseFish.h"
 #include "game/play/tackle/ObjFishingBait.h"
 #include "game/play/tackle/ObjFishingRod.h"

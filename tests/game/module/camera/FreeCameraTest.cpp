@@ -4,7 +4,6 @@
 #include "game/module/camera/FreeCamera.h"
 
 #include <gtest/gtest.h>
-
 #include <initializer_list>
 #include <string>
 

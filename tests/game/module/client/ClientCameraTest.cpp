@@ -1,20 +1,19 @@
 #include "game/module/client/ClientCamera.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 #include "engine/core/console/Console.h"
 #include "engine/modules/ModuleTables.h"
 #include "engine/render/Camera.h"
+#include "game/base/data/GameState.h"
+#include "game/base/module/InterfaceHooks.h"
+#include "game/module/GameModule.h"
 #include "game/module/camera/BaitCamera.h"
 #include "game/module/camera/BoatCamera.h"
 #include "game/module/camera/CameraManager.h"
 #include "game/module/camera/FishingCamera.h"
 #include "game/module/client/GameClient.h"
-#include "game/base/data/GameState.h"
-#include "game/module/GameModule.h"
-#include "game/base/module/InterfaceHooks.h"
 #include "game/module/server/GameServer.h"
 #include "game/play/world/ObjTimeController.h"
 #include "support/CameraFakes.h"

@@ -1,14 +1,13 @@
 #include "game/module/client/ClientInput.h"
 
-#include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -17,13 +16,13 @@
 #include "engine/input/Input.h"
 #include "engine/modules/ModuleTables.h"
 #include "engine/server/ClientRecord.h"
-#include "game/module/camera/CameraManager.h"
 #include "game/base/core/GameSettings.h"
 #include "game/base/data/GameData.h"
 #include "game/base/data/GameState.h"
-#include "game/module/GameModule.h"
 #include "game/base/module/InterfaceHooks.h"
 #include "game/base/module/MapName.h"
+#include "game/module/GameModule.h"
+#include "game/module/camera/CameraManager.h"
 #include "game/module/profile/ProfileManager.h"
 #include "support/FakeInput.h"
 #include "support/LoadedMapClient.h"

@@ -1,8 +1,7 @@
 #include "game/module/client/ClientReplay.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -10,17 +9,17 @@
 #include "engine/core/io/FileManager.h"
 #include "engine/input/Input.h"
 #include "engine/server/ClientRecord.h"
-#include "game/module/camera/CameraManager.h"
-#include "game/module/client/ClientInput.h"
 #include "game/base/core/GameSettings.h"
 #include "game/base/core/ModChannels.h"
 #include "game/base/data/GameData.h"
 #include "game/base/data/GameState.h"
+#include "game/module/camera/CameraManager.h"
+#include "game/module/client/ClientInput.h"
 #include "game/module/profile/ProfileManager.h"
 #include "support/FakeInput.h"
+#include "support/Files.h"
 #include "support/HomeFiles.h"
 #include "support/LoadedMapClient.h"
-#include "support/Files.h"
 #include "support/LogCapture.h"
 
 namespace {

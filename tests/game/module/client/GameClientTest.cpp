@@ -1,11 +1,7 @@
-#include "game/play/fx/FFManager.h"
 #include "game/module/client/GameClient.h"
 
-#include <gtest/gtest.h>
-
-#include "game/play/fx/LureFxs.h"
-
 #include <cstdio>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,42 +9,44 @@
 #include "engine/core/console/Console.h"
 #include "engine/core/io/MemFile.h"
 #include "engine/core/math/OOBB.h"
-#include "engine/model/ModelStatic.h"
 #include "engine/core/system/CmdLine.h"
 #include "engine/fx/FXManager.h"
-#include "engine/object/ObjEntity.h"
 #include "engine/lua/LuaApi.h"
+#include "engine/model/ModelStatic.h"
+#include "engine/object/ObjEntity.h"
 #include "engine/shader/Shader.h"
 #include "engine/shader/ShaderManager.h"
 #include "engine/terrain/Terrain.h"
 #include "engine/world/BspTree.h"
-#include "game/module/camera/BaitCamera.h"
-#include "game/module/camera/CameraManager.h"
-#include "game/module/camera/FishingCamera.h"
-#include "game/module/menu/MenuManager.h"
+#include "game/base/core/GameSettings.h"
 #include "game/base/core/StrFuncs.h"
-#include "game/play/boat/ObjBaseBoat.h"
 #include "game/base/data/BaitItem.h"
 #include "game/base/data/GameData.h"
 #include "game/base/data/GameDataManager.h"
 #include "game/base/data/GameState.h"
 #include "game/base/data/LineItem.h"
 #include "game/base/data/RodItem.h"
+#include "game/base/module/InterfaceHooks.h"
+#include "game/base/module/MapName.h"
+#include "game/module/camera/BaitCamera.h"
+#include "game/module/camera/CameraManager.h"
+#include "game/module/camera/FishingCamera.h"
+#include "game/module/menu/MenuManager.h"
+#include "game/module/profile/ProfileManager.h"
+#include "game/module/server/GameServer.h"
+#include "game/module/world/ScrGameWorld.h"
+#include "game/play/boat/ObjBaseBoat.h"
 #include "game/play/fish/ObjBaseFish.h"
 #include "game/play/fish/managers/SpawnManager.h"
 #include "game/play/fx/BoatFxs.h"
-#include "game/base/module/InterfaceHooks.h"
-#include "game/base/module/MapName.h"
-#include "game/module/profile/ProfileManager.h"
-#include "game/module/server/GameServer.h"
+#include "game/play/fx/FFManager.h"
+#include "game/play/fx/LureFxs.h"
 #include "game/play/tackle/ObjFishingRod.h"
-#include "game/module/world/ScrGameWorld.h"
+#include "support/DeleteGlobals.h"
 #include "support/GameDataWorld.h"
 #include "support/GameQueues.h"
 #include "support/LogCapture.h"
 #include "support/PlantLevel.h"
-#include "game/base/core/GameSettings.h"
-#include "support/DeleteGlobals.h"
 
 namespace {
 

@@ -1,16 +1,15 @@
 #include "game/module/menu/MenuManager.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
 #include "engine/core/console/Console.h"
 #include "engine/core/debug/DebugSystem.h"
+#include "engine/core/io/AsyncReader.h"
 #include "engine/core/io/ByteStream.h"
 #include "engine/core/io/FileManager.h"
 #include "engine/modules/ModuleTables.h"
-#include "engine/core/io/AsyncReader.h"
 #include "game/base/core/MenuAsyncReader.h"
 #include "game/base/data/GameState.h"
 #include "game/base/module/MapName.h"

@@ -1,7 +1,6 @@
 #include "game/module/menu/MenuManager.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 

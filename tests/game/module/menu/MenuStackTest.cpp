@@ -1,7 +1,6 @@
 #include "game/module/menu/MenuStack.h"
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 namespace {

@@ -1,10 +1,9 @@
 #include "game/module/profile/MenuPictures.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <map>
 #include <string>
 

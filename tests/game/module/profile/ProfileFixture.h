@@ -4,11 +4,10 @@
 // may give an event what the script would do.
 
 #include <functional>
+#include <gtest/gtest.h>
 #include <map>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/core/io/ByteStream.h"
 #include "engine/core/system/Random.h"

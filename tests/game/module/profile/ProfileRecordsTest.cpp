@@ -1,13 +1,13 @@
-#include <gtest/gtest.h>
+#include "game/module/profile/ProfileRecords.h"
 
 #include <cstring>
+#include <gtest/gtest.h>
 #include <random>
 #include <set>
 #include <string>
 #include <strings.h>
 
 #include "game/base/net/CaptureRecord.h"
-#include "game/module/profile/ProfileRecords.h"
 
 namespace {
 

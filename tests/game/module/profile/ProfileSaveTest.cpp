@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/core/io/ByteStream.h"
-#include "game/module/menu/MenuManager.h"
 #include "game/base/data/GameState.h"
+#include "game/module/menu/MenuManager.h"
 #include "game/module/profile/ProfileFixture.h"
 #include "support/CareerTables.h"
 #include "support/GameDataWorld.h"

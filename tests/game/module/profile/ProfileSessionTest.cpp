@@ -1,9 +1,9 @@
 #include <cstring>
 
 #include "engine/core/console/Console.h"
-#include "game/module/menu/MenuManager.h"
 #include "game/base/core/SysFuncs.h"
 #include "game/base/data/GameState.h"
+#include "game/module/menu/MenuManager.h"
 #include "game/module/profile/ProfileFixture.h"
 
 namespace {

@@ -1,6 +1,7 @@
-#include <gtest/gtest.h>
+#include "game/module/script/ScrProfileClass.h"
 
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 
 #include "engine/core/io/FileManager.h"
@@ -10,7 +11,6 @@
 #include "game/base/data/GameState.h"
 #include "game/module/profile/ProfileManager.h"
 #include "game/play/script/ScrBaseGameClass.h"
-#include "game/module/script/ScrProfileClass.h"
 #include "support/Files.h"
 #include "support/script/ProbeClass.h"
 #include "support/script/ScriptFixture.h"

@@ -1,8 +1,7 @@
 #include "game/module/server/GameServer.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -11,26 +10,26 @@
 #include "engine/dynamics/FloorRoom.h"
 #include "engine/modules/ModuleTables.h"
 #include "engine/world/BspTree.h"
-#include "game/module/GameDll.h"
-#include "game/play/angler/ObjGuide.h"
-#include "game/play/angler/ObjPlayer.h"
-#include "game/play/boat/ObjBaseBoat.h"
-#include "game/module/camera/CameraManager.h"
 #include "game/base/core/ModChannels.h"
 #include "game/base/data/GameData.h"
 #include "game/base/data/GameDataManager.h"
 #include "game/base/data/GameState.h"
 #include "game/base/module/InterfaceHooks.h"
 #include "game/base/net/GameMessages.h"
+#include "game/module/GameDll.h"
+#include "game/module/camera/CameraManager.h"
+#include "game/module/world/ScrGameWorld.h"
+#include "game/play/angler/ObjGuide.h"
+#include "game/play/angler/ObjPlayer.h"
+#include "game/play/boat/ObjBaseBoat.h"
 #include "game/play/tackle/ModelPaths.h"
 #include "game/play/world/LevelTrace.h"
 #include "game/play/world/ObjTimeController.h"
-#include "game/module/world/ScrGameWorld.h"
 #include "support/RecordingSound.h"
 #include "support/script/ProbeClass.h"
 #include "support/server/EngineBinding.h"
-#include "support/server/GameWorld.h"
 #include "support/server/GameServerParts.h"
+#include "support/server/GameWorld.h"
 
 namespace {
 

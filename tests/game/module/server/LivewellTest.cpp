@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <cstdio>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,19 +10,19 @@
 #include "engine/script/vm/FncHandle.h"
 #include "engine/script/vm/ScrArena.h"
 #include "engine/script/vm/VMachine.h"
-#include "game/play/angler/ObjPlayer.h"
+#include "game/base/core/GameSettings.h"
 #include "game/base/core/ModChannels.h"
 #include "game/base/data/GameData.h"
 #include "game/base/data/GameDataManager.h"
 #include "game/base/data/GameState.h"
-#include "game/play/fish/managers/AiManager.h"
-#include "game/play/fish/ObjBaseFish.h"
 #include "game/module/profile/ProfileManager.h"
 #include "game/module/server/GameServer.h"
+#include "game/play/angler/ObjPlayer.h"
+#include "game/play/fish/ObjBaseFish.h"
+#include "game/play/fish/managers/AiManager.h"
+#include "support/DeleteGlobals.h"
 #include "support/GameDataWorld.h"
 #include "support/GameQueues.h"
-#include "game/base/core/GameSettings.h"
-#include "support/DeleteGlobals.h"
 
 namespace {
 

@@ -3,22 +3,21 @@
 
 #include "game/module/world/ScrGameWorld.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <vector>
 
-#include "engine/physics/body/PhysObj.h"
 #include "engine/modules/ModuleTables.h"
+#include "engine/physics/body/PhysObj.h"
 #include "engine/physics/object/PhysicsObject.h"
-#include "game/play/fish/ObjBaseFish.h"
-#include "game/play/fish/managers/AiManager.h"
-#include "game/play/tackle/ObjFishingBait.h"
 #include "game/base/core/StrFuncs.h"
 #include "game/base/data/BaitItem.h"
 #include "game/base/data/GameData.h"
-#include "game/play/fish/managers/SpawnManager.h"
 #include "game/module/GameDataLoad.h"
+#include "game/play/fish/ObjBaseFish.h"
+#include "game/play/fish/managers/AiManager.h"
+#include "game/play/fish/managers/SpawnManager.h"
+#include "game/play/tackle/ObjFishingBait.h"
 #include "support/angler/AnglerKit.h"
 #include "support/fish/FishRig.h"
 #include "support/fish/SpawnAttraction.h"

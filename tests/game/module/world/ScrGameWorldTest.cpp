@@ -4,9 +4,8 @@
 
 #include "game/module/world/ScrGameWorld.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -16,11 +15,11 @@
 #include "game/base/core/StrFuncs.h"
 #include "game/base/data/GameData.h"
 #include "game/base/data/GameItem.h"
-#include "game/module/GameConsole.h"
-#include "game/module/GameDataLoad.h"
 #include "game/base/module/InterfaceHooks.h"
 #include "game/base/module/MapName.h"
 #include "game/base/net/GameMessages.h"
+#include "game/module/GameConsole.h"
+#include "game/module/GameDataLoad.h"
 #include "support/angler/AnglerKit.h"
 #include "support/angler/ClientMessages.h"
 #include "support/fish/MaterialGrid.h"

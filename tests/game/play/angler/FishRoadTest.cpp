@@ -3,21 +3,20 @@
 // escape, and the catch held in the hands.
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
 #include "engine/shader/Shader.h"
 #include "engine/shader/ShaderManager.h"
+#include "game/base/net/GameMessages.h"
+#include "game/module/world/ScrGameWorld.h"
 #include "game/play/angler/ObjPlayer.h"
 #include "game/play/boat/ObjBaseBoat.h"
-#include "game/play/fish/brain/AiBrainMod.h"
 #include "game/play/fish/ObjBaseFish.h"
+#include "game/play/fish/brain/AiBrainMod.h"
 #include "game/play/fx/FFManager.h"
 #include "game/play/fx/PlayerFxs.h"
-#include "game/base/net/GameMessages.h"
 #include "game/play/tackle/ObjFishingRod.h"
-#include "game/module/world/ScrGameWorld.h"
 #include "support/angler/AnglerKit.h"
 #include "support/angler/ClientMessages.h"
 #include "support/angler/PosedModel.h"

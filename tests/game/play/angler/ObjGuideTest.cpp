@@ -5,14 +5,13 @@
 #include "game/play/angler/ObjGuide.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <vector>
 
 #include "engine/model/BoneSkeleton.h"
 #include "engine/model/ModelDef.h"
-#include "game/play/bsm/ModBoneLimbTarget.h"
 #include "game/base/core/Orientation.h"
+#include "game/play/bsm/ModBoneLimbTarget.h"
 #include "game/play/fx/PlayerFxs.h"
 #include "game/play/tackle/ObjFishingRod.h"
 #include "game/play/tackle/ObjSimpleRod.h"

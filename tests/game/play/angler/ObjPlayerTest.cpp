@@ -1,10 +1,9 @@
 #include "game/play/angler/ObjPlayer.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 #include <string>
 #include <vector>
@@ -12,22 +11,22 @@
 #include "engine/anim/BodyStateMachine.h"
 #include "engine/anim/ModelPart.h"
 #include "engine/core/io/ByteStream.h"
-#include "game/module/camera/FishingCamera.h"
 #include "game/base/core/GameSettings.h"
-#include "game/module/menu/MenuManager.h"
 #include "game/base/core/StrFuncs.h"
 #include "game/base/data/GameData.h"
 #include "game/base/data/RodItem.h"
+#include "game/base/net/GameMessages.h"
+#include "game/module/GameDataLoad.h"
+#include "game/module/camera/FishingCamera.h"
+#include "game/module/menu/MenuManager.h"
+#include "game/module/world/ScrGameWorld.h"
 #include "game/play/boat/ObjBaseBoat.h"
-#include "game/play/fish/brain/AiBrainMod.h"
 #include "game/play/fish/ObjBaseFish.h"
+#include "game/play/fish/brain/AiBrainMod.h"
 #include "game/play/fish/managers/AiManager.h"
 #include "game/play/fish/managers/SpawnManager.h"
 #include "game/play/fx/PlayerFxs.h"
-#include "game/module/GameDataLoad.h"
-#include "game/base/net/GameMessages.h"
 #include "game/play/tackle/ObjFishingRod.h"
-#include "game/module/world/ScrGameWorld.h"
 #include "support/ObjectFakes.h"
 #include "support/angler/AnglerKit.h"
 #include "support/angler/ClientMessages.h"

@@ -2,11 +2,10 @@
 // lights of the frame, each switched by its name, and the outboard's exhaust runs
 // its effect script through the effects manager.
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <map>
 #include <memory>
 #include <string>

@@ -1,8 +1,7 @@
 #include "game/play/boat/ObjBaseBoat.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <utility>

@@ -1,7 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 
@@ -11,17 +10,17 @@
 #include "engine/physics/body/PhysObj.h"
 #include "engine/physics/manager/PhysManager.h"
 #include "engine/physics/object/PhysicsObject.h"
+#include "game/module/client/GameClient.h"
+#include "game/module/server/GameServer.h"
 #include "game/play/angler/GameRecord.h"
 #include "game/play/boat/ObjBaseBoat.h"
-#include "game/module/client/GameClient.h"
 #include "game/play/fish/managers/MaterialMap.h"
 #include "game/play/fish/managers/SpawnManager.h"
 #include "game/play/fx/BoatFxs.h"
 #include "game/play/world/LevelTrace.h"
-#include "game/module/server/GameServer.h"
+#include "support/BushRecordingClient.h"
 #include "support/angler/AnglerKit.h"
 #include "support/angler/ClientMessages.h"
-#include "support/BushRecordingClient.h"
 #include "support/fish/MaterialGrid.h"
 #include "tools/writers/MaterialMapWriter.h"
 

@@ -5,29 +5,28 @@
 // commands through to one launch of the rod, which the world class hears, and
 // holds a landed fish before it keeps it; the bass follows its brain's commands.
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "common/objects/ScrEntity.h"
 #include "engine/anim/ModelPart.h"
 #include "engine/core/io/FileManager.h"
-#include "game/play/bsm/ExtFishScr.h"
+#include "game/base/core/GameSettings.h"
+#include "game/module/script/ScrBaseMenuClass.h"
+#include "game/module/server/GameServer.h"
 #include "game/play/bsm/BSMBait.h"
+#include "game/play/bsm/ExtFishScr.h"
 #include "game/play/bsm/ExtHumanBSM.h"
 #include "game/play/bsm/ExtHumanParts.h"
 #include "game/play/bsm/ExtHumanTorso.h"
 #include "game/play/bsm/ExtRodBSM.h"
-#include "common/objects/ScrEntity.h"
-#include "game/base/core/GameSettings.h"
-#include "game/play/script/ScrBaseGameClass.h"
-#include "game/module/script/ScrBaseMenuClass.h"
-#include "game/play/script/ScrFishSpawner.h"
-#include "game/module/server/GameServer.h"
 #include "game/play/fish/tasks/AiTasks.h"
 #include "game/play/fx/PlayerFxs.h"
+#include "game/play/script/ScrBaseGameClass.h"
+#include "game/play/script/ScrFishSpawner.h"
 #include "game/play/tackle/ObjFishingRod.h"
 #include "game/play/tackle/ObjSimpleRod.h"
 #include "game/play/tackle/ObjSimpleRope.h"

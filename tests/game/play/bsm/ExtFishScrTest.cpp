@@ -1,7 +1,6 @@
 #include "game/play/bsm/ExtFishScr.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <utility>
 #include <vector>

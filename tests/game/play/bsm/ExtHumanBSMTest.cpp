@@ -1,7 +1,6 @@
 #include "game/play/bsm/ExtHumanBSM.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -11,11 +10,11 @@
 #include "engine/script/classes/ExportInf.h"
 #include "engine/script/classes/ExportKey.h"
 #include "game/base/core/GameSettings.h"
-#include "support/script/ClassExport.h"
-#include "support/script/MachineClasses.h"
 #include "support/ObjectFakes.h"
 #include "support/PartFixtures.h"
 #include "support/angler/AnglerKit.h"
+#include "support/script/ClassExport.h"
+#include "support/script/MachineClasses.h"
 
 namespace {
 

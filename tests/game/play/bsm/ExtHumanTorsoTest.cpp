@@ -5,7 +5,6 @@
 #include "game/play/bsm/ExtHumanTorso.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 
@@ -13,8 +12,8 @@
 #include "engine/anim/ModelPart.h"
 #include "engine/core/io/FileManager.h"
 #include "engine/script/vm/VMachine.h"
-#include "game/play/bsm/ExtHumanParts.h"
 #include "game/base/core/ModChannels.h"
+#include "game/play/bsm/ExtHumanParts.h"
 #include "game/play/fish/ObjBaseFish.h"
 #include "game/play/tackle/ObjFishingRod.h"
 #include "support/Files.h"

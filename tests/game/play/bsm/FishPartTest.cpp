@@ -1,8 +1,7 @@
 #include "game/play/bsm/FishPart.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 #include "engine/physics/body/PhysObj.h"
 #include "engine/physics/manager/PhysManager.h"

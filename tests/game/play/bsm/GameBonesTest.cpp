@@ -1,9 +1,8 @@
 // The game's bone kinds: the bone blender gliding back to its stored pose, and
 // the limb target reaching for a bone of another model.
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <utility>
 #include <vector>
 
@@ -12,9 +11,9 @@
 #include "engine/anim/bones/BoneParam.h"
 #include "engine/model/BoneSkeleton.h"
 #include "engine/model/ModelReplicator.h"
+#include "game/base/core/ModChannels.h"
 #include "game/play/bsm/BoneBlender.h"
 #include "game/play/bsm/ModBoneLimbTarget.h"
-#include "game/base/core/ModChannels.h"
 #include "support/BoneSkeletons.h"
 #include "support/LogCapture.h"
 

@@ -2,9 +2,8 @@
 // forces, orientation, mass and effects through its behaviour class, and
 // animations queued behind the current cycle; the registered model types.
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,15 +13,15 @@
 #include "engine/script/classes/ClassManager.h"
 #include "engine/script/classes/ExportInf.h"
 #include "engine/script/classes/ExportKey.h"
+#include "game/module/GameConsole.h"
+#include "game/module/server/GameServer.h"
 #include "game/play/bsm/BSMBait.h"
 #include "game/play/bsm/ExtRodBSM.h"
 #include "game/play/fx/LureFxs.h"
-#include "game/module/GameConsole.h"
-#include "game/module/server/GameServer.h"
 #include "game/play/tackle/ObjFishingRod.h"
-#include "support/RecordingFX.h"
-#include "support/PartFixtures.h"
 #include "support/ObjectFakes.h"
+#include "support/PartFixtures.h"
+#include "support/RecordingFX.h"
 #include "support/script/ClassExport.h"
 #include "support/script/MachineClasses.h"
 

@@ -1,17 +1,16 @@
 // The brain's debug view: only with "DrawAi" 1, its names for states and routines,
 // its senses and tasks drawn, and the cast darts while it follows a lure.
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <vector>
 
 #include "engine/render/front/Render.h"
+#include "game/module/GameConsole.h"
 #include "game/play/fish/ObjBaseFish.h"
 #include "game/play/fish/brain/AiBrainMod.h"
 #include "game/play/fish/managers/AiManager.h"
 #include "game/play/fish/senses/AiSenseMod.h"
-#include "game/module/GameConsole.h"
 #include "support/RecordingRender.h"
 #include "support/fish/FishRig.h"
 

@@ -1,15 +1,14 @@
 #include "game/play/fish/brain/AiBrainMod.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <vector>
 
 #include "engine/anim/BodyCommand.h"
 #include "engine/model/Model.h"
-#include "game/play/fish/managers/AiManager.h"
 #include "game/play/fish/ObjBaseFish.h"
 #include "game/play/fish/brain/FishBodyCmd.h"
+#include "game/play/fish/managers/AiManager.h"
 #include "game/play/fish/senses/AiSenseMod.h"
 #include "game/play/fish/tasks/AiTasks.h"
 #include "support/fish/FishRig.h"

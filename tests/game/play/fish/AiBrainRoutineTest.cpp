@@ -3,23 +3,22 @@
 
 #include "game/play/fish/brain/AiBrainMod.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <vector>
 
 #include "engine/modules/ModuleTables.h"
 #include "game/base/data/GameData.h"
+#include "game/module/GameConsole.h"
 #include "game/play/fish/managers/AiManager.h"
 #include "game/play/fish/managers/SpawnManager.h"
 #include "game/play/fish/senses/AiSenseMod.h"
 #include "game/play/fish/tasks/AiTasks.h"
-#include "game/module/GameConsole.h"
 #include "game/play/tackle/ObjFishingBait.h"
-#include "support/fish/SpawnAttraction.h"
 #include "support/RandomDraws.h"
 #include "support/angler/ClientMessages.h"
+#include "support/fish/SpawnAttraction.h"
 #include "support/fishkit/FishKit.h"
 #include "support/fishkit/LureLookup.h"
 #include "support/server/GameWorld.h"

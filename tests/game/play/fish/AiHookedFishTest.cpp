@@ -4,15 +4,14 @@
 
 #include "game/play/fish/brain/AiBrainMod.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 #include "engine/physics/body/PhysObj.h"
 #include "engine/physics/object/PhysicsObject.h"
+#include "game/module/server/GameServer.h"
 #include "game/play/bsm/FishPart.h"
 #include "game/play/fish/ObjBaseFish.h"
-#include "game/module/server/GameServer.h"
 #include "support/VectorExpect.h"
 #include "support/fishkit/HookedFish.h"
 

@@ -4,17 +4,16 @@
 
 #include "game/play/fish/tasks/AiTasks.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 #include "engine/modules/ModuleTables.h"
 #include "game/base/core/GameSettings.h"
 #include "game/base/core/ModChannels.h"
 #include "game/base/data/GameData.h"
+#include "game/module/GameConsole.h"
 #include "game/play/fish/managers/AiManager.h"
 #include "game/play/fish/managers/SpawnManager.h"
-#include "game/module/GameConsole.h"
 #include "game/play/tackle/ObjFishingBait.h"
 #include "support/DrawnLines.h"
 #include "support/LogCapture.h"

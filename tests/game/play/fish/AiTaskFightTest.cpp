@@ -3,9 +3,8 @@
 
 #include "game/play/fish/tasks/AiTasks.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 #include "game/play/bsm/FishPart.h"
 #include "game/play/fish/ObjBaseFish.h"

@@ -1,18 +1,17 @@
 #include "game/play/fish/tasks/AiTaskMod.h"
 
-#include <gtest/gtest.h>
-
 #include <bit>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 
 #include "engine/world/BspTree.h"
 #include "game/base/core/Orientation.h"
-#include "game/play/fish/managers/AiManager.h"
+#include "game/module/server/GameServer.h"
 #include "game/play/fish/ObjBaseFish.h"
 #include "game/play/fish/brain/AiBrainMod.h"
+#include "game/play/fish/managers/AiManager.h"
 #include "game/play/fish/tasks/AiTasks.h"
-#include "game/module/server/GameServer.h"
 #include "support/TerrainFixture.h"
 #include "support/fish/FishRig.h"
 

@@ -1,8 +1,7 @@
 #include "support/fishkit/FishKit.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 
 #include "game/base/data/GameData.h"
 #include "game/play/fish/tasks/AiTasks.h"

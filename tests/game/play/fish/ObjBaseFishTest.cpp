@@ -1,23 +1,22 @@
 #include "game/play/fish/ObjBaseFish.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 #include <string>
 
 #include "engine/physics/body/PhysObj.h"
 #include "engine/physics/manager/PhysManager.h"
 #include "engine/physics/object/PhysicsObject.h"
-#include "game/module/client/GameClient.h"
 #include "game/base/core/ModChannels.h"
-#include "game/play/fish/managers/AiManager.h"
-#include "game/play/fish/senses/AiSenseMod.h"
-#include "game/play/fish/FishExtraInfo.h"
-#include "game/play/fx/FishFxManager.h"
 #include "game/module/GameConsole.h"
+#include "game/module/client/GameClient.h"
 #include "game/module/menu/MenuManager.h"
 #include "game/module/server/GameServer.h"
+#include "game/play/fish/FishExtraInfo.h"
+#include "game/play/fish/managers/AiManager.h"
+#include "game/play/fish/senses/AiSenseMod.h"
+#include "game/play/fx/FishFxManager.h"
 #include "support/BushRecordingClient.h"
 #include "support/LogCapture.h"
 #include "support/fish/FishRig.h"

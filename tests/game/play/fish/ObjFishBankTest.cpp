@@ -4,10 +4,9 @@
 
 #include "game/play/fish/school/ObjFishBank.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstdio>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 

@@ -1,14 +1,13 @@
 #include "game/play/fx/BoatFxs.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 #include "engine/render/front/RenderRecords.h"
-#include "game/play/boat/ObjBaseBoat.h"
 #include "game/module/server/GameServer.h"
+#include "game/play/boat/ObjBaseBoat.h"
 #include "support/FxSounds.h"
 #include "support/LogFile.h"
 #include "support/RecordingRender.h"

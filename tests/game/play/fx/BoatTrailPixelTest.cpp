@@ -5,9 +5,8 @@
 
 #include "game/play/fx/BoatFxs.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,8 +16,8 @@
 #include "engine/model/ModelManager.h"
 #include "engine/render/front/RenderCamera.h"
 #include "engine/shader/ShaderManager.h"
-#include "game/play/boat/ObjBaseBoat.h"
 #include "game/module/server/GameServer.h"
+#include "game/play/boat/ObjBaseBoat.h"
 #include "support/SampleShaderPixels.h"
 #include "support/WaterLevel.h"
 

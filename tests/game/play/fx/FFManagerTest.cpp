@@ -1,8 +1,7 @@
 #include "game/play/fx/FFManager.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 

@@ -1,14 +1,13 @@
 #include "game/play/fx/FishFxManager.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
-#include "game/play/bsm/FishPart.h"
 #include "game/base/core/ModChannels.h"
 #include "game/module/camera/CameraManager.h"
-#include "game/play/fish/ObjBaseFish.h"
 #include "game/module/server/GameServer.h"
+#include "game/play/bsm/FishPart.h"
+#include "game/play/fish/ObjBaseFish.h"
 #include "game/play/world/ObjTimeController.h"
 #include "support/FxSounds.h"
 #include "support/LogFile.h"

@@ -1,22 +1,21 @@
 #include "game/play/fx/LureFxs.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
 #include "engine/core/debug/DebugSystem.h"
 #include "game/base/core/ModChannels.h"
 #include "game/base/data/GameState.h"
+#include "game/module/server/GameServer.h"
+#include "game/play/fish/managers/SpawnManager.h"
 #include "game/play/fish/school/ObjFishBank.h"
 #include "game/play/fx/FFManager.h"
-#include "game/module/server/GameServer.h"
 #include "game/play/tackle/ObjFishingBait.h"
-#include "game/play/fish/managers/SpawnManager.h"
 #include "support/FxSounds.h"
-#include "support/fish/FishWorld.h"
 #include "support/LogFile.h"
 #include "support/NamedFX.h"
+#include "support/fish/FishWorld.h"
 
 namespace {
 

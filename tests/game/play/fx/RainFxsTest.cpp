@@ -5,7 +5,6 @@
 #include "game/play/fx/RainFxs.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 
 #include "engine/render/front/RenderParticleTank.h"

@@ -7,14 +7,14 @@
 #include <gtest/gtest.h>
 
 #include "engine/model/Model.h"
+#include "engine/modules/ModuleTables.h"
 #include "game/base/core/GameSettings.h"
 #include "game/base/core/Orientation.h"
-#include "game/play/fx/RainFxs.h"
 #include "game/module/GameConsole.h"
-#include "engine/modules/ModuleTables.h"
+#include "game/play/fx/RainFxs.h"
 #include "support/FxSounds.h"
-#include "support/RecordingFX.h"
 #include "support/RainRender.h"
+#include "support/RecordingFX.h"
 #include "support/VectorExpect.h"
 
 namespace {

@@ -1,7 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 
@@ -12,12 +11,12 @@
 #include "engine/script/vm/FncHandle.h"
 #include "engine/script/vm/ScrArena.h"
 #include "game/base/core/GameSettings.h"
-#include "game/module/menu/MenuManager.h"
 #include "game/base/data/GameData.h"
 #include "game/base/module/MapName.h"
+#include "game/module/menu/MenuManager.h"
 #include "game/module/profile/ProfileManager.h"
-#include "game/play/script/ScrBaseGameClass.h"
 #include "game/module/script/ScrBaseMenuClass.h"
+#include "game/play/script/ScrBaseGameClass.h"
 #include "support/MenuPages.h"
 #include "support/Raises.h"
 #include "support/RecordingMenus.h"

@@ -1,12 +1,12 @@
 // The rod's script class: it hangs the rod on a tag of its owner once and takes it
 // off again.
 
-#include <gtest/gtest.h>
+#include "game/play/script/ScrBaseRod.h"
 
+#include <gtest/gtest.h>
 #include <memory>
 
 #include "game/play/angler/ObjPlayer.h"
-#include "game/play/script/ScrBaseRod.h"
 #include "game/play/tackle/ObjFishingRod.h"
 #include "support/PartFixtures.h"
 #include "support/angler/AnglerKit.h"

@@ -3,9 +3,8 @@
 
 #include "game/play/script/ScrFishSpawner.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -14,11 +13,11 @@
 #include "game/base/core/ModChannels.h"
 #include "game/base/data/GameData.h"
 #include "game/base/data/GameDataManager.h"
+#include "game/base/module/ModHelpers.h"
 #include "game/play/fish/ObjBaseFish.h"
 #include "game/play/fish/brain/AiBrainMod.h"
 #include "game/play/fish/managers/AiManager.h"
 #include "game/play/fish/managers/SpawnManager.h"
-#include "game/base/module/ModHelpers.h"
 #include "game/play/script/ScrBaseGameClass.h"
 #include "support/Files.h"
 #include "support/LogCapture.h"

@@ -1,7 +1,6 @@
 #include "game/play/tackle/ObjDynaItem.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 #include "engine/core/debug/DebugSystem.h"

@@ -4,10 +4,9 @@
 
 #include "game/play/tackle/ObjFishingBait.h"
 
-#include <gtest/gtest.h>
-
-#include <cmath>
 #include <algorithm>
+#include <cmath>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -19,20 +18,20 @@
 #include "engine/physics/body/PhysObj.h"
 #include "engine/physics/object/PhysicsObject.h"
 #include "engine/world/BspTree.h"
-#include "game/play/bsm/BSMBait.h"
-#include "game/module/client/GameClient.h"
-#include "game/play/angler/ObjPlayer.h"
 #include "game/base/core/StrFuncs.h"
 #include "game/base/data/BaitItem.h"
 #include "game/base/data/GameData.h"
 #include "game/base/data/RodItem.h"
+#include "game/base/net/GameMessages.h"
+#include "game/module/client/GameClient.h"
+#include "game/module/server/GameServer.h"
+#include "game/play/angler/ObjPlayer.h"
+#include "game/play/bsm/BSMBait.h"
 #include "game/play/fish/ObjBaseFish.h"
 #include "game/play/fish/brain/AiBrainMod.h"
 #include "game/play/fish/managers/AiManager.h"
 #include "game/play/fx/LureFxs.h"
 #include "game/play/fx/PlayerFxs.h"
-#include "game/base/net/GameMessages.h"
-#include "game/module/server/GameServer.h"
 #include "game/play/tackle/ObjFishingRod.h"
 #include "support/DrawnLines.h"
 #include "support/FxSounds.h"

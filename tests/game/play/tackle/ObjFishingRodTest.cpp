@@ -3,10 +3,9 @@
 
 #include "game/play/tackle/ObjFishingRod.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <map>
 #include <string>
@@ -16,6 +15,8 @@
 #include "engine/anim/DynaSkeletonComplex.h"
 #include "engine/anim/ModelPart.h"
 #include "engine/core/console/Console.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputDX.h"
 #include "engine/physics/pointmass/PhysBaseLink.h"
 #include "engine/physics/pointmass/PhysComplex.h"
 #include "engine/physics/pointmass/PhysMov.h"
@@ -24,28 +25,26 @@
 #include "game/base/core/FontMod.h"
 #include "game/base/core/StrFuncs.h"
 #include "game/base/data/GameData.h"
+#include "game/base/data/GameState.h"
 #include "game/base/data/LineItem.h"
 #include "game/base/data/RodItem.h"
-#include "game/play/fish/ObjBaseFish.h"
-#include "game/base/data/GameState.h"
-#include "game/play/fx/FFManager.h"
-#include "game/play/fx/PlayerFxs.h"
+#include "game/base/net/GameMessages.h"
 #include "game/module/GameConsole.h"
 #include "game/module/GameModule.h"
-#include "game/base/net/GameMessages.h"
 #include "game/module/server/GameServer.h"
+#include "game/play/fish/ObjBaseFish.h"
+#include "game/play/fx/FFManager.h"
+#include "game/play/fx/PlayerFxs.h"
 #include "game/play/tackle/Reel.h"
+#include "platform/window/Window.h"
 #include "support/BridgeScope.h"
 #include "support/DrawnLines.h"
-#include "support/ObjectFakes.h"
 #include "support/GameDataWorld.h"
+#include "support/ObjectFakes.h"
 #include "support/PartFixtures.h"
 #include "support/RecordingInput.h"
-#include "support/VirtualPads.h"
-#include "engine/input/Input.h"
-#include "engine/input/InputDX.h"
-#include "platform/window/Window.h"
 #include "support/VectorExpect.h"
+#include "support/VirtualPads.h"
 #include "support/angler/AnglerKit.h"
 #include "support/angler/ClientMessages.h"
 #include "tools/modelbuilder/ParticleSkeleton.h"

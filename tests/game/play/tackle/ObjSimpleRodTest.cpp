@@ -4,15 +4,14 @@
 
 #include "game/play/tackle/ObjSimpleRod.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 #include "engine/sound/SndManager.h"
 #include "engine/world/BspTree.h"
+#include "game/module/server/GameServer.h"
 #include "game/play/angler/ObjGuide.h"
 #include "game/play/fx/PlayerFxs.h"
-#include "game/module/server/GameServer.h"
 #include "game/play/tackle/ObjSimpleRope.h"
 #include "support/LineRender.h"
 #include "support/ObjectFakes.h"

@@ -4,9 +4,8 @@
 
 #include "game/play/tackle/Reel.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>

@@ -3,10 +3,9 @@
 
 #include "game/play/tackle/Reel.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,16 +14,16 @@
 #include "engine/core/math/Matrix.h"
 #include "engine/fx/mods/ModBase.h"
 #include "engine/fx/mods/ModEmission.h"
-#include "engine/physics/pointmass/PhysBaseLink.h"
 #include "engine/physics/WorldConstants.h"
+#include "engine/physics/pointmass/PhysBaseLink.h"
 #include "engine/physics/pointmass/PhysMov.h"
 #include "engine/render/front/RenderRecords.h"
 #include "engine/shader/ShaderManager.h"
 #include "engine/world/BspTree.h"
 #include "game/base/core/ModChannels.h"
-#include "game/play/fish/ObjBaseFish.h"
 #include "game/module/GameConsole.h"
 #include "game/module/server/GameServer.h"
+#include "game/play/fish/ObjBaseFish.h"
 #include "game/play/tackle/ObjFishingRod.h"
 #include "game/play/world/ObjTimeController.h"
 #include "support/BridgeScope.h"

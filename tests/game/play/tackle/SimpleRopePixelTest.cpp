@@ -5,7 +5,6 @@
 #include "game/play/tackle/ObjSimpleRope.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>

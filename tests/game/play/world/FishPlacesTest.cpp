@@ -3,25 +3,24 @@
 
 #include "game/play/world/ObjFishAttractor.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/modules/ModuleTables.h"
 #include "engine/render/front/Render.h"
-#include "game/module/GameDll.h"
 #include "game/base/core/ModChannels.h"
 #include "game/base/data/GameDataManager.h"
+#include "game/module/GameDll.h"
+#include "game/module/server/GameServer.h"
 #include "game/play/fish/managers/AiManager.h"
 #include "game/play/fish/managers/SpawnManager.h"
-#include "game/module/server/GameServer.h"
 #include "game/play/world/LevelTrace.h"
 #include "support/Files.h"
 #include "support/LogCapture.h"

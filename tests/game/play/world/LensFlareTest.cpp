@@ -2,9 +2,8 @@
 // colour fades, the night overlay's factor, and the glare and visibility of the world pass.
 #include "game/play/world/LensFlare.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <string>
 
 #include "engine/core/debug/DebugSystem.h"
@@ -18,8 +17,8 @@
 #include "engine/world/BspRecords.h"
 #include "engine/world/BspTree.h"
 #include "game/base/core/GameSettings.h"
-#include "game/play/fish/managers/AiManager.h"
 #include "game/base/module/MapName.h"
+#include "game/play/fish/managers/AiManager.h"
 #include "game/play/world/ObjTimeController.h"
 #include "support/Files.h"
 #include "support/LogCapture.h"

@@ -3,17 +3,16 @@
 
 #include "game/play/world/ObjFlyer.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <string>
 
 #include "engine/model/Model.h"
 #include "engine/modules/ModuleTables.h"
-#include "game/module/GameDll.h"
 #include "game/base/core/EntFuncs.h"
 #include "game/base/core/ModChannels.h"
 #include "game/base/data/GameDataManager.h"
+#include "game/module/GameDll.h"
 #include "game/module/server/GameServer.h"
 #include "support/script/ProbeClass.h"
 #include "support/server/EngineBinding.h"

@@ -3,19 +3,18 @@
 
 #include "game/play/world/ObjFxMod.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 #include "engine/fx/mods/ModEmission.h"
 #include "engine/modules/ModuleTables.h"
 #include "engine/render/front/RenderCamera.h"
-#include "game/module/GameDll.h"
 #include "game/base/core/EntFuncs.h"
 #include "game/base/core/ModChannels.h"
 #include "game/base/data/GameDataManager.h"
-#include "game/play/fish/managers/AiManager.h"
+#include "game/module/GameDll.h"
 #include "game/module/server/GameServer.h"
+#include "game/play/fish/managers/AiManager.h"
 #include "support/RecordingFX.h"
 #include "support/RecordingRender.h"
 #include "support/script/ProbeClass.h"

@@ -4,7 +4,6 @@
 #include "game/play/world/ObjHelpPad.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 

@@ -3,10 +3,9 @@
 
 #include "game/play/world/ObjWeedBed.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstring>
+#include <gtest/gtest.h>
 
 #include "engine/core/system/Random.h"
 #include "engine/fx/FXManager.h"

@@ -2,17 +2,16 @@
 // tint, bush speeds and the time controller's rain constraint.
 #include "game/play/world/ScrCTB.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
+#include <gtest/gtest.h>
 #include <string>
 
 #include "engine/render/null/RenderNULL.h"
 #include "engine/shader/ShaderManager.h"
 #include "engine/world/BspTree.h"
-#include "game/play/fx/RainFxs.h"
 #include "game/base/core/GameSettings.h"
 #include "game/base/module/InterfaceHooks.h"
+#include "game/play/fx/RainFxs.h"
 #include "game/play/world/ObjTimeController.h"
 #include "support/LogCapture.h"
 

@@ -4,17 +4,16 @@
 #include "game/play/world/ObjTimeController.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
 #include "engine/core/console/Console.h"
 #include "engine/core/console/ConsoleVar.h"
 #include "engine/render/null/RenderNULL.h"
-#include "game/module/client/GameClient.h"
 #include "game/base/core/GameSettings.h"
-#include "game/play/fish/managers/AiManager.h"
+#include "game/module/client/GameClient.h"
 #include "game/module/server/GameServer.h"
+#include "game/play/fish/managers/AiManager.h"
 #include "game/play/world/LensFlare.h"
 #include "game/play/world/ScrTimeController.h"
 #include "support/LogCapture.h"

@@ -1,20 +1,19 @@
 #include "interface/menu/items/MenuBaseItem.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/shader/ShaderManager.h"
-#include "game/module/menu/MenuManager.h"
 #include "game/base/core/StrFuncs.h"
+#include "game/module/menu/MenuManager.h"
 #include "interface/menu/MenuPage.h"
 #include "interface/menu/widgets/MenuAnim.h"
 #include "support/LogCapture.h"
-#include "support/RecordingMenus.h"
 #include "support/Raises.h"
+#include "support/RecordingMenus.h"
 #include "support/RecordingRender.h"
 
 namespace {

@@ -1,8 +1,7 @@
 #include "interface/menu/items/MenuReplicators.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
 
 #include "support/Files.h"

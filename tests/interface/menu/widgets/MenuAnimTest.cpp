@@ -1,7 +1,8 @@
+#include "interface/menu/widgets/MenuAnim.h"
+
 #include <gtest/gtest.h>
 
 #include "interface/menu/items/MenuBaseItem.h"
-#include "interface/menu/widgets/MenuAnim.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
 #include "interface/menu/widgets/MenuButton.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <utility>
 #include <vector>

@@ -1,8 +1,7 @@
 #include "interface/menu/widgets/MenuCustomList2.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <string>
 #include <utility>
 #include <vector>

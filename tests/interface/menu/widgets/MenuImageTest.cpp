@@ -1,7 +1,6 @@
 #include "interface/menu/widgets/MenuImage.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 

@@ -1,7 +1,6 @@
 #include "interface/menu/widgets/MenuItemObject3D.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 

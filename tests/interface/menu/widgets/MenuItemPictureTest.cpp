@@ -1,7 +1,6 @@
 #include "interface/menu/widgets/MenuItemPicture.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 

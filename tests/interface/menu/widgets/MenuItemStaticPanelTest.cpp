@@ -1,7 +1,6 @@
 #include "interface/menu/widgets/MenuItemStaticPanel.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 #include "interface/menu/MenuPage.h"

@@ -1,10 +1,5 @@
-#include "interface/menu/widgets/MenuEditBox.h"
-#include "interface/menu/widgets/MenuFontTable.h"
-#include "interface/menu/widgets/MenuKeyCfg.h"
-
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <utility>
@@ -12,13 +7,16 @@
 
 #include "engine/input/Input.h"
 #include "engine/render/front/Render.h"
-#include "game/module/client/ClientInput.h"
 #include "game/base/core/StrFuncs.h"
 #include "game/base/data/GameState.h"
+#include "game/module/client/ClientInput.h"
 #include "interface/menu/MenuPage.h"
+#include "interface/menu/widgets/MenuEditBox.h"
+#include "interface/menu/widgets/MenuFontTable.h"
+#include "interface/menu/widgets/MenuKeyCfg.h"
 #include "support/FakeInput.h"
-#include "support/RecordingRender.h"
 #include "support/RecordingMenus.h"
+#include "support/RecordingRender.h"
 
 namespace {
 

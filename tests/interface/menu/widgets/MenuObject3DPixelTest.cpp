@@ -2,9 +2,8 @@
 // headless GL device: it shows inside the item's rectangle and, turning, draws other
 // pixels half a second later. The species' fish, held still, show their outlines
 // from the side and head on.
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>

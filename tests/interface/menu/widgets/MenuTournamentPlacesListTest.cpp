@@ -1,8 +1,7 @@
 #include "interface/menu/widgets/MenuTournamentPlacesList.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 

@@ -3,9 +3,8 @@
 // text, a selector's frame and its neighbours' texts, a vertical list's rows and
 // arrows, each inside its rectangle; the places table's highlighted line and a
 // linked picture fading out over the new one.
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,8 +18,8 @@
 #include "interface/menu/widgets/MenuImage.h"
 #include "interface/menu/widgets/MenuTournamentPlacesList.h"
 #include "support/Files.h"
-#include "support/HudAtlasColours.h"
 #include "support/FontPixels.h"
+#include "support/HudAtlasColours.h"
 #include "support/RenderDXPixels.h"
 #include "support/SampleLake.h"
 #include "support/ShaderManagers.h"

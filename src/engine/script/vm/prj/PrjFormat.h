@@ -5,11 +5,11 @@
 // bytes without terminator, its length in a field before it. Every chunk
 // begins with "FS", so a compiled project begins with those two bytes.
 
-#include "engine/script/vm/Instruction.h"
-
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "engine/script/vm/Instruction.h"
 
 enum ePrjChunk : uint8_t
 {

@@ -1,11 +1,11 @@
 #include "engine/script/vm/prj/PrjReader.h"
 
-#include "engine/core/io/File.h"
-#include "engine/core/io/LittleEndian.h"
-
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+
+#include "engine/core/io/File.h"
+#include "engine/core/io/LittleEndian.h"
 
 cPrjReader::cPrjReader(cFile* stream, int64_t limit) : m_pFile(stream)
 {

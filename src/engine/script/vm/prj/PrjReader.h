@@ -6,11 +6,11 @@
 // first failure is kept as a message that says what was wrong and where; after
 // it every read fails.
 
-#include "engine/script/vm/prj/PrjFormat.h"
-
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "engine/script/vm/prj/PrjFormat.h"
 
 class cFile;
 

@@ -1,11 +1,11 @@
 #include "engine/script/vm/prj/PrjValidator.h"
 
+#include <cstdio>
+#include <cstring>
+
 #include "engine/core/io/File.h"
 #include "engine/core/io/MemFile.h"
 #include "engine/script/vm/prj/PrjReader.h"
-
-#include <cstdio>
-#include <cstring>
 
 namespace {
 

@@ -7,9 +7,9 @@
 // whose kinds come in the writer's order. Operands are not checked here: what
 // they address is known only once the project is loaded.
 
-#include "engine/script/vm/prj/PrjFormat.h"
-
 #include <string>
+
+#include "engine/script/vm/prj/PrjFormat.h"
 
 class cFile;
 

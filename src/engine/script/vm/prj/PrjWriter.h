@@ -4,11 +4,11 @@
 // chunk is opened with its header and closed when its body is complete, which
 // writes the chunk's size into the header.
 
-#include "engine/script/vm/prj/PrjFormat.h"
-
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "engine/script/vm/prj/PrjFormat.h"
 
 class cPrjWriter
 {

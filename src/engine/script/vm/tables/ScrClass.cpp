@@ -1,12 +1,12 @@
 #include "engine/script/vm/tables/ScrClass.h"
 
+#include <cstring>
+
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/script/vm/StrHash.h"
 #include "engine/script/vm/tables/FncClass.h"
 #include "engine/script/vm/tables/SlotTable.h"
 #include "engine/script/vm/tables/StaClass.h"
-
-#include <cstring>
 
 namespace {
 

@@ -2,10 +2,10 @@
 // The run-time description of one script class, filled when a project is
 // loaded and completed by the linker; afterwards only read.
 
-#include "engine/script/vm/ScrArena.h"
-
 #include <cstdint>
 #include <vector>
+
+#include "engine/script/vm/ScrArena.h"
 
 class cFncClass;
 class cStaClass;

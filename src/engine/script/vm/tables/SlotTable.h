@@ -2,9 +2,9 @@
 // A function table of a script class or state: slot records in the script
 // arena, since an object's header word holds the table in force as a script word.
 
-#include "engine/script/vm/ScrArena.h"
-
 #include <cstdint>
+
+#include "engine/script/vm/ScrArena.h"
 
 struct tSlotRec
 {

@@ -2,10 +2,10 @@
 // One state of a script class: its functions (its own, and class functions it
 // shares, which the class owns) and its function tables.
 
-#include "engine/script/vm/ScrArena.h"
-
 #include <cstdint>
 #include <vector>
+
+#include "engine/script/vm/ScrArena.h"
 
 class cFncClass;
 class cStrHash;

@@ -7,12 +7,12 @@
 #include "engine/model/Model.h"
 #include "engine/render/front/Render.h"
 #include "game/base/core/FontMod.h"
+#include "game/base/module/GameConsoleVars.h"
 #include "game/play/fish/ObjBaseFish.h"
 #include "game/play/fish/brain/AiBrainMod.h"
 #include "game/play/fish/managers/AiManager.h"
 #include "game/play/fish/senses/AiSenseMod.h"
 #include "game/play/fish/tasks/AiTaskMod.h"
-#include "game/base/module/GameConsoleVars.h"
 
 namespace {
 

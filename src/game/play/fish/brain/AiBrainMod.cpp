@@ -6,9 +6,9 @@
 #include "engine/anim/BodyStateMachine.h"
 #include "engine/anim/ModelPart.h"
 #include "engine/model/Model.h"
-#include "game/play/fish/managers/AiManager.h"
 #include "game/play/fish/ObjBaseFish.h"
 #include "game/play/fish/brain/FishBodyCmd.h"
+#include "game/play/fish/managers/AiManager.h"
 #include "game/play/fish/senses/AiSenseMod.h"
 
 cAiBrainMod::cAiBrainMod() = default;

@@ -7,8 +7,9 @@
 #include "engine/core/system/Random.h"
 #include "engine/modules/ModuleTables.h"
 #include "engine/world/BspTree.h"
-#include "game/play/angler/ObjPlayer.h"
 #include "game/base/core/ModChannels.h"
+#include "game/base/module/GameConsoleVars.h"
+#include "game/play/angler/ObjPlayer.h"
 #include "game/play/fish/ObjBaseFish.h"
 #include "game/play/fish/brain/AiBrainMod.h"
 #include "game/play/fish/managers/AiManager.h"
@@ -16,7 +17,6 @@
 #include "game/play/host/ClientEntities.h"
 #include "game/play/host/ClientMessages.h"
 #include "game/play/host/WorldState.h"
-#include "game/base/module/GameConsoleVars.h"
 #include "game/play/tackle/ObjFishingBait.h"
 
 namespace {

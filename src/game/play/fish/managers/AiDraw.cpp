@@ -10,11 +10,12 @@
 #include "engine/render/front/Render.h"
 #include "engine/world/BspRecords.h"
 #include "engine/world/BspTree.h"
-#include "game/play/angler/ObjPlayer.h"
 #include "game/base/core/DrawFuncs.h"
 #include "game/base/core/FontMod.h"
 #include "game/base/data/GameDataManager.h"
 #include "game/base/data/GameState.h"
+#include "game/base/module/GameConsoleVars.h"
+#include "game/play/angler/ObjPlayer.h"
 #include "game/play/fish/ObjBaseFish.h"
 #include "game/play/fish/brain/AiBrainMod.h"
 #include "game/play/fish/managers/AiManager.h"
@@ -24,7 +25,6 @@
 #include "game/play/host/CameraLink.h"
 #include "game/play/host/ClientEntities.h"
 #include "game/play/host/WorldState.h"
-#include "game/base/module/GameConsoleVars.h"
 
 namespace {
 

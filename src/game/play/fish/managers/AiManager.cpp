@@ -1,23 +1,24 @@
 #include "game/play/fish/managers/AiManager.h"
 
-#include <strings.h>
-
 #include <cmath>
 #include <cstdio>
+#include <strings.h>
 #include <typeinfo>
 
+#include "engine/anim/ModelPart.h"
 #include "engine/core/console/Console.h"
 #include "engine/core/console/ConsoleVar.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/model/Model.h"
 #include "engine/model/ModelManager.h"
-#include "engine/anim/ModelPart.h"
 #include "engine/modules/ModuleTables.h"
 #include "engine/shader/ShaderManager.h"
 #include "game/base/core/GameSettings.h"
 #include "game/base/core/ModChannels.h"
 #include "game/base/data/GameDataManager.h"
 #include "game/base/data/GameState.h"
+#include "game/base/module/MapName.h"
+#include "game/base/module/ModHelpers.h"
 #include "game/play/fish/ObjBaseFish.h"
 #include "game/play/fish/brain/AiBrainMod.h"
 #include "game/play/fish/managers/LiveFish.h"
@@ -26,8 +27,6 @@
 #include "game/play/fx/FxHelpers.h"
 #include "game/play/host/GameSession.h"
 #include "game/play/host/WorldState.h"
-#include "game/base/module/MapName.h"
-#include "game/base/module/ModHelpers.h"
 #include "game/play/tackle/ObjFishingBait.h"
 #include "game/play/tackle/ObjFishingRod.h"
 #include "game/play/world/ObjFishAttractor.h"

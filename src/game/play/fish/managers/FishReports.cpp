@@ -7,10 +7,10 @@
 #include "engine/core/debug/DebugSystem.h"
 #include "game/base/core/ModChannels.h"
 #include "game/base/data/GameDataManager.h"
+#include "game/base/module/InterfaceHooks.h"
 #include "game/play/fish/managers/AiManager.h"
 #include "game/play/fish/managers/MaterialMap.h"
 #include "game/play/fish/managers/SpawnManager.h"
-#include "game/base/module/InterfaceHooks.h"
 
 namespace {
 

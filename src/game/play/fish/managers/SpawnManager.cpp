@@ -1,27 +1,26 @@
 #include "game/play/fish/managers/SpawnManager.h"
 
-#include <strings.h>
-
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <strings.h>
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/math/RayHit.h"
 #include "engine/fx/FXManager.h"
+#include "engine/modules/ModuleTables.h"
 #include "engine/script/ScriptSystem.h"
 #include "engine/script/classes/ClassManager.h"
 #include "engine/world/BspTree.h"
-#include "engine/modules/ModuleTables.h"
 #include "game/base/data/GameData.h"
 #include "game/base/data/GameDataManager.h"
+#include "game/base/module/MapName.h"
+#include "game/base/module/ModHelpers.h"
 #include "game/play/fish/ObjBaseFish.h"
 #include "game/play/fish/managers/MaterialMap.h"
 #include "game/play/fish/managers/PlaceEntities.h"
 #include "game/play/host/WorldState.h"
-#include "game/base/module/MapName.h"
-#include "game/base/module/ModHelpers.h"
 #include "game/play/world/LevelTrace.h"
 #include "game/play/world/ObjFishAttractor.h"
 

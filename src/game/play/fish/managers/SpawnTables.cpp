@@ -9,8 +9,8 @@
 #include "engine/core/debug/DebugSystem.h"
 #include "game/base/core/ModChannels.h"
 #include "game/base/data/GameDataManager.h"
-#include "game/play/fish/ObjBaseFish.h"
 #include "game/base/module/ModHelpers.h"
+#include "game/play/fish/ObjBaseFish.h"
 
 namespace {
 

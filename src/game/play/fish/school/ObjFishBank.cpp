@@ -1,9 +1,8 @@
 #include "game/play/fish/school/ObjFishBank.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cstring>
+#include <strings.h>
 
 #include "engine/anim/ModelPart.h"
 #include "engine/core/debug/DebugSystem.h"

@@ -10,11 +10,12 @@
 #include "engine/render/front/Render.h"
 #include "engine/terrain/Terrain.h"
 #include "engine/world/BspTree.h"
-#include "game/play/angler/ObjPlayer.h"
-#include "game/play/bsm/FishPart.h"
 #include "game/base/core/GameSettings.h"
 #include "game/base/core/GeomFuncs.h"
 #include "game/base/core/ModChannels.h"
+#include "game/base/module/GameConsoleVars.h"
+#include "game/play/angler/ObjPlayer.h"
+#include "game/play/bsm/FishPart.h"
 #include "game/play/fish/ObjBaseFish.h"
 #include "game/play/fish/brain/AiBrainMod.h"
 #include "game/play/fish/brain/FishBodyCmd.h"
@@ -22,7 +23,6 @@
 #include "game/play/fish/tasks/AiTasks.h"
 #include "game/play/host/ClientMessages.h"
 #include "game/play/host/WorldState.h"
-#include "game/base/module/GameConsoleVars.h"
 #include "game/play/tackle/ObjFishingBait.h"
 
 namespace {

@@ -5,9 +5,9 @@
 
 #include "engine/core/system/Random.h"
 #include "engine/model/Model.h"
+#include "game/base/core/StrFuncs.h"
 #include "game/play/angler/ObjPlayer.h"
 #include "game/play/bsm/FishPart.h"
-#include "game/base/core/StrFuncs.h"
 #include "game/play/fish/ObjBaseFish.h"
 #include "game/play/fish/brain/AiBrainMod.h"
 #include "game/play/fish/brain/FishBodyCmd.h"

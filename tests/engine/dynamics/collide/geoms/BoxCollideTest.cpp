@@ -2,9 +2,8 @@
 
 #include "engine/dynamics/collide/geoms/BoxTests.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <set>
 
 #include "engine/dynamics/collide/geoms/CollGeom.h"

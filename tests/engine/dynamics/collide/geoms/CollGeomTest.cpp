@@ -3,10 +3,9 @@
 
 #include "engine/dynamics/collide/geoms/CollGeom.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 

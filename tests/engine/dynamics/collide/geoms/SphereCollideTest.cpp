@@ -3,14 +3,13 @@
 
 #include "engine/dynamics/collide/geoms/SphereTests.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include "engine/core/math/CollDatas.h"
+#include "engine/dynamics/FloorRoom.h"
 #include "engine/dynamics/collide/geoms/CollGeom.h"
 #include "engine/dynamics/joints/PhysContactGeom.h"
-#include "engine/dynamics/FloorRoom.h"
 
 namespace {
 

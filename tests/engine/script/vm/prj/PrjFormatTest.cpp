@@ -1,15 +1,13 @@
+#include <gtest/gtest.h>
+#include <map>
+#include <utility>
+
+#include "engine/core/io/LittleEndian.h"
+#include "engine/script/vm/ScrTypes.h"
 #include "engine/script/vm/prj/PrjReader.h"
 #include "engine/script/vm/prj/PrjValidator.h"
 #include "engine/script/vm/prj/PrjWriter.h"
-
-#include "engine/core/io/LittleEndian.h"
 #include "support/script/PrjAsm.h"
-#include "engine/script/vm/ScrTypes.h"
-
-#include <gtest/gtest.h>
-
-#include <map>
-#include <utility>
 
 namespace {
 

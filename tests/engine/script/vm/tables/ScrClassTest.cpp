@@ -1,13 +1,13 @@
 #include "engine/script/vm/tables/ScrClass.h"
 
+#include <gtest/gtest.h>
+
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/script/vm/StrHash.h"
 #include "engine/script/vm/tables/FncClass.h"
 #include "engine/script/vm/tables/SlotTable.h"
 #include "engine/script/vm/tables/StaClass.h"
 #include "support/script/ScrStream.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 

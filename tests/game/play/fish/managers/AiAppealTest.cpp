@@ -1,9 +1,8 @@
 // The appeal of a lure for a fish and its single factors, on the kit's lake: the lure
 // is entity 950, 8 units in front of the angler at the origin.
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 #include "engine/modules/ModuleTables.h"
 #include "game/base/core/GameSettings.h"

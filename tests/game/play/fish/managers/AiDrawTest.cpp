@@ -2,24 +2,23 @@
 // its circles, the appeal overlay's lines, which "DrawAi" values draw, and the markers
 // kept off the fish next to the boat.
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 #include "engine/model/Model.h"
 #include "engine/modules/ModuleTables.h"
 #include "engine/render/front/Render.h"
-#include "game/play/boat/ObjBaseBoat.h"
 #include "game/base/core/FontMod.h"
 #include "game/base/data/GameState.h"
-#include "game/play/fish/ObjBaseFish.h"
-#include "game/play/fish/managers/AiManager.h"
-#include "game/play/fish/managers/SpawnManager.h"
 #include "game/module/GameConsole.h"
 #include "game/module/GameModule.h"
 #include "game/module/server/GameServer.h"
+#include "game/play/boat/ObjBaseBoat.h"
+#include "game/play/fish/ObjBaseFish.h"
+#include "game/play/fish/managers/AiManager.h"
+#include "game/play/fish/managers/SpawnManager.h"
 #include "support/RecordingRender.h"
 #include "support/fish/FishRig.h"
 

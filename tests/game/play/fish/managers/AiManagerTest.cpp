@@ -4,7 +4,6 @@
 #include "game/play/fish/managers/AiManager.h"
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 #include "engine/modules/ModuleTables.h"

@@ -3,19 +3,18 @@
 
 #include "game/play/fish/managers/AiManager.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include "engine/modules/ModuleTables.h"
-#include "game/module/client/GameClient.h"
 #include "game/base/core/GameSettings.h"
 #include "game/base/data/GameData.h"
+#include "game/module/client/GameClient.h"
 #include "game/play/fish/managers/SpawnManager.h"
 #include "game/play/fish/tasks/AiTasks.h"
-#include "support/fish/SpawnAttraction.h"
 #include "support/RandomDraws.h"
 #include "support/VectorExpect.h"
+#include "support/fish/SpawnAttraction.h"
 #include "support/fishkit/FishKit.h"
 
 namespace {

@@ -7,8 +7,8 @@
 
 #include "game/base/data/GameData.h"
 #include "game/play/fish/managers/SpawnManager.h"
-#include "support/fish/SpawnAttraction.h"
 #include "support/VectorExpect.h"
+#include "support/fish/SpawnAttraction.h"
 #include "support/fishkit/FishKit.h"
 
 namespace {

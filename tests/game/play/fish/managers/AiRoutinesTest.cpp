@@ -7,12 +7,12 @@
 #include "engine/modules/ModuleTables.h"
 #include "game/base/core/GameSettings.h"
 #include "game/base/data/GameData.h"
+#include "game/module/server/GameServer.h"
 #include "game/play/fish/brain/AiBrainMod.h"
 #include "game/play/fish/managers/SpawnManager.h"
-#include "game/module/server/GameServer.h"
-#include "support/fish/SpawnAttraction.h"
 #include "support/RandomDraws.h"
 #include "support/fish/FishRig.h"
+#include "support/fish/SpawnAttraction.h"
 
 namespace {
 

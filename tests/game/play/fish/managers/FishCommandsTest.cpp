@@ -1,9 +1,8 @@
 // The developer's fish commands: an animation on every live fish, and a fish of a
 // species brought behind the lure, turned as the lure is.
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 #include "engine/anim/ModelPart.h"
 #include "engine/model/Model.h"

@@ -1,9 +1,8 @@
 // The size reports: "CalcMass" for one fish, "FishReport" for the level's spawn tables,
 // and the size-class table they and the fish read.
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 
 #include "engine/core/debug/DebugSystem.h"
 #include "game/base/core/ModChannels.h"

@@ -3,9 +3,8 @@
 
 #include "game/play/fish/managers/MaterialMap.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -14,8 +13,8 @@
 #include "engine/render/front/Render.h"
 #include "engine/terrain/Terrain.h"
 #include "engine/world/BspTree.h"
-#include "game/module/GameConsole.h"
 #include "game/base/module/MapName.h"
+#include "game/module/GameConsole.h"
 #include "support/Files.h"
 #include "support/LogCapture.h"
 #include "support/RecordingRender.h"

@@ -3,11 +3,10 @@
 
 #include "game/play/fish/managers/SpawnManager.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <vector>
 
 #include "engine/fx/FXManager.h"
@@ -17,8 +16,8 @@
 #include "game/base/core/ModChannels.h"
 #include "game/base/data/GameData.h"
 #include "game/base/data/GameDataManager.h"
-#include "game/play/fish/ObjBaseFish.h"
 #include "game/module/server/GameServer.h"
+#include "game/play/fish/ObjBaseFish.h"
 #include "support/LogCapture.h"
 #include "support/fish/FishWorld.h"
 #include "support/fish/TerrainLevel.h"
