@@ -98,7 +98,9 @@ void StopLoadingScreenThread()
     if (g_hLoadingStop)
         g_hLoadingStop->Set();
     // Without a thread nobody would ever answer.
+    // The thread draws under the render lock: a frame holding it lets go while it waits.
     if (g_hLoadingThread) {
+        const cRenderUnlock unlock;
         platform::SleepMs(10);
         g_hLoadingDone->Wait();
         platform::JoinThread(g_hLoadingThread);
