@@ -292,11 +292,14 @@ struct tEngineGlobals
     cModelManager* m_pModels = nullptr;
     cRender* m_pRender = nullptr;
     cBspTree* m_pLevel = nullptr;
+    platform::gfx::Device* m_pDevice = nullptr;
+    int m_nBspSide = 0;  // the client's: the boat, the angler and the guide are linked on it
 
     static tEngineGlobals Current()
     {
-        return { g_pFileManager,  g_pRenderInterface, g_pTextureManager, g_pRenderPipelineManager, g_pShaderManager,
-                 g_pRSDManager,   g_pLightEngine,     g_pModelManager,   g_pRender,                g_pLevel };
+        return { g_pFileManager, g_pRenderInterface, g_pTextureManager, g_pRenderPipelineManager,
+                 g_pShaderManager, g_pRSDManager, g_pLightEngine, g_pModelManager,
+                 g_pRender, g_pLevel, g_pDXDevice, GetBspSide() };
     }
     void Install() const
     {
@@ -310,6 +313,8 @@ struct tEngineGlobals
         g_pModelManager = m_pModels;
         g_pRender = m_pRender;
         g_pLevel = m_pLevel;
+        g_pDXDevice = m_pDevice;
+        SetBspSide(m_nBspSide);
     }
 };
 

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <vector>
 
+#include "Globals.h"
 #include "Peers.h"
 #include "engine/physics/WorldConstants.h"
 #include "engine/physics/pointmass/PhysLinkRigid.h"
@@ -137,6 +138,7 @@ bool Agree()
 template <class tLine>
 void Measure(benchmark::State& state)
 {
+    const bench::cScopedValue<tWorldConstants> constants(g_WorldConstants);
     PhysWorldInit();
     if (!Agree()) {
         state.SkipWithError("the line and the reference parted within 500 steps");
