@@ -58,7 +58,7 @@ bool GlobalsKept(const std::string& benchmark)
         const std::string now = global.m_pfnRead();
         if (now == global.m_Before)
             continue;
-        fprintf(stderr, "%s left %s changed: %s, before the first benchmark %s\n", benchmark.c_str(),
+        fprintf(stderr, "after %s: %s changed to %s, before the first benchmark %s\n", benchmark.c_str(),
                 global.m_Name.c_str(), now.c_str(), global.m_Before.c_str());
         kept = false;
     }
@@ -206,7 +206,9 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     if (reporter.Leaked()) {
-        fprintf(stderr, "a benchmark left a global changed: the ratios after it measure something else\n");
+        // Interleaved, the benchmark that changed it may be any that ran before the report.
+        fprintf(stderr, "a benchmark left a global changed, and the ratios after it measure something else; "
+                        "--benchmark_enable_random_interleaving=false names the benchmark that did\n");
         return 1;
     }
     return 0;

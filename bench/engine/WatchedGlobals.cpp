@@ -13,9 +13,12 @@
 #include "engine/render/interface/RenderInterface.h"
 #include "engine/render/pipeline/RSDManager.h"
 #include "engine/render/pipeline/RenderPipelineManager.h"
+#include "engine/render/texture/Texture.h"
 #include "engine/renderdx/DXShaderLink.h"
 #include "engine/renderdx/RenderDX.h"
+#include "engine/shader/Shader.h"
 #include "engine/shader/ShaderManager.h"
+#include "engine/shader/ShaderPass.h"
 #include "engine/shader/manager/TextureManager.h"
 #include "engine/terrain/LightEngine.h"
 #include "engine/world/BspTree.h"
@@ -28,6 +31,9 @@ const bool s_bWatched = [] {
     bench::WatchGlobal("g_pRender", [] { return GlobalText(g_pRender); });
     bench::WatchGlobal("g_pDXDevice", [] { return GlobalText(g_pDXDevice); });
     bench::WatchGlobal("g_pfnDXFindShader", [] { return GlobalText(reinterpret_cast<const void*>(g_pfnDXFindShader)); });
+    bench::WatchGlobal("InstanceTextureProc", [] { return GlobalText(reinterpret_cast<const void*>(InstanceTextureProc)); });
+    bench::WatchGlobal("InstanceShaderProc", [] { return GlobalText(reinterpret_cast<const void*>(InstanceShaderProc)); });
+    bench::WatchGlobal("InstanceShaderPassProc", [] { return GlobalText(reinterpret_cast<const void*>(InstanceShaderPassProc)); });
     bench::WatchGlobal("g_pRenderInterface", [] { return GlobalText(g_pRenderInterface); });
     bench::WatchGlobal("g_pTextureManager", [] { return GlobalText(g_pTextureManager); });
     bench::WatchGlobal("g_pRenderPipelineManager", [] { return GlobalText(g_pRenderPipelineManager); });

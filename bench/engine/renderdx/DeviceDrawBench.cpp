@@ -23,6 +23,9 @@
 #include "engine/renderdx/DXStages.h"
 #include "engine/renderdx/RenderDX.h"
 #include "engine/render/tables/RenderStates.h"
+#include "engine/render/texture/Texture.h"
+#include "engine/shader/Shader.h"
+#include "engine/shader/ShaderPass.h"
 
 namespace {
 
@@ -133,6 +136,12 @@ tDevice& Device()
         config.m_nTextureFormatAlpha = PF_A8R8G8B8;
         config.m_nTextureFormat = PF_X8R8G8B8;
         config.m_nGamma = config.m_nBrightness = config.m_nContrast = 50;
+        // A device back end sets the process's texture, shader and pass makers and its shader
+        // finder when made; these draws use none of them, and the benchmarks after use theirs.
+        const bench::cScopedValue<tInstanceTextureProc> textures(InstanceTextureProc);
+        const bench::cScopedValue<tInstanceShaderProc> shaders(InstanceShaderProc);
+        const bench::cScopedValue<tInstanceShaderPassProc> passes(InstanceShaderPassProc);
+        const bench::cScopedValue<tDXShaderFinder> finder(g_pfnDXFindShader);
         d.m_pRender = new cRenderDX;
         // Software GL for the open only; the device it makes is this benchmark's, not the next one's.
         const bench::cScopedEnv software("LIBGL_ALWAYS_SOFTWARE", "1");
