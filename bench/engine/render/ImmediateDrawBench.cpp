@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "BackEndHooks.h"
 #include "Peers.h"
 #include "engine/render/null/RenderNULL.h"
 
@@ -96,6 +97,7 @@ private:
 void BM_Render(benchmark::State& state)
 {
     const cIdleThread idle;
+    const bench::cKeepBackEndHooks hooks;  // the renderer installs its own, and the base ones when it goes
     cRenderNULL render;
     tRenderConfig config = {};
     config.m_nWidth = kWidth;
