@@ -97,8 +97,8 @@ void StopLoadingScreenThread()
     guard(StopLoadingScreenThread);
     if (g_hLoadingStop)
         g_hLoadingStop->Set();
-    // Without a thread nobody would ever answer.
-    // The thread draws under the render lock: a frame holding it lets go while it waits.
+    // Without a thread nobody would ever answer. The thread draws under the render lock,
+    // which a frame holding it lets go of while it waits.
     if (g_hLoadingThread) {
         const cRenderUnlock unlock;
         platform::SleepMs(10);
