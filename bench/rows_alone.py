@@ -23,7 +23,7 @@ TABLE = "Speed against the peer"
 
 
 def ratios(text):
-    """The table at the end of a run: {group: ratio}."""
+    """The table at the end of a run: {(group, ours, peer): ratio}; a group may pair several rows."""
     rows = {}
     inside = False
     for line in text.splitlines():
@@ -33,7 +33,7 @@ def ratios(text):
         if inside:
             m = ROW.match(line)
             if m:
-                rows[m.group(1)] = (m.group(2), m.group(3), float(m.group(4)))
+                rows[(m.group(1), m.group(2), m.group(3))] = float(m.group(4))
     return rows
 
 
@@ -70,19 +70,25 @@ def main():
             print(f"{exe}: no table of ratios")
             continue
         print(f"\n{os.path.basename(exe)}: ratio whole, alone, alone over whole")
-        for group, (ours, peer, ratio) in whole.items():
+        # A group's rows run alone together: ours and the peer are its benchmarks.
+        groups = {}
+        for (group, ours, peer), ratio in whole.items():
+            groups.setdefault(group, []).append((ours, peer, ratio))
+        for group, rows in groups.items():
             if options.rows and not re.search(options.rows, group):
                 continue
-            alone = ratios(run(exe, [f"--benchmark_filter=^{re.escape(group)}/"] + extra)).get(group)
-            if not alone:
-                print(f"{group:28} {ratio:6.2f}x  no ratio alone  DIFFERS")
-                failed = True
-                continue
-            change = alone[2] / ratio if ratio > 0 else float("inf")
-            same = abs(change - 1.0) <= options.tolerance
-            failed = failed or not same
-            print(f"{group:28} {ours:>14} vs {peer:<14} {ratio:6.2f}x {alone[2]:6.2f}x  {change:5.2f}"
-                  f"  {'same' if same else 'DIFFERS'}", flush=True)
+            alone = ratios(run(exe, [f"--benchmark_filter=^{re.escape(group)}/"] + extra))
+            for ours, peer, ratio in rows:
+                by_itself = alone.get((group, ours, peer))
+                if by_itself is None:
+                    print(f"{group:28} {ours:>14} vs {peer:<14} {ratio:6.2f}x  no ratio alone  DIFFERS")
+                    failed = True
+                    continue
+                change = by_itself / ratio if ratio > 0 else float("inf")
+                same = abs(change - 1.0) <= options.tolerance
+                failed = failed or not same
+                print(f"{group:28} {ours:>14} vs {peer:<14} {ratio:6.2f}x {by_itself:6.2f}x  {change:5.2f}"
+                      f"  {'same' if same else 'DIFFERS'}", flush=True)
     return 1 if failed else 0
 
 
