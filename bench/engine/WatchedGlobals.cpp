@@ -21,6 +21,10 @@
 #include "engine/shader/ShaderPass.h"
 #include "engine/shader/manager/TextureManager.h"
 #include "engine/terrain/LightEngine.h"
+#include "engine/renderdx/DXTerrainBuffers.h"
+#include "engine/script/ScriptSystem.h"
+#include "engine/shader/MaterialManager.h"
+#include "engine/terrain/DecalManager.h"
 #include "engine/world/BspTree.h"
 
 namespace {
@@ -41,6 +45,13 @@ const bool s_bWatched = [] {
     bench::WatchGlobal("g_pShaderManager", [] { return GlobalText(g_pShaderManager); });
     bench::WatchGlobal("g_pLightEngine", [] { return GlobalText(g_pLightEngine); });
     bench::WatchGlobal("g_pModelManager", [] { return GlobalText(g_pModelManager); });
+    bench::WatchGlobal("g_pMaterialManager", [] { return GlobalText(g_pMaterialManager); });
+    bench::WatchGlobal("g_pDecalManager", [] { return GlobalText(g_pDecalManager); });
+    bench::WatchGlobal("g_pDXTerrainVB", [] { return GlobalText(g_pDXTerrainVB); });
+    bench::WatchGlobal("g_pDXTerrainIB", [] { return GlobalText(g_pDXTerrainIB); });
+    bench::WatchGlobal("g_pPhysBridge", [] { return GlobalText(g_pPhysBridge); });
+    bench::WatchGlobal("g_pClassManager", [] { return GlobalText(g_pClassManager); });
+    bench::WatchGlobal("g_pVMachine", [] { return GlobalText(g_pVMachine); });
     bench::WatchGlobal("g_pFileManager", [] { return GlobalText(g_pFileManager); });
     bench::WatchGlobal("g_pLevel", [] { return GlobalText(g_pLevel); });
     bench::WatchGlobal("BspSide", [] { return GlobalText(GetBspSide()); });

@@ -65,10 +65,12 @@
 #include "engine/render/pipeline/RenderPipelineManager.h"
 #include "engine/render/texture/Texture.h"
 #include "engine/renderdx/DXShaderLink.h"
+#include "engine/renderdx/DXTerrainBuffers.h"
 #include "engine/renderdx/RenderDX.h"
 #include "engine/shader/Shader.h"
 #include "engine/shader/ShaderManager.h"
 #include "engine/shader/ShaderPass.h"
+#include "engine/shader/function/ShaderFunctionManager.h"
 #include "engine/shader/manager/TextureManager.h"
 #include "engine/terrain/LightEngine.h"
 #include "engine/world/BspTree.h"
@@ -304,13 +306,18 @@ struct tEngineGlobals
     tInstanceShaderProc m_pfnShader = InstanceShaderProc;
     tInstanceShaderPassProc m_pfnPass = InstanceShaderPassProc;
     tDXShaderFinder m_pfnFindShader = g_pfnDXFindShader;
+    // The shader functions and the terrain's device buffers, which the lake's load makes.
+    cShaderFunctionManager* m_pFunctions = nullptr;
+    platform::gfx::VertexBuffer* m_pTerrainVB = nullptr;
+    platform::gfx::IndexBuffer* m_pTerrainIB = nullptr;
 
     static tEngineGlobals Current()
     {
         return { g_pFileManager, g_pRenderInterface, g_pTextureManager, g_pRenderPipelineManager,
                  g_pShaderManager, g_pRSDManager, g_pLightEngine, g_pModelManager,
                  g_pRender, g_pLevel, g_pDXDevice, GetBspSide(),
-                 InstanceTextureProc, InstanceShaderProc, InstanceShaderPassProc, g_pfnDXFindShader };
+                 InstanceTextureProc, InstanceShaderProc, InstanceShaderPassProc, g_pfnDXFindShader,
+                 g_pShaderFunctionManager, g_pDXTerrainVB, g_pDXTerrainIB };
     }
     void Install() const
     {
@@ -330,6 +337,9 @@ struct tEngineGlobals
         InstanceShaderProc = m_pfnShader;
         InstanceShaderPassProc = m_pfnPass;
         g_pfnDXFindShader = m_pfnFindShader;
+        g_pShaderFunctionManager = m_pFunctions;
+        g_pDXTerrainVB = m_pTerrainVB;
+        g_pDXTerrainIB = m_pTerrainIB;
     }
 };
 
