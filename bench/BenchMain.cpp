@@ -1,5 +1,6 @@
 // The entry of every benchmark executable: Google Benchmark's own run, with a
-// table of the peer ratios at the end.
+// table of the peer ratios at the end, and after each benchmark the check that
+// the watched globals hold what they held before the first.
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "Globals.h"
 #include "Peers.h"
 
 namespace {
@@ -28,6 +30,40 @@ std::vector<tPair>& Pairs()
     return pairs;
 }
 
+struct tWatched
+{
+    std::string m_Name;
+    bench::tReadGlobal m_pfnRead;
+    std::string m_Before;
+};
+
+std::vector<tWatched>& Watched()
+{
+    static std::vector<tWatched> watched;
+    return watched;
+}
+
+void SnapshotGlobals()
+{
+    for (tWatched& global : Watched())
+        global.m_Before = global.m_pfnRead();
+}
+
+// Prints each watched global the benchmark left changed; true when it left none.
+bool GlobalsKept(const std::string& benchmark)
+{
+    bool kept = true;
+    for (const tWatched& global : Watched()) {
+        const std::string now = global.m_pfnRead();
+        if (now == global.m_Before)
+            continue;
+        fprintf(stderr, "after %s: %s changed to %s, before the first benchmark %s\n", benchmark.c_str(),
+                global.m_Name.c_str(), now.c_str(), global.m_Before.c_str());
+        kept = false;
+    }
+    return kept;
+}
+
 // The console report, remembering the time per iteration of every run.
 class cRatioReporter : public benchmark::ConsoleReporter
 {
@@ -37,6 +73,11 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
+        // A benchmark's runs are reported once its last repetition has ended.
+        if (!runs.empty() && !GlobalsKept(runs.front().run_name.function_name)) {
+            m_bLeaked = true;
+            SnapshotGlobals();  // each leak reported once, by the benchmark that made it
+        }
         for (const Run& run : runs) {
             if (run.error_occurred || run.iterations <= 0)
                 continue;
@@ -76,7 +117,11 @@ public:
         GetOutputStream() << "\nSpeed against the peer (the peer's time over ours; above 1 is faster):\n" << table;
     }
 
+    bool Leaked() const { return m_bLeaked; }
+
 private:
+    bool m_bLeaked = false;
+
     double Median(const std::string& name)
     {
         auto found = m_Seconds.find(name);
@@ -93,6 +138,44 @@ private:
 } // namespace
 
 namespace bench {
+
+bool WatchGlobal(const char* name, tReadGlobal read)
+{
+    for (const tWatched& global : Watched())
+        if (global.m_Name == name)
+            return true;
+    Watched().push_back({ name, read, {} });
+    return true;
+}
+
+std::string GlobalText(const void* pointer)
+{
+    char text[32];
+    snprintf(text, sizeof text, "%p", pointer);
+    return text;
+}
+
+std::string GlobalText(long long value)
+{
+    return std::to_string(value);
+}
+
+std::string GlobalBytes(const void* data, size_t size)
+{
+    std::string text;
+    char byte[4];
+    for (size_t i = 0; i < size; ++i) {
+        snprintf(byte, sizeof byte, "%02x", static_cast<const unsigned char*>(data)[i]);
+        text += byte;
+    }
+    return text;
+}
+
+std::string EnvText(const char* name)
+{
+    const char* value = getenv(name);
+    return value ? std::string("\"") + value + "\"" : "(unset)";
+}
 
 bool ComparePeers(const char* group, const char* ours, const char* peer, double goal)
 {
@@ -118,7 +201,14 @@ int main(int argc, char** argv)
         return 1;
     // Colours only on a terminal: a report piped to a file stays plain text.
     cRatioReporter reporter(isatty(fileno(stdout)) ? cRatioReporter::OO_ColorTabular : cRatioReporter::OO_Tabular);
+    SnapshotGlobals();
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    if (reporter.Leaked()) {
+        // Interleaved, the benchmark that changed it may be any that ran before the report.
+        fprintf(stderr, "a benchmark left a global changed, and the ratios after it measure something else; "
+                        "--benchmark_enable_random_interleaving=false names the benchmark that did\n");
+        return 1;
+    }
     return 0;
 }

@@ -60,8 +60,14 @@
 #include "engine/render/interface/RenderInterface.h"
 #include "engine/render/pipeline/RSDManager.h"
 #include "engine/render/pipeline/RenderPipelineManager.h"
+#include "engine/render/texture/Texture.h"
+#include "engine/renderdx/DXShaderLink.h"
+#include "engine/renderdx/DXTerrainBuffers.h"
 #include "engine/renderdx/RenderDX.h"
+#include "engine/shader/Shader.h"
 #include "engine/shader/ShaderManager.h"
+#include "engine/shader/ShaderPass.h"
+#include "engine/shader/function/ShaderFunctionManager.h"
 #include "engine/shader/manager/TextureManager.h"
 #include "engine/terrain/LightEngine.h"
 #include "engine/world/BspTree.h"
@@ -289,11 +295,26 @@ struct tEngineGlobals
     cModelManager* m_pModels = nullptr;
     cRender* m_pRender = nullptr;
     cBspTree* m_pLevel = nullptr;
+    platform::gfx::Device* m_pDevice = nullptr;
+    int m_nBspSide = 0;  // the client's: the boat, the angler and the guide are linked on it
+    // What a live device back end makes of textures, shaders and passes, and how its draws
+    // find a shader: set by its constructor for the whole process.
+    tInstanceTextureProc m_pfnTexture = InstanceTextureProc;
+    tInstanceShaderProc m_pfnShader = InstanceShaderProc;
+    tInstanceShaderPassProc m_pfnPass = InstanceShaderPassProc;
+    tDXShaderFinder m_pfnFindShader = g_pfnDXFindShader;
+    // The shader functions and the terrain's device buffers, which the lake's load makes.
+    cShaderFunctionManager* m_pFunctions = nullptr;
+    platform::gfx::VertexBuffer* m_pTerrainVB = nullptr;
+    platform::gfx::IndexBuffer* m_pTerrainIB = nullptr;
 
     static tEngineGlobals Current()
     {
-        return { g_pFileManager,  g_pRenderInterface, g_pTextureManager, g_pRenderPipelineManager, g_pShaderManager,
-                 g_pRSDManager,   g_pLightEngine,     g_pModelManager,   g_pRender,                g_pLevel };
+        return { g_pFileManager, g_pRenderInterface, g_pTextureManager, g_pRenderPipelineManager,
+                 g_pShaderManager, g_pRSDManager, g_pLightEngine, g_pModelManager,
+                 g_pRender, g_pLevel, g_pDXDevice, GetBspSide(),
+                 InstanceTextureProc, InstanceShaderProc, InstanceShaderPassProc, g_pfnDXFindShader,
+                 g_pShaderFunctionManager, g_pDXTerrainVB, g_pDXTerrainIB };
     }
     void Install() const
     {
@@ -307,6 +328,15 @@ struct tEngineGlobals
         g_pModelManager = m_pModels;
         g_pRender = m_pRender;
         g_pLevel = m_pLevel;
+        g_pDXDevice = m_pDevice;
+        SetBspSide(m_nBspSide);
+        InstanceTextureProc = m_pfnTexture;
+        InstanceShaderProc = m_pfnShader;
+        InstanceShaderPassProc = m_pfnPass;
+        g_pfnDXFindShader = m_pfnFindShader;
+        g_pShaderFunctionManager = m_pFunctions;
+        g_pDXTerrainVB = m_pTerrainVB;
+        g_pDXTerrainIB = m_pTerrainIB;
     }
 };
 

@@ -1,13 +1,13 @@
 // A chain of 20 bodies on ball-and-socket joints hangs from a fixed world point,
 // let go level so that it swings, for 10 s in frames of 0.03 s: ours is the rigid
 // world's Update(0.03) with its ten sub-steps, the peer Bullet's discrete world
-// with a btPoint2PointConstraint chain, ten solver iterations and one step a frame.
-// Beside the time per frame: the largest anchor error of the run, the distance
-// between the two ends of any joint; a side whose error reaches 0.01 says so
-// before timing. Neither holds a chain this long that tight as it whips down: ours
-// solves each joint alone once a sub-step (about 0.2 at worst), and Bullet's one step
-// a frame tears the chain apart (metres) however many iterations it is given; ten
-// steps a frame would hold it near 0.01.
+// with a btPoint2PointConstraint chain, ten solver iterations and the same ten
+// sub-steps of 0.003 s a frame. Beside the time per frame: the largest anchor
+// error of the run, the distance between the two ends of any joint; a side whose
+// error reaches 0.01 says so before timing. At the same sub-steps the accuracy still
+// differs: ours solves each joint alone once a sub-step (about 0.2 at worst), Bullet
+// all of them together ten times (near 0.01); with one step a frame Bullet's chain
+// tore apart (metres), which timed less work than ours.
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -33,6 +33,7 @@ constexpr float LINK = 0.2f;   // m between joints
 constexpr float RADIUS = 0.1f;  // of each 1 kg ball
 constexpr float FRAME = 0.03f;
 constexpr int FRAMES = 333;    // 10 s
+constexpr int SUB_STEPS = 10;  // ours, and Bullet's as well
 
 // Joint i sits at x = i * LINK, body i halfway to the next joint.
 float BodyX(int i)
@@ -119,7 +120,7 @@ public:
             m_Bullet.m_World.removeRigidBody(body.get());
     }
 
-    void Frame() { m_Bullet.m_World.stepSimulation(FRAME, 0); }
+    void Frame() { m_Bullet.m_World.stepSimulation(FRAME, SUB_STEPS, FRAME / float(SUB_STEPS)); }
     float AnchorError()
     {
         float worst = 0.0f;
@@ -170,10 +171,14 @@ void Warn(const char* side, float error)
 }
 
 const bool s_bRegistered = [] {
-    Warn("our", WorstError<cOurChain>());
+    const float ours = WorstError<cOurChain>();
+    Warn("our", ours);
     benchmark::RegisterBenchmark("RigidChain/Ours", Measure<cOurChain>)->Repetitions(5)->DisplayAggregatesOnly(true);
 #ifdef TOLVAR_BENCH_BULLET
-    Warn("Bullet's", WorstError<cBulletChain>());
+    const float bullet = WorstError<cBulletChain>();
+    Warn("Bullet's", bullet);
+    std::fprintf(stderr, "rigid chain at %d sub-steps a frame: anchor error ours %.3f, Bullet's %.3f\n", SUB_STEPS,
+                 double(ours), double(bullet));
     benchmark::RegisterBenchmark("RigidChain/Bullet", Measure<cBulletChain>)->Repetitions(5)->DisplayAggregatesOnly(true);
     // Goal: a frame in at most Bullet's time.
     return bench::ComparePeers("RigidChain", "Ours", "Bullet", 1.0);

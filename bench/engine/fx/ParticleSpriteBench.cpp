@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "BackEndHooks.h"
 #include "Peers.h"
 #include "engine/core/math/Matrix.h"
 #include "engine/core/system/Random.h"
@@ -130,6 +131,7 @@ public:
     }
 
     std::string m_Why;
+    const bench::cKeepBackEndHooks m_Hooks;  // the renderer installs its own, and the base ones when it goes
     cKeepingRender m_Render;
     cRenderCamera m_Camera;
     std::vector<std::unique_ptr<cFXPS>> m_Systems;

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "Peers.h"
@@ -57,6 +58,7 @@ struct tLevel
     cAreaPathFinder finder;
     std::vector<std::pair<tVect3, tVect3>> pairs;
     tStats ours;
+    std::vector<float> lengths;  // each pair's path length, -1 where it did not reach the goal
     bool ready = false;
 
     tLevel()
@@ -97,7 +99,7 @@ struct tLevel
         }
         cPathSolInterface* solution = finder.CreateSolution(-1);
         for (const auto& [from, to] : pairs)
-            Walk(solution, from, to, &ours);
+            lengths.push_back(Walk(solution, from, to, &ours));
         finder.DestroySolution(&solution);
         ready = true;
         if (const char* dump = std::getenv("TOLVAR_AREAPATH_DUMP"))
@@ -293,8 +295,10 @@ struct tDetour
         rcFreePolyMeshDetail(dmesh);
         if (ready)
             for (const auto& [from, to] : level.pairs)
-                Walk(from, to, &stats);
+                lengths.push_back(Walk(from, to, &stats));
     }
+    std::vector<float> lengths;  // as the level's
+
     ~tDetour()
     {
         dtFreeNavMeshQuery(query);
@@ -333,12 +337,57 @@ struct tDetour
     }
 };
 
+// Both sides' paths, pair by pair: the same pairs reach their goal (all but 2 %), and nine
+// in ten paths within a tenth of Detour's length. The meshes differ (our cells against
+// Recast's polygons, which keep the agent's radius from the walls and join the floors at
+// other places), so a few paths take another way round; the counters give the share
+// within 1 % and 10 %. Empty when they agree, else why not.
+std::string ComparePaths(const tLevel& level, const tDetour& detour, benchmark::State& state)
+{
+    int parted = 0, near = 0, within = 0;
+    double ratios = 0.0;
+    int both = 0;
+    char line[256];
+    for (size_t i = 0; i < level.pairs.size(); ++i) {
+        const float ours = level.lengths[i], peer = detour.lengths[i];
+        if ((ours < 0.0f) != (peer < 0.0f)) {
+            ++parted;
+            continue;
+        }
+        if (ours < 0.0f)
+            continue;
+        ++both;
+        const double ratio = double(ours) / double(peer);
+        ratios += ratio;
+        near += std::fabs(ratio - 1.0) <= 0.01;
+        within += std::fabs(ratio - 1.0) <= 0.1;
+    }
+    state.counters["parted"] = parted;
+    state.counters["length_over_detour"] = both ? ratios / both : 0.0;
+    state.counters["within_1pc"] = both ? double(near) / both : 0.0;
+    state.counters["within_10pc"] = both ? double(within) / both : 0.0;
+    if (parted > int(level.pairs.size()) / 50) {
+        snprintf(line, sizeof line, "%d pairs reach their goal on one side only", parted);
+        return line;
+    }
+    if (within < both * 9 / 10) {
+        snprintf(line, sizeof line, "only %d paths of %d within a tenth of Detour's length", within, both);
+        return line;
+    }
+    return {};
+}
+
 void Detour(benchmark::State& state)
 {
     tLevel& level = Level();
     static tDetour detour(level);
     if (!level.ready || !detour.ready) {
         state.SkipWithError("no navigation mesh");
+        return;
+    }
+    const std::string why = ComparePaths(level, detour, state);
+    if (!why.empty()) {
+        state.SkipWithError(why.c_str());
         return;
     }
     size_t i = 0;

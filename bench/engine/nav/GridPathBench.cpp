@@ -194,11 +194,14 @@ void AStar(benchmark::State& state)
     state.counters["optimum_m"] = world.optimum;
 }
 
+// The two sides do different work: ours searches the clusters first and walks a path
+// that may be longer (length_over_optimum), the peer finds the exact optimum. The row's
+// name says so.
 const bool s_bRegistered = [] {
-    benchmark::RegisterBenchmark("GridPath/Requests", Ours)->Repetitions(5)->DisplayAggregatesOnly(true);
-    benchmark::RegisterBenchmark("GridPath/AStar", AStar)->Repetitions(5)->DisplayAggregatesOnly(true);
+    benchmark::RegisterBenchmark("GridPathHierarchicalVsExact/Requests", Ours)->Repetitions(5)->DisplayAggregatesOnly(true);
+    benchmark::RegisterBenchmark("GridPathHierarchicalVsExact/ExactAStar", AStar)->Repetitions(5)->DisplayAggregatesOnly(true);
     // Goal: a path at least three times as fast as the plain A*.
-    return bench::ComparePeers("GridPath", "Requests", "AStar", 3.0);
+    return bench::ComparePeers("GridPathHierarchicalVsExact", "Requests", "ExactAStar", 3.0);
 }();
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Frames.h"
+#include "Globals.h"
 #include "Peers.h"
 #include "engine/object/ObjEntity.h"
 #include "engine/physics/WorldConstants.h"
@@ -64,23 +65,47 @@ void Report(benchmark::State& state, const tOutcome& outcome, bool stack)
     state.counters["stack_stands"] = outcome.m_fTopDrift <= 0.05f ? 1.0 : 0.0;
 }
 
-// The lake, once for every run: the level the medium test asks.
+// The lake, once for every run: the level the medium test asks, built on the server's
+// side without shaders.
 cBspTree* Lake()
 {
     static cBspTree* const s_pLake = [] {
-        g_pShaderManager = nullptr;
+        const bench::cScopedGlobal<cShaderManager> shaders(g_pShaderManager, nullptr);
+        const bench::cScopedGlobal<cBspTree> level(g_pLevel, g_pLevel);
+        const int side = GetBspSide();
         SetBspSide(1);
         auto* lake = new cBspTree;
         std::string why;
         if (!test::LoadLake(*lake, why)) {
             delete lake;
-            return static_cast<cBspTree*>(nullptr);
+            lake = nullptr;
         }
-        g_pLevel = lake;
+        SetBspSide(side);
         return lake;
     }();
     return s_pLake;
 }
+
+// The lake as the level, its server side for the entity links and the world's constants,
+// for one benchmark's run; what they held before after it. Left set, the lake's frame
+// drew from the server's links: without the boat, the angler and the guide.
+class cLakeGlobals
+{
+public:
+    explicit cLakeGlobals(cBspTree* lake) : m_Level(g_pLevel, lake), m_Constants(g_WorldConstants), m_nSide(GetBspSide())
+    {
+        SetBspSide(1);
+        PhysWorldInit();
+    }
+    ~cLakeGlobals() { SetBspSide(m_nSide); }
+    cLakeGlobals(const cLakeGlobals&) = delete;
+    cLakeGlobals& operator=(const cLakeGlobals&) = delete;
+
+private:
+    bench::cScopedGlobal<cBspTree> m_Level;
+    bench::cScopedValue<tWorldConstants> m_Constants;
+    int m_nSide;
+};
 
 // An owner whose bounds follow its body: the sphere about the body's box.
 class cBodyOwner : public cObjEntity
@@ -177,11 +202,11 @@ struct tOurScene
 template <class tScene, bool STACK>
 void Measure(benchmark::State& state)
 {
-    PhysWorldInit();
     if (!Lake()) {
         state.SkipWithError("the lake could not be built");
         return;
     }
+    const cLakeGlobals globals(Lake());
     tOutcome outcome;
     for (auto _ : state) {
         state.PauseTiming();

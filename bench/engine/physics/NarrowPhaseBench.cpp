@@ -1,9 +1,12 @@
-// The same 100,000 random pairs on both sides: box against box and sphere against box,
-// one contact asked for. Ours are the narrow-phase tests BoxVsBox and SphereVsBox; the
-// peer is Bullet's btBoxBoxDetector and the distance query of its sphere-box algorithm.
+// The same 100,000 random pairs on both sides: box against box and sphere against box.
+// Ours are the narrow-phase tests BoxVsBoxPoints and SphereVsBox; the peer is Bullet's
+// btBoxBoxDetector and the distance query of its sphere-box algorithm. Two boxes make a
+// contact manifold on both sides: Bullet's up to four points, ours the clipped face (up
+// to eight, one for an edge axis), so that both do the work a resting box needs.
 // Beside the time per pair: the share of pairs each side calls touching, which must
-// agree within 1 % before anything is timed (ours asks more than 0.01 of overlap of two
-// boxes and more than 0.001 of a sphere, which the share takes in its stride).
+// agree within 1 % before anything is timed (ours asks more than 0.01 of overlap on an
+// edge axis and more than 0.001 of a sphere, which the share takes in its stride), and
+// the contacts a touching pair gets on each side.
 
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -78,10 +81,13 @@ const std::vector<tPair>& Pairs()
 
 struct tOurs
 {
+    // The contacts made: the manifold's points, or the one point of an edge axis.
     static int BoxBox(const tPair& p)
     {
         tColisionData contact;
-        return BoxVsBox(&p.a, &p.b, &contact);
+        if (!BoxVsBoxPoints(&p.a, &p.b, &contact))
+            return 0;
+        return contact.m_nPointCount > 0 ? contact.m_nPointCount : 1;
     }
     static int SphereBox(const tPair& p)
     {
@@ -98,8 +104,8 @@ btTransform Frame(const tOOBB& box, const float q[4])
                        btVector3(box.m_vPosition.x, box.m_vPosition.y, box.m_vPosition.z));
 }
 
-// The first contact only.
-struct tFirstContact : btDiscreteCollisionDetectorInterface::Result
+// Counts the contacts the detector reports.
+struct tContacts : btDiscreteCollisionDetectorInterface::Result
 {
     int m_nCount = 0;
     void setShapeIdentifiersA(int, int) override {}
@@ -117,9 +123,9 @@ struct tBullet
         btDiscreteCollisionDetectorInterface::ClosestPointInput input;
         input.m_transformA = Frame(p.a, p.turnA);
         input.m_transformB = Frame(p.b, p.turnB);
-        tFirstContact result;
+        tContacts result;
         detector.getClosestPoints(input, result, nullptr);
-        return result.m_nCount > 0;
+        return result.m_nCount;
     }
     static int SphereBox(const tPair& p)
     {
@@ -153,8 +159,21 @@ double Touching()
 {
     int touching = 0;
     for (const tPair& p : Pairs())
-        touching += Test(p);
+        touching += Test(p) > 0;
     return double(touching) / PAIRS;
+}
+
+// The contacts a touching pair gets, on the mean.
+template <int (*Test)(const tPair&)>
+double ContactsPerTouching()
+{
+    int touching = 0, contacts = 0;
+    for (const tPair& p : Pairs()) {
+        const int made = Test(p);
+        touching += made > 0;
+        contacts += made;
+    }
+    return touching ? double(contacts) / touching : 0.0;
 }
 
 template <int (*Test)(const tPair&)>
@@ -162,15 +181,16 @@ void Measure(benchmark::State& state)
 {
     const std::vector<tPair>& pairs = Pairs();
     for (auto _ : state) {
-        int touching = 0;
+        int contacts = 0;
         for (const tPair& p : pairs)
-            touching += Test(p);
-        benchmark::DoNotOptimize(touching);
+            contacts += Test(p);
+        benchmark::DoNotOptimize(contacts);
     }
     state.SetItemsProcessed(state.iterations() * PAIRS);
     state.counters["pair_ns"] = benchmark::Counter(double(state.iterations()) * PAIRS,
                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["touching"] = Touching<Test>();
+    state.counters["contacts_per_touching"] = ContactsPerTouching<Test>();
 }
 
 const bool s_bRegistered = [] {

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <vector>
 
+#include "Globals.h"
 #include "Peers.h"
 #include "engine/physics/WorldConstants.h"
 #include "engine/physics/pointmass/PhysLinkRigid.h"
@@ -136,6 +137,7 @@ bool Agree()
 template <class tLine>
 void Measure(benchmark::State& state)
 {
+    const bench::cScopedValue<tWorldConstants> constants(g_WorldConstants);
     PhysWorldInit();
     if (!Agree()) {
         state.SkipWithError("the line and the reference parted within 500 steps");

@@ -2,12 +2,19 @@
 // hanging over the screen's edges and clipped, and 10,000 2D lines, queued through
 // the renderer's immediate drawing into the null back end. Beside it Dear ImGui's
 // draw list builds the same quads and lines (anti-aliasing off) into its buffers.
-// Both count primitives (sprites and lines) per second.
+// Both count primitives (sprites and lines) per second. Ours draws as the game's
+// frame does: the render lock held from the frame's start to its end. The game is
+// never one thread alone, and a lock costs more once a second thread exists: an
+// idle thread runs beside both sides, whatever else the executable has started.
 
 #include <benchmark/benchmark.h>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
+#include <thread>
 #include <vector>
 
+#include "BackEndHooks.h"
 #include "Peers.h"
 #include "engine/render/null/RenderNULL.h"
 
@@ -56,8 +63,40 @@ const tScene& Scene()
     return scene;
 }
 
+// A thread that waits, doing nothing, for as long as the object lives.
+class cIdleThread
+{
+public:
+    cIdleThread()
+        : m_Thread([this] {
+            std::unique_lock<std::mutex> lock(m_Mutex);
+            m_Wake.wait(lock, [this] { return m_bStop; });
+        })
+    {
+    }
+    ~cIdleThread()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_Mutex);
+            m_bStop = true;
+        }
+        m_Wake.notify_one();
+        m_Thread.join();
+    }
+    cIdleThread(const cIdleThread&) = delete;
+    cIdleThread& operator=(const cIdleThread&) = delete;
+
+private:
+    std::mutex m_Mutex;
+    std::condition_variable m_Wake;
+    bool m_bStop = false;
+    std::thread m_Thread;
+};
+
 void BM_Render(benchmark::State& state)
 {
+    const cIdleThread idle;
+    const bench::cKeepBackEndHooks hooks;  // the renderer installs its own, and the base ones when it goes
     cRenderNULL render;
     tRenderConfig config = {};
     config.m_nWidth = kWidth;
@@ -71,12 +110,14 @@ void BM_Render(benchmark::State& state)
     const float uv[4] = { 0.0f, 0.0f, 1.0f, 1.0f };
     const tScene& scene = Scene();
     for (auto _ : state) {
+        const cRenderLock frame;
+        render.BeginFrame();
         for (int i = 0; i < kSprites; ++i)
             render.DrawSprite(&scene.m_Rects[size_t(4 * i)], uv, spriteShader, scene.m_Colours[size_t(i)]);
         for (int i = 0; i < kLines; ++i)
             render.DrawLine2D(&scene.m_Lines[size_t(4 * i)], &scene.m_Lines[size_t(4 * i + 2)],
                               scene.m_Colours[size_t(i)]);
-        render.Flush();
+        render.EndFrame();
         benchmark::DoNotOptimize(cRender::s_anStats[RENDER_STAT_FLUSHES]);
     }
     cRender::SetLineShader(lineShader);
@@ -86,6 +127,7 @@ void BM_Render(benchmark::State& state)
 #ifdef TOLVAR_BENCH_IMGUI
 void BM_ImGui(benchmark::State& state)
 {
+    const cIdleThread idle;
     ImDrawListSharedData shared;
     shared.TexUvWhitePixel = ImVec2(0.0f, 0.0f);
     shared.ClipRectFullscreen = ImVec4(0.0f, 0.0f, float(kWidth), float(kHeight));

@@ -1,5 +1,6 @@
-// Triangles per second through the device back end on Mesa's llvmpipe (four
-// rasteriser threads), beside a plain OpenGL 3.3 path in the same context that
+// Triangles per second through the device back end on Mesa's llvmpipe (as many
+// rasteriser threads as Mesa gives it, as the game and the lake's frame have: the
+// process's one display fixes the count when it first opens), beside a plain OpenGL 3.3 path in the same context that
 // draws the same vertices and indices with a hand-written program:
 // - one large static buffer (65,536 vertices, 130,050 triangles) drawn whole;
 // - 2,000 small meshes (25 vertices, 32 triangles each) queued through the
@@ -15,22 +16,20 @@
 #include <utility>
 #include <vector>
 
+#include "Globals.h"
 #include "Peers.h"
 #include "engine/render/tables/RenderStates.h"
+#include "engine/render/tables/RenderStates.h"
+#include "engine/render/texture/Texture.h"
 #include "engine/renderdx/DXShaderLink.h"
 #include "engine/renderdx/DXStages.h"
 #include "engine/renderdx/RenderDX.h"
+#include "engine/shader/Shader.h"
+#include "engine/shader/ShaderPass.h"
 
 namespace {
 
 namespace pg = platform::gfx;
-
-[[maybe_unused]] const bool s_bSoftware = [] {
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    setenv("GALLIUM_DRIVER", "llvmpipe", 1);
-    setenv("LP_NUM_THREADS", "4", 1);
-    return true;
-}();
 
 constexpr int kSize = 512;
 constexpr int kGrid = 255;  // quads a side of the large buffer
@@ -119,6 +118,7 @@ const tScene& Scene()
 struct tDevice
 {
     cRenderDX* m_pRender = nullptr;
+    pg::Device* m_pDevice = nullptr;
     int m_nGrid = -1, m_nGridIndices = -1;
     bool m_bOpen = false;
 };
@@ -136,11 +136,20 @@ tDevice& Device()
         config.m_nTextureFormatAlpha = PF_A8R8G8B8;
         config.m_nTextureFormat = PF_X8R8G8B8;
         config.m_nGamma = config.m_nBrightness = config.m_nContrast = 50;
+        // A device back end sets the process's texture, shader and pass makers and its shader
+        // finder when made; these draws use none of them, and the benchmarks after use theirs.
+        const bench::cScopedValue<tInstanceTextureProc> textures(InstanceTextureProc);
+        const bench::cScopedValue<tInstanceShaderProc> shaders(InstanceShaderProc);
+        const bench::cScopedValue<tInstanceShaderPassProc> passes(InstanceShaderPassProc);
+        const bench::cScopedValue<tDXShaderFinder> finder(g_pfnDXFindShader);
         d.m_pRender = new cRenderDX;
-        cRender* const previous = g_pRender;
-        g_pRender = d.m_pRender;
+        // Software GL for the open only; the device it makes is this benchmark's, not the next one's.
+        const bench::cScopedEnv software("LIBGL_ALWAYS_SOFTWARE", "1");
+        const bench::cScopedEnv driver("GALLIUM_DRIVER", "llvmpipe");
+        const bench::cScopedGlobal<cRender> ours(g_pRender, d.m_pRender);
+        const bench::cScopedGlobal<pg::Device> none(g_pDXDevice, nullptr);  // Init closes a device it finds
         d.m_bOpen = d.m_pRender->Init(nullptr, &config) == 1;
-        g_pRender = previous;
+        d.m_pDevice = g_pDXDevice;
         if (!d.m_bOpen)
             return d;
         s_aShaders[1].m_dwFactor = 0xFFC0C0C0;
@@ -164,18 +173,26 @@ cDXDrawShader* FindShader(int index)
 // The renderer and the shader finder the device's draws read are set for one benchmark's
 // run and put back after it: other benchmarks of the executable set them too, and a device
 // drawing with another renderer's caps and camera measures something else.
+// The device itself as well: another benchmark's device drawing these frames measures that one.
+// A frame begun and ended makes the device's context current on this thread again, for the
+// plain path's calls, after a benchmark that drew on a context of its own.
 class cDeviceGlobals
 {
 public:
-    explicit cDeviceGlobals(cRender* render) : m_pRender(g_pRender), m_pfnFind(g_pfnDXFindShader)
+    explicit cDeviceGlobals(tDevice& d)
+        : m_pRender(g_pRender), m_pfnFind(g_pfnDXFindShader), m_pDevice(g_pDXDevice)
     {
-        g_pRender = render;
+        g_pRender = d.m_pRender;
         g_pfnDXFindShader = FindShader;
+        g_pDXDevice = d.m_pDevice;
+        d.m_pRender->BeginFrame();
+        d.m_pRender->EndFrame();
     }
     ~cDeviceGlobals()
     {
         g_pRender = m_pRender;
         g_pfnDXFindShader = m_pfnFind;
+        g_pDXDevice = m_pDevice;
     }
     cDeviceGlobals(const cDeviceGlobals&) = delete;
     cDeviceGlobals& operator=(const cDeviceGlobals&) = delete;
@@ -183,6 +200,7 @@ public:
 private:
     cRender* m_pRender;
     tDXShaderFinder m_pfnFind;
+    pg::Device* m_pDevice;
 };
 
 // What the plain path draws with: its program, arrays and buffers, made in the device's context.
@@ -306,7 +324,7 @@ void BM_DeviceBuffer(benchmark::State& state)
     tDevice* d = OpenDevice(state);
     if (!d)
         return;
-    const cDeviceGlobals globals(d->m_pRender);
+    const cDeviceGlobals globals(*d);
     for (auto _ : state) {
         DeviceFrame(*d, [d](cRenderDX& render) {
             render.DrawBuffer(d->m_nGrid, d->m_nGridIndices, kIdentity, 0, 2 * kGrid * kGrid, RENDER_PRIM_TRILIST);
@@ -320,7 +338,7 @@ void BM_PlainBuffer(benchmark::State& state)
     tDevice* d = OpenDevice(state);
     if (!d)
         return;
-    const cDeviceGlobals globals(d->m_pRender);
+    const cDeviceGlobals globals(*d);
     for (auto _ : state) {
         PlainFrame([](tPlain& p) {
             glBindBuffer(GL_ARRAY_BUFFER, p.m_nGrid);
@@ -338,7 +356,7 @@ void BM_DeviceBatched(benchmark::State& state)
     tDevice* d = OpenDevice(state);
     if (!d)
         return;
-    const cDeviceGlobals globals(d->m_pRender);
+    const cDeviceGlobals globals(*d);
     const tScene& scene = Scene();
     for (auto _ : state) {
         DeviceFrame(*d, [&scene](cRenderDX& render) {
@@ -359,7 +377,7 @@ void BM_PlainBatched(benchmark::State& state)
     tDevice* d = OpenDevice(state);
     if (!d)
         return;
-    const cDeviceGlobals globals(d->m_pRender);
+    const cDeviceGlobals globals(*d);
     const tScene& scene = Scene();
     std::vector<uint16_t> indices(size_t(kPerShader) * scene.m_MeshIndices.size());
     static const float kFactors[2][4] = { { 1.0f, 1.0f, 1.0f, 1.0f }, { 0.75f, 0.75f, 0.75f, 1.0f } };

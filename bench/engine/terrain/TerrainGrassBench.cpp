@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "BackEndHooks.h"
 #include "Globals.h"
 #include "engine/core/io/FileManager.h"
 #include "engine/core/io/MemFile.h"
@@ -38,6 +39,7 @@ uint16_t Flat(int, int)
 
 struct tMeadow
 {
+    bench::tBackEndHooks m_Before;  // the process's, before the renderer installs its own
     std::filesystem::path m_Home = std::filesystem::temp_directory_path() / "tolvar-grass-bench";
     std::unique_ptr<cTerrain> m_pTerrain = std::make_unique<cColormapTerrain>();
     std::unique_ptr<cTerrainGrass> m_pGrass = std::make_unique<cTerrainGrass>();
@@ -46,14 +48,17 @@ struct tMeadow
     std::unique_ptr<cFileManager> m_pFiles = std::make_unique<cFileManager>(".zip", 2);
     std::string m_Cells;
 
-    // The meadow's renderer, shaders and files as the engine's, while it lives.
+    bench::tBackEndHooks m_Hooks;   // the renderer's, installed while a benchmark draws with it
+
+    // The meadow's renderer, its makers, shaders and files as the engine's, while it lives.
     struct tScope
     {
         explicit tScope(tMeadow& m)
-            : m_Render(g_pRender, &m.m_Render), m_Shaders(g_pShaderManager, &m.m_Shaders),
+            : m_Hooks(m.m_Hooks), m_Render(g_pRender, &m.m_Render), m_Shaders(g_pShaderManager, &m.m_Shaders),
               m_Files(g_pFileManager, m.m_pFiles.get())
         {
         }
+        bench::cScopedBackEndHooks m_Hooks;
         bench::cScopedGlobal<cRender> m_Render;
         bench::cScopedGlobal<cShaderManager> m_Shaders;
         bench::cScopedGlobal<cFileManager> m_Files;
@@ -61,6 +66,7 @@ struct tMeadow
 
     tMeadow()
     {
+        m_Before.Install();
         tools::tTerrainPlan plan = tools::TerrainOf(kBlocks, kBlocks, kLevels, Flat);
         plan.origin[0] = plan.origin[2] = -kHalf;
         plan.cell[0] = plan.cell[2] = kCell;

@@ -18,6 +18,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "BackEndHooks.h"
 #include "Globals.h"
 #include "Peers.h"
 #include "engine/core/io/MemFile.h"
@@ -56,12 +57,15 @@ std::vector<tPose> Path()
 
 struct tGround
 {
+    bench::tBackEndHooks m_Before;  // the process's, before the renderer installs its own
     std::unique_ptr<cColormapTerrain> m_pTerrain = std::make_unique<cColormapTerrain>();
     cRenderNULL m_Render;
     tTerrainPlane m_aPlanes[6];
+    bench::tBackEndHooks m_Hooks;   // the renderer's, installed while a benchmark draws with it
 
     tGround()
     {
+        m_Before.Install();
         tRenderConfig config = {};
         config.m_nWidth = 64;
         config.m_nHeight = 64;
@@ -298,6 +302,7 @@ void Dump()
     if (!out)
         return;
     tGround& g = Ground();
+    const bench::cKeepBackEndHooks hooks;
     cBatchHash hash;
     tRenderConfig config = {};
     config.m_nWidth = config.m_nHeight = 64;
@@ -333,6 +338,7 @@ void Lod_Ours(benchmark::State& state)
     benchmark::DoNotOptimize(dumped);
     tGround& g = Ground();
     const bench::cScopedGlobal<cRender> render(g_pRender, &g.m_Render);
+    const bench::cScopedBackEndHooks hooks(g.m_Hooks);
     const std::vector<tPose> path = Path();
     size_t frame = 0;
     for (auto _ : state) {

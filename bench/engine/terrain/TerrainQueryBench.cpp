@@ -1,8 +1,12 @@
-// The terrain's height, ray and segment queries on the sample lake's ground
-// (4 x 4 blocks of 16 x 16 cells, a bowl, one hole), beside Embree's single
-// rays on the same triangles: vertical probes, short segments up to 5 m and
-// long ones across the map, each query set the same for both. Both are checked
-// to agree on every probe before anything is timed.
+// The terrain's ray and segment queries on the sample lake's ground (4 x 4 blocks
+// of 16 x 16 cells, a bowl, one hole), beside Embree's single rays on the same
+// triangles: vertical probes (a ray straight down on both sides), short segments up
+// to 5 m and long ones across the map, each query set the same for both. Before
+// anything is timed both sides must agree: on every probe the ground's height, and on
+// every ray and segment of a set the hit (within 1 mm) or the miss, and the blocked or
+// clear answer. Ours meets the ground from above only; a segment Embree finds leaving
+// it from below first, or one whose hit lies within 1 mm of its end, may part, at most
+// one in 200, and is counted.
 
 #ifdef TOLVAR_BENCH_EMBREE
 
@@ -93,7 +97,9 @@ struct tLake
     }
 
     // Embree's nearest hit along s..e (t in 0..1), or -1.
-    float EmbreeHit(const tVect3& s, const tVect3& e) const
+    float EmbreeHit(const tVect3& s, const tVect3& e) const { return EmbreeHit(s, e, nullptr); }
+    // The same, and whether the hit meets the triangle from below.
+    float EmbreeHit(const tVect3& s, const tVect3& e, bool* fromBelow) const
     {
         RTCIntersectContext context;
         rtcInitIntersectContext(&context);
@@ -109,6 +115,9 @@ struct tLake
         rh.ray.mask = 0xFFFFFFFFu;
         rh.hit.geomID = RTC_INVALID_GEOMETRY_ID;
         rtcIntersect1(m_Scene, &context, &rh);
+        if (fromBelow)
+            *fromBelow = (rh.hit.Ng_x * rh.ray.dir_x + rh.hit.Ng_y * rh.ray.dir_y + rh.hit.Ng_z * rh.ray.dir_z > 0.0f)
+                         == (rh.hit.Ng_y > 0.0f);
         return rh.hit.geomID == RTC_INVALID_GEOMETRY_ID ? -1.0f : rh.ray.tfar;
     }
 
@@ -156,20 +165,107 @@ tLake& Lake()
     return lake;
 }
 
-void Probes_GetHeight(benchmark::State& state)
+constexpr float kMatch = 1e-3f;  // m: two hits this close are the same hit
+
+struct tAgreement
+{
+    std::string m_Why;  // empty when the sides agree
+    int m_nParted = 0;  // the segments that may part: from below, or a hit at the end
+};
+
+// Every ray and segment of a set, on both sides: the same hit within kMatch, or both a miss;
+// the same blocked or clear answer. A segment may part where Embree meets the ground from
+// below before anything from above, or where a hit lies within kMatch of the segment's end.
+tAgreement Agree(const tLake& lake, const std::vector<std::pair<tVect3, tVect3>>& set)
+{
+    tAgreement agreement;
+    char line[512];
+    for (size_t i = 0; i < set.size(); ++i) {
+        const auto& [s, e] = set[i];
+        const tVect3 d(e.x - s.x, e.y - s.y, e.z - s.z);
+        const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+        tRayHit hit{};
+        const bool ours = lake.m_pTerrain->RayHit(&s, &e, &hit) != 0;
+        bool fromBelow = false;
+        const float t = lake.EmbreeHit(s, e, &fromBelow);
+        const bool peer = t >= 0.0f;
+        const tVect3 at(s.x + d.x * t, s.y + d.y * t, s.z + d.z * t);
+        const bool atEnd = (ours && std::hypot(hit.m_vPoint.x - e.x, hit.m_vPoint.y - e.y, hit.m_vPoint.z - e.z) <= kMatch)
+                           || (peer && (1.0f - t) * length <= kMatch);
+        bool same = ours == peer
+                    && (!ours || std::hypot(hit.m_vPoint.x - at.x, hit.m_vPoint.y - at.y, hit.m_vPoint.z - at.z) <= kMatch);
+        // Blocked when anything lies along it, from either side.
+        const bool clear = lake.m_pTerrain->Point2Point(&s, &e) != 0;
+        same = same && clear == lake.EmbreeClear(s, e);
+        if (same)
+            continue;
+        if (atEnd || (peer && fromBelow)) {
+            ++agreement.m_nParted;
+            continue;
+        }
+        snprintf(line, sizeof line, "segment %zu from %.4f %.4f %.4f to %.4f %.4f %.4f: ours %s at %.4f %.4f %.4f, %s; Embree %s at t %.6f",
+                 i, s.x, s.y, s.z, e.x, e.y, e.z, ours ? "hit" : "missed", hit.m_vPoint.x, hit.m_vPoint.y,
+                 hit.m_vPoint.z, clear ? "clear" : "blocked", peer ? "hit" : "missed", double(t));
+        agreement.m_Why = line;
+        return agreement;
+    }
+    if (agreement.m_nParted > int(set.size()) / 200)
+        agreement.m_Why = std::to_string(agreement.m_nParted) + " segments part at an end or from below";
+    return agreement;
+}
+
+// The probes as the rays both sides cast: straight down to 10 m under the lake's level.
+std::vector<std::pair<tVect3, tVect3>> ProbeRays(const tLake& lake)
+{
+    std::vector<std::pair<tVect3, tVect3>> rays;
+    for (const tVect3& p : lake.m_Probes)
+        rays.emplace_back(p, tVect3(p.x, -10.0f, p.z));
+    return rays;
+}
+
+enum : int
+{
+    SET_SHORT = 0,
+    SET_LONG = 1,
+    SET_PROBES = 2,
+};
+
+// Checked once for each set; the peer's rows stop with the reason when the sides disagree.
+const tAgreement& Agreement(int set)
+{
+    static const tAgreement sets[3] = { Agree(Lake(), Lake().m_Short), Agree(Lake(), Lake().m_Long),
+                                        Agree(Lake(), ProbeRays(Lake())) };
+    return sets[set];
+}
+
+bool Agreed(benchmark::State& state, int set)
+{
+    const tAgreement& agreement = Agreement(set);
+    if (!agreement.m_Why.empty()) {
+        state.SkipWithError(agreement.m_Why.c_str());
+        return false;
+    }
+    state.counters["parted"] = double(agreement.m_nParted);
+    return true;
+}
+
+// A probe as a ray straight down, as the peer casts it; the height lookup alone is not a ray.
+void Probes_RayHit(benchmark::State& state)
 {
     tLake& lake = Lake();
     size_t i = 0;
     for (auto _ : state) {
         const tVect3& p = lake.m_Probes[i++ % kQueries];
-        float y = 0.0f;
-        benchmark::DoNotOptimize(lake.m_pTerrain->GetHeight(&y, p.x, p.z));
-        benchmark::DoNotOptimize(y);
+        const tVect3 down(p.x, -10.0f, p.z);
+        tRayHit hit;
+        benchmark::DoNotOptimize(lake.m_pTerrain->RayHit(&p, &down, &hit));
     }
 }
 
 void Probes_Embree(benchmark::State& state)
 {
+    if (!Agreed(state, SET_PROBES))
+        return;
     tLake& lake = Lake();
     size_t i = 0;
     for (auto _ : state) {
@@ -194,6 +290,8 @@ void Rays_RayHit(benchmark::State& state)
 template <int LONG>
 void Rays_Embree(benchmark::State& state)
 {
+    if (!Agreed(state, LONG ? SET_LONG : SET_SHORT))
+        return;
     tLake& lake = Lake();
     const auto& set = LONG ? lake.m_Long : lake.m_Short;
     size_t i = 0;
@@ -218,6 +316,8 @@ void Segments_Point2Point(benchmark::State& state)
 template <int LONG>
 void Segments_Embree(benchmark::State& state)
 {
+    if (!Agreed(state, LONG ? SET_LONG : SET_SHORT))
+        return;
     tLake& lake = Lake();
     const auto& set = LONG ? lake.m_Long : lake.m_Short;
     size_t i = 0;
@@ -227,7 +327,7 @@ void Segments_Embree(benchmark::State& state)
     }
 }
 
-BENCHMARK(Probes_GetHeight)->Name("TerrainProbe/ours");
+BENCHMARK(Probes_RayHit)->Name("TerrainProbe/ours");
 BENCHMARK(Probes_Embree)->Name("TerrainProbe/peer");
 BENCHMARK(Rays_RayHit<0>)->Name("TerrainShortRay/ours");
 BENCHMARK(Rays_Embree<0>)->Name("TerrainShortRay/peer");

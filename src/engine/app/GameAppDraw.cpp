@@ -3,6 +3,7 @@
 // the statistics and the console over them, and the present.
 
 #include <cstring>
+#include <mutex>
 
 #include "engine/app/GameApp.h"
 #include "engine/app/GameAppState.h"
@@ -145,6 +146,9 @@ void cGameApp::DrawFrame()
     if (!g_pRender)
         return;
 
+    // The frame holds the render lock from its clear to its end: the thousands of sprites and
+    // lines it draws then take only the owner's nested step, not the mutex each.
+    std::unique_lock<cRenderDeviceLock> frameLock(cRender::DeviceLock());
     const float clearStart = m_Clock.Time();
     // The level covers the screen: only fog needs the colour cleared.
     if (depthOnly && !g_pRender->m_bFogEnabled)
@@ -185,6 +189,7 @@ void cGameApp::DrawFrame()
     const float presentStart = m_Clock.Time();
     g_FrameStats.m_fDraw += presentStart - drawStart;
     g_pRender->EndFrame();
+    frameLock.unlock();
     if (!g_pRender->Flip())
         if (g_pRenderInterface)
             g_pRenderInterface->Reset();

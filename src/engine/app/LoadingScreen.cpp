@@ -97,8 +97,10 @@ void StopLoadingScreenThread()
     guard(StopLoadingScreenThread);
     if (g_hLoadingStop)
         g_hLoadingStop->Set();
-    // Without a thread nobody would ever answer.
+    // Without a thread nobody would ever answer. The thread draws under the render lock,
+    // which a frame holding it lets go of while it waits.
     if (g_hLoadingThread) {
+        const cRenderUnlock unlock;
         platform::SleepMs(10);
         g_hLoadingDone->Wait();
         platform::JoinThread(g_hLoadingThread);

@@ -16,7 +16,9 @@
 // - Precache and restore: the state of the device objects goes into a flat block
 //   before the device is destroyed and comes back on a new one.
 // - The loading-screen thread draws while the main thread queues: the queue,
-//   the lists and the counters are touched only under the render lock.
+//   the lists and the counters are touched only under the render lock. A
+//   drawing thread holds it for its whole frame, so that its sprites and lines
+//   each take only the owner's nested step.
 
 #include <atomic>
 #include <cstdint>
@@ -54,6 +56,28 @@ public:
             return;
         m_pOwner.store(nullptr, std::memory_order_relaxed);
         m_Mutex.unlock();
+    }
+    bool HeldHere() const { return m_pOwner.load(std::memory_order_relaxed) == &t_Self; }
+    // Lets go however deep this thread holds the lock, for a wait on a thread that takes it
+    // (the drawing thread holds it for its whole frame); the depth, 0 when not held here,
+    // goes back to Reclaim.
+    int32_t ReleaseAll()
+    {
+        if (!HeldHere())
+            return 0;
+        const int32_t depth = m_nDepth;
+        m_nDepth = 0;
+        m_pOwner.store(nullptr, std::memory_order_relaxed);
+        m_Mutex.unlock();
+        return depth;
+    }
+    void Reclaim(int32_t depth)
+    {
+        if (depth <= 0)
+            return;
+        m_Mutex.lock();
+        m_pOwner.store(&t_Self, std::memory_order_relaxed);
+        m_nDepth = depth;
     }
 
 private:
@@ -523,6 +547,20 @@ public:
 
 private:
     std::lock_guard<cRenderDeviceLock> m_Lock;
+};
+
+// Lets go of the device lock for its scope, if this thread holds it, and takes it back as
+// deep as it was: a thread that holds it waiting for another that takes it waits forever.
+class cRenderUnlock
+{
+public:
+    cRenderUnlock() : m_nDepth(cRender::DeviceLock().ReleaseAll()) {}
+    ~cRenderUnlock() { cRender::DeviceLock().Reclaim(m_nDepth); }
+    cRenderUnlock(const cRenderUnlock&) = delete;
+    cRenderUnlock& operator=(const cRenderUnlock&) = delete;
+
+private:
+    int32_t m_nDepth;
 };
 
 // The one renderer; null before cRenderInterface::CreateRender and after DestroyRender.

@@ -1,6 +1,9 @@
 #include "engine/render/front/Render.h"
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
@@ -34,6 +37,42 @@ TEST(RenderLock, NestsOnItsThreadAndKeepsOthersOut)
         thread.join();
     EXPECT_EQ(total, 80000);
     EXPECT_FALSE(torn);
+}
+
+TEST(RenderLock, LetsGoForAWaitAndIsTakenBackAsDeep)
+{
+    // A frame holds the lock, and a call inside it again; a wait there for a thread
+    // that draws under the lock ends only if the wait lets go of both holds, and the
+    // frame must hold it again after, as deep as before.
+    cRenderDeviceLock& lock = cRender::DeviceLock();
+    {
+        const cRenderUnlock notHeld;  // nothing to let go of
+        EXPECT_FALSE(lock.HeldHere());
+    }
+    EXPECT_FALSE(lock.HeldHere());
+    std::atomic<bool> drawn{ false };
+    std::thread drawer;
+    {
+        const cRenderLock frame;
+        {
+            const cRenderLock nested;
+            drawer = std::thread([&drawn] {
+                const cRenderLock drawing;
+                drawn = true;
+            });
+            {
+                const cRenderUnlock wait;
+                EXPECT_FALSE(lock.HeldHere());
+                for (int i = 0; i < 10000 && !drawn; i++)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            EXPECT_TRUE(drawn);
+            EXPECT_TRUE(lock.HeldHere());
+        }
+        EXPECT_TRUE(lock.HeldHere());
+    }
+    EXPECT_FALSE(lock.HeldHere());
+    drawer.join();
 }
 
 TEST(Render, ScreenAndCameraSpaceMeetAtTheViewportsCentre)
