@@ -1795,8 +1795,11 @@ road|roadsr1|roadsr2)
     # the boat carries its spray (cFXPST) and its wake (cFXTrail); the weed bed holds its
     # clumps (cFXBS); the lake's dock has its lamp (cFXL) and its pool of light (cFXPool),
     # the river a sunbeam through the trees and rings round the heron's post; drops and
-    # mists (cFXPS) on both. The weed the outboard throws up is the "weed" case's.
-    for kind in cFXOne cFXPS cFXPST cFXTrail cFXBS cFXL cFXPool; do
+    # mists (cFXPS) on both. The weed the outboard throws up is the "weed" case's. The lower
+    # river (sr2) has no weed bed, lamp or sunbeam.
+    kinds="cFXOne cFXPS cFXPST cFXTrail"
+    [ "$map" = sr2 ] || kinds="$kinds cFXBS cFXL cFXPool"
+    for kind in $kinds; do
         grep -q -F "FX: first $kind made" debug.log || fail "no $kind effect was made: $(grep -F 'FX: first' debug.log)"
     done
     # The rod's swing throws the lure well past the bass's shyness of the boat: 5 m and more,
