@@ -22,6 +22,7 @@
 #include "engine/shader/Shader.h"
 #include "engine/shader/ShaderManager.h"
 #include "engine/shader/ShaderPass.h"
+#include "engine/shader/function/ShaderFunctionManager.h"
 #include "engine/shader/manager/TextureManager.h"
 #include "engine/terrain/DecalManager.h"
 #include "engine/terrain/LightEngine.h"
@@ -43,6 +44,7 @@ const bool s_bWatched = [] {
     bench::WatchGlobal("g_pRenderPipelineManager", [] { return GlobalText(g_pRenderPipelineManager); });
     bench::WatchGlobal("g_pRSDManager", [] { return GlobalText(g_pRSDManager); });
     bench::WatchGlobal("g_pShaderManager", [] { return GlobalText(g_pShaderManager); });
+    bench::WatchGlobal("g_pShaderFunctionManager", [] { return GlobalText(g_pShaderFunctionManager); });
     bench::WatchGlobal("g_pLightEngine", [] { return GlobalText(g_pLightEngine); });
     bench::WatchGlobal("g_pModelManager", [] { return GlobalText(g_pModelManager); });
     bench::WatchGlobal("g_pMaterialManager", [] { return GlobalText(g_pMaterialManager); });

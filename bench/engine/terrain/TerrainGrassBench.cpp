@@ -19,6 +19,7 @@
 #include "engine/render/front/RenderCamera.h"
 #include "engine/render/null/RenderNULL.h"
 #include "engine/shader/ShaderManager.h"
+#include "engine/shader/function/ShaderFunctionManager.h"
 #include "engine/terrain/Terrain.h"
 #include "engine/terrain/TerrainGrass.h"
 #include "support/ModelFakes.h"
@@ -43,7 +44,11 @@ struct tMeadow
     std::filesystem::path m_Home = std::filesystem::temp_directory_path() / "tolvar-grass-bench";
     std::unique_ptr<cTerrain> m_pTerrain = std::make_unique<cColormapTerrain>();
     std::unique_ptr<cTerrainGrass> m_pGrass = std::make_unique<cTerrainGrass>();
+    // A shader manager made where none stands makes the process's function manager its own:
+    // the meadow's is installed only while a benchmark draws with it.
+    cShaderFunctionManager* m_pFunctionsBefore = g_pShaderFunctionManager;
     test::cAnyShaders m_Shaders;
+    cShaderFunctionManager* m_pFunctions = g_pShaderFunctionManager;
     cRenderNULL m_Render;
     std::unique_ptr<cFileManager> m_pFiles = std::make_unique<cFileManager>(".zip", 2);
     std::string m_Cells;
@@ -55,17 +60,19 @@ struct tMeadow
     {
         explicit tScope(tMeadow& m)
             : m_Hooks(m.m_Hooks), m_Render(g_pRender, &m.m_Render), m_Shaders(g_pShaderManager, &m.m_Shaders),
-              m_Files(g_pFileManager, m.m_pFiles.get())
+              m_Files(g_pFileManager, m.m_pFiles.get()), m_Functions(g_pShaderFunctionManager, m.m_pFunctions)
         {
         }
         bench::cScopedBackEndHooks m_Hooks;
         bench::cScopedGlobal<cRender> m_Render;
         bench::cScopedGlobal<cShaderManager> m_Shaders;
         bench::cScopedGlobal<cFileManager> m_Files;
+        bench::cScopedGlobal<cShaderFunctionManager> m_Functions;
     };
 
     tMeadow()
     {
+        g_pShaderFunctionManager = m_pFunctionsBefore;
         m_Before.Install();
         tools::tTerrainPlan plan = tools::TerrainOf(kBlocks, kBlocks, kLevels, Flat);
         plan.origin[0] = plan.origin[2] = -kHalf;
