@@ -17,6 +17,7 @@
 #include "engine/core/containers/List.h"
 #include "engine/script/vm/Instruction.h"
 #include "engine/script/vm/ScrArgs.h"
+#include "engine/script/vm/ScrTypes.h"
 #include "engine/script/vm/ScrVersion.h"
 #include "engine/script/vm/State.h"
 #include "engine/script/vm/VMStack.h"
@@ -422,7 +423,18 @@ protected:
     // the stack of the current state and the instruction in m_Instr: false,
     // with nothing changed, where the instruction's handler is to make it.
     bool NativeThis(int32_t function, tCallSite& site);
-    void PushResult(int32_t type, uint32_t result);
+    // Inline: the decoded loop's static calls push every result through it.
+    void PushResult(int32_t type, uint32_t result)
+    {
+        if (type == ScrType::tVoid)
+            return;
+        if (type == ScrType::tString && result) [[unlikely]]
+            ManageTextResult(result);
+        m_aReturn[0] = static_cast<int32_t>(result);
+        PushData(static_cast<int32_t>(result));
+    }
+    // A text result is a fresh copy (ScrNative.h): the scope that receives it frees it.
+    void ManageTextResult(uint32_t result);
     // Puts a state whose run failed back where it stood before the call record.
     void UnwindCall(cState* state, int32_t callTop);
     // The state stack back to a depth: the state at that depth becomes current.

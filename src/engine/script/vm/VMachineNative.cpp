@@ -54,15 +54,9 @@ bool cVMachine::CollectArgs(int32_t count, int32_t* buffer)
     return true;
 }
 
-void cVMachine::PushResult(int32_t type, uint32_t result)
+void cVMachine::ManageTextResult(uint32_t result)
 {
-    if (type == ScrType::tVoid)
-        return;
-    // A text result is a fresh copy (ScrNative.h): the scope that receives it frees it.
-    if (type == ScrType::tString && result)
-        m_pCurrent->AddManaged(result, m_pCurrent->m_pData->GetTop() + 1, MANAGED_BUFFER);
-    m_aReturn[0] = static_cast<int32_t>(result);
-    PushData(static_cast<int32_t>(result));
+    m_pCurrent->AddManaged(result, m_pCurrent->m_pData->GetTop() + 1, MANAGED_BUFFER);
 }
 
 // The thunk converts each word to the parameter's own type, so both paths
