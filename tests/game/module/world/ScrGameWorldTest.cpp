@@ -11,10 +11,10 @@
 
 #include "engine/physics/body/PhysObj.h"
 #include "engine/physics/object/PhysicsObject.h"
-#include "game/base/core/GameSettings.h"
 #include "game/base/core/StrFuncs.h"
 #include "game/base/data/GameData.h"
 #include "game/base/data/GameItem.h"
+#include "game/base/data/GameSettings.h"
 #include "game/base/module/InterfaceHooks.h"
 #include "game/base/module/MapName.h"
 #include "game/base/net/GameMessages.h"
