@@ -29,6 +29,7 @@
 #include "game/base/module/MapName.h"
 #include "game/module/GameConsole.h"
 #include "game/module/GameDll.h"
+#include "game/module/camera/BaseCamera.h"
 #include "game/module/camera/CameraManager.h"
 #include "game/module/client/GameClient.h"
 #include "game/module/profile/ProfileManager.h"

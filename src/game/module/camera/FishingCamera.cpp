@@ -13,10 +13,9 @@
 #include "game/base/core/GeomFuncs.h"
 #include "game/base/data/GameSettings.h"
 #include "game/module/camera/CameraManager.h"
-#include "game/module/server/GameServer.h"
-#include "game/module/world/ScrGameWorld.h"
 #include "game/play/angler/ObjPlayer.h"
 #include "game/play/fish/ObjBaseFish.h"
+#include "game/play/host/WorldState.h"
 #include "game/play/tackle/ObjFishingBait.h"
 #include "game/play/tackle/ObjFishingRod.h"
 

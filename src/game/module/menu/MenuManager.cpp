@@ -29,7 +29,6 @@
 #include "game/base/data/GameState.h"
 #include "game/base/module/InterfaceHooks.h"
 #include "game/base/module/MapName.h"
-#include "game/module/GameModule.h"
 #include "game/module/client/ClientInput.h"
 #include "game/module/client/GameClient.h"
 #include "game/module/profile/ProfileManager.h"

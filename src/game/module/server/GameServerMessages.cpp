@@ -13,7 +13,6 @@
 #include "game/base/data/GameState.h"
 #include "game/module/camera/CameraManager.h"
 #include "game/module/camera/FishingCamera.h"
-#include "game/module/world/ScrGameWorld.h"
 #include "game/play/angler/ObjGuide.h"
 #include "game/play/angler/ObjPlayer.h"
 #include "game/play/tackle/ObjFishingRod.h"

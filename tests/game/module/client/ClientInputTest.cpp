@@ -21,7 +21,7 @@
 #include "game/base/data/GameState.h"
 #include "game/base/module/InterfaceHooks.h"
 #include "game/base/module/MapName.h"
-#include "game/module/GameModule.h"
+#include "game/module/camera/BaseCamera.h"
 #include "game/module/camera/CameraManager.h"
 #include "game/module/profile/ProfileManager.h"
 #include "support/FakeInput.h"

@@ -20,6 +20,7 @@
 #include "game/base/net/GameMessages.h"
 #include "game/module/GameConsole.h"
 #include "game/module/GameDataLoad.h"
+#include "game/module/camera/CameraManager.h"
 #include "support/angler/AnglerKit.h"
 #include "support/angler/ClientMessages.h"
 #include "support/fish/MaterialGrid.h"
