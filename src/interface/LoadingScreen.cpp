@@ -9,7 +9,7 @@
 #include "engine/shader/ShaderManager.h"
 #include "game/base/core/DrawFuncs.h"
 #include "game/base/core/FontMod.h"
-#include "game/base/core/GameSettings.h"
+#include "game/base/data/GameSettings.h"
 #include "game/base/module/MapName.h"
 #include "game/base/module/ModHelpers.h"
 #include "interface/menu/items/MIScrollItems.h"

@@ -9,7 +9,7 @@
 
 #include "engine/modules/ModuleTables.h"
 #include "engine/render/front/RenderCamera.h"
-#include "game/base/core/GameSettings.h"
+#include "game/base/data/GameSettings.h"
 #include "game/base/module/MapName.h"
 #include "interface/LoadingScreen.h"
 #include "support/LogCapture.h"

@@ -12,8 +12,8 @@
 #include "engine/modules/ModuleTables.h"
 #include "engine/object/ObjEntity.h"
 #include "game/base/module/InterfaceHooks.h"
-#include "game/module/GameModule.h"
 #include "game/module/camera/BaitCamera.h"
+#include "game/module/camera/BaseCamera.h"
 #include "game/module/camera/CameraManager.h"
 #include "game/module/server/GameServer.h"
 

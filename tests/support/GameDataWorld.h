@@ -9,9 +9,9 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/FileManager.h"
-#include "game/base/core/GameSettings.h"
 #include "game/base/data/GameData.h"
 #include "game/base/data/GameDataManager.h"
+#include "game/base/data/GameSettings.h"
 #include "game/base/data/GameState.h"
 #include "game/module/GameDataLoad.h"
 #include "support/Files.h"

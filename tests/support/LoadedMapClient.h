@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "game/base/core/GameSettings.h"
 #include "game/base/data/GameData.h"
+#include "game/base/data/GameSettings.h"
 #include "game/base/data/GameState.h"
 #include "game/module/camera/CameraManager.h"
 #include "game/module/client/ClientInput.h"

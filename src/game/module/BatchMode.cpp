@@ -6,9 +6,9 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/FileManager.h"
-#include "game/base/core/GameSettings.h"
 #include "game/base/core/ModChannels.h"
 #include "game/base/data/GameData.h"
+#include "game/base/data/GameSettings.h"
 #include "game/base/module/MapName.h"
 
 // The game's lakes, then the sample lake the content generator writes.

@@ -1,5 +1,5 @@
 // The links the game's lower parts own, filled at program start with what the
-// module's server, client, cameras and menus offer. Each finder answers the
+// module's server, client, cameras, menus and profile offer. Each finder answers the
 // module's global as it stands, so a manager made or replaced later (a test's
 // double, say) is found at once.
 
@@ -10,7 +10,10 @@
 #include "game/module/client/ClientCamera.h"
 #include "game/module/client/ClientInput.h"
 #include "game/module/client/GameClient.h"
+#include "game/module/menu/CareerSaves.h"
+#include "game/module/menu/MenuClientLink.h"
 #include "game/module/menu/MenuManager.h"
+#include "game/module/profile/ProfileManager.h"
 #include "game/module/server/GameServer.h"
 #include "game/play/host/CameraLink.h"
 #include "game/play/host/LocalInput.h"
@@ -59,12 +62,30 @@ const tLocalInputLink kLocalInputLink = {
     },
 };
 
+const tMenuClientLink kMenuClientLink = {
+    [](const char* species, float weight, uint8_t ask) {
+        if (g_pGameClient)
+            g_pGameClient->ClSendAddInLivewell(species, weight, ask);
+    },
+    [](int32_t on) {
+        if (g_pGameClient)
+            g_pGameClient->ClSendGuideOn(on);
+    },
+    [] {
+        g_ClientInput.m_dwLastLocal |= 0x1FFFFFu;
+        g_ClientInput.m_bKeyLatch = 1;
+    },
+    ResetKeysToDef,
+};
+
 [[maybe_unused]] const bool s_bFilled = [] {
     cOffer<cClientMessages>::SetFinder([]() -> cClientMessages* { return g_pGameServer; });
     cOffer<cClientEntities>::SetFinder([]() -> cClientEntities* { return g_pGameServer; });
     cOffer<cGameSession>::SetFinder([]() -> cGameSession* { return g_pGameServer; });
     cOffer<cVegetation>::SetFinder([]() -> cVegetation* { return g_pGameClient; });
     cOffer<cMenuServices>::SetFinder([]() -> cMenuServices* { return g_pMenuManager; });
+    cOffer<cCareerSaves>::SetFinder([]() -> cCareerSaves* { return g_pProfileManager; });
+    SetMenuClientLink(&kMenuClientLink);
     SetCameraLink(&kCameraLink);
     SetLocalInputLink(&kLocalInputLink);
     return true;

@@ -10,18 +10,19 @@
 #include "engine/script/ScriptSystem.h"
 #include "engine/script/classes/ClassManager.h"
 #include "engine/shader/MaterialManager.h"
-#include "engine/sound/SndManager.h"
 #include "engine/terrain/Terrain.h"
 #include "game/base/core/FontMod.h"
-#include "game/base/core/GameSettings.h"
 #include "game/base/core/ModChannels.h"
+#include "game/base/core/SndFuncs.h"
 #include "game/base/data/GameData.h"
 #include "game/base/data/GameDataManager.h"
+#include "game/base/data/GameSettings.h"
 #include "game/base/data/GameState.h"
 #include "game/base/module/InterfaceHooks.h"
 #include "game/base/module/MapName.h"
 #include "game/module/GameConsole.h"
 #include "game/module/GameDataLoad.h"
+#include "game/module/camera/BaseCamera.h"
 #include "game/module/camera/CameraManager.h"
 #include "game/module/client/ClientReplay.h"
 #include "game/module/client/GameClient.h"
@@ -32,12 +33,6 @@
 #include "game/play/fish/managers/SpawnManager.h"
 #include "game/play/fx/FFManager.h"
 #include "game/play/fx/FishFxManager.h"
-
-cConsoleSlot* g_CamAngleSlot = nullptr;
-cConsoleSlot* g_CamAngleUpSlot = nullptr;
-cConsoleSlot* g_CamDistanceSlot = nullptr;
-cConsoleSlot* g_CamFovSlot = nullptr;
-cConsoleSlot* g_CamThirdPersonSlot = nullptr;
 
 namespace {
 
@@ -145,16 +140,6 @@ cConsoleSlot* FindConsoleSlot(const char* name)
 }
 
 } // namespace
-
-// The game's sound definitions by name: the sound manager runs each file once and
-// reports a missing one itself.
-void LoadSoundScript(const char* name)
-{
-    guard(LoadSoundScript);
-    if (g_pSndManager)
-        g_pSndManager->LoadScript(name);
-    unguard;
-}
 
 void SetManagerMakers(const tManagerMakers* makers)
 {
@@ -264,24 +249,6 @@ void ReleaseManagers()
     unguard;
 }
 
-namespace {
-// The region and stretch chosen before a hidden region's map started.
-struct
-{
-    uint8_t m_byRegion, m_byStretch;
-    bool m_bKept;
-} s_Chosen{};
-} // namespace
-
-void RestoreChosenRegion()
-{
-    if (!s_Chosen.m_bKept)
-        return;
-    g_GameData.m_byCurrentMap = s_Chosen.m_byRegion;
-    g_GameData.m_byCurrentSubmap = s_Chosen.m_byStretch;
-    s_Chosen.m_bKept = false;
-}
-
 int StartGame(int gameType, const char* mapName)
 {
     guard(StartGame);
@@ -298,10 +265,7 @@ int StartGame(int gameType, const char* mapName)
                 // region chosen before it comes back with the main menu.
                 const bool hidden = g_GameData.m_byCurrentMap < MAX_REGIONS
                                     && g_GameData.m_aMaps[g_GameData.m_byCurrentMap].m_byFlags == HIDE_MAP_FLAG;
-                if (hidden && !s_Chosen.m_bKept)
-                    s_Chosen = { region, stretch, true };
-                else if (!hidden)
-                    s_Chosen.m_bKept = false;
+                KeepChosenRegion(region, stretch, hidden);
             }
         }
     }

@@ -18,7 +18,6 @@
 
 class cAiManager;
 class cCameraManager;
-class cConsoleSlot;
 class cFFManager;
 class cFishFxManager;
 class cFontMod;
@@ -57,9 +56,6 @@ void MOD_GameRestoreData(cStream* stream);
 
 void InitGame();
 void ReleaseGame();
-// Opens the sound definition file through the file manager and hands it to the sound
-// manager; nothing without either or without the file.
-void LoadSoundScript(const char* name);
 // Creates the ten managers in order, then starts each in the same order; the font and the materials.
 void InitManagers();
 // Releases the managers, then deletes them (each global null after), the font and the materials.
@@ -69,9 +65,6 @@ void ReleaseManagers();
 // once the current one has stopped. A null or empty name takes the game client's
 // choice. 1 queued; 0 refused, with a log line, when the name is no map name.
 int StartGame(int gameType, const char* mapName);
-// The region and stretch chosen before the map of a hidden region (the tutorial) started,
-// chosen again; the main menu calls it as it opens.
-void RestoreChosenRegion();
 // Queues the map change ("closemainmenu", "closegamemenu", "sv_stop", "FixMemory"), then the line.
 void FixMemoryEndExecute(const char* command);
 void RestartGame();
@@ -88,10 +81,3 @@ void Restore_Data_Before_Restore_Managers();
 void Restore_Data_After_FixMemory();
 // Reloads the font, then AfterFix on the ten managers in creation order.
 void GameAfterFix();
-
-// The engine's camera variables, looked up once at start-up; null when missing.
-extern cConsoleSlot* g_CamAngleSlot;
-extern cConsoleSlot* g_CamAngleUpSlot;
-extern cConsoleSlot* g_CamDistanceSlot;
-extern cConsoleSlot* g_CamFovSlot;
-extern cConsoleSlot* g_CamThirdPersonSlot;

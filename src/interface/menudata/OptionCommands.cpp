@@ -7,7 +7,7 @@
 #include "engine/core/console/Console.h"
 #include "engine/render/front/Render.h"
 #include "engine/render/probe/RenderItemDesc.h"
-#include "game/base/core/GameSettings.h"
+#include "game/base/data/GameSettings.h"
 #include "game/base/data/GameState.h"
 #include "game/module/profile/ProfileManager.h"
 #include "interface/menudata/OptionLinks.h"

@@ -2,8 +2,8 @@
 
 #include <strings.h>
 
-#include "game/base/core/GameSettings.h"
 #include "game/base/data/GameData.h"
+#include "game/base/data/GameSettings.h"
 #include "game/base/data/GameState.h"
 
 namespace {

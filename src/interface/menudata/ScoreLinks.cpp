@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "game/base/core/GameSettings.h"
 #include "game/base/data/GameData.h"
 #include "game/base/data/GameDataManager.h"
 #include "game/base/data/GameItem.h"
+#include "game/base/data/GameSettings.h"
 #include "game/module/profile/ProfileManager.h"
 #include "interface/menudata/RegionLinks.h"
 

@@ -5,10 +5,10 @@
 #include <ctime>
 
 #include "engine/core/debug/DebugSystem.h"
-#include "game/base/core/GameSettings.h"
 #include "game/base/core/ModChannels.h"
 #include "game/base/data/GameData.h"
 #include "game/base/data/GameDataManager.h"
+#include "game/base/data/GameSettings.h"
 #include "game/base/data/GameState.h"
 #include "game/module/menu/MenuManager.h"
 #include "game/module/profile/ProfileManager.h"

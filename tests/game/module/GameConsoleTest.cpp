@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/core/console/Console.h"
-#include "game/base/core/GameSettings.h"
 #include "game/base/data/GameData.h"
+#include "game/base/data/GameSettings.h"
 #include "game/base/data/ItemsFixture.h"
 #include "game/base/module/GameConsoleVars.h"
 #include "game/base/module/InterfaceHooks.h"

@@ -10,7 +10,7 @@
 #include "engine/core/console/Console.h"
 #include "engine/render/Camera.h"
 #include "game/base/module/InterfaceHooks.h"
-#include "game/module/GameModule.h"
+#include "game/module/camera/BaseCamera.h"
 #include "game/module/camera/BoatCamera.h"
 #include "game/module/camera/CameraManager.h"
 #include "game/module/camera/FishingCamera.h"

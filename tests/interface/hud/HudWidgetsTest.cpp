@@ -10,7 +10,7 @@
 #include "engine/shader/ShaderManager.h"
 #include "game/base/core/DrawFuncs.h"
 #include "game/base/core/FontMod.h"
-#include "game/base/core/GameSettings.h"
+#include "game/base/data/GameSettings.h"
 #include "game/base/data/GameState.h"
 #include "game/module/GameModule.h"
 #include "game/module/menu/MenuManager.h"

@@ -8,7 +8,7 @@
 #include "engine/render/interface/RenderInterface.h"
 #include "engine/render/null/RenderNULL.h"
 #include "engine/render/probe/RenderItemDesc.h"
-#include "game/base/core/GameSettings.h"
+#include "game/base/data/GameSettings.h"
 #include "game/base/data/GameState.h"
 #include "game/module/profile/ProfileManager.h"
 #include "interface/InterfaceConsole.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "game/base/core/GameSettings.h"
 #include "game/base/core/StrFuncs.h"
 #include "game/base/data/GameData.h"
+#include "game/base/data/GameSettings.h"
 #include "game/base/data/GameState.h"
 #include "interface/menu/items/MIScrollItems.h"
 #include "interface/menu/items/MenuItemString.h"

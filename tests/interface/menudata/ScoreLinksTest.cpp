@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/core/debug/DebugSystem.h"
-#include "game/base/core/GameSettings.h"
 #include "game/base/data/GameData.h"
+#include "game/base/data/GameSettings.h"
 #include "game/module/profile/ProfileManager.h"
 #include "game/module/profile/ProfileRecords.h"
 #include "support/GameDataWorld.h"

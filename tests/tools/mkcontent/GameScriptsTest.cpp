@@ -25,7 +25,7 @@
 #include "engine/script/classes/ExportInf.h"
 #include "engine/script/vm/ImportMaps.h"
 #include "engine/script/vm/VMachine.h"
-#include "game/base/core/GameSettings.h"
+#include "game/base/data/GameSettings.h"
 #include "game/base/data/GameState.h"
 #include "game/base/module/InterfaceHooks.h"
 #include "game/base/module/ModHelpers.h"

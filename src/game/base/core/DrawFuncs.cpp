@@ -4,6 +4,7 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/render/front/Render.h"
+#include "engine/shader/ShaderManager.h"
 #include "game/base/core/FontMod.h"
 #include "game/base/core/MenuServices.h"
 #include "game/base/core/Offered.h"
@@ -168,5 +169,14 @@ int PrintStrA(const float* rect, const char* text, float size, uint32_t colour, 
         return 0;
     PrintString(rect[0], rect[1], rect[2], rect[3], font, text, size, colour, align, wrap);
     return 1;
+    unguard;
+}
+
+void SafeDeleteShader(int* shader)
+{
+    guard(SafeDeleteShader);
+    if (*shader != -1 && g_pShaderManager && g_pShaderManager->GetShader(*shader))
+        g_pShaderManager->DeleteShader(*shader);
+    *shader = -1;
     unguard;
 }

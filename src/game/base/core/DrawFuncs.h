@@ -36,3 +36,6 @@ void PrintString(float x0, float y0, float x1, float y1, cFontMod* font, const c
                  uint32_t colour, int align, int wrap);
 // The same with the menu manager's first font; 0 and nothing drawn without one.
 int PrintStrA(const float* rect, const char* text, float size, uint32_t colour, int align, int wrap);
+
+// Releases one reference of the shader when the shader manager holds it; the index becomes -1.
+void SafeDeleteShader(int* shader);

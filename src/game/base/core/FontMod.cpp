@@ -13,8 +13,8 @@
 #include "engine/render/Font.h"
 #include "engine/render/front/Render.h"
 #include "engine/shader/ShaderManager.h"
+#include "game/base/core/DrawFuncs.h"
 #include "game/base/core/ModChannels.h"
-#include "game/base/module/ModHelpers.h"
 
 cFontMod* g_pFontMod = nullptr;
 

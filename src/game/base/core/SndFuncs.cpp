@@ -96,3 +96,13 @@ int SoundIsPlaying(int source)
     return g_pSndManager->IsPlaying(source);
     unguard;
 }
+
+// The game's sound definitions by name: the sound manager runs each file once and
+// reports a missing one itself.
+void LoadSoundScript(const char* name)
+{
+    guard(LoadSoundScript);
+    if (g_pSndManager)
+        g_pSndManager->LoadScript(name);
+    unguard;
+}

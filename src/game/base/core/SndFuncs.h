@@ -21,3 +21,6 @@ void PlaySoundA(int source, const tVect3* position);
 int PlayDisposableSound(int proto, const tVect3* position, const float* param);
 // 1 while the source's sound says it plays, or while the manager does.
 int SoundIsPlaying(int source);
+// Opens the sound definition file through the file manager and hands it to the sound
+// manager; nothing without either or without the file.
+void LoadSoundScript(const char* name);

@@ -63,3 +63,29 @@ bool OnTutorialMap()
 {
     return strcasecmp(GetMapName(), kTutorialMapName) == 0;
 }
+
+namespace {
+// The region and stretch chosen before a hidden region's map started.
+struct
+{
+    uint8_t m_byRegion, m_byStretch;
+    bool m_bKept;
+} s_Chosen{};
+} // namespace
+
+void KeepChosenRegion(uint8_t region, uint8_t stretch, bool hidden)
+{
+    if (hidden && !s_Chosen.m_bKept)
+        s_Chosen = { region, stretch, true };
+    else if (!hidden)
+        s_Chosen.m_bKept = false;
+}
+
+void RestoreChosenRegion()
+{
+    if (!s_Chosen.m_bKept)
+        return;
+    g_GameData.m_byCurrentMap = s_Chosen.m_byRegion;
+    g_GameData.m_byCurrentSubmap = s_Chosen.m_byStretch;
+    s_Chosen.m_bKept = false;
+}

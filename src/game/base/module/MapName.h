@@ -8,6 +8,8 @@
 // - Any other name is refused with a log line on the game's channel, which the
 //   console shows; the buffer keeps its text.
 
+#include <cstdint>
+
 #include "game/base/data/GameData.h"
 
 constexpr int MAP_NAME_MAX = MAP_NAME_SIZE - 1;
@@ -28,3 +30,10 @@ const char* GetMapName();
 const char* GetLastMapName();
 // True while the current map is the tutorial's.
 bool OnTutorialMap();
+
+// The region and stretch chosen before the map of a hidden region (the tutorial)
+// started: a start on a hidden region keeps them unless some are kept already, a
+// start elsewhere forgets them. RestoreChosenRegion chooses the kept ones again;
+// the main menu calls it as it opens.
+void KeepChosenRegion(uint8_t region, uint8_t stretch, bool hidden);
+void RestoreChosenRegion();

@@ -11,7 +11,6 @@
 #include "engine/script/classes/ClassManager.h"
 #include "engine/script/vm/FncHandle.h"
 #include "engine/script/vm/VMachine.h"
-#include "engine/shader/ShaderManager.h"
 #include "game/base/core/ModChannels.h"
 
 namespace {
@@ -179,11 +178,3 @@ int ScrClassExecute(const char* className, const char* function)
     unguard;
 }
 
-void SafeDeleteShader(int* shader)
-{
-    guard(SafeDeleteShader);
-    if (*shader != -1 && g_pShaderManager && g_pShaderManager->GetShader(*shader))
-        g_pShaderManager->DeleteShader(*shader);
-    *shader = -1;
-    unguard;
-}

@@ -14,6 +14,10 @@
 #include <cstdint>
 #include <initializer_list>
 
+// SafeDeleteShader stands with the drawing helpers, below the font that needs it;
+// the helpers' users find it here as before.
+#include "game/base/core/DrawFuncs.h"
+
 struct lua_State;
 struct tOOBB;
 struct tVect3;
@@ -54,9 +58,6 @@ int ScrBoolExecute(int id, const char* function, int* result);
 // The same on a fresh object of the script class, removed again afterwards; 0 when a
 // name is null or empty or no object is made; a class not found is logged.
 int ScrClassExecute(const char* className, const char* function);
-
-// Releases one reference of the shader when the shader manager holds it; the index becomes -1.
-void SafeDeleteShader(int* shader);
 
 // Every part with a body-state machine, from the last part to the first, goes to the
 // named state: its latent wait ended first when killLatent is set, the part reset when

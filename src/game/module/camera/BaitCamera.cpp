@@ -12,12 +12,11 @@
 #include "engine/render/front/Render.h"
 #include "engine/world/BspTree.h"
 #include "game/base/core/GeomFuncs.h"
+#include "game/base/module/GameConsoleVars.h"
 #include "game/base/module/InterfaceHooks.h"
-#include "game/module/GameConsole.h"
 #include "game/module/camera/CameraManager.h"
-#include "game/module/client/GameClient.h"
-#include "game/module/server/GameServer.h"
 #include "game/play/fish/ObjBaseFish.h"
+#include "game/play/host/WorldState.h"
 #include "game/play/tackle/ObjFishingBait.h"
 
 namespace {

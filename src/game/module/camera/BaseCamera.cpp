@@ -2,8 +2,13 @@
 
 #include "engine/core/console/ConsoleSlot.h"
 #include "engine/core/debug/DebugSystem.h"
-#include "game/module/GameModule.h"
 #include "game/module/camera/CameraManager.h"
+
+cConsoleSlot* g_CamAngleSlot = nullptr;
+cConsoleSlot* g_CamAngleUpSlot = nullptr;
+cConsoleSlot* g_CamDistanceSlot = nullptr;
+cConsoleSlot* g_CamFovSlot = nullptr;
+cConsoleSlot* g_CamThirdPersonSlot = nullptr;
 
 namespace {
 

@@ -9,7 +9,15 @@
 #include "engine/core/RootObject.h"
 #include "engine/core/math/Vector.h"
 
+class cConsoleSlot;
 class cObjEntity;
+
+// The engine's camera variables, looked up once at the module's start-up; null when missing.
+extern cConsoleSlot* g_CamAngleSlot;
+extern cConsoleSlot* g_CamAngleUpSlot;
+extern cConsoleSlot* g_CamDistanceSlot;
+extern cConsoleSlot* g_CamFovSlot;
+extern cConsoleSlot* g_CamThirdPersonSlot;
 
 // The engine's camera variables as the cameras read and write them; a variable the
 // console does not have reads 0 and takes nothing.

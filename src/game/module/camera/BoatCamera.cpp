@@ -11,8 +11,8 @@
 #include "engine/physics/object/PhysicsObject.h"
 #include "engine/world/BspTree.h"
 #include "game/base/core/GeomFuncs.h"
-#include "game/module/server/GameServer.h"
 #include "game/play/boat/ObjBaseBoat.h"
+#include "game/play/host/WorldState.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "game/module/camera/BoatCamera.h"
 #include "game/module/camera/FishingCamera.h"
 #include "game/module/camera/FreeCamera.h"
-#include "game/module/world/ScrGameWorld.h"
 
 cCameraManager* g_pCameraManager = nullptr;
+int32_t g_bTutorialDemo = 0;
 tEntityCamera g_EntityCamera;
 
 namespace {

@@ -124,3 +124,6 @@ extern tEntityCamera g_EntityCamera;
 
 // The one instance, from the game module's start to its end; null outside.
 extern cCameraManager* g_pCameraManager;
+
+// Set while a paused demonstration plays; the cameras read it.
+extern int32_t g_bTutorialDemo;

@@ -13,7 +13,7 @@
 #include "game/module/camera/BaitCamera.h"
 #include "game/module/camera/CameraManager.h"
 #include "game/module/camera/EntityCamera.h"
-#include "game/module/client/GameClient.h"
+#include "game/play/host/WorldState.h"
 
 namespace {
 

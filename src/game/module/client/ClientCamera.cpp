@@ -16,7 +16,7 @@
 #include "game/base/core/EntFuncs.h"
 #include "game/base/data/GameState.h"
 #include "game/base/module/InterfaceHooks.h"
-#include "game/module/GameModule.h"
+#include "game/module/camera/BaseCamera.h"
 #include "game/module/camera/CameraManager.h"
 #include "game/module/camera/FishingCamera.h"
 #include "game/module/client/ClientInput.h"

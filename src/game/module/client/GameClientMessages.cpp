@@ -3,12 +3,12 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/modules/ModuleTables.h"
-#include "game/base/core/GameSettings.h"
 #include "game/base/core/ModChannels.h"
 #include "game/base/data/BaitItem.h"
 #include "game/base/data/GameData.h"
 #include "game/base/data/GameDataManager.h"
 #include "game/base/data/GameItem.h"
+#include "game/base/data/GameSettings.h"
 #include "game/base/data/GameState.h"
 #include "game/base/data/Inventory.h"
 #include "game/base/data/LineItem.h"

@@ -24,15 +24,14 @@
 #include "game/base/core/FontMod.h"
 #include "game/base/core/MenuAsyncReader.h"
 #include "game/base/core/ModChannels.h"
+#include "game/base/core/Offered.h"
 #include "game/base/core/SndFuncs.h"
 #include "game/base/core/StrFuncs.h"
 #include "game/base/data/GameState.h"
 #include "game/base/module/InterfaceHooks.h"
 #include "game/base/module/MapName.h"
-#include "game/module/GameModule.h"
-#include "game/module/client/ClientInput.h"
-#include "game/module/client/GameClient.h"
-#include "game/module/profile/ProfileManager.h"
+#include "game/module/menu/CareerSaves.h"
+#include "game/module/menu/MenuClientLink.h"
 #include "game/play/angler/ObjPlayer.h"
 #include "game/play/fish/ObjBaseFish.h"
 #include "platform/system/FileSystem.h"
@@ -162,8 +161,8 @@ void cMenuManager::GameBoot()
     if (!s_byBootPending)
         return;
     s_byBootPending = 0;
-    if (g_pProfileManager)
-        g_pProfileManager->BootGame();
+    if (cCareerSaves* career = Offered<cCareerSaves>())
+        career->BootGame();
 }
 
 void cMenuManager::EnterGame()
@@ -908,8 +907,7 @@ int cMenuManager::ShouldToggleGameMenu()
         if (m_Stack.GetMenusInStack() > 0)
             return 0;
         m_dwKeysPrev = kAllMenuKeys;
-        g_ClientInput.m_dwLastLocal |= 0x1FFFFFu;
-        g_ClientInput.m_bKeyLatch = 1;
+        HoldClientKeys();
         return 1;
     }
     if (m_BufferedScripts.empty())
@@ -1008,7 +1006,7 @@ void cMenuManager::MenuLocalExec(const char* command)
         for (int i = 0; i < 100; ++i)
             SendAddInLivewell("lbass", 4000.0f, 0);
         break;
-    case 21: ResetKeysToDef(); break;
+    case 21: ResetClientKeys(); break;
     default: break;
     }
     unguard;
@@ -1036,14 +1034,12 @@ void cMenuManager::AfterInstallMainMenu()
 
 void cMenuManager::SendAddInLivewell(const char* species, float weight, uint8_t ask)
 {
-    if (g_pGameClient)
-        g_pGameClient->ClSendAddInLivewell(species, weight, ask);
+    MenuSendAddInLivewell(species, weight, ask);
 }
 
 void cMenuManager::SendGuideOn(int32_t on)
 {
-    if (g_pGameClient)
-        g_pGameClient->ClSendGuideOn(on);
+    MenuSendGuideOn(on);
 }
 
 namespace {
@@ -1081,8 +1077,8 @@ constexpr int kSaveStreamSize = 8192;
 
 void MarkSavedProfilesStale()
 {
-    if (g_pProfileManager)
-        g_pProfileManager->m_bySavedProfile = 1;
+    if (cCareerSaves* career = Offered<cCareerSaves>())
+        career->ForgetSavedProfiles();
 }
 
 } // namespace
@@ -1234,8 +1230,8 @@ bool cMenuManager::SaveGame()
 {
     guard(cMenuManager::SaveGame);
     m_nSaveStatus = SAVE_CODE_SAVING;
-    if (g_pProfileManager) {
-        g_pProfileManager->DumpGame(*this);
+    if (cCareerSaves* career = Offered<cCareerSaves>()) {
+        career->DumpGame(*this);
     } else {
         cByteStream work(kSaveStreamSize);
         DumpBlank(work, 0);
@@ -1261,8 +1257,8 @@ bool cMenuManager::LoadGame()
         return false;
     LoadChuncks(stream);
     // A save of which no part verifies holds nothing to load.
-    const bool loaded = g_pProfileManager ? g_pProfileManager->LoadGame(*this) > 0
-                                          : VerifyChunck(kProfileChunk, kProfileChunkVersion);
+    cCareerSaves* career = Offered<cCareerSaves>();
+    const bool loaded = career ? career->LoadGame(*this) > 0 : VerifyChunck(kProfileChunk, kProfileChunkVersion);
     FreeChuncks();
     if (loaded)
         Printf(CH_MOD_MENU, "Career loaded from '%s'\n", path.c_str());
@@ -1295,11 +1291,8 @@ bool cMenuManager::FormatCard()
 
 bool cMenuManager::IsEmptySlot() const
 {
-    if (!g_pProfileManager)
-        return true;
-    // The slot files may have changed since the list was read.
-    g_pProfileManager->GetSavedProfileList();
-    return g_pProfileManager->IsEmptySlot(m_nSaveSlot);
+    cCareerSaves* career = Offered<cCareerSaves>();
+    return !career || career->IsSlotEmpty(m_nSaveSlot);
 }
 
 void cMenuManager::InitSave()

@@ -12,17 +12,17 @@
 #include "engine/input/Input.h"
 #include "engine/model/ModelManager.h"
 #include "engine/shader/ShaderManager.h"
-#include "game/base/core/GameSettings.h"
 #include "game/base/core/MenuAsyncReader.h"
 #include "game/base/data/GameData.h"
 #include "game/base/data/GameDataManager.h"
 #include "game/base/data/GameItem.h"
+#include "game/base/data/GameSettings.h"
 #include "game/base/module/InterfaceHooks.h"
 #include "game/base/module/MapName.h"
 #include "game/base/module/ModHelpers.h"
-#include "game/module/client/ClientInput.h"
 #include "game/module/menu/MenuManager.h"
 #include "game/module/profile/ProfileManager.h"
+#include "game/play/host/LocalInput.h"
 
 namespace {
 
@@ -66,10 +66,10 @@ void PushAward(const char* text, int icon)
 // The name of the key in slot 1 of the livewell action, "???" when none.
 const char* LivewellKeyName()
 {
-    for (const tKeyAction& action : g_aKeyActions)
-        if (strcmp(action.m_szName, "livewell") == 0 && action.m_anKeys[1] >= 0 && g_pInput)
-            if (const char* name = g_pInput->GetKeyName(action.m_anKeys[1]))
-                return name;
+    const int key = ActionKey("livewell", 1);
+    if (key >= 0 && g_pInput)
+        if (const char* name = g_pInput->GetKeyName(key))
+            return name;
     return "???";
 }
 

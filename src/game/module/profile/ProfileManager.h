@@ -18,6 +18,7 @@
 #include "engine/core/containers/List.h"
 #include "game/base/core/BaseManager.h"
 #include "game/base/net/CaptureRecord.h"
+#include "game/module/menu/CareerSaves.h"
 #include "game/module/profile/ProfileRecords.h"
 
 class cMenuManager;
@@ -101,7 +102,7 @@ enum eAwardFlag
     AWARD_FLAG_COUNT = 4,
 };
 
-class cProfileManager : public cBaseManager
+class cProfileManager : public cBaseManager, public cCareerSaves
 {
 public:
     cProfileManager();
@@ -117,7 +118,7 @@ public:
     void LeaveGame() override;
 
     // "OnBootGame" with the profile-script flag set; once per program run.
-    void BootGame();
+    void BootGame() override;
     // The method of that name on a fresh instance of the script class; nothing when
     // either text is null or empty.
     static void RunScript(const char* event, const char* className);
@@ -234,8 +235,8 @@ public:
 
     // The save: chunks 0 to 7 and the padding chunk 100 into the menu manager's
     // container, and back from every chunk that verifies; the number read.
-    void DumpGame(cMenuManager& menus);
-    int LoadGame(cMenuManager& menus);
+    void DumpGame(cMenuManager& menus) override;
+    int LoadGame(cMenuManager& menus) override;
     // The chunk bodies. A field a body does not hold takes its default; a count
     // takes at most the records the rest of the body holds.
     void SaveProfile(cStream& stream);
@@ -267,6 +268,10 @@ public:
     void ClearSavedProfiles();
     void LoadProfScores(tSavedProfile& record, int slot);
     bool IsEmptySlot(int slot) const;
+    // IsEmptySlot after GetSavedProfileList.
+    bool IsSlotEmpty(int slot) override;
+    // Sets the saved-profile flag.
+    void ForgetSavedProfiles() override;
     bool HasSaves() const;
     int GetLastUniqueSavesList(int indexes[], int capacity) const;
     void LoadSavedScores();

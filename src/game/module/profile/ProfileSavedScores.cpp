@@ -134,6 +134,17 @@ bool cProfileManager::IsEmptySlot(int slot) const
     return m_pSavedProfiles->GetAt(slot)->m_byCharacter == kEmptySlot;
 }
 
+bool cProfileManager::IsSlotEmpty(int slot)
+{
+    GetSavedProfileList();
+    return IsEmptySlot(slot);
+}
+
+void cProfileManager::ForgetSavedProfiles()
+{
+    m_bySavedProfile = 1;
+}
+
 bool cProfileManager::HasSaves() const
 {
     for (int i = 0; m_pSavedProfiles && i < m_pSavedProfiles->GetCount(); ++i)

@@ -10,8 +10,8 @@
 #include "engine/script/classes/ExportKey.h"
 #include "engine/script/classes/ScrNative.h"
 #include "engine/script/vm/ScrTypes.h"
-#include "game/base/core/GameSettings.h"
 #include "game/base/data/GameData.h"
+#include "game/base/data/GameSettings.h"
 #include "game/module/menu/MenuManager.h"
 #include "game/module/profile/ProfileManager.h"
 

@@ -335,3 +335,9 @@ private:
 extern cGameServer* g_pGameServer;
 // Open from a map's precache to the first spawn after it: only then is an angler's pack precached.
 extern uint8_t g_bPrecacheHumans;
+
+// A random line of the message, or with next the one after the line at last (wrapping);
+// the message has lines.
+int ChooseGuideLine(const cList<tGuideLine>& lines, bool next, int last);
+// A random line of the message voiced under the text; 0 without the message or lines.
+bool PlayMessage2(const char* text, const char* name, int32_t time);

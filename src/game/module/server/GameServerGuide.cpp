@@ -1,5 +1,6 @@
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <strings.h>
 
@@ -152,5 +153,24 @@ void cGameServer::ResumeGame()
         if (cObjPlayer* angler = AnglerAt(record->m_nPlayerEnt, record->m_nClientId))
             angler->ResumeGame();
     }
+    unguard;
+}
+
+int ChooseGuideLine(const cList<tGuideLine>& lines, bool next, int last)
+{
+    const int count = lines.GetCount();
+    const int index = next ? last + 1 : std::rand();
+    return ((index % count) + count) % count;
+}
+
+bool PlayMessage2(const char* text, const char* name, int32_t time)
+{
+    guard(PlayMessage2);
+    const cList<tGuideLine>* lines = g_pGameServer ? g_pGameServer->GetGuideMessage(name) : nullptr;
+    if (!lines || lines->GetCount() == 0)
+        return false;
+    const tGuideLine& line = *lines->GetAt(ChooseGuideLine(*lines, false, 0));
+    g_pGameServer->SvSendHUDVoice(0, text, line.m_szId, 0, float(time), 5, 512);
+    return true;
     unguard;
 }

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <strings.h>
 
@@ -18,15 +17,15 @@
 #include "engine/script/vm/ScrTypes.h"
 #include "engine/sound/SndManager.h"
 #include "game/base/core/EntFuncs.h"
-#include "game/base/core/GameSettings.h"
 #include "game/base/core/Orientation.h"
 #include "game/base/data/GameDataManager.h"
 #include "game/base/data/GameItem.h"
+#include "game/base/data/GameSettings.h"
 #include "game/base/data/GameState.h"
+#include "game/base/module/GameConsoleVars.h"
 #include "game/base/module/InterfaceHooks.h"
 #include "game/base/module/MapName.h"
 #include "game/base/module/ModHelpers.h"
-#include "game/module/GameConsole.h"
 #include "game/module/camera/CameraManager.h"
 #include "game/module/camera/EntityCamera.h"
 #include "game/module/server/GameServer.h"
@@ -44,7 +43,6 @@
 
 IMPLEMENT_SCRIPT_CLASS(cScrGameWorld, "cScrGameWorld", &cScrBaseGameClass::s_Replicator)
 
-int32_t g_bTutorialDemo = 0;
 int32_t g_bSoundsPaused = 0;
 
 namespace {
@@ -78,9 +76,7 @@ cModelPart* DriveBoatPart(cObjEntity* entity)
 // The random line, or after the line played last of the same message the next one.
 int ChooseLine(const cList<tGuideLine>* lines, bool next)
 {
-    const int count = lines->GetCount();
-    const int index = next ? s_nLastLine + 1 : std::rand();
-    return ((index % count) + count) % count;
+    return ChooseGuideLine(*lines, next, s_nLastLine);
 }
 
 } // namespace
@@ -756,18 +752,6 @@ bool PlayMessage(const char* name, int32_t time, int32_t repeat, int32_t difficu
     if (line.m_szExtra[0] && !CheckLureLocked(line.m_szExtra))
         return true;
     g_pGameServer->SvSendHUDVoice(0, text, line.m_szId, 0, float(time) + extra, icon, options);
-    return true;
-    unguard;
-}
-
-bool PlayMessage2(const char* text, const char* name, int32_t time)
-{
-    guard(PlayMessage2);
-    const cList<tGuideLine>* lines = g_pGameServer ? g_pGameServer->GetGuideMessage(name) : nullptr;
-    if (!lines || lines->GetCount() == 0)
-        return false;
-    const tGuideLine& line = *lines->GetAt(ChooseLine(lines, false));
-    g_pGameServer->SvSendHUDVoice(0, text, line.m_szId, 0, float(time), 5, 512);
     return true;
     unguard;
 }

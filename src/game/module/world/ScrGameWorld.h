@@ -132,9 +132,6 @@ public:
 // The lure the tutorial starts with.
 inline constexpr const char* kStarterLure = "f";
 
-// Set while a paused demonstration plays; the cameras read it.
-extern int32_t g_bTutorialDemo;
-
 // The game world's SetTutorialLevel when the server has one; else nothing.
 void SetTutorialLevel(int32_t level, int32_t type);
 // The items of the HUD group "hud" but its last fade in (show) or out (all but the
@@ -143,8 +140,6 @@ void ShowHUD(bool show, int keep);
 // The guide's message: 1 when it played (or only a locked lure kept it silent), 0
 // when the map, the difficulty, a repeat or a message without lines refuses it.
 bool PlayMessage(const char* name, int32_t time, int32_t repeat, int32_t difficulty, int32_t icon, int32_t options);
-// A random line of the message voiced under the text; 0 without the message or lines.
-bool PlayMessage2(const char* text, const char* name, int32_t time);
 // True for no name, or a lure item of that base name that is not locked.
 bool CheckLureLocked(const char* lure);
 // Signed degrees about the vertical from a to b, in -180 to 180; 0 straight ahead or behind.

@@ -12,7 +12,7 @@
 #include "engine/script/classes/ExportKey.h"
 #include "engine/script/classes/ScrNative.h"
 #include "engine/script/vm/ScrTypes.h"
-#include "game/base/core/GameSettings.h"
+#include "game/base/data/GameSettings.h"
 #include "game/play/angler/ObjPlayer.h"
 #include "game/play/bsm/MachineOwner.h"
 #include "game/play/fish/ObjBaseFish.h"

@@ -8,10 +8,10 @@
 #include "engine/script/classes/ScrNative.h"
 #include "engine/script/vm/ScrTypes.h"
 #include "game/base/core/EntFuncs.h"
-#include "game/base/core/GameSettings.h"
 #include "game/base/core/MenuServices.h"
 #include "game/base/core/Offered.h"
 #include "game/base/core/StrFuncs.h"
+#include "game/base/data/GameSettings.h"
 #include "game/base/module/MapName.h"
 #include "game/base/module/ModHelpers.h"
 

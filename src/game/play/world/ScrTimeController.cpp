@@ -5,7 +5,7 @@
 #include "engine/script/classes/ExportKey.h"
 #include "engine/script/classes/ScrNative.h"
 #include "engine/script/vm/ScrTypes.h"
-#include "game/base/core/GameSettings.h"
+#include "game/base/data/GameSettings.h"
 #include "game/play/world/LensFlare.h"
 #include "game/play/world/ObjTimeController.h"
 

@@ -10,7 +10,7 @@
 #include "engine/core/io/ByteStream.h"
 #include "engine/modules/ModuleTables.h"
 #include "engine/object/ObjEntity.h"
-#include "game/base/core/GameSettings.h"
+#include "game/base/data/GameSettings.h"
 #include "game/base/data/GameState.h"
 #include "game/module/camera/CameraManager.h"
 #include "game/module/client/GameClient.h"

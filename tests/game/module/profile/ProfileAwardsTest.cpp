@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "game/base/core/GameSettings.h"
 #include "game/base/core/MenuAsyncReader.h"
+#include "game/base/data/GameSettings.h"
 #include "game/base/data/ItemsFixture.h"
 #include "game/base/module/InterfaceHooks.h"
 #include "game/base/module/MapName.h"

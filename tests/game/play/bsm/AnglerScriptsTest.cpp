@@ -14,7 +14,7 @@
 #include "common/objects/ScrEntity.h"
 #include "engine/anim/ModelPart.h"
 #include "engine/core/io/FileManager.h"
-#include "game/base/core/GameSettings.h"
+#include "game/base/data/GameSettings.h"
 #include "game/module/script/ScrBaseMenuClass.h"
 #include "game/module/server/GameServer.h"
 #include "game/play/bsm/BSMBait.h"

@@ -9,7 +9,7 @@
 #include "engine/script/classes/ClassManager.h"
 #include "engine/script/classes/ExportInf.h"
 #include "engine/script/classes/ExportKey.h"
-#include "game/base/core/GameSettings.h"
+#include "game/base/data/GameSettings.h"
 #include "support/ObjectFakes.h"
 #include "support/PartFixtures.h"
 #include "support/angler/AnglerKit.h"

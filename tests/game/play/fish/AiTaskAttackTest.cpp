@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/modules/ModuleTables.h"
-#include "game/base/core/GameSettings.h"
 #include "game/base/core/ModChannels.h"
 #include "game/base/data/GameData.h"
+#include "game/base/data/GameSettings.h"
 #include "game/module/GameConsole.h"
 #include "game/play/fish/managers/AiManager.h"
 #include "game/play/fish/managers/SpawnManager.h"

@@ -8,8 +8,8 @@
 
 #include "engine/model/Model.h"
 #include "engine/modules/ModuleTables.h"
-#include "game/base/core/GameSettings.h"
 #include "game/base/core/Orientation.h"
+#include "game/base/data/GameSettings.h"
 #include "game/module/GameConsole.h"
 #include "game/play/fx/RainFxs.h"
 #include "support/FxSounds.h"

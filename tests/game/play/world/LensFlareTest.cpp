@@ -16,7 +16,7 @@
 #include "engine/shader/stage/ShaderStage.h"
 #include "engine/world/BspRecords.h"
 #include "engine/world/BspTree.h"
-#include "game/base/core/GameSettings.h"
+#include "game/base/data/GameSettings.h"
 #include "game/base/module/MapName.h"
 #include "game/play/fish/managers/AiManager.h"
 #include "game/play/world/ObjTimeController.h"

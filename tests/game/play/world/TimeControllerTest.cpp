@@ -10,7 +10,7 @@
 #include "engine/core/console/Console.h"
 #include "engine/core/console/ConsoleVar.h"
 #include "engine/render/null/RenderNULL.h"
-#include "game/base/core/GameSettings.h"
+#include "game/base/data/GameSettings.h"
 #include "game/module/client/GameClient.h"
 #include "game/module/server/GameServer.h"
 #include "game/play/fish/managers/AiManager.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "game/base/core/GameSettings.h"
+#include "game/base/data/GameSettings.h"
 #include "game/module/menu/MenuManager.h"
 #include "interface/menu/MenuPage.h"
 #include "support/RecordingMenus.h"

@@ -6,8 +6,8 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/system/Random.h"
-#include "game/base/core/GameSettings.h"
 #include "game/base/data/GameDataManager.h"
+#include "game/base/data/GameSettings.h"
 #include "game/play/angler/ObjPlayer.h"
 #include "game/play/fish/ObjBaseFish.h"
 #include "game/play/fish/brain/AiBrainMod.h"

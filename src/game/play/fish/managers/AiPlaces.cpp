@@ -8,7 +8,7 @@
 #include "engine/modules/ModuleTables.h"
 #include "engine/terrain/Terrain.h"
 #include "engine/world/BspTree.h"
-#include "game/base/core/GameSettings.h"
+#include "game/base/data/GameSettings.h"
 #include "game/play/angler/ObjPlayer.h"
 #include "game/play/fish/ObjBaseFish.h"
 #include "game/play/fish/brain/AiBrainMod.h"

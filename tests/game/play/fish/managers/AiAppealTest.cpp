@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/modules/ModuleTables.h"
-#include "game/base/core/GameSettings.h"
 #include "game/base/data/GameData.h"
+#include "game/base/data/GameSettings.h"
 #include "game/play/fish/managers/AiManager.h"
 #include "game/play/tackle/ObjFishingBait.h"
 #include "support/RandomDraws.h"

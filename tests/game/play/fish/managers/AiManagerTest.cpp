@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/modules/ModuleTables.h"
-#include "game/base/core/GameSettings.h"
 #include "game/base/core/ModChannels.h"
+#include "game/base/data/GameSettings.h"
 #include "game/base/data/GameState.h"
 #include "game/play/fish/ObjBaseFish.h"
 #include "game/play/fish/brain/AiBrainMod.h"

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/modules/ModuleTables.h"
-#include "game/base/core/GameSettings.h"
 #include "game/base/data/GameData.h"
+#include "game/base/data/GameSettings.h"
 #include "game/module/client/GameClient.h"
 #include "game/play/fish/managers/SpawnManager.h"
 #include "game/play/fish/tasks/AiTasks.h"

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/modules/ModuleTables.h"
-#include "game/base/core/GameSettings.h"
 #include "game/base/data/GameData.h"
+#include "game/base/data/GameSettings.h"
 #include "game/module/server/GameServer.h"
 #include "game/play/fish/brain/AiBrainMod.h"
 #include "game/play/fish/managers/SpawnManager.h"

@@ -1,4 +1,4 @@
-#include "game/base/core/GameSettings.h"
+#include "game/base/data/GameSettings.h"
 
 #include "game/base/data/GameData.h"
 
