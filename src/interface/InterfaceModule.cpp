@@ -3,25 +3,23 @@
 #include "engine/core/console/Console.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/system/CmdLine.h"
-#include "engine/render/front/Render.h"
 #include "engine/render/front/RenderCamera.h"
-#include "engine/shader/ShaderManager.h"
-#include "engine/shader/water/PipelinePertRR.h"
 #include "game/base/data/GameData.h"
 #include "game/base/data/GameSettings.h"
 #include "game/base/data/GameState.h"
 #include "game/base/module/InterfaceHooks.h"
 #include "game/base/module/MapName.h"
 #include "game/module/client/ClientInput.h"
-#include "interface/fx/PostEffects.h"
 #include "interface/hud/HudHooks.h"
 #include "interface/hud/HudManager.h"
 #include "interface/hud/HudText.h"
+#include "interface/hud/PostEffects.h"
 #include "interface/menu/MenuHooks.h"
 #include "interface/menu/MenuManager.h"
 #include "interface/menu/MenuMovies.h"
 #include "interface/menu/MenuPage.h"
 #include "interface/menu/SceneManager.h"
+#include "interface/menudata/RenderOptions.h"
 
 
 namespace {
@@ -100,18 +98,6 @@ void PulsateLure()
 }
 
 } // namespace
-
-int Support_Reflection()
-{
-    const cPipelinePertRR* water = g_pRender ? cPipelinePertRR::GetInstance() : nullptr;
-    return water ? water->m_bReflectionSupported : 0;
-}
-
-int Support_Refraction()
-{
-    const cPipelinePertRR* water = g_pRender ? cPipelinePertRR::GetInstance() : nullptr;
-    return water ? water->m_bRefractionSupported : 0;
-}
 
 void InitInterface()
 {
@@ -211,18 +197,6 @@ void MOD_InterfaceRestoreData(cStream* stream)
         g_pMenuManager->RestoreInstance(*stream);
         g_pSceneManager->RestoreInstance(*stream);
     }
-    unguard;
-}
-
-void UpdateShadersParams()
-{
-    guard(UpdateShadersParams);
-    if (!g_pShaderManager)
-        return;
-    g_pShaderManager->CallScriptFunction("SetLevelName", GetMapName(), static_cast<const char*>(nullptr));
-    g_pShaderManager->CallScriptFunction("SetWeatherType", 1, double(g_GameSettings.m_byWeather));
-    g_pShaderManager->CallScriptFunction("SetTimeType", 1, double(g_GameSettings.m_byTimeOfDay));
-    g_pShaderManager->CallScriptFunction("SetAdvancedSky", 1, double(g_GameSettings.m_byAdvancedSky));
     unguard;
 }
 

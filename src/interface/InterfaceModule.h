@@ -1,6 +1,6 @@
 #pragma once
-// The interface module's start-up and shutdown, its managers, the level parameters
-// it hands to the shader script and its option variables saved between runs.
+// The interface module's start-up and shutdown, its managers and its option variables
+// saved between runs (the shader script's level parameters: menudata/RenderOptions.h).
 //
 // - The game module's start makes the menu and scene managers (InitInterfaceManagers)
 //   and registers the interface's console commands, which end by linking the saved
@@ -31,20 +31,12 @@ void InterfaceAfterFix();
 void MOD_InterfaceSaveData(cStream* stream);
 void MOD_InterfaceRestoreData(cStream* stream);
 
-// The shader script's "SetLevelName", "SetWeatherType", "SetTimeType" and "SetAdvancedSky",
-// in that order, with the current map name, weather, time of day and advanced-sky option.
-void UpdateShadersParams();
-
 void LinkSaveVars();
 void UnlinkSaveVars();
 // The menus' console commands (InterfaceConsole.cpp), with the saved options and the key
 // bindings: registered, then linked and read; removed, then unlinked and written.
 void InterfaceAddConsoleCommands();
 void InterfaceRemoveConsoleCommands();
-// The water pipeline's reflection- and refraction-supported flags, whether or not the options
-// turn them on; 0 without a renderer or water pipeline.
-int Support_Reflection();
-int Support_Refraction();
 
 // Hands the operations above to the game module.
 void RegisterInterfaceHooks();

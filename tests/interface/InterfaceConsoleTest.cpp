@@ -26,7 +26,7 @@
 #include "game/module/profile/ProfileManager.h"
 #include "game/play/fx/FFManager.h"
 #include "interface/InterfaceModule.h"
-#include "interface/fx/PostEffects.h"
+#include "interface/hud/PostEffects.h"
 #include "interface/menu/MenuHooks.h"
 #include "interface/menu/MenuManager.h"
 #include "interface/menu/MenuPage.h"

@@ -18,6 +18,7 @@
 #include "interface/menu/MenuHooks.h"
 #include "interface/menu/MenuManager.h"
 #include "interface/menu/SceneManager.h"
+#include "interface/menudata/RenderOptions.h"
 #include "support/InterfaceFakes.h"
 #include "support/LogCapture.h"
 

@@ -12,9 +12,9 @@
 #include "game/play/fish/managers/MaterialMap.h"
 #include "game/play/world/LensFlare.h"
 #include "game/play/world/ObjTimeController.h"
-#include "interface/fx/PostEffects.h"
 #include "interface/hud/HudManager.h"
 #include "interface/hud/HudText.h"
+#include "interface/hud/PostEffects.h"
 #include "interface/menu/MenuManager.h"
 #include "interface/menu/SceneManager.h"
 

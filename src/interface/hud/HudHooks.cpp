@@ -17,11 +17,11 @@
 #include "game/play/fish/managers/MaterialMap.h"
 #include "game/play/world/LensFlare.h"
 #include "game/play/world/ObjTimeController.h"
-#include "interface/fx/PostEffects.h"
-#include "interface/fx/ScreenModules.h"
 #include "interface/hud/HudItems.h"
 #include "interface/hud/HudManager.h"
 #include "interface/hud/HudText.h"
+#include "interface/hud/PostEffects.h"
+#include "interface/hud/ScreenModules.h"
 #include "interface/menu/MenuHooks.h"
 
 tHudState g_HudState;

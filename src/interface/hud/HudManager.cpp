@@ -2,9 +2,7 @@
 
 #include <cstring>
 
-#include "game/base/core/MenuServices.h"
 #include "game/base/data/GameState.h"
-#include "game/base/module/ModHelpers.h"
 #include "interface/hud/HudItems.h"
 #include "interface/menu/MenuHooks.h"
 
@@ -105,12 +103,4 @@ void cHudManager::PulsateLure()
         return;
     if (auto* lure = dynamic_cast<cLureItem*>(*group->m_pItems->GetAt(0)))
         lure->Pulsate();
-}
-
-void PrintStr(float x, float y, const char* text, float scale, uint32_t colour)
-{
-    const cMenuServices* menus = MenuServices();
-    cFontMod* font = menus ? menus->GetFont(0) : nullptr;
-    if (font && text)
-        PrintString(x, y, font, text, scale, colour);
 }

@@ -57,6 +57,3 @@ private:
 
 // The one instance while the play HUD exists; null outside.
 extern cHudManager* g_pHudManager;
-
-// Text at a point of the virtual screen with the menus' first font; nothing without one.
-void PrintStr(float x, float y, const char* text, float scale, uint32_t colour);

@@ -20,6 +20,7 @@
 #include "interface/hud/HudItems.h"
 #include "interface/hud/HudManager.h"
 #include "interface/hud/HudView.h"
+#include "interface/menu/MenuText.h"
 
 namespace {
 

@@ -22,10 +22,10 @@
 #include "game/play/angler/ObjPlayer.h"
 #include "game/play/boat/ObjBaseBoat.h"
 #include "game/play/fx/FFManager.h"
-#include "interface/InterfaceModule.h"
 #include "interface/menu/MenuManager.h"
 #include "interface/menu/MenuMovies.h"
 #include "interface/menu/SceneManager.h"
+#include "interface/menudata/RenderOptions.h"
 
 tMenuHookState g_MenuHooks;
 

@@ -19,13 +19,13 @@
 #include "game/base/core/StrFuncs.h"
 #include "game/base/data/GameData.h"
 #include "game/base/data/GameState.h"
+#include "game/base/module/InterfaceHooks.h"
 #include "game/base/module/ModHelpers.h"
 #include "game/module/client/GameClient.h"
 #include "game/module/server/GameServer.h"
 #include "game/play/fx/FxHelpers.h"
 #include "game/play/world/ObjMenuEnt.h"
 #include "game/play/world/ObjTimeController.h"
-#include "interface/hud/HudHooks.h"
 
 cSceneManager* g_pSceneManager = nullptr;
 
@@ -45,11 +45,6 @@ constexpr uint16_t kSortedFlags = 0x300;  // render flag bits 8 and 9
 cObjEntity* Entity(int index)
 {
     return index >= 0 && g_EngineTable.EngSvGet ? g_EngineTable.EngSvGet(index) : nullptr;
-}
-
-void SetDOF(int on)
-{
-    g_HudState.m_bDOFActive = on ? 1 : 0;
 }
 
 float Random01()
@@ -129,7 +124,7 @@ void cSceneManager::GoToLastRotPoint()
     if (!camera)
         return;
     camera->SetAnim(kOrbit);
-    SetDOF(0);
+    CallSetDOFActive(0);
     m_bFocusing = 0;
 }
 
@@ -331,7 +326,8 @@ void cSceneManager::Update(float dt)
         if (!camera || camera->GetAnimStatus() >= 1.0f)
             m_bFocusing = 0;
     }
-    SetDOF(inWater);
+    // The depth of field belongs to the HUD above the menus; the hook hands the wish on.
+    CallSetDOFActive(inWater);
     unguard;
 }
 

@@ -13,8 +13,8 @@
 #include "game/module/GameConsole.h"
 #include "game/module/camera/CameraManager.h"
 #include "game/module/profile/ProfileManager.h"
-#include "interface/InterfaceModule.h"
 #include "interface/menudata/OptionCommands.h"
+#include "interface/menudata/RenderOptions.h"
 
 tVideoOptions g_VideoOptions = {};
 

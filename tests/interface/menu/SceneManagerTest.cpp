@@ -1,5 +1,6 @@
 // The menu scene: which focus animation a phase picks, the drops after surfacing,
-// the scene without a camera entity, and names refused when they do not fit.
+// its depth of field under water, the scene without a camera entity, and names
+// refused when they do not fit.
 
 #include "interface/menu/SceneManager.h"
 
@@ -15,9 +16,12 @@
 #include "game/base/core/MenuAsyncReader.h"
 #include "game/base/data/GameData.h"
 #include "game/base/data/GameState.h"
+#include "game/base/module/InterfaceHooks.h"
 #include "game/module/client/GameClient.h"
 #include "game/play/world/ObjMenuEnt.h"
 #include "game/play/world/ObjTimeController.h"
+#include "interface/InterfaceModule.h"
+#include "interface/hud/HudHooks.h"
 #include "support/LogCapture.h"
 #include "support/VectorExpect.h"
 
@@ -138,6 +142,24 @@ TEST_F(SceneManager, DropsAppearOnlyOnSurfacingAndAreGoneAfterTenSeconds)
     EXPECT_GT(m_Scene.m_fDropStrength, 0.0f);
     m_Scene.Update(0.1f);
     EXPECT_LE(m_Scene.m_fDropStrength, 1e-5f) << "ten seconds on";
+}
+
+TEST_F(SceneManager, UnderWaterTheSceneTurnsTheHudsDepthOfFieldOnThroughTheInterfaceHooks)
+{
+    RegisterInterfaceHooks();
+    g_HudState.m_bDOFActive = 0;
+    m_Scene.m_nCamera = 0;
+    m_Scene.m_bActive = 1;
+    g_bCameraInWater = 1;
+    m_Scene.Update(0.02f);
+    EXPECT_EQ(g_HudState.m_bDOFActive, 1) << "under water";
+    g_bCameraInWater = 0;
+    m_Scene.Update(0.02f);
+    EXPECT_EQ(g_HudState.m_bDOFActive, 0) << "above it";
+    g_HudState.m_bDOFActive = 1;
+    m_Scene.GoToLastRotPoint();
+    EXPECT_EQ(g_HudState.m_bDOFActive, 0) << "back on the orbit";
+    SetInterfaceHooks(nullptr);
 }
 
 TEST_F(SceneManager, WithoutACameraEntityTheRenderCameraIsLeftAlone)

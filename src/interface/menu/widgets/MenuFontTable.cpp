@@ -10,8 +10,8 @@
 #include "game/base/module/ModHelpers.h"
 #include "game/module/menu/MenuManager.h"
 #include "game/module/menu/MenuPageBase.h"
-#include "interface/hud/HudManager.h"
 #include "interface/menu/MenuPage.h"
+#include "interface/menu/MenuText.h"
 #include "interface/menu/items/MenuReplicators.h"
 
 namespace {

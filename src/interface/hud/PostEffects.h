@@ -17,7 +17,7 @@
 
 #include <cstdint>
 
-#include "interface/fx/ScreenModules.h"
+#include "interface/hud/ScreenModules.h"
 
 // The fade's state bits; 0 is no fade.
 enum eFadeState : uint8_t

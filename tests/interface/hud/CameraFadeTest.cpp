@@ -17,7 +17,7 @@
 #include "game/module/client/ClientCamera.h"
 #include "game/play/tackle/ObjFishingBait.h"
 #include "interface/InterfaceModule.h"
-#include "interface/fx/PostEffects.h"
+#include "interface/hud/PostEffects.h"
 #include "support/angler/AnglerKit.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "interface/fx/PostEffects.h"
+#include "interface/hud/PostEffects.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,7 +11,7 @@
 #include "game/play/fish/managers/AiManager.h"
 #include "game/play/world/LensFlare.h"
 #include "game/play/world/ObjTimeController.h"
-#include "interface/fx/PostEffects.h"
+#include "interface/hud/PostEffects.h"
 #include "support/Files.h"
 #include "support/RenderDXPixels.h"
 #include "support/SampleLake.h"

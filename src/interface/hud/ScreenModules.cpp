@@ -1,4 +1,4 @@
-#include "interface/fx/ScreenModules.h"
+#include "interface/hud/ScreenModules.h"
 
 #include "engine/render/front/Render.h"
 #include "game/base/module/ModHelpers.h"
