@@ -404,7 +404,7 @@ int cAreaPathFinder::ImprovePath(std::vector<const tAreaNode*>& path)
         const tAreaNode* w = path[i + 1];
         const std::pair<const tAreaNode*, const tAreaNode*> ends(u, w);
         if (u->m_bKind == tAreaNode::KIND_WALK && v->m_bKind == tAreaNode::KIND_WALK && m_Short[i] != ends
-            && CheckSegment(u->m_wX, u->m_wZ, w->m_wX, w->m_wZ, u->m_bLayer) == 1.0f) {
+            && WalkWhole(u->m_wX, u->m_wZ, w->m_wX, w->m_wZ, u->m_bLayer)) {
             removed = 1;
         } else {
             path[kept] = v;
