@@ -182,19 +182,8 @@ void cAreaSearchReference::AddCandidate(int from, int column, int row, int layer
         return;
     const float h = f.LookupHeight(local);
     float key = cAreaPathFinder::SearchKey(m_fGoalHeight, h, m_nGoalX, m_nGoalZ, column, row);
-    if (f.m_pAreaDeflectors->GetCount() > 0) {
-        float factor = 1.0f;
-        for (int i = 0; i < f.m_pAreaDeflectors->GetCount(); ++i) {
-            const tAreaDeflector& d = *f.m_pDeflectors->GetAt(*f.m_pAreaDeflectors->GetAt(i));
-            if (d.m_bInactive)
-                continue;
-            const float dz = float(d.m_nZ - row), dx = float(d.m_nX - column), dh = float(d.m_nHeight) - h;
-            const float d2 = dz * dz + dx * dx + dh * dh;
-            if (d2 < d.m_fReach)
-                factor += (d.m_fReach - d2) * d.m_fFalloff;
-        }
-        key *= factor;
-    }
+    if (f.m_pAreaDeflectors->GetCount() > 0)
+        key *= f.DeflectorFactor(column, row, h);
     const tNode& parent = m_Pool[size_t(from)];
     m_Pool[size_t(m_nUsed)] = tNode{ cell, column, row, layer, area, local, key, h, from, parent.m_nDepth + 1, mask, kind };
     m_Open[size_t(cell)] = 1;

@@ -120,6 +120,8 @@ public:
     void AbortSearch(cAreaPathSol* solution);
     // The key of a candidate before deflectors: squared distance to the goal in cells, height included.
     static float SearchKey(float goalHeight, float height, int goalX, int goalZ, int x, int z);
+    // What the deflectors listed for the area last expanded multiply a candidate's key by.
+    float DeflectorFactor(int column, int row, float height) const;
 
     // Debug drawing (AreaDraw.cpp).
     void Draw(const tAABB* area, tVect3 eye, int mode) override;
