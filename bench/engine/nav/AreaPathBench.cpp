@@ -2,11 +2,9 @@
 // until the request is done, the budget per Update the default the game keeps)
 // beside Detour (findNearestPoly for both ends, findPath, findStraightPath) on a
 // navigation mesh Recast builds once from the same triangles with our cell size.
-// The level: 64 x 64 m of ground in cells of 0.5 m, a deck 3 m up with a ramp
-// up to it and room to walk under it, and 40 boxes too high to step onto. The same
-// 1,000 start and goal pairs, drawn with a fixed seed among the cells that hold
-// floors, are cycled; before timing each side walks every pair once, and the share
-// of pairs that reach their goal and the mean path length are reported beside the
+// The level is the yard the search's tests use; its 1,000 start and goal pairs
+// are cycled. Before timing each side walks every pair once, and the share of
+// pairs that reach their goal and the mean path length are reported beside the
 // time. Neither side's building is timed.
 
 #include <benchmark/benchmark.h>
@@ -14,14 +12,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "Peers.h"
 #include "engine/nav/area/AreaPathFinder.h"
 #include "engine/nav/area/AreaPathSol.h"
-#include "tools/levelbuilder/AreaPathBuilder.h"
+#include "tools/levelbuilder/AreaYard.h"
 
 #ifdef TOLVAR_BENCH_RECAST
 #include <DetourNavMesh.h>
@@ -32,11 +29,10 @@
 
 namespace {
 
-constexpr int CELLS = 128;
-constexpr float CELL = 0.5f;
-constexpr int PAIRS = 1000;
-constexpr float AGENT_HEIGHT = 1.8f;
-constexpr float MAX_STEP = 0.4f;
+constexpr int PAIRS = tools::tAreaYard::PAIRS;
+constexpr float CELL = tools::tAreaYard::CELL;
+constexpr float AGENT_HEIGHT = tools::tAreaYard::AGENT_HEIGHT;
+constexpr float MAX_STEP = tools::tAreaYard::MAX_STEP;
 
 float Distance(const tVect3& a, const tVect3& b)
 {
@@ -53,50 +49,19 @@ struct tStats
 
 struct tLevel
 {
-    tools::cTriangleLevel scene;
-    tools::tAreaPlan plan;
+    tools::tAreaYard yard;
+    const tools::cTriangleLevel& scene = yard.scene;
+    const std::vector<std::pair<tVect3, tVect3>>& pairs = yard.pairs;
     cAreaPathFinder finder;
-    std::vector<std::pair<tVect3, tVect3>> pairs;
     tStats ours;
     std::vector<float> lengths;  // each pair's path length, -1 where it did not reach the goal
     bool ready = false;
 
     tLevel()
     {
-        const float size = CELLS * CELL;
-        scene.Floor(-1.0f, -1.0f, size + 1.0f, size + 1.0f, 0.0f);
-        // The deck and the ramp up to it from the west.
-        scene.Box(tVect3(24.25f, 2.75f, 24.25f), tVect3(40.25f, 3.0f, 40.25f));
-        scene.Ramp(14.25f, 30.25f, 24.25f, 34.25f, 0.0f, 3.0f);
-        std::mt19937 random(20261229u);
-        for (int i = 0; i < 40; ++i) {
-            const float x = float(random() % 600) / 10.0f, z = float(random() % 600) / 10.0f;
-            const float w = 1.0f + float(random() % 20) / 10.0f, d = 1.0f + float(random() % 20) / 10.0f;
-            scene.Box(tVect3(x, 0.0f, z), tVect3(x + w, 1.2f, z + d));
-        }
-        plan.m_Bounds = tAABB(0.0f, -1.0f, 0.0f, size, 10.0f, size);
-        plan.m_fCellSize = CELL;
-        plan.m_nSide = 16;
-        plan.m_nCellsX = plan.m_nRows = CELLS;
-        plan.m_fMaxStep = MAX_STEP;
-        plan.m_fAgentHeight = AGENT_HEIGHT;
-        const tools::tAreaFloors floors = tools::CastFloors(scene, plan);
         std::string why;
-        if (!tools::BuildAreaPath(floors, plan, finder, why))
+        if (!tools::MakeAreaYard(yard, finder, why))
             return;
-        // Ends on floors of the ground and of the deck, away from the boxes' tops.
-        std::vector<tVect3> points;
-        for (int z = 0; z < CELLS; ++z)
-            for (int x = 0; x < CELLS; ++x)
-                for (const float y : floors.At(x, z))
-                    if (y < 0.1f || y > 2.9f)
-                        points.push_back(tVect3(float(x) * CELL, y, float(z) * CELL));
-        while (int(pairs.size()) < PAIRS) {
-            const tVect3& a = points[random() % points.size()];
-            const tVect3& b = points[random() % points.size()];
-            if (Distance(a, b) > 4.0f)
-                pairs.push_back({ a, b });
-        }
         cPathSolInterface* solution = finder.CreateSolution(-1);
         for (const auto& [from, to] : pairs)
             lengths.push_back(Walk(solution, from, to, &ours));
@@ -132,17 +97,9 @@ struct tLevel
         };
         one();
         finder.MaxFrameNodes(97);
-        const tAABB boxes[] = { tAABB(10.0f, -0.5f, 10.0f, 14.0f, 2.0f, 11.0f), tAABB(30.0f, 2.5f, 30.0f, 31.0f, 4.0f, 36.0f),
-                                tAABB(45.0f, -0.5f, 20.0f, 46.0f, 2.0f, 50.0f) };
-        int ids[3];
-        for (int i = 0; i < 3; ++i)
-            ids[i] = finder.AddBlocker(&boxes[i]);
-        const tVect3 centre(20.0f, 0.0f, 40.0f);
-        const int deflector = finder.AddDeflector(&centre, 4.0f, 2.0f);
+        const tools::tYardObstacles obstacles = tools::AddYardObstacles(finder);
         one();
-        finder.RemoveDeflector(deflector);
-        for (const int id : ids)
-            finder.RemoveBlocker(id);
+        tools::RemoveYardObstacles(finder, obstacles);
         finder.MaxFrameNodes(cAreaPathFinder::DEFAULT_BUDGET);
         finder.DestroySolution(&solution);
         std::fclose(out);

@@ -122,6 +122,7 @@ void cAreaPathFinder::Reset()
     m_BandHeights.clear();
     m_ColumnArea.clear();
     m_RowArea.clear();
+    m_CrookedSums.clear();
     m_pAreas->Reset();
     m_pBytes->Reset();
     m_pEdges->Reset();
@@ -336,6 +337,37 @@ void cAreaPathFinder::BuildAreaCells()
     m_RowArea.resize(size_t(m_nRows));
     for (int z = 0; z < m_nRows; ++z)
         m_RowArea[size_t(z)] = uint16_t(z / m_nSide);
+    BuildCrookedSums();
+}
+
+void cAreaPathFinder::BuildCrookedSums()
+{
+    m_CrookedSums.clear();
+    const size_t stride = size_t(m_nCellsX) + 1, perLayer = stride * (size_t(m_nRows) + 1);
+    if (m_nLayers < 1 || perLayer * size_t(m_nLayers) > MAX_SUMS)
+        return;
+    m_CrookedSums.assign(perLayer * size_t(m_nLayers), 0);
+    for (int layer = 0; layer < m_nLayers; ++layer) {
+        int32_t* sums = m_CrookedSums.data() + perLayer * size_t(layer);
+        for (int z = 0; z < m_nRows; ++z) {
+            int32_t row = 0;
+            for (int x = 0; x < m_nCellsX; ++x) {
+                int local = 0;
+                const int area = UsableCell(x, z, layer, &local);
+                const tAreaCells* a = area < 0 ? nullptr : &m_AreaCells[size_t(area)];
+                row += !a || (a->m_pEdgeFirst && a->m_pEdgeFirst[local]);
+                sums[(size_t(z) + 1) * stride + size_t(x) + 1] = sums[size_t(z) * stride + size_t(x) + 1] + row;
+            }
+        }
+    }
+}
+
+int cAreaPathFinder::CrookedIn(int firstX, int firstZ, int lastX, int lastZ, int layer) const
+{
+    const size_t stride = size_t(m_nCellsX) + 1;
+    const int32_t* sums = m_CrookedSums.data() + stride * (size_t(m_nRows) + 1) * size_t(layer);
+    const auto at = [&](int x, int z) { return sums[size_t(z) * stride + size_t(x)]; };
+    return at(lastX + 1, lastZ + 1) - at(firstX, lastZ + 1) - at(lastX + 1, firstZ) + at(firstX, firstZ);
 }
 
 void cAreaPathFinder::BuildMarkers()

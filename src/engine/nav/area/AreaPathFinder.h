@@ -120,6 +120,8 @@ public:
     void AbortSearch(cAreaPathSol* solution);
     // The key of a candidate before deflectors: squared distance to the goal in cells, height included.
     static float SearchKey(float goalHeight, float height, int goalX, int goalZ, int x, int z);
+    // What the deflectors listed for the area last expanded multiply a candidate's key by.
+    float DeflectorFactor(int column, int row, float height) const;
 
     // Debug drawing (AreaDraw.cpp).
     void Draw(const tAABB* area, tVect3 eye, int mode) override;
@@ -303,4 +305,14 @@ private:
     void BuildEdgeTable();
     std::vector<uint16_t> m_EdgeTable;
     std::vector<int64_t> m_EdgeTableAt;
+    // CheckSegment's walk found whole, answered without walking when the rectangle of its ends
+    // holds only usable cells without edge exceptions and meets no active blocker: every cell
+    // the walk steps on lies in it. Per layer, (columns + 1) x (rows + 1) counts of the cells that are
+    // not such, summed from the grid's corner; none on a grid too large to keep them.
+    bool WalkWhole(int column0, int row0, int column1, int row1, int layer);
+    void BuildCrookedSums();
+    int CrookedIn(int firstX, int firstZ, int lastX, int lastZ, int layer) const;
+    bool BlockerMeets(int firstX, int firstZ, int lastX, int lastZ) const;
+    static constexpr size_t MAX_SUMS = size_t(1) << 20;
+    std::vector<int32_t> m_CrookedSums;
 };

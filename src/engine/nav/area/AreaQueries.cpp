@@ -227,6 +227,32 @@ float cAreaPathFinder::CheckSegment(int column0, int row0, int column1, int row1
     return counted > 0 ? float(counted - 1) / float(steps) : 0.0f;
 }
 
+bool cAreaPathFinder::WalkWhole(int column0, int row0, int column1, int row1, int layer)
+{
+    const int firstX = std::min(column0, column1), lastX = std::max(column0, column1);
+    const int firstZ = std::min(row0, row1), lastZ = std::max(row0, row1);
+    // The walk's minor axis adds a rounded step each cell: while steps x the largest coordinate
+    // stay below 2^22 its drift stays under half a cell, so it keeps to the rectangle.
+    const int64_t steps = std::max(lastX - firstX, lastZ - firstZ), reach = std::max(lastX, lastZ) + 1;
+    if (!m_CrookedSums.empty() && firstX >= 0 && firstZ >= 0 && lastX < m_nCellsX && lastZ < m_nRows
+        && unsigned(layer) < unsigned(m_nLayers) && steps * reach < (int64_t(1) << 22)
+        && CrookedIn(firstX, firstZ, lastX, lastZ, layer) == 0 && !BlockerMeets(firstX, firstZ, lastX, lastZ))
+        return true;
+    return CheckSegment(column0, row0, column1, row1, layer) == 1.0f;
+}
+
+bool cAreaPathFinder::BlockerMeets(int firstX, int firstZ, int lastX, int lastZ) const
+{
+    // A cell is blocked only inside an active blocker's rectangle, whatever areas it lists.
+    for (int i = 0; i < m_pBlockers->GetCount(); ++i) {
+        const tAreaBlocker& b = *m_pBlockers->GetAt(i);
+        if (b.m_sId >= 0 && !b.m_bInactive && b.m_wFirstX <= lastX && firstX <= b.m_wLastX && b.m_wFirstZ <= lastZ
+            && firstZ <= b.m_wLastZ)
+            return true;
+    }
+    return false;
+}
+
 float cAreaPathFinder::Walked(int column, int row, int layer, const tVect3* offset)
 {
     const int endX = column + TruncClamped(offset->x / m_fCellSize + 0.5f);

@@ -258,19 +258,8 @@ __attribute__((always_inline)) inline void cAreaPathFinder::QueueCandidate(const
     const int column = node->m_wX, row = node->m_wZ;
     const float h = node->m_fHeight;
     float key = SearchKey(m_fGoalHeight, h, m_nGoalX, m_nGoalZ, column, row);
-    if (m_pAreaDeflectors->GetCount() > 0) {
-        float factor = 1.0f;
-        for (int i = 0; i < m_pAreaDeflectors->GetCount(); ++i) {
-            const tAreaDeflector& d = *m_pDeflectors->GetAt(*m_pAreaDeflectors->GetAt(i));
-            if (d.m_bInactive)
-                continue;
-            const float dz = float(d.m_nZ - row), dx = float(d.m_nX - column), dh = float(d.m_nHeight) - h;
-            const float d2 = dz * dz + dx * dx + dh * dh;
-            if (d2 < d.m_fReach)
-                factor += (d.m_fReach - d2) * d.m_fFalloff;
-        }
-        key *= factor;
-    }
+    if (m_pAreaDeflectors->GetCount() > 0)
+        key *= DeflectorFactor(column, row, h);
     node->m_fKey = key;
     node->m_wParent = uint16_t(from - m_pPool);
     node->m_wDepth = uint16_t(from->m_wDepth + 1);
@@ -278,6 +267,21 @@ __attribute__((always_inline)) inline void cAreaPathFinder::QueueCandidate(const
     node->m_bMask = mask;
     Enqueue(node);
     ++m_nPoolUsed;
+}
+
+float cAreaPathFinder::DeflectorFactor(int column, int row, float height) const
+{
+    float factor = 1.0f;
+    for (int i = 0; i < m_pAreaDeflectors->GetCount(); ++i) {
+        const tAreaDeflector& d = *m_pDeflectors->GetAt(*m_pAreaDeflectors->GetAt(i));
+        if (d.m_bInactive)
+            continue;
+        const float dz = float(d.m_nZ - row), dx = float(d.m_nX - column), dh = float(d.m_nHeight) - height;
+        const float d2 = dz * dz + dx * dx + dh * dh;
+        if (d2 < d.m_fReach)
+            factor += (d.m_fReach - d2) * d.m_fFalloff;
+    }
+    return factor;
 }
 
 void cAreaPathFinder::AddNeighbors(tAreaNode* node)
@@ -404,7 +408,7 @@ int cAreaPathFinder::ImprovePath(std::vector<const tAreaNode*>& path)
         const tAreaNode* w = path[i + 1];
         const std::pair<const tAreaNode*, const tAreaNode*> ends(u, w);
         if (u->m_bKind == tAreaNode::KIND_WALK && v->m_bKind == tAreaNode::KIND_WALK && m_Short[i] != ends
-            && CheckSegment(u->m_wX, u->m_wZ, w->m_wX, w->m_wZ, u->m_bLayer) == 1.0f) {
+            && WalkWhole(u->m_wX, u->m_wZ, w->m_wX, w->m_wZ, u->m_bLayer)) {
             removed = 1;
         } else {
             path[kept] = v;
