@@ -35,11 +35,15 @@ std::vector<std::string> Events()
     return s_Events;
 }
 
-// A fault the processor raises itself, out of the sanitizers' sight.
+// A fault the processor raises itself, out of the sanitizers' sight. An optimised
+// build sees the constant address it is called with and warns of the very write.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
 __attribute__((no_sanitize("address", "undefined"), noinline)) void WriteTo(uintptr_t address)
 {
     *reinterpret_cast<volatile int*>(address) = 1;
 }
+#pragma GCC diagnostic pop
 
 void DrawLoadingScreen()
 {
