@@ -358,11 +358,11 @@ void Detour(benchmark::State& state)
 #endif
 
 const bool s_bRegistered = [] {
-    benchmark::RegisterBenchmark("AreaPath/Requests", Ours)->Repetitions(5)->DisplayAggregatesOnly(true);
+    benchmark::RegisterBenchmark("AreaPathCellsVsNavMesh/Requests", Ours)->Repetitions(5)->DisplayAggregatesOnly(true);
 #ifdef TOLVAR_BENCH_RECAST
-    benchmark::RegisterBenchmark("AreaPath/Detour", Detour)->Repetitions(5)->DisplayAggregatesOnly(true);
+    benchmark::RegisterBenchmark("AreaPathCellsVsNavMesh/Detour", Detour)->Repetitions(5)->DisplayAggregatesOnly(true);
     // Goal: a path in at most 1.5 times Detour's time.
-    return bench::ComparePeers("AreaPath", "Requests", "Detour", 1.0 / 1.5);
+    return bench::ComparePeers("AreaPathCellsVsNavMesh", "Requests", "Detour", 1.0 / 1.5);
 #else
     return true;
 #endif
