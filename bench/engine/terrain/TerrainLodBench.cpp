@@ -13,8 +13,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -627,8 +625,9 @@ void Lod_Peer(benchmark::State& state)
     }
 }
 
-BENCHMARK(Lod_Ours)->Name("TerrainLod/ours");
-BENCHMARK(Lod_Peer)->Name("TerrainLod/peer");
+// One repetition reads from 1.0x to 1.35x on the shared host; the ratio takes the medians of nine.
+BENCHMARK(Lod_Ours)->Name("TerrainLod/ours")->Repetitions(9)->DisplayAggregatesOnly(true);
+BENCHMARK(Lod_Peer)->Name("TerrainLod/peer")->Repetitions(9)->DisplayAggregatesOnly(true);
 
 const bool s_bPaired = bench::ComparePeers("TerrainLod", "ours", "peer", 0.7);
 

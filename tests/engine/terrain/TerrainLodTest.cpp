@@ -1,8 +1,10 @@
-// The level of detail: the mesh the camera gets has no cracks, the update does
-// nothing it need not, and the node cache grows when the mesh needs it.
+// The level of detail: the mesh the camera gets has no cracks and draws the
+// triangles recorded for its poses, the update does nothing it need not, and the
+// node cache grows when the mesh needs it.
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <random>
 #include <vector>
 
