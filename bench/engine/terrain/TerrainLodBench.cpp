@@ -1,19 +1,18 @@
 // The terrain's level of detail over 16 x 16 blocks of 16 x 16 cells along a
 // camera path: UpdateLod (refinement, restricted mesh, node cache) and the
 // colour-mapped walk of the cache into its batches (drawn through the benchmark's
-// own renderer), beside a plain loop that refines the same quadtree over flat
-// arrays (a node's centre, half size and error distance) and writes the drawn
-// nodes' corners into an array. Each frame moves the camera 12 units and turns
-// it, so that every frame rebuilds; both sides are checked to refine the same
-// nodes first.
+// own renderer), beside a peer that does the same work as a plain loop over flat
+// arrays: it refines by the same screen error, closes the restricted mesh and
+// writes the same vertex and index batches. Each frame moves the camera 12 units
+// and turns it, so that every frame rebuilds; before anything is timed both sides
+// must draw the same set of triangles on every frame of the path.
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -24,6 +23,7 @@
 #include "engine/core/io/MemFile.h"
 #include "engine/render/null/RenderNULL.h"
 #include "engine/terrain/Terrain.h"
+#include "support/TriangleSet.h"
 #include "tools/writers/TerrainWriter.h"
 
 namespace {
@@ -55,6 +55,15 @@ std::vector<tPose> Path()
     return path;
 }
 
+// A windowed renderer of 64 x 64 pixels that draws nothing.
+void InitRender(cRenderNULL& render)
+{
+    tRenderConfig config = {};
+    config.m_nWidth = config.m_nHeight = 64;
+    config.m_bWindowed = 1;
+    render.Init(nullptr, &config);
+}
+
 struct tGround
 {
     bench::tBackEndHooks m_Before;  // the process's, before the renderer installs its own
@@ -66,11 +75,7 @@ struct tGround
     tGround()
     {
         m_Before.Install();
-        tRenderConfig config = {};
-        config.m_nWidth = 64;
-        config.m_nHeight = 64;
-        config.m_bWindowed = 1;
-        m_Render.Init(nullptr, &config);
+        InitRender(m_Render);
         tools::tTerrainPlan plan = tools::TerrainOf(kBlocks, kBlocks, kLevels, Hills, "TerrainSand");
         plan.cell[0] = plan.cell[2] = kCell;
         plan.cell[1] = 0.002f;
@@ -87,7 +92,7 @@ struct tGround
     }
 };
 
-// The frame's batches folded into one hash, with their counts.
+// The frame's batches folded into one hash in their order and into a set of triangles, with their counts.
 class cBatchHash : public cRenderNULL
 {
 public:
@@ -99,6 +104,7 @@ public:
         Fold(indices, size_t(indexCount) * 2);
         Fold(world, 64);
         Fold(&shader, sizeof shader);
+        m_Set.Add(static_cast<const tRenderVertexColor*>(vertices), indices, indexCount);
         ++m_nBatches;
         m_nVertices += vertexCount;
         m_nIndices += indexCount;
@@ -114,7 +120,9 @@ public:
         m_nHash = 14695981039346656037ull;
         m_nBatches = 0;
         m_nVertices = m_nIndices = 0;
+        m_Set.Clear();
     }
+    test::cTriangleSet m_Set;
     uint64_t m_nHash = 14695981039346656037ull;
     int m_nBatches = 0;
     int64_t m_nVertices = 0, m_nIndices = 0;
@@ -142,98 +150,357 @@ void WedgePlanes(const cTerrain& t, const tPose& pose, tTerrainPlane* planes)
     }
 }
 
-// The peer: the same blocks as flat arrays of nodes, level by level, each with its
-// centre, half size, height range and the distance below which it splits, refined
-// by the level of detail's rules: the distance from the box about the camera, held
-// to the far distance, and nothing wholly behind that box.
-struct tFlatTree
+// The peer: the same level of detail written straight over flat arrays. Each level is one
+// grid over the whole ground, so that a node's neighbour is the next entry across blocks too.
+// A frame clears the flags, refines every block near the camera by the same screen error in
+// the same integer units (grid units times the scale, height codes), closes the restricted
+// mesh level by level from the finest, and writes each drawn node's vertices and fan into
+// batches of the renderer's size, leaving out the fans that face away from the camera box.
+// The bench's ground has no holes, no visibility bits and no water.
+class cSameWorkPeer
 {
-    struct tNode
+public:
+    explicit cSameWorkPeer(const cTerrain& t)
+        : m_nLevels(t.m_nLevels), m_nSideX(t.m_nBlocksX << t.m_nLevels), m_nSideZ(t.m_nBlocksZ << t.m_nLevels),
+          m_Verts(cTerrain::BATCH_VERTICES, tRenderVertexColor{ { 0.0f, 0.0f, 0.0f }, 0xFFFFFFFFu, { 0.0f, 0.0f } }),
+          m_Indices(cTerrain::BATCH_INDICES)
     {
-        float m_fX, m_fZ, m_fHalf, m_fLow, m_fHigh, m_fSplit2;
-    };
-    std::vector<tNode> m_Nodes;        // per block: 1 + 4 + 16 + 64 nodes
-    std::vector<float> m_Corners;      // the frame's drawn corners
-    int m_nPerBlock = 0;
-
-    explicit tFlatTree(const cTerrain& t)
-    {
-        m_nPerBlock = 0;
-        for (int v = 0; v < kLevels; ++v)
-            m_nPerBlock += 1 << (2 * v);
-        for (int b = 0; b < t.m_nBlocks; ++b)
-            for (int v = 0; v < kLevels; ++v)
+        if (t.m_nBlocks != t.m_nBlocksX * t.m_nBlocksZ || t.m_nBlockVerts != (1 << m_nLevels) + 1)
+            throw std::runtime_error("the peer takes a ground of whole blocks");
+        const int L = m_nLevels, n = t.m_nBlockVerts;
+        for (int v = 0; v < L; ++v) {
+            m_aOffset[v] = m_Nodes.size();
+            m_Nodes.resize(m_Nodes.size() + size_t(m_nSideX >> (L - v)) * size_t(m_nSideZ >> (L - v)));
+        }
+        m_Flags.assign(m_Nodes.size(), 0);
+        m_Heights.assign(size_t(m_nSideX + 1) * size_t(m_nSideZ + 1), 0);
+        std::vector<bool> written(m_Heights.size(), false);
+        for (int b = 0; b < t.m_nBlocks; ++b) {
+            const tTerrainBlock& block = t.m_Blocks[size_t(b)];
+            for (int z = 0; z < n; ++z)
+                for (int x = 0; x < n; ++x) {
+                    const size_t at = Vertex((block.m_nX << L) + x, (block.m_nZ << L) + z);
+                    const uint16_t stored = block.m_pHeights[z * n + x];
+                    if (written[at] && m_Heights[at] != stored)
+                        throw std::runtime_error("the peer takes a ground whose blocks share their edges");
+                    m_Heights[at] = stored;
+                    written[at] = true;
+                }
+            for (int v = 0; v < L; ++v)
                 for (int z = 0; z < (1 << v); ++z)
                     for (int x = 0; x < (1 << v); ++x) {
-                        const tTerrainNode& n = t.Node(b, v, x, z);
-                        const float half = float(1 << (kLevels - v - 1)) * kCell;
-                        const float error = std::sqrt(t.m_aErrorSq[n.m_nMaxErr]);
-                        const float split = error / (2.0f * cTerrain::GetLodFactor()) / 0.6681786f;
-                        m_Nodes.push_back({ (float(t.m_Blocks[size_t(b)].m_nX << kLevels) + float(2 * x + 1) * float(1 << (kLevels - v - 1))) * kCell,
-                                            (float(t.m_Blocks[size_t(b)].m_nZ << kLevels) + float(2 * z + 1) * float(1 << (kLevels - v - 1))) * kCell,
-                                            half, float(n.m_nMinCode) * 257.0f * 0.002f, float(n.m_nMaxCode) * 257.0f * 0.002f,
-                                            split * split });
+                        const tTerrainNode& node = t.Node(b, v, x, z);
+                        m_Nodes[At(v, (block.m_nX << v) + x, (block.m_nZ << v) + z)]
+                            = { node.m_nMinCode, node.m_nMaxCode, node.m_nMaxErr,
+                                node.m_nErrCentre, node.m_nErrRight, node.m_nErrBottom };
                     }
-        m_Corners.reserve(1 << 20);
+        }
+        const double S = cTerrain::GetScaleFactor();
+        const double perError = 1.0 / (2.0 * double(cTerrain::GetLodFactor())) / 0.6681786 * S * double(t.m_vInvCellSize.x);
+        for (int i = 0; i < 256; ++i) {
+            const int64_t d2 = Square31(std::sqrt(double(t.m_aErrorSq[size_t(i)])) * perError);
+            m_aSplit2[i] = d2 == 0 ? 1 : d2;
+        }
+        m_fInvBlock = 1.0f / float(n - 1);
     }
 
-    // The frame's view as the level of detail takes it: the box of 10 units about the camera
-    // (held inside the ground's bound), the split distance held to the far distance, and the
-    // plane behind the box.
-    struct tView
+    // One frame for the camera: the batches hold the frame's last triangles, m_pGather the
+    // triangles of every batch when set.
+    void Frame(const cTerrain& t, const tPose& pose, float fovDegrees, float fogEnd)
     {
-        float m_afLo[3], m_afHi[3], m_afForward[3], m_fFar2, m_fBehind;
+        View(t, pose, fovDegrees, fogEnd);
+        std::fill(m_Flags.begin(), m_Flags.end(), uint16_t(0));
+        const int L = m_nLevels;
+        const double r = double(fogEnd + 25.95f) / std::cos(double(fovDegrees) / 2.0 * kPi / 180.0);
+        const double blockX = double(1 << L) * double(t.m_vCellSize.x), blockZ = double(1 << L) * double(t.m_vCellSize.z);
+        const auto first = [](double v) { return v > 0.0 ? int(std::floor(std::min(v, 1e9))) : 0; };
+        const auto last = [](double v, int limit) {
+            return v < double(limit) ? std::max(int(std::ceil(std::max(v, -1.0))), 0) : limit;
+        };
+        const int c0 = first((double(pose.m_vAt.x) - double(t.m_vOrigin.x) - r) / blockX);
+        const int c1 = last((double(pose.m_vAt.x) - double(t.m_vOrigin.x) + r) / blockX, t.m_nBlocksX);
+        const int r0 = first((double(pose.m_vAt.z) - double(t.m_vOrigin.z) - r) / blockZ);
+        const int r1 = last((double(pose.m_vAt.z) - double(t.m_vOrigin.z) + r) / blockZ, t.m_nBlocksZ);
+        for (int row = r0; row < r1; ++row)
+            for (int column = c0; column < c1; ++column) {
+                Refine(0, column, row, 0, true);
+                m_Flags[At(0, column, row)] |= TNODE_ACTIVE;
+            }
+        Close();
+        Draw();
+    }
+
+    int m_nBatches = 0;
+    int64_t m_nVertices = 0, m_nIndexCount = 0;
+    test::cTriangleSet* m_pGather = nullptr;
+
+private:
+    struct tNode
+    {
+        uint8_t m_nMin, m_nMax, m_nMaxErr, m_nErrCentre, m_nErrRight, m_nErrBottom;
     };
-    static tView ViewOf(const cTerrain& t, const tPose& pose, float fovDegrees, float fogEnd)
+    static constexpr double kPi = 3.14159265358979323846;
+
+    static int64_t Square31(double r)
     {
-        tView view;
-        const float at[3] = { pose.m_vAt.x, pose.m_vAt.y, pose.m_vAt.z };
-        const float f[3] = { pose.m_vForward.x, pose.m_vForward.y, pose.m_vForward.z };
+        return r * r < 2147483648.0 ? int64_t(r * r) : int64_t(0x7FFFFFFF);
+    }
+    static int64_t Square(int64_t d)
+    {
+        const int64_t held = std::min<int64_t>(d < 0 ? -d : d, int64_t(1) << 30);
+        return held * held;
+    }
+    size_t At(int v, int gx, int gz) const { return m_aOffset[v] + size_t(gz) * size_t(m_nSideX >> (m_nLevels - v)) + size_t(gx); }
+    size_t Vertex(int gx, int gz) const { return size_t(gz) * size_t(m_nSideX + 1) + size_t(gx); }
+
+    // The camera box in scaled units, its half sizes, the far distance and the plane behind it.
+    void View(const cTerrain& t, const tPose& pose, float fovDegrees, float fogEnd)
+    {
+        const double S = cTerrain::GetScaleFactor();
+        const float p[3] = { pose.m_vAt.x, pose.m_vAt.y, pose.m_vAt.z };
+        const float o[3] = { t.m_vOrigin.x, t.m_vOrigin.y, t.m_vOrigin.z };
+        const float inv[3] = { t.m_vInvCellSize.x, t.m_vInvCellSize.y, t.m_vInvCellSize.z };
         const float bmin[3] = { t.m_Bound.min.x, t.m_Bound.min.y, t.m_Bound.min.z };
         const float bmax[3] = { t.m_Bound.max.x, t.m_Bound.max.y, t.m_Bound.max.z };
-        view.m_fBehind = 0.0f;
+        float lo[3], hi[3];
         for (int a = 0; a < 3; ++a) {
-            view.m_afLo[a] = at[a] - 10.0f < bmin[a] + 5.0f ? bmin[a] : at[a] - 10.0f;
-            view.m_afHi[a] = at[a] + 10.0f > bmax[a] - 5.0f ? bmax[a] : at[a] + 10.0f;
-            view.m_afForward[a] = f[a];
-            view.m_fBehind += f[a] * (f[a] < 0.0f ? view.m_afHi[a] : view.m_afLo[a]);
+            lo[a] = p[a] - 10.0f < bmin[a] + 5.0f ? bmin[a] : p[a] - 10.0f;
+            hi[a] = p[a] + 10.0f > bmax[a] - 5.0f ? bmax[a] : p[a] + 10.0f;
+            m_afCamGrid[a] = (lo[a] - o[a]) * inv[a];
+            m_afCamGrid[a + 3] = (hi[a] - o[a]) * inv[a];
         }
-        const float far = (fogEnd + 25.95f) / std::cos(fovDegrees * 3.14159265f / 360.0f);
-        view.m_fFar2 = far * far;
-        return view;
+        m_nCx = int64_t((0.5 * (double(lo[0]) + double(hi[0])) - double(o[0])) * double(inv[0]) * S);
+        m_nCy = int64_t((0.5 * (double(lo[1]) + double(hi[1])) - double(o[1])) * double(inv[1]) * 510.0 / 65536.0);
+        m_nCz = int64_t((0.5 * (double(lo[2]) + double(hi[2])) - double(o[2])) * double(inv[2]) * S);
+        m_nHx = int64_t(std::ceil((double(hi[0]) - double(lo[0])) * double(inv[0]) * S * 0.5));
+        m_nHy = int64_t(std::ceil((double(hi[1]) - double(lo[1])) * double(inv[1]) * 255.0 / 65536.0));
+        m_nHz = int64_t(std::ceil((double(hi[2]) - double(lo[2])) * double(inv[2]) * S * 0.5));
+        m_nFy = int64_t(S * double(t.m_vCellSize.y) * double(inv[0]) * 32896.504);
+        const double far = double(fogEnd + 25.95f) / std::cos(double(fovDegrees) / 2.0 * kPi / 180.0);
+        const int64_t far2 = Square31(far * S * double(inv[0]));
+        for (int i = 0; i < 256; ++i)
+            m_aLimit[i] = std::min(m_aSplit2[i], far2);
+        // The plane through the camera box's far corner along the view, facing back.
+        const float nrm[3] = { -pose.m_vForward.x, -pose.m_vForward.y, -pose.m_vForward.z };
+        double d = 0.0;
+        for (int a = 0; a < 3; ++a)
+            d += double(nrm[a]) * double(std::signbit(nrm[a]) ? lo[a] : hi[a]);
+        m_afPlane[0] = float(double(nrm[0]) * double(t.m_vCellSize.x) / S);
+        m_afPlane[1] = float(double(nrm[1]) * double(t.m_vCellSize.y) * 128.50197);
+        m_afPlane[2] = float(double(nrm[2]) * double(t.m_vCellSize.z) / S);
+        const double q[3] = { (double(nrm[0]) * d - double(o[0])) * double(inv[0]) * S,
+                              (double(nrm[1]) * d - double(o[1])) * double(inv[1]) * 510.0 / 65536.0,
+                              (double(nrm[2]) * d - double(o[2])) * double(inv[2]) * S };
+        m_fPlaneDist = float(double(m_afPlane[0]) * q[0] + double(m_afPlane[1]) * q[1] + double(m_afPlane[2]) * q[2]);
     }
 
-    // split, when given, gathers the index of every node that splits.
-    void Refine(int block, int v, int x, int z, const tView& view, bool front, std::vector<int>* split = nullptr)
+    // A node whose box lies beyond its largest error's distance is not refined, nor its subtree;
+    // its midpoints and centre are enabled below their own errors' distances.
+    void Refine(int v, int gx, int gz, int64_t parentDist2, bool planeTest)
     {
-        static constexpr int kOffset[kLevels] = { 0, 1, 5, 21 };
-        const int index = block * m_nPerBlock + kOffset[v] + (z << v) + x;
-        const tNode& n = m_Nodes[size_t(index)];
-        const float* f = view.m_afForward;
-        if (!front) {
-            const float reach = std::fabs(f[0]) * n.m_fHalf + std::fabs(f[2]) * n.m_fHalf;
-            const float along = f[0] * n.m_fX + f[2] * n.m_fZ;
-            if (along + reach + std::max(f[1] * n.m_fLow, f[1] * n.m_fHigh) <= view.m_fBehind)
-                return;
-            front = along - reach + std::min(f[1] * n.m_fLow, f[1] * n.m_fHigh) > view.m_fBehind;
-        }
-        auto gap = [](float lo, float hi, float a, float b) { return a > hi ? a - hi : lo > b ? lo - b : 0.0f; };
-        const float dx = gap(view.m_afLo[0], view.m_afHi[0], n.m_fX - n.m_fHalf, n.m_fX + n.m_fHalf);
-        const float dy = gap(view.m_afLo[1], view.m_afHi[1], n.m_fLow, n.m_fHigh);
-        const float dz = gap(view.m_afLo[2], view.m_afHi[2], n.m_fZ - n.m_fHalf, n.m_fZ + n.m_fHalf);
-        if (v < kLevels - 1 && dx * dx + dy * dy + dz * dz < std::min(n.m_fSplit2, view.m_fFar2)) {
-            if (split)
-                split->push_back(index);
-            for (int ci = 0; ci < 4; ++ci)
-                Refine(block, v + 1, 2 * x + (ci & 1), 2 * z + (ci >> 1), view, front, split);
+        const tNode& node = m_Nodes[At(v, gx, gz)];
+        const int64_t limit = m_aLimit[node.m_nMaxErr];
+        if (parentDist2 > limit)
             return;
+        const int64_t hs = (int64_t(1) << (m_nLevels - v - 1)) * int64_t(cTerrain::GetScaleFactor());
+        const int64_t cx = (2 * int64_t(gx) + 1) * hs, cz = (2 * int64_t(gz) + 1) * hs;
+        const int64_t dx = std::abs(cx - m_nCx) - m_nHx - hs, dz = std::abs(cz - m_nCz) - m_nHz - hs;
+        int64_t dist2 = (dx > 0 ? Square(dx) : 0) + (dz > 0 ? Square(dz) : 0);
+        if (dist2 > limit)
+            return;
+        const int64_t sum = int64_t(node.m_nMin) + node.m_nMax, half = int64_t(node.m_nMax) - node.m_nMin;
+        const int64_t dy = std::abs(sum - m_nCy) - m_nHy - half;
+        if (dy > 0) {
+            const int64_t q = (m_nFy * dy) >> 8;
+            if (q * q > limit)
+                return;
+            dist2 += q * q;
         }
-        for (int c = 0; c < 4; ++c) {
-            m_Corners.push_back(n.m_fX + ((c & 1) ? n.m_fHalf : -n.m_fHalf));
-            m_Corners.push_back(n.m_fLow);
-            m_Corners.push_back(n.m_fZ + ((c & 2) ? n.m_fHalf : -n.m_fHalf));
+        if (dist2 > limit)
+            return;
+        if (planeTest) {
+            const double box[6] = { double(cx - hs), double(sum - half), double(cz - hs),
+                                    double(cx + hs), double(sum + half), double(cz + hs) };
+            double nearest = 0.0, farthest = 0.0;
+            for (int a = 0; a < 3; ++a) {
+                const bool negative = std::signbit(m_afPlane[a]);
+                nearest += double(m_afPlane[a]) * box[negative ? a + 3 : a];
+                farthest += double(m_afPlane[a]) * box[negative ? a : a + 3];
+            }
+            if (double(m_fPlaneDist) <= nearest)
+                return;
+            planeTest = double(m_fPlaneDist) < farthest;
+        }
+        uint16_t& flags = m_Flags[At(v, gx, gz)];
+        if (dist2 < m_aLimit[node.m_nErrRight])
+            flags |= TNODE_RIGHT | TNODE_ACTIVE;
+        if (dist2 < m_aLimit[node.m_nErrBottom])
+            flags |= TNODE_BOTTOM | TNODE_ACTIVE;
+        if (dist2 < m_aLimit[node.m_nErrCentre])
+            flags |= TNODE_ACTIVE;
+        if (v + 1 < m_nLevels)
+            for (int ci = 0; ci < 4; ++ci)
+                Refine(v + 1, 2 * gx + (ci & 1), 2 * gz + (ci >> 1), dist2, planeTest);
+    }
+
+    // Level by level from the finest: every enabled midpoint enabled on the neighbour that
+    // shares it, then every enabled node marked and its parent refined towards it, with the
+    // parent's two midpoints that border it.
+    void Close()
+    {
+        for (int v = m_nLevels - 1; v >= 0; --v) {
+            const int sx = m_nSideX >> (m_nLevels - v), sz = m_nSideZ >> (m_nLevels - v);
+            uint16_t* level = m_Flags.data() + m_aOffset[v];
+            for (int z = 0; z < sz; ++z)
+                for (int x = 0; x < sx; ++x) {
+                    const uint16_t f = level[z * sx + x];
+                    if ((f & TNODE_TOP) && z > 0)
+                        level[(z - 1) * sx + x] |= TNODE_BOTTOM | TNODE_ACTIVE;
+                    if ((f & TNODE_LEFT) && x > 0)
+                        level[z * sx + x - 1] |= TNODE_RIGHT | TNODE_ACTIVE;
+                    if ((f & TNODE_RIGHT) && x + 1 < sx)
+                        level[z * sx + x + 1] |= TNODE_LEFT | TNODE_ACTIVE;
+                    if ((f & TNODE_BOTTOM) && z + 1 < sz)
+                        level[(z + 1) * sx + x] |= TNODE_TOP | TNODE_ACTIVE;
+                }
+            for (int z = 0; z < sz; ++z)
+                for (int x = 0; x < sx; ++x) {
+                    uint16_t& f = level[z * sx + x];
+                    if (!(f & (TNODE_ACTIVE | TNODE_MARKED)))
+                        continue;
+                    f |= TNODE_MARKED;
+                    if (v == 0)
+                        continue;
+                    // Child ci borders its parent's top or bottom midpoint and its left or right one.
+                    const int ci = (x & 1) + 2 * (z & 1);
+                    m_Flags[At(v - 1, x >> 1, z >> 1)] |= uint16_t((TNODE_CHILD0 << ci) | TNODE_ACTIVE
+                                                                 | (ci < 2 ? TNODE_TOP : TNODE_BOTTOM)
+                                                                 | (ci & 1 ? TNODE_RIGHT : TNODE_LEFT));
+                }
         }
     }
+
+    // Every marked node not wholly refined draws its centre and the border vertices it enables
+    // that touch a child not refined; its fan runs from the centre over consecutive border
+    // vertices, a corner to the next midpoint or past an absent one to the next corner.
+    void Draw()
+    {
+        // The border ring from the top left corner, clockwise in grid x and z (half sizes), the
+        // flag that enables each vertex and the children it touches.
+        static constexpr int kRing[8][2] = { { 0, 0 }, { 1, 0 }, { 2, 0 }, { 2, 1 }, { 2, 2 }, { 1, 2 }, { 0, 2 }, { 0, 1 } };
+        static constexpr uint16_t kEnable[8] = { TNODE_ACTIVE, TNODE_TOP,    TNODE_ACTIVE, TNODE_RIGHT,
+                                                 TNODE_ACTIVE, TNODE_BOTTOM, TNODE_ACTIVE, TNODE_LEFT };
+        static constexpr unsigned kTouching[8] = { 0x1, 0x3, 0x2, 0xA, 0x8, 0xC, 0x4, 0x5 };
+        const int L = m_nLevels;
+        m_nVerts = m_nIndices = 0;
+        m_nBatches = 0;
+        m_nVertices = m_nIndexCount = 0;
+        for (int v = 0; v < L; ++v) {
+            const int sx = m_nSideX >> (L - v), sz = m_nSideZ >> (L - v), step = 1 << (L - v - 1);
+            for (int z = 0; z < sz; ++z)
+                for (int x = 0; x < sx; ++x) {
+                    const uint16_t f = m_Flags[At(v, x, z)];
+                    const unsigned open = ~(unsigned(f) >> 5) & 0xF;
+                    if (!(f & TNODE_ACTIVE) || !open || (v > 0 && !(f & TNODE_MARKED)))
+                        continue;
+                    int ring[8], m = 0;
+                    for (int j = 0; j < 8; ++j)
+                        if ((f & kEnable[j]) && (kTouching[j] & open))
+                            ring[m++] = j;
+                    // An edge with its midpoint and one corner alone is no mesh.
+                    unsigned present = 0;
+                    for (int i = 0; i < m; ++i)
+                        present |= 1u << ring[i];
+                    present |= present << 8;
+                    bool whole = true;
+                    for (int e = 0; e < 8; e += 2)
+                        whole = whole && std::popcount((present >> e) & 7u) != 1;
+                    if (!whole)
+                        continue;
+                    float px[9], py[9], pz[9];
+                    const int nx = x << (L - v), nz = z << (L - v);
+                    px[0] = float(nx + step);
+                    pz[0] = float(nz + step);
+                    py[0] = float(m_Heights[Vertex(nx + step, nz + step)]);
+                    for (int i = 0; i < m; ++i) {
+                        const int gx = nx + kRing[ring[i]][0] * step, gz = nz + kRing[ring[i]][1] * step;
+                        px[i + 1] = float(gx);
+                        pz[i + 1] = float(gz);
+                        py[i + 1] = float(m_Heights[Vertex(gx, gz)]);
+                    }
+                    int fan[8][3], triangles = 0;
+                    bool faces = false;
+                    for (int i = 0; i < m; ++i) {
+                        const int next = (i + 1) % m, a = ring[i], b = ring[next];
+                        if (b != (a + 1) % 8 && !(a % 2 == 0 && b == (a + 2) % 8))
+                            continue;
+                        fan[triangles][0] = 0;
+                        fan[triangles][1] = next + 1;
+                        fan[triangles][2] = i + 1;
+                        faces = faces || Faces(px, py, pz, next + 1, i + 1);
+                        ++triangles;
+                    }
+                    if (!faces)
+                        continue;
+                    if (m_nVerts > cTerrain::BATCH_VERTICES - 10 || m_nIndices > cTerrain::BATCH_INDICES - 25)
+                        Flush();
+                    const int x0 = (x >> v) << L, z0 = (z >> v) << L;
+                    for (int i = 0; i <= m; ++i) {
+                        tRenderVertexColor& out = m_Verts[size_t(m_nVerts + i)];
+                        out.m_afPos[0] = px[i];
+                        out.m_afPos[1] = py[i];
+                        out.m_afPos[2] = pz[i];
+                        out.m_afUV[0] = float(int(px[i]) - x0) * m_fInvBlock;
+                        out.m_afUV[1] = float(int(pz[i]) - z0) * m_fInvBlock;
+                    }
+                    for (int k = 0; k < triangles; ++k)
+                        for (int c = 0; c < 3; ++c)
+                            m_Indices[size_t(m_nIndices++)] = uint16_t(m_nVerts + fan[k][c]);
+                    m_nVerts += m + 1;
+                }
+        }
+        Flush();
+    }
+
+    // Whether the triangle from the centre over vertices b and c has part of the camera box
+    // strictly in front of its plane.
+    bool Faces(const float* px, const float* py, const float* pz, int b, int c) const
+    {
+        const float u0 = px[0] - px[b], u1 = py[0] - py[b], u2 = pz[0] - pz[b];
+        const float w0 = px[b] - px[c], w1 = py[b] - py[c], w2 = pz[b] - pz[c];
+        const float m0 = u1 * w2 - u2 * w1, m1 = u2 * w0 - u0 * w2, m2 = u0 * w1 - u1 * w0;
+        const float* cam = m_afCamGrid;
+        const float far = ((0.0f + m0 * (std::signbit(m0) ? cam[0] : cam[3])) + m1 * (std::signbit(m1) ? cam[1] : cam[4]))
+                          + m2 * (std::signbit(m2) ? cam[2] : cam[5]);
+        return (m0 * px[0] + m1 * py[0]) + m2 * pz[0] < far;
+    }
+
+    void Flush()
+    {
+        if (m_nVerts == 0)
+            return;
+        if (m_pGather)
+            m_pGather->Add(m_Verts.data(), m_Indices.data(), m_nIndices);
+        benchmark::DoNotOptimize(m_Verts.data());
+        benchmark::DoNotOptimize(m_Indices.data());
+        ++m_nBatches;
+        m_nVertices += m_nVerts;
+        m_nIndexCount += m_nIndices;
+        m_nVerts = m_nIndices = 0;
+    }
+
+    int m_nLevels, m_nSideX, m_nSideZ;
+    size_t m_aOffset[cTerrain::MAX_LEVELS] = {};
+    std::vector<tNode> m_Nodes;         // level by level, each a grid over the whole ground
+    std::vector<uint16_t> m_Flags;
+    std::vector<uint16_t> m_Heights;    // the whole ground's grid of heights
+    int64_t m_aSplit2[256] = {}, m_aLimit[256] = {};
+    float m_fInvBlock = 0.0f;
+    int64_t m_nCx = 0, m_nCy = 0, m_nCz = 0, m_nHx = 0, m_nHy = 0, m_nHz = 0, m_nFy = 0;
+    float m_afCamGrid[6] = {}, m_afPlane[3] = {}, m_fPlaneDist = 0.0f;
+    std::vector<tRenderVertexColor> m_Verts;
+    std::vector<uint16_t> m_Indices;
+    int m_nVerts = 0, m_nIndices = 0;
 };
 
 tGround& Ground()
@@ -242,57 +509,54 @@ tGround& Ground()
     return ground;
 }
 
-tFlatTree& Flat()
+cSameWorkPeer& Peer()
 {
-    static tFlatTree tree(*Ground().m_pTerrain);
-    return tree;
+    static cSameWorkPeer peer(*Ground().m_pTerrain);
+    return peer;
 }
 
-// The nodes UpdateLod refines (those with a refined child), as the flat tree's indices.
-std::vector<int> RefinedNodes(const cTerrain& t)
-{
-    std::vector<int> nodes;
-    for (int b = 0; b < t.m_nBlocks; ++b) {
-        int index = b * Flat().m_nPerBlock;
-        for (int v = 0; v < kLevels; ++v)
-            for (int z = 0; z < (1 << v); ++z)
-                for (int x = 0; x < (1 << v); ++x, ++index)
-                    if (t.Node(b, v, x, z).m_wFlags & (0xF * TNODE_CHILD0))
-                        nodes.push_back(index);
-    }
-    return nodes;
-}
-
-// Both sides refine the same nodes on every frame of the path, or nothing is timed. The
-// restricted mesh refines some nodes more, and a node whose own vertices decide it some
-// less, than the plain distance rule: up to 8 % of them on this path; a tenth is allowed.
-void CheckSameNodes()
+// On every frame of the path both sides draw the same triangles and write as many vertices
+// and indices, or nothing is timed.
+void CheckSameTriangles()
 {
     static const bool same = [] {
         tGround& g = Ground();
-        int off = 0;
+        const bench::cKeepBackEndHooks hooks;
+        cBatchHash gather;
+        InitRender(gather);
+        const bench::cScopedGlobal<cRender> render(g_pRender, &gather);
+        test::cTriangleSet peer;
+        Peer().m_pGather = &peer;
+        int off = 0, frame = 0;
         for (const tPose& p : Path()) {
+            gather.Reset();
+            peer.Clear();
             g.m_pTerrain->UpdateLod(p.m_vAt, p.m_vForward, 90.0f, 300.0f);
-            std::vector<int> ours = RefinedNodes(*g.m_pTerrain), peer;
-            Flat().m_Corners.clear();
-            for (int b = 0; b < g.m_pTerrain->m_nBlocks; ++b)
-                Flat().Refine(b, 0, 0, 0, tFlatTree::ViewOf(*g.m_pTerrain, p, 90.0f, 300.0f), false, &peer);
-            std::sort(peer.begin(), peer.end());
-            std::vector<int> diff;
-            std::set_symmetric_difference(ours.begin(), ours.end(), peer.begin(), peer.end(), std::back_inserter(diff));
-            off += diff.size() * 10 <= ours.size() ? 0 : 1;
+            g.m_pTerrain->RenderBlocks(g.m_aPlanes);
+            Peer().Frame(*g.m_pTerrain, p, 90.0f, 300.0f);
+            if (gather.m_Set.Sorted() != peer.Sorted() || gather.m_nVertices != Peer().m_nVertices
+                || gather.m_nIndices != Peer().m_nIndexCount) {
+                if (!off)
+                    fprintf(stderr, "frame %d: ours draws %zu triangles (%lld vertices), the peer %zu (%lld)\n", frame,
+                            gather.m_Set.Size(), (long long)gather.m_nVertices, peer.Size(),
+                            (long long)Peer().m_nVertices);
+                ++off;
+            }
+            ++frame;
         }
+        Peer().m_pGather = nullptr;
         if (off)
-            fprintf(stderr, "the two sides refine different nodes on %d frames\n", off);
+            fprintf(stderr, "the two sides draw different triangles on %d frames\n", off);
         return off == 0;
     }();
     if (!same)
-        throw std::runtime_error("the level of detail and its peer refine different nodes");
+        throw std::runtime_error("the level of detail and its peer draw different triangles");
 }
 
 // With TOLVAR_TERRAINLOD_DUMP=file, every frame of the path as the walk draws it, to compare
-// the level of detail before and after a change: the refined nodes' flags, the cache, and
-// the batches drawn through the benchmark's planes and through a culling wedge.
+// the level of detail before and after a change: the refined nodes' flags, the cache, the
+// batches drawn through the benchmark's planes and through a culling wedge, and after the bar
+// the drawn triangles as a set, which a change of batch or vertex order leaves alone.
 void Dump()
 {
     const char* name = std::getenv("TOLVAR_TERRAINLOD_DUMP");
@@ -304,10 +568,7 @@ void Dump()
     tGround& g = Ground();
     const bench::cKeepBackEndHooks hooks;
     cBatchHash hash;
-    tRenderConfig config = {};
-    config.m_nWidth = config.m_nHeight = 64;
-    config.m_bWindowed = 1;
-    hash.Init(nullptr, &config);
+    InitRender(hash);
     const bench::cScopedGlobal<cRender> render(g_pRender, &hash);
     cTerrain& t = *g.m_pTerrain;
     for (int pass = 0; pass < 3; ++pass)
@@ -324,16 +585,17 @@ void Dump()
             t.RenderBlocks(pass == 2 ? wedge : g.m_aPlanes);
             if (pass == 1)
                 t.RenderBlocks(g.m_aPlanes);
-            std::fprintf(out, "%d %d %016llx | %d %lld %lld %016llx\n", t.m_nCacheNodes, int(t.m_nDrawBlocks),
-                         (unsigned long long)nodes, hash.m_nBatches, (long long)hash.m_nVertices,
-                         (long long)hash.m_nIndices, (unsigned long long)hash.m_nHash);
+            std::fprintf(out, "%d %d %016llx | %d %lld %lld %016llx | %zu %016llx\n", t.m_nCacheNodes,
+                         int(t.m_nDrawBlocks), (unsigned long long)nodes, hash.m_nBatches, (long long)hash.m_nVertices,
+                         (long long)hash.m_nIndices, (unsigned long long)hash.m_nHash, hash.m_Set.Size(),
+                         (unsigned long long)hash.m_Set.Digest());
         }
     std::fclose(out);
 }
 
 void Lod_Ours(benchmark::State& state)
 {
-    CheckSameNodes();
+    CheckSameTriangles();
     static const bool dumped = (Dump(), true);
     benchmark::DoNotOptimize(dumped);
     tGround& g = Ground();
@@ -351,23 +613,21 @@ void Lod_Ours(benchmark::State& state)
 
 void Lod_Peer(benchmark::State& state)
 {
-    CheckSameNodes();
+    CheckSameTriangles();
     tGround& g = Ground();
-    tFlatTree& tree = Flat();
+    cSameWorkPeer& peer = Peer();
     const std::vector<tPose> path = Path();
     size_t frame = 0;
     for (auto _ : state) {
         const tPose& p = path[frame++ % path.size()];
-        tree.m_Corners.clear();
-        const tFlatTree::tView view = tFlatTree::ViewOf(*g.m_pTerrain, p, 90.0f, 300.0f);
-        for (int b = 0; b < g.m_pTerrain->m_nBlocks; ++b)
-            tree.Refine(b, 0, 0, 0, view, false);
-        benchmark::DoNotOptimize(tree.m_Corners.data());
+        peer.Frame(*g.m_pTerrain, p, 90.0f, 300.0f);
+        benchmark::DoNotOptimize(peer.m_nIndexCount);
     }
 }
 
-BENCHMARK(Lod_Ours)->Name("TerrainLod/ours");
-BENCHMARK(Lod_Peer)->Name("TerrainLod/peer");
+// One repetition reads from 1.0x to 1.35x on the shared host; the ratio takes the medians of nine.
+BENCHMARK(Lod_Ours)->Name("TerrainLod/ours")->Repetitions(9)->DisplayAggregatesOnly(true);
+BENCHMARK(Lod_Peer)->Name("TerrainLod/peer")->Repetitions(9)->DisplayAggregatesOnly(true);
 
 const bool s_bPaired = bench::ComparePeers("TerrainLod", "ours", "peer", 0.7);
 

@@ -1,8 +1,10 @@
-// The level of detail: the mesh the camera gets has no cracks, the update does
-// nothing it need not, and the node cache grows when the mesh needs it.
+// The level of detail: the mesh the camera gets has no cracks and draws the
+// triangles recorded for its poses, the update does nothing it need not, and the
+// node cache grows when the mesh needs it.
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <random>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "support/LogCapture.h"
 #include "support/MeshRender.h"
 #include "support/TerrainFixture.h"
+#include "support/TriangleSet.h"
 
 namespace {
 
@@ -159,6 +162,83 @@ TEST(TerrainLod, EveryUpdateLeavesTheRestrictedMeshClosed)
             refined += (n.m_wFlags & (0xF * TNODE_CHILD0)) ? 1 : 0;
     }
     EXPECT_GT(refined, 1000);
+}
+
+// The triangles each pose draws, as a set: 3 x 3 blocks with two holes, a rebuild for every
+// pose and then a turn inside its camera box; the update may change the batch and vertex
+// order, never which triangles it draws.
+std::vector<test::cTriangleSet> DrawnSets()
+{
+    cMeshRender render;
+    test::cRenderScope scope(&render);
+    tools::tTerrainPlan plan = Bumpy();
+    plan.blocks[4].holes.push_back(tools::TerrainHole(4, 5, 9));
+    plan.blocks[2].holes.push_back(tools::TerrainHole(2, 3, 0));
+    std::unique_ptr<cTerrain> terrain = test::FinishedTerrain(plan);
+    if (!terrain)
+        return {};
+    terrain->m_dwDrawFlags = 1;
+    tTerrainPlane planes[6];
+    OpenPlanes(planes);
+    std::mt19937 random(31);
+    std::uniform_real_distribution<float> across(-40.0f, 232.0f), up(45.0f, 160.0f), turn(-1.0f, 1.0f);
+    std::vector<test::cTriangleSet> sets;
+    for (int pose = 0; pose < 12; ++pose) {
+        const tVect3 at(across(random), up(random), across(random));
+        for (const float y : { -0.8f, 0.3f }) {
+            tVect3 forward(turn(random), y, turn(random));
+            VecNormalize(&forward);
+            terrain->UpdateLod(at, forward, 90.0f, 150.0f);
+            render.m_Meshes.clear();
+            terrain->RenderBlocks(planes);
+            test::cTriangleSet& set = sets.emplace_back();
+            for (const auto& mesh : render.m_Meshes)
+                set.Add(mesh.m_Verts.data(), mesh.m_Indices.data(), int(mesh.m_Indices.size()));
+        }
+    }
+    return sets;
+}
+
+TEST(TerrainLod, DrawsTheRecordedTriangleSets)
+{
+    // Triangles and the digest of the sorted set, per pose and turn.
+    const struct
+    {
+        size_t triangles;
+        uint64_t digest;
+    } recorded[] = {
+        { 451, 0x9216f3e0e61c7ad7ull }, { 649, 0xf3c4bc567f100335ull },
+        { 3792, 0x11125070c77a8bf2ull }, { 4282, 0x9b0eaf230a689db9ull },
+        { 3752, 0x9faed43abc35d55aull }, { 3752, 0x9faed43abc35d55aull },
+        { 3885, 0x603a1ae15c9d9441ull }, { 3988, 0x3a5aaf20c09af566ull },
+        { 3898, 0xddf75b601da120ddull }, { 3898, 0xddf75b601da120ddull },
+        { 4224, 0x5d75d3aac1655da6ull }, { 4224, 0x5d75d3aac1655da6ull },
+        { 4184, 0x00d5c067c55e663aull }, { 4184, 0x00d5c067c55e663aull },
+        { 3646, 0x9e5c1250a5daf421ull }, { 4199, 0x2131eaeec8400232ull },
+        { 4025, 0x1cb72a954292c288ull }, { 4025, 0x1cb72a954292c288ull },
+        { 4198, 0x6e4d0a984a14cfeeull }, { 4234, 0x898cf59ae3b555d9ull },
+        { 4162, 0x94814c025a0599e7ull }, { 4162, 0x94814c025a0599e7ull },
+        { 4160, 0xe5a65945c8ea3b46ull }, { 4160, 0xe5a65945c8ea3b46ull },
+    };
+    std::vector<test::cTriangleSet> sets = DrawnSets();
+    ASSERT_EQ(sets.size(), std::size(recorded));
+    const auto matches = [&](test::cTriangleSet& set, size_t i) {
+        return set.Size() == recorded[i].triangles && set.Digest() == recorded[i].digest;
+    };
+    size_t drawn = 0;
+    for (size_t i = 0; i < sets.size(); ++i) {
+        EXPECT_TRUE(matches(sets[i], i)) << "pose " << i / 2 << (i % 2 ? " turned" : "") << ": " << sets[i].Size()
+                                         << " triangles, digest " << std::hex << sets[i].Digest();
+        drawn += sets[i].Size();
+    }
+    EXPECT_GT(drawn, 24u * 9u) << "the poses drew a mesh";
+    // The check sees one triangle dropped from a set, anywhere in it.
+    for (size_t i = 0; i < sets.size(); ++i)
+        if (sets[i].Size() > 2) {
+            test::cTriangleSet fewer = sets[i];
+            fewer.Drop(i % 2 ? fewer.Size() - 1 : fewer.Size() / 2);
+            EXPECT_FALSE(matches(fewer, i)) << "pose " << i / 2;
+        }
 }
 
 TEST(TerrainLod, ExtremeCellSizesRefineWithoutOverflow)
