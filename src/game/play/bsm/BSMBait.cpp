@@ -12,8 +12,8 @@
 #include "engine/script/vm/ScrTypes.h"
 #include "game/base/core/StrFuncs.h"
 #include "game/play/bsm/MachineOwner.h"
-#include "game/play/fx/LureFxs.h"
 #include "game/play/host/WorldState.h"
+#include "game/play/tackle/LureFxs.h"
 #include "game/play/tackle/ObjFishingRod.h"
 
 IMPLEMENT_SCRIPT_CLASS(cBSMBait, "cBSMBait", &cScriptedBodyStateMachine::s_Replicator)

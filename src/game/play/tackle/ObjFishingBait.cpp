@@ -32,10 +32,10 @@
 #include "game/play/bsm/BSMBait.h"
 #include "game/play/fish/ObjBaseFish.h"
 #include "game/play/fish/managers/AiManager.h"
-#include "game/play/fx/LureFxs.h"
 #include "game/play/host/ClientMessages.h"
 #include "game/play/host/Vegetation.h"
 #include "game/play/host/WorldState.h"
+#include "game/play/tackle/LureFxs.h"
 #include "game/play/tackle/ModelPaths.h"
 
 IMPLEMENT_ENTITY_CLASS(cObjFishingBait, "obj_fishing_bait", &cObjDynaItem::s_Replicator)

@@ -19,10 +19,10 @@
 #include "game/base/core/ModChannels.h"
 #include "game/base/module/MapName.h"
 #include "game/play/fish/managers/AiManager.h"
-#include "game/play/fx/RainFxs.h"
 #include "game/play/host/CameraLink.h"
 #include "game/play/host/WorldState.h"
 #include "game/play/world/LensFlare.h"
+#include "game/play/world/RainFxs.h"
 
 IMPLEMENT_ENTITY_CLASS(cObjTimeController, "obj_timecontroller", &cObjScriptedEntity::s_Replicator)
 

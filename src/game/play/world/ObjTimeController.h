@@ -17,7 +17,7 @@
 
 #include "common/objects/ObjScriptedEntity.h"
 #include "engine/core/containers/List.h"
-#include "game/play/fx/WeatherFxs.h"
+#include "game/play/world/WeatherFxs.h"
 
 struct tTimeKey
 {

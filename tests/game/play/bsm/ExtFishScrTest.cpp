@@ -10,7 +10,7 @@
 #include "engine/script/classes/ExportInf.h"
 #include "engine/script/classes/ExportKey.h"
 #include "game/play/fish/FishExtraInfo.h"
-#include "game/play/fx/FishFxManager.h"
+#include "game/play/fish/FishFxManager.h"
 #include "support/fish/FishRig.h"
 #include "support/script/ClassExport.h"
 #include "support/script/MachineClasses.h"

@@ -17,7 +17,7 @@
 #include "game/module/server/GameServer.h"
 #include "game/play/bsm/BSMBait.h"
 #include "game/play/bsm/ExtRodBSM.h"
-#include "game/play/fx/LureFxs.h"
+#include "game/play/tackle/LureFxs.h"
 #include "game/play/tackle/ObjFishingRod.h"
 #include "support/ObjectFakes.h"
 #include "support/PartFixtures.h"

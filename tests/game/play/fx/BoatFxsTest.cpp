@@ -1,4 +1,4 @@
-#include "game/play/fx/BoatFxs.h"
+#include "game/play/boat/BoatFxs.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // a boat that has travelled shows the strips in the trail texture's colour. The
 // sample boat's wake models load from the generated tree and fade by their alpha.
 
-#include "game/play/fx/BoatFxs.h"
+#include "game/play/boat/BoatFxs.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

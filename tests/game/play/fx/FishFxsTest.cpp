@@ -1,4 +1,4 @@
-#include "game/play/fx/FishFxManager.h"
+#include "game/play/fish/FishFxManager.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,4 +1,4 @@
-#include "game/play/fx/PlayerFxs.h"
+#include "game/play/angler/PlayerFxs.h"
 
 #include <gtest/gtest.h>
 

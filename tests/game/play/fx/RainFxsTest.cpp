@@ -2,7 +2,7 @@
 // alive, the run-out after the rain ends, streaks only above the water, and the
 // ripples started last in, first out.
 
-#include "game/play/fx/RainFxs.h"
+#include "game/play/world/RainFxs.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -2,7 +2,7 @@
 // rain's intensity ramps and its sound following the camera through the surface,
 // and the light rays' brightness, drawing and projection period.
 
-#include "game/play/fx/WeatherFxs.h"
+#include "game/play/world/WeatherFxs.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "game/base/core/GameSettings.h"
 #include "game/base/core/Orientation.h"
 #include "game/module/GameConsole.h"
-#include "game/play/fx/RainFxs.h"
+#include "game/play/world/RainFxs.h"
 #include "support/FxSounds.h"
 #include "support/RainRender.h"
 #include "support/RecordingFX.h"

@@ -11,7 +11,7 @@
 #include "engine/world/BspTree.h"
 #include "game/module/server/GameServer.h"
 #include "game/play/angler/ObjGuide.h"
-#include "game/play/fx/PlayerFxs.h"
+#include "game/play/angler/PlayerFxs.h"
 #include "game/play/tackle/ObjSimpleRope.h"
 #include "support/LineRender.h"
 #include "support/ObjectFakes.h"

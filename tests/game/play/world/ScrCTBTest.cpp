@@ -11,8 +11,8 @@
 #include "engine/world/BspTree.h"
 #include "game/base/core/GameSettings.h"
 #include "game/base/module/InterfaceHooks.h"
-#include "game/play/fx/RainFxs.h"
 #include "game/play/world/ObjTimeController.h"
+#include "game/play/world/RainFxs.h"
 #include "support/LogCapture.h"
 
 namespace {

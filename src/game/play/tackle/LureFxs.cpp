@@ -1,4 +1,4 @@
-#include "game/play/fx/LureFxs.h"
+#include "game/play/tackle/LureFxs.h"
 
 #include <algorithm>
 #include <cmath>

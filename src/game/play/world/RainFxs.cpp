@@ -1,4 +1,4 @@
-#include "game/play/fx/RainFxs.h"
+#include "game/play/world/RainFxs.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "game/play/fx/BoatFxs.h"
+#include "game/play/boat/BoatFxs.h"
 
 #include <algorithm>
 #include <cmath>

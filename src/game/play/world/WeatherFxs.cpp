@@ -1,4 +1,4 @@
-#include "game/play/fx/WeatherFxs.h"
+#include "game/play/world/WeatherFxs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,10 +27,10 @@
 #include "game/base/core/SndFuncs.h"
 #include "game/base/module/GameConsoleVars.h"
 #include "game/play/fx/FxHelpers.h"
-#include "game/play/fx/RainFxs.h"
 #include "game/play/host/WorldState.h"
 #include "game/play/world/LensFlare.h"
 #include "game/play/world/ObjTimeController.h"
+#include "game/play/world/RainFxs.h"
 
 namespace {
 
