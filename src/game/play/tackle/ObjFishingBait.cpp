@@ -29,12 +29,12 @@
 #include "game/base/data/LureColors.h"
 #include "game/base/module/ModHelpers.h"
 #include "game/play/angler/ObjPlayer.h"
-#include "game/play/bsm/BSMBait.h"
 #include "game/play/fish/ObjBaseFish.h"
 #include "game/play/fish/managers/AiManager.h"
 #include "game/play/host/ClientMessages.h"
 #include "game/play/host/Vegetation.h"
 #include "game/play/host/WorldState.h"
+#include "game/play/tackle/BSMBait.h"
 #include "game/play/tackle/LureFxs.h"
 #include "game/play/tackle/ModelPaths.h"
 

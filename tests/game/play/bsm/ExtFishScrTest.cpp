@@ -1,4 +1,4 @@
-#include "game/play/bsm/ExtFishScr.h"
+#include "game/play/fish/ExtFishScr.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,4 +1,4 @@
-#include "game/play/bsm/ExtHumanBSM.h"
+#include "game/play/angler/ExtHumanBSM.h"
 
 #include <gtest/gtest.h>
 #include <string>

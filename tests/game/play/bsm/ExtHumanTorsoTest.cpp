@@ -2,7 +2,7 @@
 // state of the probe class runs one use of the exports, and the test reads the
 // machine's script half, the torso part and the angler afterwards.
 
-#include "game/play/bsm/ExtHumanTorso.h"
+#include "game/play/angler/ExtHumanTorso.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -13,7 +13,7 @@
 #include "engine/core/io/FileManager.h"
 #include "engine/script/vm/VMachine.h"
 #include "game/base/core/ModChannels.h"
-#include "game/play/bsm/ExtHumanParts.h"
+#include "game/play/angler/ExtHumanParts.h"
 #include "game/play/fish/ObjBaseFish.h"
 #include "game/play/tackle/ObjFishingRod.h"
 #include "support/Files.h"

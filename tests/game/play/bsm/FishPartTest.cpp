@@ -1,4 +1,4 @@
-#include "game/play/bsm/FishPart.h"
+#include "game/play/fish/FishPart.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The angler's own part classes: the torso refuses a turn too far from its
 // place's heading, the legs play without the engine's turning logic.
 
-#include "game/play/bsm/PartHumanMods.h"
+#include "game/play/angler/PartHumanMods.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "game/base/core/ModChannels.h"
 #include "game/module/camera/CameraManager.h"
 #include "game/module/server/GameServer.h"
-#include "game/play/bsm/FishPart.h"
+#include "game/play/fish/FishPart.h"
 #include "game/play/fish/ObjBaseFish.h"
 #include "game/play/world/ObjTimeController.h"
 #include "support/FxSounds.h"

@@ -15,7 +15,7 @@
 #include "game/base/core/ModChannels.h"
 #include "game/base/module/GameConsoleVars.h"
 #include "game/play/angler/ObjPlayer.h"
-#include "game/play/bsm/FishPart.h"
+#include "game/play/fish/FishPart.h"
 #include "game/play/fish/ObjBaseFish.h"
 #include "game/play/fish/brain/AiBrainMod.h"
 #include "game/play/fish/brain/FishBodyCmd.h"

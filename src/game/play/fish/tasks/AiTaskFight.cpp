@@ -4,7 +4,7 @@
 #include "engine/model/Model.h"
 #include "engine/render/front/Render.h"
 #include "game/play/angler/ObjPlayer.h"
-#include "game/play/bsm/FishPart.h"
+#include "game/play/fish/FishPart.h"
 #include "game/play/fish/ObjBaseFish.h"
 #include "game/play/fish/brain/AiBrainMod.h"
 #include "game/play/fish/brain/FishBodyCmd.h"

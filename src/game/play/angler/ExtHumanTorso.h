@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "game/play/bsm/ExtHumanBSM.h"
+#include "game/play/angler/ExtHumanBSM.h"
 
 class cExtHumanTorso : public cExtHumanBSM
 {

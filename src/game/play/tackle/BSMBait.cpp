@@ -1,4 +1,4 @@
-#include "game/play/bsm/BSMBait.h"
+#include "game/play/tackle/BSMBait.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "game/play/bsm/ExtHumanParts.h"
+#include "game/play/angler/ExtHumanParts.h"
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/model/ModelReplicator.h"

@@ -4,7 +4,7 @@
 // "ExtHumanHead"), so that each part runs a state class of its own kind. The
 // hand's "SyncWithTorso" is published for the scripts and does nothing.
 
-#include "game/play/bsm/ExtHumanBSM.h"
+#include "game/play/angler/ExtHumanBSM.h"
 
 class cExtHumanLegs : public cExtHumanBSM
 {

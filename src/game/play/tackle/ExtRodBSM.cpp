@@ -1,4 +1,4 @@
-#include "game/play/bsm/ExtRodBSM.h"
+#include "game/play/tackle/ExtRodBSM.h"
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/model/ModelReplicator.h"

@@ -1,4 +1,4 @@
-#include "game/play/bsm/PartHumanMods.h"
+#include "game/play/angler/PartHumanMods.h"
 
 #include "engine/core/debug/CountedNew.h"
 #include "engine/core/debug/DebugSystem.h"

@@ -1,4 +1,4 @@
-#include "game/play/bsm/ExtHumanTorso.h"
+#include "game/play/angler/ExtHumanTorso.h"
 
 #include <cmath>
 #include <cstdio>
