@@ -16,7 +16,7 @@
 #include "game/module/menu/MenuManager.h"
 #include "game/module/server/GameServer.h"
 #include "game/module/world/ScrGameWorld.h"
-#include "game/play/angler/GameRecord.h"
+#include "game/play/host/GameRecord.h"
 #include "interface/fx/ScreenModules.h"
 #include "interface/hud/HudItems.h"
 #include "interface/hud/HudManager.h"

@@ -15,7 +15,7 @@
 #include "engine/anim/BodyCommand.h"
 #include "engine/core/math/Vector.h"
 #include "game/base/net/CommandButtons.h"
-#include "game/play/angler/ObjCharacterMod.h"
+#include "game/play/world/ObjCharacterMod.h"
 
 class cModelPart;
 class cObjBaseFish;

@@ -1,4 +1,4 @@
-#include "game/play/angler/ObjCharacterMod.h"
+#include "game/play/world/ObjCharacterMod.h"
 
 #include "engine/object/EditorClass.h"
 

@@ -1,4 +1,4 @@
-#include "game/play/angler/GameRecord.h"
+#include "game/play/host/GameRecord.h"
 
 #include <climits>
 #include <cmath>
