@@ -1,7 +1,7 @@
 // The tutorial pad's hints: which texts show in which slot for how long, which
 // calls a running hint refuses, and the player's own keys in the texts.
 
-#include "game/play/world/ObjHelpPad.h"
+#include "game/play/angler/ObjHelpPad.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,7 +1,7 @@
 // The bed of floating weed: its clumps scattered on the water, pushed aside by a boat
 // near them and held level as they drift.
 
-#include "game/play/world/ObjWeedBed.h"
+#include "game/play/boat/ObjWeedBed.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "game/play/world/ObjWeedBed.h"
+#include "game/play/boat/ObjWeedBed.h"
 
 #include <algorithm>
 #include <cmath>

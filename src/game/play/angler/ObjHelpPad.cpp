@@ -1,4 +1,4 @@
-#include "game/play/world/ObjHelpPad.h"
+#include "game/play/angler/ObjHelpPad.h"
 
 #include <algorithm>
 #include <cctype>
