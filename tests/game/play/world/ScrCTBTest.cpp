@@ -1,6 +1,6 @@
 // The level ambience script class: CTB sizes, fog colour and fog sets, the screen
 // tint, bush speeds and the time controller's rain constraint.
-#include "game/play/world/ScrCTB.h"
+#include "game/play/script/ScrCTB.h"
 
 #include <cstdio>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "game/play/world/ScrCTB.h"
+#include "game/play/script/ScrCTB.h"
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/render/front/Render.h"

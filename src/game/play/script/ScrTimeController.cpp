@@ -1,4 +1,4 @@
-#include "game/play/world/ScrTimeController.h"
+#include "game/play/script/ScrTimeController.h"
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/script/classes/ExportInf.h"
