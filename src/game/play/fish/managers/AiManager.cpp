@@ -29,6 +29,7 @@
 #include "game/play/host/WorldState.h"
 #include "game/play/tackle/ObjFishingBait.h"
 #include "game/play/tackle/ObjFishingRod.h"
+#include "game/play/world/GameClock.h"
 #include "game/play/world/ObjFishAttractor.h"
 #include "game/play/world/ObjTimeController.h"
 
@@ -38,6 +39,18 @@ int32_t g_bAiGameRunning = 0;
 float g_fRoutineTimer = 0.0f;
 
 namespace {
+
+// The world's objects read the game clock that the manager keeps.
+const tGameClock kClock = {
+    [] { return g_pAiManager ? g_pAiManager->m_fGameTime : 0.0f; },
+    [] { return g_pAiManager ? g_pAiManager->m_fGameTimeStep : 0.0f; },
+    [](int* hours, int* minutes) {
+        if (g_pAiManager)
+            g_pAiManager->GetTime(hours, minutes);
+    },
+    [] { return int(g_bAiGameRunning); },
+};
+[[maybe_unused]] const bool s_bClockSet = (SetGameClock(&kClock), true);
 
 // The start minutes of the map-time option: morning, afternoon, evening, midnight.
 constexpr int kMapTimeMinutes[4] = { 540, 720, 960, 0 };
