@@ -15,6 +15,7 @@
 #include "engine/anim/BodyCommand.h"
 #include "engine/core/math/Vector.h"
 #include "game/base/net/CommandButtons.h"
+#include "game/play/boat/BoatRider.h"
 #include "game/play/tackle/TackleAngler.h"
 #include "game/play/world/ObjCharacterMod.h"
 
@@ -43,7 +44,7 @@ struct tHandMove
     float m_fLastTarget = 0.0f;
 };
 
-class cObjPlayer : public cObjCharacterMod, public cTackleAngler
+class cObjPlayer : public cObjCharacterMod, public cTackleAngler, public cBoatRider
 {
     DECLARE_ENTITY_CLASS()
 public:
@@ -212,7 +213,8 @@ public:
     // 0 while the input is locked, the model is in its "Catch" state or a fish is
     // fought (the client is asked about cutting the line); else 1.
     int CanChangePos();
-    void EndCameraAnim();
+    void EndCameraAnim() override;
+    bool DrivesBoat() const override { return m_byPlace == PLACE_DRIVING; }
 
     void PauseGame() { m_dwPrevActions &= ~BUTTON_CAST; }
     void ResumeGame() {}

@@ -26,7 +26,7 @@
 #include "game/base/core/Orientation.h"
 #include "game/base/core/SndFuncs.h"
 #include "game/base/module/ModHelpers.h"
-#include "game/play/angler/ObjPlayer.h"
+#include "game/play/boat/BoatRider.h"
 #include "game/play/boat/ObjBaseBoat.h"
 #include "game/play/fx/FFManager.h"
 #include "game/play/fx/FxHelpers.h"
@@ -355,8 +355,9 @@ void cBoatFxs::DriversReactToHit()
         return;
     const float v2 = VecLengthSq(&m_pBoat->m_vVelocity);
     if (v2 > 1.0f) {
-        auto* angler = static_cast<cObjPlayer*>(clients->GetClientEnt(m_pBoat->m_nClientId, 0));
-        if (angler && angler->m_byPlace == cObjPlayer::PLACE_DRIVING) {
+        cObjEntity* angler = clients->GetClientEnt(m_pBoat->m_nClientId, 0);
+        const auto* rider = dynamic_cast<const cBoatRider*>(angler);
+        if (rider && rider->DrivesBoat()) {
             SetEntModelState(angler->GetSlot(), "DriveHit", 0, 0);
             if (cObjEntity* guide = clients->GetClientEnt(m_pBoat->m_nClientId, 2))
                 SetEntModelState(guide->GetSlot(), "DriveHit", 0, 0);
