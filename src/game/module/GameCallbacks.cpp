@@ -29,11 +29,11 @@
 #include "game/module/profile/ProfileManager.h"
 #include "game/module/server/GameServer.h"
 #include "game/module/world/ScrGameWorld.h"
+#include "game/play/fish/FishFxManager.h"
 #include "game/play/fish/managers/AiManager.h"
 #include "game/play/fish/managers/MaterialMap.h"
 #include "game/play/fish/managers/SpawnManager.h"
 #include "game/play/fx/FFManager.h"
-#include "game/play/fx/FishFxManager.h"
 #include "game/play/world/LevelTrace.h"
 #include "game/play/world/ObjTimeController.h"
 

@@ -28,11 +28,11 @@
 #include "game/module/client/GameClient.h"
 #include "game/module/profile/ProfileManager.h"
 #include "game/module/server/GameServer.h"
+#include "game/play/fish/FishFxManager.h"
 #include "game/play/fish/managers/AiManager.h"
 #include "game/play/fish/managers/MaterialMap.h"
 #include "game/play/fish/managers/SpawnManager.h"
 #include "game/play/fx/FFManager.h"
-#include "game/play/fx/FishFxManager.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "game/base/core/SndFuncs.h"
 #include "game/base/module/ModHelpers.h"
 #include "game/module/GameModule.h"
-#include "game/play/angler/GameRecord.h"
+#include "game/play/host/GameRecord.h"
 #include "interface/hud/HudItems.h"
 
 namespace {

@@ -23,7 +23,6 @@
 #include "game/base/module/ModHelpers.h"
 #include "game/module/client/GameClient.h"
 #include "game/module/server/GameServer.h"
-#include "game/play/fx/FxHelpers.h"
 #include "game/play/world/ObjMenuEnt.h"
 #include "game/play/world/ObjTimeController.h"
 

@@ -15,7 +15,7 @@
 #include "game/base/data/GameData.h"
 #include "game/base/data/GameState.h"
 #include "game/base/module/MapName.h"
-#include "game/play/world/ObjHelpPad.h"
+#include "game/play/angler/ObjHelpPad.h"
 #include "interface/InterfaceModule.h"
 #include "interface/hud/HudItems.h"
 #include "interface/hud/HudManager.h"

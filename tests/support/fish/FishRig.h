@@ -11,8 +11,8 @@
 
 #include "game/base/data/GameData.h"
 #include "game/base/data/GameDataManager.h"
-#include "game/play/bsm/FishPart.h"
 #include "game/play/fish/FishExtraInfo.h"
+#include "game/play/fish/FishPart.h"
 #include "game/play/fish/ObjBaseFish.h"
 #include "game/play/fish/brain/AiBrainMod.h"
 #include "game/play/fish/tasks/AiTasks.h"

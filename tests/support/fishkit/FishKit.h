@@ -28,7 +28,7 @@
 #include "engine/world/BspTree.h"
 #include "game/base/data/GameData.h"
 #include "game/module/server/GameServer.h"
-#include "game/play/bsm/FishPart.h"
+#include "game/play/fish/FishPart.h"
 #include "game/play/fish/ObjBaseFish.h"
 #include "game/play/fish/brain/AiBrainMod.h"
 #include "game/play/fish/brain/FishBodyCmd.h"

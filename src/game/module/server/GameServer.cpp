@@ -26,11 +26,11 @@
 #include "game/base/module/MapName.h"
 #include "game/play/angler/ObjGuide.h"
 #include "game/play/angler/ObjPlayer.h"
+#include "game/play/angler/PlayerFxs.h"
+#include "game/play/boat/BoatFxs.h"
 #include "game/play/boat/ObjBaseBoat.h"
-#include "game/play/fx/BoatFxs.h"
-#include "game/play/fx/FishFxManager.h"
-#include "game/play/fx/LureFxs.h"
-#include "game/play/fx/PlayerFxs.h"
+#include "game/play/fish/FishFxManager.h"
+#include "game/play/tackle/LureFxs.h"
 
 cGameServer* g_pGameServer = nullptr;
 

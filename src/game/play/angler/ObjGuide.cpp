@@ -10,7 +10,7 @@
 #include "engine/object/ObjManager.h"
 #include "game/base/core/ModChannels.h"
 #include "game/base/module/ModHelpers.h"
-#include "game/play/fx/PlayerFxs.h"
+#include "game/play/angler/PlayerFxs.h"
 #include "game/play/host/ClientMessages.h"
 #include "game/play/tackle/ObjSimpleRod.h"
 

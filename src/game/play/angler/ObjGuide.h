@@ -9,10 +9,11 @@
 //   rest, 5 at full speed, turned sideways by the side move.
 
 #include "game/play/angler/ObjPlayer.h"
+#include "game/play/tackle/SimpleRodHolder.h"
 
 class cObjSimpleRod;
 
-class cObjGuide : public cObjPlayer
+class cObjGuide : public cObjPlayer, public cSimpleRodHolder
 {
     DECLARE_ENTITY_CLASS()
 public:
@@ -42,7 +43,8 @@ public:
     void UseSimpleRod();
     void UseSimpleLine();
     // The simple rod's brake ends the cast sound.
-    void StopSound();
+    void StopSound() override;
+    cObjEntity* HolderEntity() override { return this; }
     // The guide and its simple rod leave the world at the next update.
     void PrepareForDisconnect();
 

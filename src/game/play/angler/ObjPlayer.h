@@ -15,7 +15,9 @@
 #include "engine/anim/BodyCommand.h"
 #include "engine/core/math/Vector.h"
 #include "game/base/net/CommandButtons.h"
-#include "game/play/angler/ObjCharacterMod.h"
+#include "game/play/boat/BoatRider.h"
+#include "game/play/tackle/TackleAngler.h"
+#include "game/play/world/ObjCharacterMod.h"
 
 class cModelPart;
 class cObjBaseFish;
@@ -42,7 +44,7 @@ struct tHandMove
     float m_fLastTarget = 0.0f;
 };
 
-class cObjPlayer : public cObjCharacterMod
+class cObjPlayer : public cObjCharacterMod, public cTackleAngler, public cBoatRider
 {
     DECLARE_ENTITY_CLASS()
 public:
@@ -66,7 +68,7 @@ public:
     static constexpr uint32_t BODYCMD_BCAST = 0x80;
     static constexpr uint32_t BODYCMD_ECAST = 0x100;
     static constexpr uint32_t BODYCMD_CHOLD = 0x200;
-    static constexpr uint8_t GAME_CLASS = 17;
+    static constexpr uint8_t GAME_CLASS = ANGLER_GAME_CLASS;
     // Bits of the record's state-flag word; a set widget bit hides that widget.
     static constexpr int32_t HUD_ALWAYS = 0x20 | 0x40 | 0x80;
     static constexpr int32_t HUD_TENSION = 0x08;
@@ -103,9 +105,9 @@ public:
     virtual int Launch();
     virtual void ReelLine();
     virtual int Reset(int resetFlag);
-    virtual void LureInWater(int inWater);
+    void LureInWater(int inWater) override;
     virtual void GuideOn(int on);
-    virtual tVect3 GetLaunchDir();
+    tVect3 GetLaunchDir() override;
     void GoDriving();
     void GetInBoat(int driving);
     cObjEntity* GetBoat();
@@ -128,30 +130,30 @@ public:
 
     // Casting and reeling.
     void ChooseCast(int kind);
-    float GetLaunchSpeed();
+    float GetLaunchSpeed() override;
     float GetArcadeLaunchAnimSpeed() const;
     void CalcTargetPos();
     tVect3 GetCheckedTargetPos(const tVect3& start, const tVect3& dir, float range) const;
     // The arcade arrow at the target, while the arcade aim runs from the fishing seat.
     void DrawTarget();
-    void InvalidHit();
-    void Brake(int stop, int unused);
+    void InvalidHit() override;
+    void Brake(int stop, int unused) override;
     void ReelOff();
     bool IsReelComplete();
-    void Dragging(float amount);
+    void Dragging(float amount) override;
     // The controller's pulse of a taut line, the lure in the water.
     void PlayFF();
-    bool CanDrag() const { return m_byFighting != 0; }
+    bool CanDrag() const override { return m_byFighting != 0; }
     // The reference geometry the fish judge casts by.
-    tVect3 GetXZCastingRefDir();
-    tVect3 GetSideCastRefDir();
-    tVect3 GetCastingRefPos();
-    tVect3 GetCastPos();
-    tVect3 GetCastDir() const;
+    tVect3 GetXZCastingRefDir() override;
+    tVect3 GetSideCastRefDir() override;
+    tVect3 GetCastingRefPos() override;
+    tVect3 GetCastPos() override;
+    tVect3 GetCastDir() const override;
 
     // Bite and hook set. The hook window runs while its length is above 0; -2.0 reports
     // a hook set inside it, -3.0 a spit with slack out, each once.
-    void SetHookTime(float length);
+    void SetHookTime(float length) override;
     bool CanSetHook(float handMoveAxis);
     bool SetHookTensionValidate();
     void SetHook();
@@ -162,14 +164,14 @@ public:
     // The escape test's switch, on at start; the menu's "BlockEscape" flips it.
     static inline int s_bEscapeTest = 1;
     // The lure's report: a fish took it, or (null) let it go.
-    void Bite(cObjBaseFish* fish);
+    void Bite(cObjBaseFish* fish) override;
     // The fish brain's reports.
-    void BeginFight();
-    void EndFight();
-    void FishJump(int32_t value);
-    void FishBeginTask(int32_t task);
-    void Escape(cObjBaseFish* fish);
-    void Catch(cObjBaseFish* fish);
+    void BeginFight() override;
+    void EndFight() override;
+    void FishJump(int32_t value) override;
+    void FishBeginTask(int32_t task) override;
+    void Escape(cObjBaseFish* fish) override;
+    void Catch(cObjBaseFish* fish) override;
     // The catch scripts: the landing, the hold each tick, the hands let go or keep.
     void CatchFish();
     void HoldFish();
@@ -195,10 +197,10 @@ public:
     bool UseRod(int item, int keepState);
     bool UseBait(int item, int keepState);
     bool UseLine(int item, int keepState);
-    float GetLineTension();
+    float GetLineTension() override;
     // The rod's reel speed over its greatest, 0 .. 1; 0 without a rod.
     float GetReelSpeedFactor();
-    float GetLineMass();
+    float GetLineMass() override;
     float GetDragFactor();
 
     // Body parts and model state.
@@ -211,12 +213,17 @@ public:
     // 0 while the input is locked, the model is in its "Catch" state or a fish is
     // fought (the client is asked about cutting the line); else 1.
     int CanChangePos();
-    void EndCameraAnim();
+    void EndCameraAnim() override;
+    bool DrivesBoat() const override { return m_byPlace == PLACE_DRIVING; }
 
     void PauseGame() { m_dwPrevActions &= ~BUTTON_CAST; }
     void ResumeGame() {}
     // Leaves the world at the next update, its client gone.
     void PrepareForDisconnect() { m_nEntityFlags |= ENTITY_REMOVE; }
+
+    int32_t AnglerClientId() const override { return m_nClientId; }
+    const tVect3& AnglerPos() const override { return m_vPos; }
+    int32_t AnglerBait() const override { return m_nBait; }
 
     int Load(cStream* stream) override;
     int Save(cStream* stream) override;

@@ -17,9 +17,9 @@
 #include "engine/physics/object/PhysicsObject.h"
 #include "engine/server/ClientRecord.h"
 #include "game/base/data/GameState.h"
-#include "game/play/angler/ObjPlayer.h"
+#include "game/play/boat/BoatFxs.h"
+#include "game/play/boat/BoatRider.h"
 #include "game/play/fish/managers/AiManager.h"
-#include "game/play/fx/BoatFxs.h"
 #include "game/play/host/ClientEntities.h"
 #include "game/play/host/LocalInput.h"
 #include "game/play/world/ObjTimeController.h"
@@ -198,7 +198,7 @@ void cObjBaseBoat::ResetAnims(const char* animName)
     guard(cObjBaseBoat::ResetAnims);
     if (m_byCameraAnim) {
         cClientEntities* clients = ClientEntities();
-        auto* angler = clients ? dynamic_cast<cObjPlayer*>(clients->GetClientEnt(m_nClientId, 0)) : nullptr;
+        auto* angler = clients ? dynamic_cast<cBoatRider*>(clients->GetClientEnt(m_nClientId, 0)) : nullptr;
         if (!angler)
             return;
         angler->EndCameraAnim();

@@ -15,7 +15,7 @@
 
 #include "engine/core/math/Vector.h"
 #include "game/base/net/CommandButtons.h"
-#include "game/play/angler/ObjCharacterMod.h"
+#include "game/play/world/ObjCharacterMod.h"
 
 class cBoatFxs;
 class cBoneLight;

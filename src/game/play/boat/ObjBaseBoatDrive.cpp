@@ -14,9 +14,9 @@
 #include "engine/physics/body/PhysObj.h"
 #include "engine/physics/object/PhysicsObject.h"
 #include "game/base/core/Orientation.h"
+#include "game/play/boat/BoatFxs.h"
 #include "game/play/boat/ObjBaseBoat.h"
 #include "game/play/fish/managers/MaterialMap.h"
-#include "game/play/fx/BoatFxs.h"
 #include "game/play/host/ClientMessages.h"
 #include "game/play/host/Vegetation.h"
 

@@ -21,9 +21,9 @@
 #include "game/base/data/GameData.h"
 #include "game/base/data/GameDataManager.h"
 #include "game/play/fish/FishExtraInfo.h"
+#include "game/play/fish/FishFxManager.h"
 #include "game/play/fish/brain/AiBrainMod.h"
 #include "game/play/fish/managers/AiManager.h"
-#include "game/play/fx/FishFxManager.h"
 #include "game/play/host/Vegetation.h"
 #include "game/play/host/WorldState.h"
 

@@ -9,7 +9,6 @@
 #include "engine/render/front/Render.h"
 #include "engine/sound/SndManager.h"
 #include "game/base/core/ModChannels.h"
-#include "game/play/world/ObjTimeController.h"
 
 namespace {
 constexpr uint16_t kSortedFlags = 0x300; // render flag bits 8 and 9
@@ -94,16 +93,6 @@ void StopSource(int source, int immediate)
 {
     if (source >= 0 && g_pSndManager)
         g_pSndManager->Stop(source, immediate);
-}
-
-bool FindLateDraw(void (*draw)(intptr_t), intptr_t arg)
-{
-    if (!g_pTimeController)
-        return false;
-    for (int i = 0; i < g_pTimeController->m_byLateDraws; ++i)
-        if (g_pTimeController->m_LateDraws[i].m_pfnDraw == draw && g_pTimeController->m_LateDraws[i].m_nArg == arg)
-            return true;
-    return false;
 }
 
 tVect3 RenderCameraPos()

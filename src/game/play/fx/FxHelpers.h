@@ -1,7 +1,7 @@
 #pragma once
 // What the game's effect sets share: commands and draws that skip a missing
 // instance, bone positions that fall back when a model lacks the bone, one-shot
-// effect entities handed to the client, and the late draw list's lookup.
+// effect entities handed to the client.
 
 #include <cstdint>
 
@@ -28,8 +28,6 @@ cObjPureFX* SpawnOneShot(const tVect3& pos, const char* name, bool clearSort);
 void AddTemp(cObjPureFX* entity);
 // Stops the sound manager's source; nothing for no source or no manager.
 void StopSource(int source, int immediate = 0);
-// Whether the time controller's late draw list holds that entry.
-bool FindLateDraw(void (*draw)(intptr_t), intptr_t arg);
 // The renderer's camera position and look direction; the origin facing +z without a renderer.
 tVect3 RenderCameraPos();
 tVect3 RenderCameraLook();

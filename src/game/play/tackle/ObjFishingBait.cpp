@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <typeinfo>
 
 #include "engine/anim/Bone.h"
 #include "engine/anim/DynaControlLink.h"
@@ -28,19 +29,26 @@
 #include "game/base/data/GameDataManager.h"
 #include "game/base/data/LureColors.h"
 #include "game/base/module/ModHelpers.h"
-#include "game/play/angler/ObjPlayer.h"
-#include "game/play/bsm/BSMBait.h"
 #include "game/play/fish/ObjBaseFish.h"
 #include "game/play/fish/managers/AiManager.h"
-#include "game/play/fx/LureFxs.h"
 #include "game/play/host/ClientMessages.h"
 #include "game/play/host/Vegetation.h"
 #include "game/play/host/WorldState.h"
+#include "game/play/tackle/BSMBait.h"
+#include "game/play/tackle/LureFxs.h"
 #include "game/play/tackle/ModelPaths.h"
 
 IMPLEMENT_ENTITY_CLASS(cObjFishingBait, "obj_fishing_bait", &cObjDynaItem::s_Replicator)
 
 namespace {
+
+// The fish's sight finds its lures by this exact-type cast, cheaper than a cross cast
+// for a final class.
+cFishLure* LureOfEntity(cObjEntity* entity)
+{
+    return typeid(*entity) == typeid(cObjFishingBait) ? static_cast<cObjFishingBait*>(entity) : nullptr;
+}
+[[maybe_unused]] const bool s_bLureCastSet = (SetFishLureCast(LureOfEntity), true);
 
 constexpr float kForceSetBlend = 0.2f;
 constexpr float kForceStepBlend = 0.1f;
@@ -136,17 +144,17 @@ void cObjFishingBait::DestroyPhysModel()
     m_pPhysObj = nullptr;
 }
 
-cObjPlayer* cObjFishingBait::Angler() const
+cTackleAngler* cObjFishingBait::Angler() const
 {
-    if (!m_pParent || m_pParent->m_State.m_abyCustom[0] != cObjPlayer::GAME_CLASS)
+    if (!m_pParent || m_pParent->m_State.m_abyCustom[0] != cTackleAngler::ANGLER_GAME_CLASS)
         return nullptr;
-    return dynamic_cast<cObjPlayer*>(m_pParent);
+    return dynamic_cast<cTackleAngler*>(m_pParent);
 }
 
 int cObjFishingBait::OwnerClient() const
 {
-    const cObjPlayer* angler = Angler();
-    return angler ? angler->m_nClientId : -1;
+    const cTackleAngler* angler = Angler();
+    return angler ? angler->AnglerClientId() : -1;
 }
 
 int cObjFishingBait::UseLureGameItem(int item)
@@ -249,7 +257,7 @@ void cObjFishingBait::UpdateLureStates()
         if (m_nLureState == LURESTATE_WATER || m_nLureState == LURESTATE_BITE) {
             m_fWaterTimer -= m_fDeltaTime;
             if (m_fWaterTimer < 0.0f) {
-                if (cObjPlayer* angler = Angler())
+                if (cTackleAngler* angler = Angler())
                     angler->LureInWater(1);
                 m_bWaterPending = 0;
             }
@@ -296,10 +304,10 @@ void cObjFishingBait::SetLureState(uint8_t state)
     case LURESTATE_WATER: {
         if (g_pAiManager)
             g_pAiManager->AddLure(GetSlot());
-        cObjPlayer* angler = Angler();
+        cTackleAngler* angler = Angler();
         if (angler && m_pModel) {
             float rot[9];
-            YawRows(std::atan2(angler->m_vPos.x - m_vPos.x, angler->m_vPos.z - m_vPos.z), rot);
+            YawRows(std::atan2(angler->AnglerPos().x - m_vPos.x, angler->AnglerPos().z - m_vPos.z), rot);
             m_pModel->SetRot(rot);
         }
         CreatePhysObject(true);
@@ -371,13 +379,13 @@ void cObjFishingBait::CheckPhysics()
 
 uint8_t cObjFishingBait::GetLureAiType() const
 {
-    cObjPlayer* angler = Angler();
-    if (!angler || !g_pGameDataManager || angler->m_nBait < 0 || angler->m_nBait > 0xFFFF)
+    cTackleAngler* angler = Angler();
+    if (!angler || !g_pGameDataManager || angler->AnglerBait() < 0 || angler->AnglerBait() > 0xFFFF)
         return 0;
-    auto* lure = dynamic_cast<cBaitItem*>(g_pGameDataManager->GetGameItem(static_cast<uint16_t>(angler->m_nBait)));
+    auto* lure = dynamic_cast<cBaitItem*>(g_pGameDataManager->GetGameItem(static_cast<uint16_t>(angler->AnglerBait())));
     tBaitAspect* aspect = nullptr;
     tBaitDim* dim = nullptr;
-    if (!lure || !lure->GetAspectAndDim2(angler->m_nBait, &aspect, &dim) || !aspect ||
+    if (!lure || !lure->GetAspectAndDim2(angler->AnglerBait(), &aspect, &dim) || !aspect ||
         aspect->m_byColor >= LURE_COLOR_COUNT)
         return 0;
     return static_cast<uint8_t>(g_aLureColors[aspect->m_byColor].m_nAiType);
@@ -385,10 +393,10 @@ uint8_t cObjFishingBait::GetLureAiType() const
 
 int cObjFishingBait::GetLureItemIndex() const
 {
-    cObjPlayer* angler = Angler();
-    if (!angler || !g_pGameDataManager || angler->m_nBait < 0 || angler->m_nBait > 0xFFFF)
+    cTackleAngler* angler = Angler();
+    if (!angler || !g_pGameDataManager || angler->AnglerBait() < 0 || angler->AnglerBait() > 0xFFFF)
         return -1;
-    cGameItem* item = g_pGameDataManager->GetGameItem(static_cast<uint16_t>(angler->m_nBait));
+    cGameItem* item = g_pGameDataManager->GetGameItem(static_cast<uint16_t>(angler->AnglerBait()));
     if (!item)
         return -1;
     int listIndex = -1;
@@ -849,7 +857,7 @@ void cObjFishingBait::ActivatePhysicsControl(int on)
 void cObjFishingBait::Bite(cObjBaseFish* fish)
 {
     guard(cObjFishingBait::Bite);
-    if (cObjPlayer* angler = Angler())
+    if (cTackleAngler* angler = Angler())
         angler->Bite(fish);
     m_pBiteFish = fish;
     if (!fish) {

@@ -5,7 +5,9 @@
 
 #include <cstdint>
 
+#include "game/play/fish/FishLure.h"
 #include "game/play/tackle/ObjDynaItem.h"
+#include "game/play/tackle/TackleAngler.h"
 
 class cBSMBait;
 class cDynaSkeleton;
@@ -13,7 +15,6 @@ class cPhysBase;
 class cBoneStatic;
 class cLureFxs;
 class cObjBaseFish;
-class cObjPlayer;
 
 enum eLureState : uint8_t
 {
@@ -47,7 +48,7 @@ struct tLureFxDef
 };
 
 // Final: the AI manager tells a lure from the entity that may have taken its slot by its exact type.
-class cObjFishingBait final : public cObjDynaItem
+class cObjFishingBait final : public cObjDynaItem, public cFishLure
 {
     DECLARE_ENTITY_CLASS()
 public:
@@ -86,9 +87,12 @@ public:
     bool IsInWater() const { return m_nLureState == LURESTATE_WATER; }
 
     // What the AI manager's lure record takes.
-    float GetLureLen() const { return m_fLureLen; }
-    uint8_t GetLureAiType() const;
-    int GetLureItemIndex() const;
+    float GetLureLen() const override { return m_fLureLen; }
+    uint8_t GetLureAiType() const override;
+    int GetLureItemIndex() const override;
+    cObjEntity* LureEntity() override { return this; }
+    const tVect3& LurePos() const override { return m_vPos; }
+    bool LureBitten() const override { return m_nLureState == LURESTATE_BITE; }
 
     // Water physics.
     void CreatePhysObject(bool create);
@@ -106,7 +110,7 @@ public:
     void ActivatePhysicsControl(int on);
 
     // A fish takes the lure, or (null) lets it go.
-    void Bite(cObjBaseFish* fish);
+    void Bite(cObjBaseFish* fish) override;
     void UpdateBiteState();
 
     // What the body-state machine's script sets.
@@ -181,7 +185,7 @@ public:
     cBSMBait* m_pBSM = nullptr;   // not owned
 
     // The owner when it is an angler, else null.
-    cObjPlayer* Angler() const;
+    cTackleAngler* Angler() const override;
 
 private:
     int OwnerClient() const;

@@ -29,12 +29,12 @@
 #include "game/base/data/LineItem.h"
 #include "game/base/data/RodItem.h"
 #include "game/base/module/GameConsoleVars.h"
-#include "game/play/angler/ObjPlayer.h"
 #include "game/play/fish/ObjBaseFish.h"
 #include "game/play/fx/FFManager.h"
 #include "game/play/host/WorldState.h"
 #include "game/play/tackle/ModelPaths.h"
 #include "game/play/tackle/Reel.h"
+#include "game/play/tackle/TackleAngler.h"
 
 IMPLEMENT_ENTITY_CLASS(cObjFishingRod, "obj_fishing_rod", &cObjDynaItem::s_Replicator)
 
@@ -141,9 +141,9 @@ void cObjFishingRod::DestroyPhysModel()
     cObjDynaItem::DestroyPhysModel();
 }
 
-cObjPlayer* cObjFishingRod::Angler() const
+cTackleAngler* cObjFishingRod::Angler() const
 {
-    return dynamic_cast<cObjPlayer*>(m_pParent);
+    return dynamic_cast<cTackleAngler*>(m_pParent);
 }
 
 cDynaSkeletonComplex* cObjFishingRod::DynaSkeleton() const
@@ -536,7 +536,7 @@ void cObjFishingRod::UpdateDynaSkelPos(cDynaSkeletonComplex* skeleton)
     if (!PlaceButt(skeleton, &tip))
         return;
     // While a fish is fought the tip is the physics' alone: the line bends it.
-    if (cObjPlayer* angler = Angler(); angler && angler->CanDrag())
+    if (cTackleAngler* angler = Angler(); angler && angler->CanDrag())
         return;
     const tVect3 toTip = VecDiff(PosOf(tip.m_pParticle), tip.m_vButt);
     const float d = Length(toTip);
@@ -598,7 +598,7 @@ int cObjFishingRod::Launch(int bTarget, tVect3 target)
     }
     m_bLaunched = 1;
     tVect3 velocity = g_vZero;
-    if (cObjPlayer* angler = Angler())
+    if (cTackleAngler* angler = Angler())
         velocity = VecTimes(angler->GetLaunchDir(), angler->GetLaunchSpeed());
     m_pReel->Prelaunch(&velocity, bTarget, target);
     m_pReel->Launch(&velocity, 0);
@@ -622,7 +622,7 @@ void cObjFishingRod::UpdateLaunched()
     const tVect3 v(rot[0], rot[1], rot[2]);
     if (m_pReel->Launch(&v, 0))
         UpdateDynaSkel(skeleton, m_pReel->m_fBoneSpacing, 1);
-    else if (cObjPlayer* angler = Angler())
+    else if (cTackleAngler* angler = Angler())
         angler->InvalidHit();
     unguard;
 }
@@ -845,7 +845,7 @@ void cObjFishingRod::UpdateReelDrag()
 {
     guard(cObjFishingRod::UpdateReelDrag);
     m_bDragging = 0;
-    cObjPlayer* angler = Angler();
+    cTackleAngler* angler = Angler();
     if (angler && angler->CanDrag() && m_pReel) {
         const int setting = std::clamp(int(m_nDrag), 1, 5);
         const float excess = m_fLineTension - DRAG_THRESHOLDS[setting - 1];

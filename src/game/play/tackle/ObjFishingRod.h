@@ -139,7 +139,7 @@ private:
     };
     // Puts the butt and the next point in the hand at rest; false without a whole chain or a hand.
     bool PlaceButt(cDynaSkeletonComplex* skeleton, tRodTip* tip);
-    cObjPlayer* Angler() const;
+    cTackleAngler* Angler() const;
     cBoneStatic* GetLastBone();
     void CreateReel();
     void DestroyReel();

@@ -5,8 +5,8 @@
 #include "engine/model/Model.h"
 #include "engine/physics/object/PhysicsObject.h"
 #include "engine/world/BspPasses.h"
-#include "game/play/angler/ObjGuide.h"
 #include "game/play/tackle/ObjSimpleRope.h"
+#include "game/play/tackle/SimpleRodHolder.h"
 
 IMPLEMENT_ENTITY_CLASS(cObjSimpleRod, "obj_simple_rod", &cObjEntity::s_Replicator)
 
@@ -37,17 +37,18 @@ void cObjSimpleRod::Spawn()
     unguard;
 }
 
-void cObjSimpleRod::Init(cObjGuide* guide)
+void cObjSimpleRod::Init(cSimpleRodHolder* guide)
 {
     guard(cObjSimpleRod::Init);
     m_pGuide = guide;
     Activate(0);
-    if (!guide || !guide->m_pModel)
+    cObjEntity* holder = guide ? guide->HolderEntity() : nullptr;
+    if (!holder || !holder->m_pModel)
         return;
     // Tag 0 is a tag like any other: only -1 says the model has none.
-    const int tag = guide->m_pModel->GetTagIndex(HAND_TAG);
-    if (guide->GetSlot() >= 0 && tag >= 0)
-        Attach(guide->GetSlot(), tag, 1, g_vZero);
+    const int tag = holder->m_pModel->GetTagIndex(HAND_TAG);
+    if (holder->GetSlot() >= 0 && tag >= 0)
+        Attach(holder->GetSlot(), tag, 1, g_vZero);
     unguard;
 }
 

@@ -12,7 +12,7 @@
 #include "engine/object/ObjEntity.h"
 
 class cBoneStatic;
-class cObjGuide;
+class cSimpleRodHolder;
 class cObjSimpleRope;
 
 class cObjSimpleRod : public cObjEntity
@@ -38,7 +38,7 @@ public:
     void UpdateAABB() override;
 
     // Hidden, and hung on the guide's "hrod" tag when its model has one.
-    void Init(cObjGuide* guide);
+    void Init(cSimpleRodHolder* guide);
     void InitLine();
     // The "rod_line" bone, looked up once.
     cBoneStatic* GetLaunchBone();
@@ -50,7 +50,7 @@ public:
     // Ends the guide's cast sound.
     void Brake();
 
-    cObjGuide* m_pGuide = nullptr;  // not owned
+    cSimpleRodHolder* m_pGuide = nullptr;  // not owned
     cBoneStatic* m_pLaunchBone = nullptr;
     cObjSimpleRope* m_pRope = nullptr;  // owned
 };

@@ -29,8 +29,8 @@
 #include "game/base/data/GameSettings.h"
 #include "game/base/module/MapName.h"
 #include "game/base/module/ModHelpers.h"
-#include "game/play/fish/managers/AiManager.h"
 #include "game/play/host/WorldState.h"
+#include "game/play/world/GameClock.h"
 #include "game/play/world/ObjTimeController.h"
 
 cLensFlare* g_pLensFlare = nullptr;
@@ -501,7 +501,7 @@ void cLensFlare::TestOcclusion(float viewFactor)
         m_fRayTimer = RAY_PERIOD;
     }
     const float dt = m_fFrameTime;
-    if (viewFactor > kGlareDot && !m_bOccluded && g_bAiGameRunning)
+    if (viewFactor > kGlareDot && !m_bOccluded && GameClockRunning())
         m_fGlare = std::min(MAX_GLARE, m_fGlare + viewFactor * Intensity() * dt * kGlareRate);
     if (!m_bOccluded)
         m_fVisibility = std::min(1.0f, m_fVisibility + kVisibilityRate * dt);

@@ -16,7 +16,7 @@
 #include "engine/physics/object/PhysicsObject.h"
 #include "engine/render/front/Render.h"
 #include "game/base/core/StrFuncs.h"
-#include "game/play/fish/managers/AiManager.h"
+#include "game/play/world/GameClock.h"
 #include "platform/system/CrtRand.h"
 
 IMPLEMENT_ENTITY_CLASS(cObjFxMod, "obj_fxPald", &cObjBaseEntity::s_Replicator)
@@ -284,8 +284,7 @@ void cObjFxMod::Update(float frameTime)
 void cObjFxMod::UpdateByGameTime()
 {
     int hours = 0, minutes = 0;
-    if (g_pAiManager)
-        g_pAiManager->GetTime(&hours, &minutes);
+    GameClockHourMinute(&hours, &minutes);
     const uint16_t hour = uint16_t(hours);
     if (uint16_t(m_byStartHour) <= hour && hour <= uint16_t(m_byStopHour))
         m_byState &= uint8_t(~STATE_OUT_OF_HOURS);

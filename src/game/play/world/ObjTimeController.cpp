@@ -18,11 +18,11 @@
 #include "game/base/core/ModChannels.h"
 #include "game/base/data/GameSettings.h"
 #include "game/base/module/MapName.h"
-#include "game/play/fish/managers/AiManager.h"
-#include "game/play/fx/RainFxs.h"
 #include "game/play/host/CameraLink.h"
 #include "game/play/host/WorldState.h"
+#include "game/play/world/GameClock.h"
 #include "game/play/world/LensFlare.h"
+#include "game/play/world/RainFxs.h"
 
 IMPLEMENT_ENTITY_CLASS(cObjTimeController, "obj_timecontroller", &cObjScriptedEntity::s_Replicator)
 
@@ -154,12 +154,12 @@ uint32_t PackFogChannel(float value)
 
 float cObjTimeController::GameClock()
 {
-    return g_pAiManager ? g_pAiManager->m_fGameTime : 0.0f;
+    return GameClockTime();
 }
 
 float cObjTimeController::GameClockStep()
 {
-    return g_pAiManager ? g_pAiManager->m_fGameTimeStep : 0.0f;
+    return GameClockTimeStep();
 }
 
 cObjTimeController::cObjTimeController() : m_TimeKeys(16, 4)
@@ -600,6 +600,16 @@ int cObjTimeController::RemoveLateDraw(tLateDrawFn draw, intptr_t arg)
             return 1;
         }
     return 0;
+}
+
+bool FindLateDraw(void (*draw)(intptr_t), intptr_t arg)
+{
+    if (!g_pTimeController)
+        return false;
+    for (int i = 0; i < g_pTimeController->m_byLateDraws; ++i)
+        if (g_pTimeController->m_LateDraws[i].m_pfnDraw == draw && g_pTimeController->m_LateDraws[i].m_nArg == arg)
+            return true;
+    return false;
 }
 
 void cObjTimeController::DrawLast()

@@ -17,7 +17,7 @@
 
 #include "common/objects/ObjScriptedEntity.h"
 #include "engine/core/containers/List.h"
-#include "game/play/fx/WeatherFxs.h"
+#include "game/play/world/WeatherFxs.h"
 
 struct tTimeKey
 {
@@ -182,6 +182,8 @@ public:
 
 // The instance or null: set by its constructor, cleared by its destructor.
 extern cObjTimeController* g_pTimeController;
+// Whether the instance's late draw list holds that entry; false without the instance.
+bool FindLateDraw(void (*draw)(intptr_t), intptr_t arg);
 
 // The game's fog colour, 0x00RRGGBB, as the level's ambience script set it last.
 extern uint32_t g_dwGameFogColour;

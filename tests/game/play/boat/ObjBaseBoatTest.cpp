@@ -12,9 +12,9 @@
 #include "engine/physics/body/PhysObj.h"
 #include "engine/physics/object/PhysicsObject.h"
 #include "game/base/data/GameState.h"
+#include "game/play/boat/BoatFxs.h"
 #include "game/play/fish/managers/AiManager.h"
 #include "game/play/fish/managers/SpawnManager.h"
-#include "game/play/fx/BoatFxs.h"
 #include "support/PartFixtures.h"
 #include "support/angler/AnglerKit.h"
 

@@ -10,7 +10,7 @@
 #include "engine/physics/body/PhysObj.h"
 #include "engine/physics/object/PhysicsObject.h"
 #include "game/module/server/GameServer.h"
-#include "game/play/bsm/FishPart.h"
+#include "game/play/fish/FishPart.h"
 #include "game/play/fish/ObjBaseFish.h"
 #include "support/VectorExpect.h"
 #include "support/fishkit/HookedFish.h"

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "game/play/fish/FishFxManager.h"
 #include "game/play/fish/brain/FishBodyCmd.h"
 #include "game/play/fish/managers/AiManager.h"
-#include "game/play/fx/FishFxManager.h"
 #include "support/DrawnLines.h"
 #include "support/RandomDraws.h"
 #include "support/VectorExpect.h"

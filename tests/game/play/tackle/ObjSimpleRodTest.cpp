@@ -11,7 +11,7 @@
 #include "engine/world/BspTree.h"
 #include "game/module/server/GameServer.h"
 #include "game/play/angler/ObjGuide.h"
-#include "game/play/fx/PlayerFxs.h"
+#include "game/play/angler/PlayerFxs.h"
 #include "game/play/tackle/ObjSimpleRope.h"
 #include "support/LineRender.h"
 #include "support/ObjectFakes.h"
@@ -54,10 +54,11 @@ protected:
         g_fWaterLevel = 0.0f;
         m_pShaders = g_pShaderManager;
         g_pShaderManager = &m_Shaders;
-        m_Rod.m_pGuide = test::cAnglerKit::Guide();
+        cObjGuide* guide = test::cAnglerKit::Guide();
+        m_Rod.m_pGuide = guide;
         // The guide's sounds again, from this table, which knows the cast sound.
-        if (cPlayerFxs* fxs = m_Rod.m_pGuide->m_pFxs)
-            fxs->Init(m_Rod.m_pGuide);
+        if (cPlayerFxs* fxs = guide->m_pFxs)
+            fxs->Init(guide);
         m_Rod.m_vPos = tVect3(0.0f, 2.0f, 0.0f);
         m_Rod.InitLine();
     }

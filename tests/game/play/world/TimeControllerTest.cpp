@@ -14,8 +14,8 @@
 #include "game/module/client/GameClient.h"
 #include "game/module/server/GameServer.h"
 #include "game/play/fish/managers/AiManager.h"
+#include "game/play/script/ScrTimeController.h"
 #include "game/play/world/LensFlare.h"
-#include "game/play/world/ScrTimeController.h"
 #include "support/LogCapture.h"
 
 namespace {

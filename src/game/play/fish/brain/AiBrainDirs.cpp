@@ -3,7 +3,7 @@
 // taking turns; and whether a position still lies in front of the boat.
 #include <cmath>
 
-#include "game/play/angler/ObjPlayer.h"
+#include "game/play/fish/FishAngler.h"
 #include "game/play/fish/ObjBaseFish.h"
 #include "game/play/fish/brain/AiBrainMod.h"
 #include "game/play/fish/tasks/AiTaskMod.h"
@@ -19,28 +19,28 @@ constexpr float kTowardsFront = 0.7071f; // cos 45
 
 tVect3& cAiBrainMod::GetCastDir(tVect3& out) const
 {
-    const cObjPlayer* angler = GetPlayer();
+    const cFishAngler* angler = GetPlayer();
     out = angler ? angler->GetCastDir() : g_vAxisZ;
     return out;
 }
 
 tVect3& cAiBrainMod::GetCastPos(tVect3& out) const
 {
-    cObjPlayer* angler = GetPlayer();
+    cFishAngler* angler = GetPlayer();
     out = angler ? angler->GetCastPos() : g_vZero;
     return out;
 }
 
 void cAiBrainMod::GetXZRefCastDir(tVect3& dir, tVect3& pos) const
 {
-    cObjPlayer* angler = GetPlayer();
+    cFishAngler* angler = GetPlayer();
     dir = angler ? angler->GetXZCastingRefDir() : g_vAxisZ;
     pos = angler ? angler->GetCastingRefPos() : g_vZero;
 }
 
 tVect3& cAiBrainMod::GetSideCastDir(tVect3& out) const
 {
-    cObjPlayer* angler = GetPlayer();
+    cFishAngler* angler = GetPlayer();
     out = angler ? angler->GetSideCastRefDir() : g_vAxisX;
     return out;
 }

@@ -6,14 +6,14 @@
 #include <cmath>
 
 #include "engine/core/system/Random.h"
-#include "game/play/angler/ObjPlayer.h"
+#include "game/play/fish/FishAngler.h"
+#include "game/play/fish/FishLure.h"
 #include "game/play/fish/ObjBaseFish.h"
 #include "game/play/fish/brain/AiBrainMod.h"
 #include "game/play/fish/brain/FishBodyCmd.h"
 #include "game/play/fish/managers/AiManager.h"
 #include "game/play/fish/tasks/AiTasks.h"
 #include "game/play/host/WorldState.h"
-#include "game/play/tackle/ObjFishingBait.h"
 
 namespace {
 
@@ -80,7 +80,7 @@ void cAiBrainMod::Spit()
         return;
     const int32_t client = m_nClientId;
     IncreaseStress();
-    if (cObjFishingBait* lure = LureEntity())
+    if (cFishLure* lure = LureEntity())
         lure->Bite(nullptr);
     SetBiteLure(-1, true);
     // The escape flees from that angler.
@@ -108,7 +108,7 @@ void cAiBrainMod::InitFightState()
         m_pFish->CreatePhysFish();
         m_pFish->StartFight();
     }
-    if (cObjPlayer* angler = GetPlayer())
+    if (cFishAngler* angler = GetPlayer())
         angler->BeginFight();
     // The fight always opens with a jump.
     FightMovement(nullptr, FIGHT_LAYTIRED, true);
@@ -120,7 +120,7 @@ bool cAiBrainMod::EndFightState()
         m_pFish->EndFight();
         m_pFish->DestroyPhysFish();
     }
-    if (cObjPlayer* angler = ClientAngler())
+    if (cFishAngler* angler = ClientAngler())
         angler->EndFight();
     return true;
 }
@@ -209,7 +209,7 @@ void cAiBrainMod::FightMovement(cAiTaskMod* completed, int avoid, bool forced)
 
 void cAiBrainMod::LoseEnergy()
 {
-    cObjPlayer* angler = GetPlayer();
+    cFishAngler* angler = GetPlayer();
     if (!angler || !m_pFish)
         return;
     const float f = angler->GetLineTension() + 1.0f;
@@ -248,7 +248,7 @@ bool cAiBrainMod::IsInWater() const
 void cAiBrainMod::UpdatePullingForce()
 {
     m_vPullForce = g_vZero;
-    cObjPlayer* angler = GetPlayer();
+    cFishAngler* angler = GetPlayer();
     if (!angler || !m_pFish)
         return;
     const float tension = angler->GetLineTension();
@@ -284,7 +284,7 @@ void cAiBrainMod::BeginJump(bool begin)
         if (m_pFish)
             m_pFish->EndJump();
     }
-    if (cObjPlayer* angler = GetPlayer())
+    if (cFishAngler* angler = GetPlayer())
         angler->FishJump(begin ? 1 : 0);
 }
 
@@ -292,7 +292,7 @@ void cAiBrainMod::BeginJump(bool begin)
 
 void cAiBrainMod::RunOff()
 {
-    cObjPlayer* angler = ClientAngler();
+    cFishAngler* angler = ClientAngler();
     // The landed fish is the angler's: its going is no escape.
     if (angler && !m_bCaught)
         angler->Escape(m_pFish);
@@ -350,10 +350,10 @@ int cAiBrainMod::RequireRemove()
 
 bool cAiBrainMod::TestCatch()
 {
-    cObjPlayer* angler = GetPlayer();
+    cFishAngler* angler = GetPlayer();
     if (!angler || !m_pFish)
         return false;
-    const tVect3 d = VecDiff(angler->m_vPos, m_pFish->m_vPos);
+    const tVect3 d = VecDiff(angler->AnglerPos(), m_pFish->m_vPos);
     if (VecLength(&d) > kCatchDist || !GetTask(TASK_LAYTIRED, m_ActiveTasks))
         return false;
     if (angler->GetLineTension() > kCatchTension)
@@ -367,7 +367,7 @@ void cAiBrainMod::InitCatchState()
     m_bCaught = 1;
     if (m_pFish)
         m_pFish->DestroyPhysFish();
-    cObjPlayer* angler = GetPlayer();
+    cFishAngler* angler = GetPlayer();
     if (!angler) {
         m_nNextState = AISTATE_DAILYROUTINE;
         return;

@@ -25,8 +25,8 @@ class cModel;
 class cAiTaskMod_Attack;
 class cObjBaseFish;
 class cObjEntity;
-class cObjFishingBait;
-class cObjPlayer;
+class cFishLure;
+class cFishAngler;
 struct tBodyCommand;
 struct tFishParams;
 
@@ -253,7 +253,7 @@ public:
     // The bite: the lure and its angler's client, the lure bitten when asked.
     void SetBiteLure(int lureId, bool bite);
     // The angler that owns the lure, while the AI manager holds the lure and it exists.
-    cObjPlayer* GetPlayer() const;
+    cFishAngler* GetPlayer() const;
     // The running attack's bite test with the distance check; 0 without an attack.
     int CanBite();
     void RejectLure();
@@ -347,9 +347,9 @@ private:
     void GiveLure(cAiTaskMod* task, const tAiSignal& signal);
     cAiTaskMod_Attack* ActiveAttack() const;
     // The engaged lure's entity, null when it has gone.
-    cObjFishingBait* LureEntity() const;
+    cFishLure* LureEntity() const;
     // The player entity of m_nClientId, null without one.
-    cObjPlayer* ClientAngler() const;
+    cFishAngler* ClientAngler() const;
     // Kept between 0 and the fish's scale.
     void ChangeEnergy(float by);
 };

@@ -9,7 +9,8 @@
 #include "engine/world/BspTree.h"
 #include "game/base/core/ModChannels.h"
 #include "game/base/module/GameConsoleVars.h"
-#include "game/play/angler/ObjPlayer.h"
+#include "game/play/fish/FishAngler.h"
+#include "game/play/fish/FishLure.h"
 #include "game/play/fish/ObjBaseFish.h"
 #include "game/play/fish/brain/AiBrainMod.h"
 #include "game/play/fish/managers/AiManager.h"
@@ -17,7 +18,6 @@
 #include "game/play/host/ClientEntities.h"
 #include "game/play/host/ClientMessages.h"
 #include "game/play/host/WorldState.h"
-#include "game/play/tackle/ObjFishingBait.h"
 
 namespace {
 
@@ -309,41 +309,41 @@ bool cAiBrainMod::CanStrike(int lureId) const
 void cAiBrainMod::SetBiteLure(int lureId, bool bite)
 {
     m_nLureId = lureId;
-    const cObjPlayer* angler = GetPlayer();
-    m_nClientId = angler ? angler->m_nClientId : -1;
+    const cFishAngler* angler = GetPlayer();
+    m_nClientId = angler ? angler->AnglerClientId() : -1;
     if (lureId != -1 && bite)
         BiteLure();
 }
 
 bool cAiBrainMod::BiteLure()
 {
-    cObjFishingBait* lure = LureEntity();
+    cFishLure* lure = LureEntity();
     if (!lure)
         return false;
     lure->Bite(m_pFish);
     return true;
 }
 
-cObjFishingBait* cAiBrainMod::LureEntity() const
+cFishLure* cAiBrainMod::LureEntity() const
 {
-    return dynamic_cast<cObjFishingBait*>(Entity(m_nLureId));
+    return dynamic_cast<cFishLure*>(Entity(m_nLureId));
 }
 
-cObjPlayer* cAiBrainMod::ClientAngler() const
+cFishAngler* cAiBrainMod::ClientAngler() const
 {
     if (m_nClientId < 0 || !ClientEntities())
         return nullptr;
-    return dynamic_cast<cObjPlayer*>(ClientEntities()->GetClientEnt(m_nClientId, cClientEntities::CLIENT_ANGLER));
+    return dynamic_cast<cFishAngler*>(ClientEntities()->GetClientEnt(m_nClientId, cClientEntities::CLIENT_ANGLER));
 }
 
-cObjPlayer* cAiBrainMod::GetPlayer() const
+cFishAngler* cAiBrainMod::GetPlayer() const
 {
     if (m_nLureId == -1 || !g_pAiManager)
         return nullptr;
     const int index = g_pAiManager->GetLure(m_nLureId);
     if (index == -1)
         return nullptr;
-    const cObjFishingBait* lure = dynamic_cast<const cObjFishingBait*>(g_pAiManager->GetLureEnt(index));
+    const cFishLure* lure = dynamic_cast<const cFishLure*>(g_pAiManager->GetLureEnt(index));
     return lure ? lure->Angler() : nullptr;
 }
 
@@ -394,9 +394,9 @@ bool cAiBrainMod::IsLurePresent() const
 
 void cAiBrainMod::SignalAttack()
 {
-    const cObjPlayer* angler = GetPlayer();
-    if (angler && angler->m_nClientId >= 0 && ClientMessages())
-        ClientMessages()->SvSendFishAttack(angler->m_nClientId, m_pFish);
+    const cFishAngler* angler = GetPlayer();
+    if (angler && angler->AnglerClientId() >= 0 && ClientMessages())
+        ClientMessages()->SvSendFishAttack(angler->AnglerClientId(), m_pFish);
 }
 
 float cAiBrainMod::GetDistToTarget() const

@@ -8,11 +8,11 @@
 #include "engine/core/system/Random.h"
 #include "game/base/data/GameDataManager.h"
 #include "game/base/data/GameSettings.h"
-#include "game/play/angler/ObjPlayer.h"
+#include "game/play/fish/FishAngler.h"
+#include "game/play/fish/FishLure.h"
 #include "game/play/fish/ObjBaseFish.h"
 #include "game/play/fish/brain/AiBrainMod.h"
 #include "game/play/fish/managers/AiManager.h"
-#include "game/play/tackle/ObjFishingBait.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ float cAiManager::GetLureAppeal(int lureId, cObjBaseFish* fish, int /*mode*/)
     return GetLureAppealOf(lureId, AiLureEntity(lureId), fish);
 }
 
-float cAiManager::GetLureAppealOf(int lureId, const cObjFishingBait* lure, cObjBaseFish* fish)
+float cAiManager::GetLureAppealOf(int lureId, const cFishLure* lure, cObjBaseFish* fish)
 {
     guard(cAiManager::GetLureAppealOf);
     const int index = GetLure(lureId);
@@ -157,7 +157,7 @@ float cAiManager::GetFishActivityFactor(const cObjBaseFish* fish, const tAiLure&
     return ActivityFactor(fish, AiLureEntity(lure.m_nLureId));
 }
 
-float cAiManager::ActivityFactor(const cObjBaseFish* fish, const cObjFishingBait* lure)
+float cAiManager::ActivityFactor(const cObjBaseFish* fish, const cFishLure* lure)
 {
     const cAiBrainMod* brain = Brain(fish);
     if (!brain || brain->m_nRoutine == FISH_ROUTINE_NONE)
@@ -166,7 +166,7 @@ float cAiManager::ActivityFactor(const cObjBaseFish* fish, const cObjFishingBait
     const auto& table = difficulty == 1 || difficulty == 2 ? kActivityHard : kActivityEasy;
     if (!lure)
         return 0.0f;
-    const float d = Distance(fish->m_vPos, lure->m_vPos);
+    const float d = Distance(fish->m_vPos, lure->LurePos());
     const int band = std::clamp<int>(int(d / kActivityReach * float(kBands)), 0, kBands - 1);
     const int column = std::clamp<int>(brain->m_nRoutine, 0, kColumns - 1);
     return table[band][column];
@@ -177,8 +177,8 @@ float cAiManager::GetLurePlayerDist(int lureId) const
     return LurePlayerDist(AiLureEntity(lureId));
 }
 
-float cAiManager::LurePlayerDist(const cObjFishingBait* lure)
+float cAiManager::LurePlayerDist(const cFishLure* lure)
 {
-    const cObjPlayer* angler = lure ? lure->Angler() : nullptr;
-    return angler ? Distance(angler->m_vPos, lure->m_vPos) : 0.0f;
+    const cFishAngler* angler = lure ? lure->Angler() : nullptr;
+    return angler ? Distance(angler->AnglerPos(), lure->LurePos()) : 0.0f;
 }

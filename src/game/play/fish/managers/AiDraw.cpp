@@ -15,7 +15,7 @@
 #include "game/base/data/GameDataManager.h"
 #include "game/base/data/GameState.h"
 #include "game/base/module/GameConsoleVars.h"
-#include "game/play/angler/ObjPlayer.h"
+#include "game/play/fish/FishAngler.h"
 #include "game/play/fish/ObjBaseFish.h"
 #include "game/play/fish/brain/AiBrainMod.h"
 #include "game/play/fish/managers/AiManager.h"
@@ -291,8 +291,8 @@ void cAiManager::DrawFishesIndicators()
     const cClientEntities* clients = ClientEntities();
     if (!m_bShowFishIndicator || !m_pFishIndicator || g_bCameraInWater || !clients)
         return;
-    if (const auto* angler = dynamic_cast<cObjPlayer*>(clients->GetClientEnt(0, cClientEntities::CLIENT_ANGLER)))
-        if (angler->m_byFighting)
+    if (const auto* angler = dynamic_cast<cFishAngler*>(clients->GetClientEnt(0, cClientEntities::CLIENT_ANGLER)))
+        if (angler->CanDrag())
             return;
     const cObjEntity* boat = clients->GetClientEnt(0, cClientEntities::CLIENT_BOAT);
     if (!boat)

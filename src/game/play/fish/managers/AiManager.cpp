@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 #include <strings.h>
-#include <typeinfo>
 
 #include "engine/anim/ModelPart.h"
 #include "engine/core/console/Console.h"
@@ -19,6 +18,7 @@
 #include "game/base/data/GameState.h"
 #include "game/base/module/MapName.h"
 #include "game/base/module/ModHelpers.h"
+#include "game/play/fish/FishLure.h"
 #include "game/play/fish/ObjBaseFish.h"
 #include "game/play/fish/brain/AiBrainMod.h"
 #include "game/play/fish/managers/LiveFish.h"
@@ -27,8 +27,7 @@
 #include "game/play/fx/FxHelpers.h"
 #include "game/play/host/GameSession.h"
 #include "game/play/host/WorldState.h"
-#include "game/play/tackle/ObjFishingBait.h"
-#include "game/play/tackle/ObjFishingRod.h"
+#include "game/play/world/GameClock.h"
 #include "game/play/world/ObjFishAttractor.h"
 #include "game/play/world/ObjTimeController.h"
 
@@ -38,6 +37,18 @@ int32_t g_bAiGameRunning = 0;
 float g_fRoutineTimer = 0.0f;
 
 namespace {
+
+// The world's objects read the game clock that the manager keeps.
+const tGameClock kClock = {
+    [] { return g_pAiManager ? g_pAiManager->m_fGameTime : 0.0f; },
+    [] { return g_pAiManager ? g_pAiManager->m_fGameTimeStep : 0.0f; },
+    [](int* hours, int* minutes) {
+        if (g_pAiManager)
+            g_pAiManager->GetTime(hours, minutes);
+    },
+    [] { return int(g_bAiGameRunning); },
+};
+[[maybe_unused]] const bool s_bClockSet = (SetGameClock(&kClock), true);
 
 // The start minutes of the map-time option: morning, afternoon, evening, midnight.
 constexpr int kMapTimeMinutes[4] = { 540, 720, 960, 0 };
@@ -216,7 +227,7 @@ void cAiManager::AddLure(int lureId)
     guard(cAiManager::AddLure);
     if (GetLure(lureId) != -1)
         return;
-    const cObjFishingBait* lure = AiLureEntity(lureId);
+    const cFishLure* lure = AiLureEntity(lureId);
     if (!lure)
         return;
     m_Lures.Insert({ lureId, -1, lure->GetLureAiType(), static_cast<uint16_t>(lure->GetLureItemIndex()), lure->GetLureLen() });
@@ -237,15 +248,14 @@ cObjEntity* cAiManager::GetLureEnt(int index) const
 {
     if (index < 0 || index >= m_Lures.GetCount())
         return nullptr;
-    return AiLureEntity(m_Lures.GetAt(index)->m_nLureId);
+    const int lureId = m_Lures.GetAt(index)->m_nLureId;
+    return AiLureEntity(lureId) ? Entity(lureId) : nullptr;
 }
 
-cObjFishingBait* AiLureEntity(int lureId)
+cFishLure* AiLureEntity(int lureId)
 {
-    // The sight asks this of every lure for every fish each frame: the exact type is the
-    // cast's answer for a final class, without its walk of the hierarchy.
     cObjEntity* entity = Entity(lureId);
-    return entity && typeid(*entity) == typeid(cObjFishingBait) ? static_cast<cObjFishingBait*>(entity) : nullptr;
+    return entity ? AsFishLure(entity) : nullptr;
 }
 
 void cAiManager::LureSignalFishes(int lureId)

@@ -35,7 +35,7 @@
 class cModel;
 class cObjBaseFish;
 class cObjEntity;
-class cObjFishingBait;
+class cFishLure;
 struct tSpawnPoint;
 
 // One lure in the water.
@@ -302,7 +302,7 @@ public:
     // holds (the fields then stay). mode does not change the answer.
     float GetLureAppeal(int lureId, cObjBaseFish* fish, int mode);
     // The same for a caller holding the lure's entity already (AiLureEntity of the id).
-    float GetLureAppealOf(int lureId, const cObjFishingBait* lure, cObjBaseFish* fish);
+    float GetLureAppealOf(int lureId, const cFishLure* lure, cObjBaseFish* fish);
     // The species' percentage for the item, 0.5 when it lists none; an index above 255
     // never matches the stored bytes.
     float GetLureAppealForFish(int species, uint16_t item) const;
@@ -319,8 +319,8 @@ public:
     float GetLurePlayerDist(int lureId) const;
     // The factors of a record and of its entity (null when gone) as the appeal takes them.
     float ColorFactor(const tAiLure& lure) const;
-    static float ActivityFactor(const cObjBaseFish* fish, const cObjFishingBait* lure);
-    static float LurePlayerDist(const cObjFishingBait* lure);
+    static float ActivityFactor(const cObjBaseFish* fish, const cFishLure* lure);
+    static float LurePlayerDist(const cFishLure* lure);
 
     int m_nCircleShader = -1;
     float m_afMapFrame[4] = { 0.0f, 1.0f, 0.0f, 1.0f };   // min x, max x, min z, max z
@@ -359,7 +359,7 @@ public:
 
 // The server entity of a lure id while it is a lure: a lure destroyed without its
 // record being dropped may have left its slot to another entity.
-cObjFishingBait* AiLureEntity(int lureId);
+cFishLure* AiLureEntity(int lureId);
 
 // The one instance, from the game module's start to its end; null outside.
 extern cAiManager* g_pAiManager;

@@ -9,7 +9,7 @@
 #include "engine/terrain/Terrain.h"
 #include "engine/world/BspTree.h"
 #include "game/base/data/GameSettings.h"
-#include "game/play/angler/ObjPlayer.h"
+#include "game/play/fish/FishAngler.h"
 #include "game/play/fish/ObjBaseFish.h"
 #include "game/play/fish/brain/AiBrainMod.h"
 #include "game/play/fish/managers/AiManager.h"
@@ -210,13 +210,13 @@ void cAiManager::DoJumps()
     const int client = g_pSpawnManager ? g_pSpawnManager->GetFirstActivePlayer() : -1;
     if (client < 0 || !ClientEntities())
         return;
-    const cObjPlayer* player = dynamic_cast<const cObjPlayer*>(ClientEntities()->GetClientEnt(client, 0));
+    const cFishAngler* player = dynamic_cast<const cFishAngler*>(ClientEntities()->GetClientEnt(client, 0));
     if (!player || player->CanDrag())
         return;
     tVect3 dir = player->GetCastDir();
     dir.y = 0.0f;
     VecNormalize(&dir);
-    const tVect3 origin(player->m_vPos.x, 0.0f, player->m_vPos.z);
+    const tVect3 origin(player->AnglerPos().x, 0.0f, player->AnglerPos().z);
     const cList<int>& live = g_pSpawnManager->m_LiveFish;
     int jumped = 0;
     for (int i = 0; i < live.GetCount() && jumped < kJumpers; ++i) {

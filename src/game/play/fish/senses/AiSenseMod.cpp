@@ -5,10 +5,10 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/render/front/Render.h"
+#include "game/play/fish/FishLure.h"
 #include "game/play/fish/ObjBaseFish.h"
 #include "game/play/fish/brain/AiBrainMod.h"
 #include "game/play/fish/managers/AiManager.h"
-#include "game/play/tackle/ObjFishingBait.h"
 
 namespace {
 
@@ -52,10 +52,10 @@ void cAiSenseMod_Sight::Update(float /*dt*/)
     // The count is read at each step: a signal's handling may drop a lure.
     for (int i = 0; i < g_pAiManager->m_Lures.GetCount(); ++i) {
         const int lureId = g_pAiManager->m_Lures.GetAt(i)->m_nLureId;
-        cObjFishingBait* lure = AiLureEntity(lureId);
-        if (!lure || lure->m_nLureState == LURESTATE_BITE || !g_pAiManager->CanAttackLure(i, fish->GetSlot()))
+        cFishLure* lure = AiLureEntity(lureId);
+        if (!lure || lure->LureBitten() || !g_pAiManager->CanAttackLure(i, fish->GetSlot()))
             continue;
-        tVect3 offset = VecDiff(lure->m_vPos, fish->m_vPos);
+        tVect3 offset = VecDiff(lure->LurePos(), fish->m_vPos);
         if (VecLengthSq(&offset) > m_fRangeSq)
             continue;
         if (VecLengthSq(&offset) != 0.0f)
@@ -64,7 +64,7 @@ void cAiSenseMod_Sight::Update(float /*dt*/)
             continue;
         if (g_pAiManager->GetLureAppealOf(lureId, lure, fish) < kMinAppeal)
             continue;
-        m_pBrain->AddSenseSignal(this, lure, AISIGNAL_SIGHT);
+        m_pBrain->AddSenseSignal(this, lure->LureEntity(), AISIGNAL_SIGHT);
     }
     unguard;
 }

@@ -14,8 +14,9 @@
 #include "game/base/core/ModChannels.h"
 #include "game/base/data/GameSettings.h"
 #include "game/base/module/GameConsoleVars.h"
-#include "game/play/angler/ObjPlayer.h"
-#include "game/play/bsm/FishPart.h"
+#include "game/play/fish/FishAngler.h"
+#include "game/play/fish/FishLure.h"
+#include "game/play/fish/FishPart.h"
 #include "game/play/fish/ObjBaseFish.h"
 #include "game/play/fish/brain/AiBrainMod.h"
 #include "game/play/fish/brain/FishBodyCmd.h"
@@ -23,7 +24,6 @@
 #include "game/play/fish/tasks/AiTasks.h"
 #include "game/play/host/ClientMessages.h"
 #include "game/play/host/WorldState.h"
-#include "game/play/tackle/ObjFishingBait.h"
 
 namespace {
 
@@ -49,9 +49,9 @@ tVect3 Unit(tVect3 v)
     return v;
 }
 
-cObjFishingBait* RegisteredLure(int lureId)
+cFishLure* RegisteredLure(int lureId)
 {
-    return g_pAiManager ? dynamic_cast<cObjFishingBait*>(g_pAiManager->GetLureEnt(g_pAiManager->GetLure(lureId)))
+    return g_pAiManager ? dynamic_cast<cFishLure*>(g_pAiManager->GetLureEnt(g_pAiManager->GetLure(lureId)))
                         : nullptr;
 }
 
@@ -109,9 +109,9 @@ void cAiTaskMod_Attack::Draw()
 
 void cAiTaskMod_Attack::SignalAttack()
 {
-    const cObjFishingBait* lure = RegisteredLure(m_nLureId);
-    const cObjPlayer* angler = lure ? lure->Angler() : nullptr;
-    const int client = angler ? angler->m_nClientId : -1;
+    const cFishLure* lure = RegisteredLure(m_nLureId);
+    const cFishAngler* angler = lure ? lure->Angler() : nullptr;
+    const int client = angler ? angler->AnglerClientId() : -1;
     if (client >= 0 && ClientMessages() && Fish())
         ClientMessages()->SvSendFishAttack(client, Fish());
 }
@@ -210,10 +210,10 @@ bool cAiTaskMod_Attack::CanBite(bool checkDistance)
     if (!g_pAiManager || !fish || g_pAiManager->GetLure(m_nLureId) == -1)
         return false;
     // A lure destroyed without leaving the AI manager's list has no entity to judge.
-    const cObjFishingBait* lure = RegisteredLure(m_nLureId);
-    if (!lure || lure->m_nLureState == LURESTATE_BITE)
+    const cFishLure* lure = RegisteredLure(m_nLureId);
+    if (!lure || lure->LureBitten())
         return false;
-    if (checkDistance && Length(VecDiff(fish->m_vPos, lure->m_vPos)) > BITE_DIST)
+    if (checkDistance && Length(VecDiff(fish->m_vPos, lure->LurePos())) > BITE_DIST)
         return false;
     const float appeal = g_pAiManager->GetLureAppeal(m_nLureId, fish, kAppealMode);
     Printf(CH_MOD_AI, "--------->Appeal before bite: %.2f<-------------\n", appeal);
@@ -224,8 +224,8 @@ bool cAiTaskMod_Attack::CanBite(bool checkDistance)
 void cAiTaskMod_Attack::DoBite()
 {
     m_nPhase = ATTACKPHASE_BITE;
-    const cObjFishingBait* lure = RegisteredLure(m_nLureId);
-    if (!lure || lure->m_nLureState == LURESTATE_BITE) {
+    const cFishLure* lure = RegisteredLure(m_nLureId);
+    if (!lure || lure->LureBitten()) {
         m_nPhase = ATTACKPHASE_INCOMPLETE;
         if (m_pBrain)
             m_pBrain->SetBiteLure(-1, true);
@@ -234,8 +234,8 @@ void cAiTaskMod_Attack::DoBite()
     uint32_t command = FISH_BODYCMD_BITE;
     cTerrain* terrain = g_pLevel ? g_pLevel->GetLightTerrain() : nullptr;
     float ground = 0.0f;
-    if (terrain && terrain->GetHeight(&ground, lure->m_vPos.x, lure->m_vPos.z) &&
-        std::fabs(ground - lure->m_vPos.y) > kRotateHeight && (RandomInt() & 1))
+    if (terrain && terrain->GetHeight(&ground, lure->LurePos().x, lure->LurePos().z) &&
+        std::fabs(ground - lure->LurePos().y) > kRotateHeight && (RandomInt() & 1))
         command = FISH_BODYCMD_BITEROTATE;
     if (m_pBrain) {
         m_pBrain->SetBiteLure(m_nLureId, false);

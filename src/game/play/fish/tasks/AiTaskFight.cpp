@@ -3,8 +3,8 @@
 #include "engine/anim/ModelPart.h"
 #include "engine/model/Model.h"
 #include "engine/render/front/Render.h"
-#include "game/play/angler/ObjPlayer.h"
-#include "game/play/bsm/FishPart.h"
+#include "game/play/fish/FishAngler.h"
+#include "game/play/fish/FishPart.h"
 #include "game/play/fish/ObjBaseFish.h"
 #include "game/play/fish/brain/AiBrainMod.h"
 #include "game/play/fish/brain/FishBodyCmd.h"
@@ -49,7 +49,7 @@ void cAiTaskMod_Run::Begin()
     if (!m_pBrain)
         return;
     m_pBrain->m_nBodyCmd |= FISH_BODYCMD_RUN;
-    if (cObjPlayer* angler = m_pBrain->GetPlayer())
+    if (cFishAngler* angler = m_pBrain->GetPlayer())
         angler->FishBeginTask(GetType());
 }
 

@@ -6,8 +6,8 @@
 #include "engine/core/system/Random.h"
 #include "engine/model/Model.h"
 #include "game/base/core/StrFuncs.h"
-#include "game/play/angler/ObjPlayer.h"
-#include "game/play/bsm/FishPart.h"
+#include "game/play/fish/FishAngler.h"
+#include "game/play/fish/FishPart.h"
 #include "game/play/fish/ObjBaseFish.h"
 #include "game/play/fish/brain/AiBrainMod.h"
 #include "game/play/fish/brain/FishBodyCmd.h"
@@ -45,7 +45,7 @@ void cAiTaskMod_SetHook::Begin()
     m_fTime = CalculateSetHookTime();
     if (!m_pBrain)
         return;
-    if (cObjPlayer* angler = m_pBrain->GetPlayer())
+    if (cFishAngler* angler = m_pBrain->GetPlayer())
         angler->SetHookTime(m_fTime);
     m_nHookMove = uint8_t(RandomInt() % 4 + 1);
     m_pBrain->m_nScriptParam = m_nHookMove;

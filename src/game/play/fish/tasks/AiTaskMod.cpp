@@ -10,7 +10,7 @@
 #include "engine/world/BspTree.h"
 #include "game/base/core/GeomFuncs.h"
 #include "game/base/core/Orientation.h"
-#include "game/play/bsm/FishPart.h"
+#include "game/play/fish/FishPart.h"
 #include "game/play/fish/ObjBaseFish.h"
 #include "game/play/fish/brain/AiBrainMod.h"
 #include "game/play/fish/tasks/AiTasks.h"

@@ -4,11 +4,11 @@
 
 #include "engine/core/math/Shapes.h"
 #include "engine/render/front/Render.h"
+#include "game/play/fish/FishFxManager.h"
 #include "game/play/fish/ObjBaseFish.h"
 #include "game/play/fish/brain/AiBrainMod.h"
 #include "game/play/fish/brain/FishBodyCmd.h"
 #include "game/play/fish/tasks/AiTasks.h"
-#include "game/play/fx/FishFxManager.h"
 #include "game/play/host/WorldState.h"
 
 namespace {
