@@ -12,6 +12,7 @@
 #include "engine/core/io/File.h"
 #include "engine/core/io/FileManager.h"
 #include "engine/core/math/Matrix.h"
+#include "engine/render/ShaderName.h"
 #include "engine/render/front/Render.h"
 
 namespace {
@@ -100,19 +101,6 @@ const char* FontHeaderFault(uint32_t cellWidth, uint32_t cellHeight, uint32_t sp
     return nullptr;
 }
 
-std::string FontShaderNameFault(const char* name)
-{
-    for (size_t i = 0; name[i]; ++i) {
-        const unsigned byte = static_cast<unsigned char>(name[i]);
-        if (byte < 33 || byte > 126) {
-            char why[64];
-            snprintf(why, sizeof why, "its shader name holds byte 0x%02x at %zu", byte, i);
-            return why;
-        }
-    }
-    return {};
-}
-
 std::string FontRecordFault(uint32_t x, uint32_t y, uint32_t left, uint32_t cellWidth, uint32_t cellHeight,
                             int64_t textureWidth, int64_t textureHeight)
 {
@@ -183,8 +171,8 @@ bool cFont::Load(const char* name)
     if (const char* why = FontHeaderFault(cellWidth, cellHeight, spaceWidth, spacing, lineSpacing, textureWidth,
                                           textureHeight))
         return refuse(why);
-    if (const std::string why = FontShaderNameFault(shader); !why.empty())
-        return refuse(why.c_str());
+    if (const std::string why = ShaderNameFault(shader); !why.empty())
+        return refuse(("its shader name holds " + why).c_str());
     if (!s_pShaderHooks)
         return false;
     const int loaded = s_pShaderHooks->m_pfnLoad(shader);

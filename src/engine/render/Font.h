@@ -25,10 +25,6 @@
 const char* FontHeaderFault(uint32_t cellWidth, uint32_t cellHeight, uint32_t spaceWidth, uint32_t spacing,
                             uint32_t lineSpacing, int64_t textureWidth, int64_t textureHeight);
 
-// Why both font readers leave a shader name unloaded: empty when every byte is a printable
-// one, else the first that is not and its place. A garbled name is not looked up.
-std::string FontShaderNameFault(const char* name);
-
 // Why both font readers leave a glyph record out, empty when they take it: a cell past the
 // texture's sides would draw what the texture does not hold, a left offset past the cell
 // would draw the glyph wholly before its pen.

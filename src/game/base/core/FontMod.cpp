@@ -11,6 +11,7 @@
 #include "engine/core/io/FileManager.h"
 #include "engine/core/math/Matrix.h"
 #include "engine/render/Font.h"
+#include "engine/render/ShaderName.h"
 #include "engine/render/front/Render.h"
 #include "engine/shader/ShaderManager.h"
 #include "game/base/core/ModChannels.h"
@@ -130,8 +131,8 @@ int cFontMod::Load(const char* fileName)
         return 0;
     }
     const char* shaderName = reinterpret_cast<const char*>(bytes.data() + 4);
-    if (const std::string why = FontShaderNameFault(shaderName); !why.empty()) {
-        ::Printf(CH_MOD_MENU, "Font '%s' refused: %s\n", m_FileName.c_str(), why.c_str());
+    if (const std::string why = ShaderNameFault(shaderName); !why.empty()) {
+        ::Printf(CH_MOD_MENU, "Font '%s' refused: its shader name holds %s\n", m_FileName.c_str(), why.c_str());
         return 0;
     }
     ReleaseShaders();
