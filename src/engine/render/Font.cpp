@@ -126,8 +126,8 @@ void cFontRecordTally::Skipped(unsigned code, size_t at)
 void cFontRecordTally::Report(int channel, const char* file, const char* what) const
 {
     if (m_nSkipped)
-        ::Printf(channel, "Font '%s': %d %s outside 33 to 127 skipped, the first %u at byte %zu\n", file,
-                 m_nSkipped, what, m_nFirstCode, m_nFirstAt);
+        ::Printf(channel, "Font '%s': %d %s%s outside 33 to 127 skipped, the first %u at byte %zu\n", file,
+                 m_nSkipped, what, m_nSkipped == 1 ? "" : "s", m_nFirstCode, m_nFirstAt);
     if (!m_nRecords && !m_nSkipped)
         ::Printf(channel, "Font '%s': no character record follows its header\n", file);
 }
@@ -214,7 +214,7 @@ bool cFont::Load(const char* name)
         }
         m_aChars[code - kFirstChar] = { x, y, left, width };
     }
-    tally.Report(CH_SYSTEM, name, "code bytes");
+    tally.Report(CH_SYSTEM, name, "code byte");
     return true;
     unguard;
 }

@@ -38,6 +38,7 @@ class cFontRecordTally
 public:
     void Taken() { ++m_nRecords; }
     void Skipped(unsigned code, size_t at);
+    // what names one skipped unit; more take an "s".
     void Report(int channel, const char* file, const char* what) const;
 
 private:

@@ -234,7 +234,7 @@ TEST_F(FontTest, ReadsRecordsToTheEnd)
     for (const char* line : { "character 68 refused: its cell at (65535, 0) passes the texture's 128 x 64\n",
                               "character 69 refused: its cell at (0, 55) passes the texture's 128 x 64\n",
                               "character 71 refused: its left offset 9 passes its cell width 8\n",
-                              "1 code bytes outside 33 to 127 skipped, the first 200 at byte ",
+                              "1 code byte outside 33 to 127 skipped, the first 200 at byte ",
                               "character 67 refused: its record is cut short, 5 of 6 bytes after its code\n" }) {
         EXPECT_TRUE(log.Has(std::string("Font 'Fonts\\test.fnt': ") + line)) << line << log.Get();
     }

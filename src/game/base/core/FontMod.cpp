@@ -181,7 +181,7 @@ int cFontMod::Load(const char* fileName)
         ::Printf(CH_MOD_MENU, "Font '%s': its last record refused: it is cut short, %zu of %d bytes\n",
                  m_FileName.c_str(), bytes.size() - at, kRecordSize);
     else
-        tally.Report(CH_MOD_MENU, m_FileName.c_str(), "record codes");
+        tally.Report(CH_MOD_MENU, m_FileName.c_str(), "record code");
     return 1;
     unguard;
 }
