@@ -294,7 +294,8 @@ if command -v convert > /dev/null 2>&1; then
     also "convert textures/bark.jpg -colorspace Gray -type grayscale textures/bark.jpg"
     also "convert textures/lake/weed.jpg -colorspace CMYK textures/lake/weed.jpg"
     media+=("verify: Tolvar/textures/bark.jpg: logged: JPG - textures\\bark.jpg is greyscale: only RGB files are read"
-            "verify: Tolvar/textures/lake/weed.jpg: logged: JPG - textures\\lake\\weed.jpg is CMYK: only RGB files are read")
+            "verify: Tolvar/textures/lake/weed.jpg: logged: JPG - textures\\lake\\weed.jpg is CMYK: only RGB files are read"
+            "verify: Tolvar/textures/bark.jpg: cTextureDX::JPGLoadTexture does not load it: greyscale: only RGB files are read")
 fi
 verify_tree "damaged media fields"
 for line in "${media[@]}"; do
