@@ -13,6 +13,7 @@ extern "C" {
 #include <string>
 #include <vector>
 
+#include "engine/movie/Movie.h"
 #include "platform/movie/MovieFile.h"
 #include "tools/mkcontent/Glyphs.h"
 #include "tools/mkcontent/SampleSounds.h"
@@ -400,19 +401,11 @@ void ReadIntro(cVerify& verify, const std::string& path)
     using platform::movie::MovieFile;
     MovieFile movie;
     const std::string file = (verify.Root() / path).string();
-    // The player's refusals, in its words: what is wrong and the reader's code.
+    // The player's refusals, by its own checks.
     const auto refused = [&](const std::string& why) { verify.Fault(path, "not played: " + why); };
-    const auto code = [](int32_t result) { return std::string(" (") + platform::movie::MovieErrorText(result) + ")"; };
-    if (const int32_t opened = movie.Open(file.c_str()); opened < 0) {
-        refused("not a movie file" + code(opened));
-        return;
-    }
-    if (!movie.HasVideo()) {
-        refused("it holds no video stream");
-        return;
-    }
-    if (const int32_t video = movie.OpenVideo(); video < 0) {
-        refused("its video stream won't open" + code(video));
+    int32_t code = 0;
+    if (const std::string why = MovieOpenRefusal(movie, file.c_str(), &code); !why.empty()) {
+        refused(why);
         return;
     }
     if (!movie.HasAudio() || movie.OpenAudio() < 0) {
@@ -447,13 +440,8 @@ void ReadIntro(cVerify& verify, const std::string& path)
     }
     movie.TakeAudio(sound);
     all.insert(all.end(), sound.begin(), sound.end());
-    if (result < 0)
-        refused("frame " + std::to_string(frames + 1) + " is damaged" + code(result));
-    else if (frames == 0)
-        refused("it holds no frame");
-    else if (movie.FrameCount() > frames)
-        refused("it ends after frame " + std::to_string(frames) + " of the " + std::to_string(movie.FrameCount())
-                + " its header counts");
+    if (const std::string why = MovieEndRefusal(result, frames, movie.FrameCount()); !why.empty())
+        refused(why);
     if (frames != frameCount)
         verify.Fault(path, "it holds " + std::to_string(frames) + " frames, written " + std::to_string(frameCount));
     else if (error > int64_t(pixels.size()) * 3 * 6)

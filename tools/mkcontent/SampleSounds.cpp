@@ -500,7 +500,7 @@ void CheckWaveFraming(cVerify& verify, const std::string& path)
     cBytesWaveSource source(bytes);
     const audio::tWaveLayout layout = audio::WalkWave(source, audio::WALK_ALL);
     if (layout.m_eFault != audio::WAVE_OK) {
-        verify.Fault(path, std::string("the wave walk refuses it: ") + audio::WaveFaultText(layout.m_eFault));
+        verify.Fault(path, "the wave walk refuses it: " + audio::WaveRefusalText(layout, int64_t(bytes.size())));
         return;
     }
     if (int64_t(layout.m_nRiffSize) != int64_t(bytes.size()) - 8)

@@ -1,10 +1,12 @@
 #include "engine/model/ModelMakeup.h"
 
+#include <cstdio>
 #include <cstring>
 #include <strings.h>
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/model/ModelFile.h"
+#include "engine/render/ShaderName.h"
 #include "engine/shader/Shader.h"
 #include "engine/shader/ShaderManager.h"
 
@@ -39,6 +41,7 @@ bool cModelMakeup::Load(cModelFileLoad* reader)
     guard(cModelMakeup::Load);
     ReleaseShaders();
     m_Shaders.clear();
+    m_Refused.clear();
     m_wStrokeCount = 0;
     m_dwFlags = 0;
     char text[256];
@@ -49,6 +52,11 @@ bool cModelMakeup::Load(cModelFileLoad* reader)
     std::vector<tMakeupShader> entries(count);
     for (tMakeupShader& entry : entries) {
         reader->ReadStaticString(text);
+        if (const std::string why = ShaderNameFault(text); !why.empty()) {
+            m_Refused.push_back({ uint16_t(&entry - entries.data()),
+                                  "shader name '" + ShaderNameText(text) + "' refused: it holds " + why });
+            snprintf(text, sizeof text, "%s", kFallbackShader);
+        }
         if (!Fits(text, SHADER_NAME_SIZE)) {
             Printf(CH_MESHMAN, "Shader name %s of makeup %s is longer than %u characters: refused\n", text, m_szName,
                    SHADER_NAME_SIZE - 1);

@@ -7,13 +7,24 @@
 // - Without a shader manager (a dedicated server) Precache changes nothing.
 // - Names are compared without regard to case (ASCII). A make-up name of 24
 //   or more characters, or a shader name of 32 or more, is refused with a report.
+// - A shader name read with a byte outside the printable ones is garbled: the entry
+//   takes "DefaultMESHShader" at once, and the make-up keeps why for the skin to name
+//   the meshes it dresses.
 // - Shared between skins by reference count.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class cModelFileLoad;
 class cModelFileSave;
+
+// A garbled shader name the make-up read: its entry and why, to name in the log.
+struct tMakeupRefusal
+{
+    uint16_t m_wEntry = 0;
+    std::string m_Why;
+};
 
 struct tMakeupShader
 {
@@ -73,6 +84,7 @@ public:
 
     char m_szName[NAME_SIZE] = "";
     std::vector<tMakeupShader> m_Shaders;
+    std::vector<tMakeupRefusal> m_Refused;  // garbled names of the last Load
     uint16_t m_wStrokeCount = 0;
     uint32_t m_dwFlags = 0;  // the OR of the entries' flags, gathered by Precache
     uint32_t m_dwUsage = 0;  // Precache calls since BeginPrecache

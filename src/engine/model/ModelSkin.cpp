@@ -198,6 +198,7 @@ bool cModelSkin::Load(cModelFileLoad* reader, bool destroyReader)
         reader->EndChunk();
     }
     owner.Drop();
+    ReportRefusedShaders();
 
     char modelPath[MODEL_PATH_SIZE];
     GetAbsoluteModelPath(modelPath, sizeof modelPath, GetName(), modelFile);
@@ -213,6 +214,27 @@ bool cModelSkin::Load(cModelFileLoad* reader, bool destroyReader)
     }
     return true;
     unguard;
+}
+
+void cModelSkin::ReportRefusedShaders() const
+{
+    for (const cModelMakeup* makeup : m_Makeups)
+        for (const tMakeupRefusal& refused : makeup->m_Refused) {
+            bool dressed = false;
+            for (size_t level = 0; level < m_LODs.size(); ++level) {
+                const auto meshes = m_LODs[level]->Meshes();
+                for (size_t i = 0; i < meshes.size(); ++i)
+                    if (meshes[i] && meshes[i]->m_wShaderSlot == refused.m_wEntry) {
+                        Printf(CH_MESHMAN, "Skin %s: mesh %zu of level of detail %zu: makeup %s %s; %s is taken\n",
+                               GetName(), i, level, makeup->GetName(), refused.m_Why.c_str(),
+                               makeup->m_Shaders[refused.m_wEntry].m_szName);
+                        dressed = true;
+                    }
+            }
+            if (!dressed)
+                Printf(CH_MESHMAN, "Skin %s: makeup %s %s; no mesh draws with it\n", GetName(), makeup->GetName(),
+                       refused.m_Why.c_str());
+        }
 }
 
 void cModelSkin::LoadExtraBones(cModelFileLoad* reader)

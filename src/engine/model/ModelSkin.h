@@ -106,6 +106,8 @@ private:
     // Reads one chunk's content; false when the file is refused.
     bool LoadLODs(cModelFileLoad* reader);
     void LoadExtraBones(cModelFileLoad* reader);
+    // Names each mesh that a garbled make-up shader name of the file would have dressed.
+    void ReportRefusedShaders() const;
     // What Save checks before it opens anything.
     void CheckForSave(const char* fileName);
 };

@@ -205,23 +205,20 @@ int PlayIntroMovie(const char* path, void* window, const platform::tRect* destin
     }
     std::string resolved;
     FsResolvePath(path, resolved);
-    const int32_t opened = held.m_pStream->Open(resolved.c_str());
-    if (opened < 0) {
-        Failed("pAMStream->OpenFile(wPath, 0)", opened);
-        Refused(path, std::string("not a movie file (") + platform::movie::MovieErrorText(opened) + ")");
+    int32_t code = 0;
+    const std::string refusal = MovieOpenRefusal(*held.m_pStream, resolved.c_str(), &code);
+    const bool opened = held.m_pStream->IsOpen();
+    if (!opened)
+        Failed("pAMStream->OpenFile(wPath, 0)", code);
+    if (opened && code < 0)
+        Failed("pDD->CreateSurface(&ddsd, &pSrcSurface, NULL)", code);
+    if (!refusal.empty()) {
+        Refused(path, refusal);
         MovieReleaseResources();
         return 1;
     }
-    if (!held.m_pStream->HasVideo()) {
-        Refused(path, "it holds no video stream");
-        MovieReleaseResources();
-        return 1;
-    }
-    const int32_t video = held.m_pStream->OpenVideo();
-    if (video < 0 || !held.m_pSink->CreateSource(held.m_pStream->Width(), held.m_pStream->Height())) {
-        Failed("pDD->CreateSurface(&ddsd, &pSrcSurface, NULL)", video < 0 ? video : kOutOfVideoMemory);
-        if (video < 0)
-            Refused(path, std::string("its video stream won't open (") + platform::movie::MovieErrorText(video) + ")");
+    if (!held.m_pSink->CreateSource(held.m_pStream->Width(), held.m_pStream->Height())) {
+        Failed("pDD->CreateSurface(&ddsd, &pSrcSurface, NULL)", kOutOfVideoMemory);
         MovieReleaseResources();
         return 1;
     }
@@ -273,19 +270,41 @@ int PlayIntroMovie(const char* path, void* window, const platform::tRect* destin
     }
     const int64_t counted = held.m_pStream->FrameCount();
     MovieReleaseResources();
-    if (next < 0)
-        Refused(path, "frame " + std::to_string(frames + 1) + " is damaged ("
-                          + platform::movie::MovieErrorText(next) + ")");
-    else if (next == 0 && frames == 0)
-        Refused(path, "it holds no frame");
-    // A file cut between two frames ends as if whole; its header still counts what was cut.
-    else if (next == 0 && counted > frames)
-        Refused(path, "it ends after frame " + std::to_string(frames) + " of the " + std::to_string(counted)
-                          + " its header counts");
+    if (const std::string ended = MovieEndRefusal(next, frames, counted); !ended.empty())
+        Refused(path, ended);
     if (skipped)
         Printf(CH_APP, "movie skipped : '%s'\n", path);
     if (quit)
         platform::PostQuitMessage(0);
     return 1;
     unguard;
+}
+
+std::string MovieOpenRefusal(platform::movie::MovieFile& movie, const char* file, int32_t* code)
+{
+    const auto text = [](int32_t result) { return std::string(" (") + platform::movie::MovieErrorText(result) + ")"; };
+    *code = movie.Open(file);
+    if (*code < 0)
+        return "not a movie file" + text(*code);
+    *code = 0;
+    if (!movie.HasVideo())
+        return "it holds no video stream";
+    *code = movie.OpenVideo();
+    if (*code < 0)
+        return "its video stream won't open" + text(*code);
+    *code = 0;
+    return {};
+}
+
+std::string MovieEndRefusal(int32_t next, int frames, int64_t counted)
+{
+    if (next < 0)
+        return "frame " + std::to_string(frames + 1) + " is damaged (" + platform::movie::MovieErrorText(next) + ")";
+    if (next == 0 && frames == 0)
+        return "it holds no frame";
+    // A file cut between two frames ends as if whole; its header still counts what was cut.
+    if (next == 0 && counted > frames)
+        return "it ends after frame " + std::to_string(frames) + " of the " + std::to_string(counted)
+               + " its header counts";
+    return {};
 }

@@ -7,8 +7,13 @@
 // current frame, which is logged on "APP"; releases waiting before it starts do not.
 
 #include <cstdint>
+#include <string>
 
 #include "platform/window/Window.h"
+
+namespace platform::movie {
+class MovieFile;
+}
 
 // The screen side of a movie, in the steps of the surfaces it stands for.
 class cMovieSink
@@ -39,3 +44,11 @@ void MovieReleaseResources();
 void MoviePrintErrorCode(int32_t code);
 // True while the player holds anything, for tests.
 bool MovieHoldsResources();
+
+// The player's checks, which verify shares: why a movie is not played, in the words of
+// the line after "movie 'NAME' not played: ", or empty. Opening: the file, its video
+// stream and its decoder, the failing step's result code in code (0 for a missing
+// stream). The end of play: the last NextFrame's result, the frames shown and the
+// frames its header counts.
+std::string MovieOpenRefusal(platform::movie::MovieFile& movie, const char* file, int32_t* code);
+std::string MovieEndRefusal(int32_t next, int frames, int64_t counted);

@@ -12,6 +12,7 @@
 #include "engine/core/io/File.h"
 #include "engine/core/io/FileManager.h"
 #include "engine/core/math/Matrix.h"
+#include "engine/render/ShaderName.h"
 #include "engine/render/front/Render.h"
 
 namespace {
@@ -25,6 +26,7 @@ class cFontBytes
 public:
     explicit cFontBytes(std::vector<uint8_t> bytes) : m_Bytes(std::move(bytes)) {}
     size_t Left() const { return m_Bytes.size() - m_nPos; }
+    size_t Position() const { return m_nPos; }
     uint32_t Take(int size)
     {
         uint32_t value = 0;
@@ -99,10 +101,35 @@ const char* FontHeaderFault(uint32_t cellWidth, uint32_t cellHeight, uint32_t sp
     return nullptr;
 }
 
-bool FontCellFits(uint32_t x, uint32_t y, uint32_t cellWidth, uint32_t cellHeight, int64_t textureWidth,
-                  int64_t textureHeight)
+std::string FontRecordFault(uint32_t x, uint32_t y, uint32_t left, uint32_t cellWidth, uint32_t cellHeight,
+                            int64_t textureWidth, int64_t textureHeight)
 {
-    return int64_t(x) + cellWidth <= textureWidth && int64_t(y) + cellHeight <= textureHeight;
+    char why[128];
+    if (int64_t(x) + cellWidth > textureWidth || int64_t(y) + cellHeight > textureHeight)
+        snprintf(why, sizeof why, "its cell at (%u, %u) passes the texture's %d x %d", unsigned(x), unsigned(y),
+                 int(textureWidth), int(textureHeight));
+    else if (left > cellWidth)
+        snprintf(why, sizeof why, "its left offset %u passes its cell width %u", unsigned(left), unsigned(cellWidth));
+    else
+        return {};
+    return why;
+}
+
+void cFontRecordTally::Skipped(unsigned code, size_t at)
+{
+    if (m_nSkipped++ == 0) {
+        m_nFirstCode = code;
+        m_nFirstAt = at;
+    }
+}
+
+void cFontRecordTally::Report(int channel, const char* file, const char* what) const
+{
+    if (m_nSkipped)
+        ::Printf(channel, "Font '%s': %d %s%s outside 33 to 127 skipped, the first %u at byte %zu\n", file,
+                 m_nSkipped, what, m_nSkipped == 1 ? "" : "s", m_nFirstCode, m_nFirstAt);
+    if (!m_nRecords && !m_nSkipped)
+        ::Printf(channel, "Font '%s': no character record follows its header\n", file);
 }
 
 void cFont::SetShaderHooks(const tFontShaderHooks* hooks)
@@ -144,6 +171,8 @@ bool cFont::Load(const char* name)
     if (const char* why = FontHeaderFault(cellWidth, cellHeight, spaceWidth, spacing, lineSpacing, textureWidth,
                                           textureHeight))
         return refuse(why);
+    if (const std::string why = ShaderNameFault(shader); !why.empty())
+        return refuse(("its shader name holds " + why).c_str());
     if (!s_pShaderHooks)
         return false;
     const int loaded = s_pShaderHooks->m_pfnLoad(shader);
@@ -159,10 +188,15 @@ bool cFont::Load(const char* name)
     m_fSpacingY = float(lineSpacing);
     m_nTextureWidth = textureWidth;
     m_nTextureHeight = textureHeight;
+    cFontRecordTally tally;
     while (in.Left() > 0) {
+        const size_t at = in.Position();
         const int code = int(in.Take(1));
-        if (!Printable(code))
+        if (!Printable(code)) {
+            tally.Skipped(unsigned(code), at);
             continue;
+        }
+        tally.Taken();
         if (in.Left() < size_t(kRecordSize)) {
             ::Printf(CH_SYSTEM,
                      "Font '%s': character %d refused: its record is cut short, %zu of %d bytes after its code\n", name,
@@ -173,13 +207,14 @@ bool cFont::Load(const char* name)
         const uint16_t y = uint16_t(in.Take(2));
         const uint8_t left = uint8_t(in.Take(1));
         const uint8_t width = uint8_t(in.Take(1));
-        if (!FontCellFits(x, y, cellWidth, cellHeight, textureWidth, textureHeight)) {
-            ::Printf(CH_SYSTEM, "Font '%s': character %d refused: its cell at (%u, %u) passes the texture's %d x %d\n",
-                     name, code, unsigned(x), unsigned(y), int(textureWidth), int(textureHeight));
+        if (const std::string why = FontRecordFault(x, y, left, cellWidth, cellHeight, textureWidth, textureHeight);
+            !why.empty()) {
+            ::Printf(CH_SYSTEM, "Font '%s': character %d refused: %s\n", name, code, why.c_str());
             continue;
         }
         m_aChars[code - kFirstChar] = { x, y, left, width };
     }
+    tally.Report(CH_SYSTEM, name, "code byte");
     return true;
     unguard;
 }

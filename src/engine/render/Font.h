@@ -9,10 +9,13 @@
 // line spacing (unsigned 32-bit), texture width and height (signed 32-bit),
 // then character records to the end: a code byte, and for codes 33 to 127 its
 // x, y (16-bit), left offset and width (8-bit). A later record for a code
-// replaces an earlier one; a record cut short by the end, or whose cell passes the
-// texture's sides, is not taken, with a line naming the file, the code and the value.
+// replaces an earlier one; a record cut short by the end, whose cell passes the
+// texture's sides or whose left offset passes its cell, is not taken, with a line naming
+// the file, the code and the value. Code bytes outside 33 to 127 are skipped and counted
+// in one line, and a file without a record says so: the writer makes neither.
 
 #include <cstdint>
+#include <string>
 
 #include "engine/core/math/Vector.h"
 
@@ -22,10 +25,28 @@
 const char* FontHeaderFault(uint32_t cellWidth, uint32_t cellHeight, uint32_t spaceWidth, uint32_t spacing,
                             uint32_t lineSpacing, int64_t textureWidth, int64_t textureHeight);
 
-// Whether a glyph record's cell, at its texel position, lies inside the texture: a
-// cell past its sides would draw what the texture does not hold.
-bool FontCellFits(uint32_t x, uint32_t y, uint32_t cellWidth, uint32_t cellHeight, int64_t textureWidth,
-                  int64_t textureHeight);
+// Why both font readers leave a glyph record out, empty when they take it: a cell past the
+// texture's sides would draw what the texture does not hold, a left offset past the cell
+// would draw the glyph wholly before its pen.
+std::string FontRecordFault(uint32_t x, uint32_t y, uint32_t left, uint32_t cellWidth, uint32_t cellHeight,
+                            int64_t textureWidth, int64_t textureHeight);
+
+// The lines both font readers end their records with: the codes outside 33 to 127 they
+// skipped (the first one and its byte), or that no record followed the header.
+class cFontRecordTally
+{
+public:
+    void Taken() { ++m_nRecords; }
+    void Skipped(unsigned code, size_t at);
+    // what names one skipped unit; more take an "s".
+    void Report(int channel, const char* file, const char* what) const;
+
+private:
+    int m_nRecords = 0;
+    int m_nSkipped = 0;
+    unsigned m_nFirstCode = 0;
+    size_t m_nFirstAt = 0;
+};
 
 // How a font reaches the shader manager, which lives above the renderer: the
 // shader area registers these when its manager is made. Load answers -1 when

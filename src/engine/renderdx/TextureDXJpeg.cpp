@@ -178,26 +178,30 @@ uint32_t* cTextureDX::JPGLoadTexture(const char* name, int* width, int* height, 
         *width = w;
         *height = h;
         return pixels;
+    // The callers, verify among them, are told in the words of the line.
     case JPEG_GREYSCALE:
-        Printf(CH_SYSTEM, "JPG - %s is greyscale: only RGB files are read\n", name);
-        reason = "a greyscale JPEG";
+        reason = "greyscale: only RGB files are read";
         break;
     case JPEG_CMYK:
-        Printf(CH_SYSTEM, "JPG - %s is CMYK: only RGB files are read\n", name);
-        reason = "a CMYK JPEG";
+        reason = "CMYK: only RGB files are read";
         break;
     case JPEG_TOO_LARGE:
-        Printf(CH_SYSTEM, "JPG - %s is %d x %d, above the board's largest texture (%d, %d)\n", name, w, h, maxWidth,
-               maxHeight);
-        reason = "a JPEG of " + std::to_string(w) + " x " + std::to_string(h);
+        reason = std::to_string(w) + " x " + std::to_string(h) + ", above the board's largest texture ("
+                 + std::to_string(maxWidth) + ", " + std::to_string(maxHeight) + ")";
         break;
     case JPEG_FAILED:
+        // The decoder's own message stands as it came.
         if (reason.empty()) {
             Printf(CH_SYSTEM, "JPG - %s: %s\n", name, error.m_szMessage);
             reason = std::string("a damaged JPEG: ") + error.m_szMessage;
+        } else {
+            Printf(CH_SYSTEM, "JPG - %s is empty\n", name);
         }
-        break;
+        if (why)
+            *why = reason;
+        return nullptr;
     }
+    Printf(CH_SYSTEM, "JPG - %s is %s\n", name, reason.c_str());
     if (why)
         *why = reason;
     return nullptr;

@@ -45,29 +45,12 @@ void ReportDataTooLong(const char* name, uint32_t size)
     Printf(CH_SOUND, "Wave %s refused: its data chunk claims %u bytes, more than the file holds\n", NameOf(name), size);
 }
 
-// Faults the documented readers passed over; the walk refuses them, and says so.
+// Faults the documented readers passed over; the walk refuses them, and says so, in
+// the words verify gives too.
 void ReportRefusal(const tWaveLayout& layout, const char* name, int64_t fileSize)
 {
-    if (layout.m_eFault == WAVE_NOT_RIFF && fileSize == 0) {
-        Printf(CH_SOUND, "Wave %s refused: the file is empty\n", NameOf(name));
-        return;
-    }
-    if (layout.m_eFault == WAVE_CHUNK_TOO_LONG && layout.m_bData) {
-        ReportDataTooLong(name, layout.m_nDataSize);
-        return;
-    }
-    switch (layout.m_eFault) {
-    case WAVE_FORMAT_SHORT:
-    case WAVE_FORMAT_ZERO:
-    case WAVE_FORMAT_TWICE:
-    case WAVE_DATA_FIRST:
-    case WAVE_CHUNK_TOO_LONG:
-    case WAVE_DATA_TOO_LARGE:
-        Printf(CH_SOUND, "Wave %s refused: %s\n", NameOf(name), WaveFaultText(layout.m_eFault));
-        break;
-    default:
-        break;
-    }
+    if (const std::string why = WaveRefusalText(layout, fileSize); !why.empty())
+        Printf(CH_SOUND, "Wave %s refused: %s\n", NameOf(name), why.c_str());
 }
 
 // Header fields no reader plays: refused with a line naming the field. A tag or a

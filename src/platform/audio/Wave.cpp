@@ -192,4 +192,21 @@ const char* WaveFaultText(eWaveFault fault)
     return "unknown fault";
 }
 
+std::string WaveRefusalText(const tWaveLayout& layout, int64_t fileSize)
+{
+    if (layout.m_eFault == WAVE_OK)
+        return {};
+    if (layout.m_eFault == WAVE_NOT_RIFF && fileSize == 0)
+        return "the file is empty";
+    if (layout.m_eFault == WAVE_CHUNK_TOO_LONG && layout.m_bData)
+        return "its data chunk claims " + std::to_string(layout.m_nDataSize) + " bytes, more than the file holds";
+    // A file cut short says where it ends rather than which header it cut.
+    if ((layout.m_eFault == WAVE_SHORT || layout.m_eFault == WAVE_NO_DATA) && !layout.m_bData)
+        return layout.m_bFormat ? "the file ends before its data chunk" : "the file ends before its format chunk";
+    // Data before the format is refused first: a chunk too long before the format is the format.
+    if (layout.m_eFault == WAVE_CHUNK_TOO_LONG && !layout.m_bFormat)
+        return "its format chunk claims more bytes than the file holds";
+    return WaveFaultText(layout.m_eFault);
+}
+
 } // namespace platform::audio

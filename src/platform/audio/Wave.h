@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace platform::audio {
 
@@ -100,5 +101,11 @@ tWaveLayout WalkWaveOnce(cWaveSource& source, eWaveWalk walk, bool padded);
 
 // A short text of the fault, for the log.
 const char* WaveFaultText(eWaveFault fault);
+
+// Why the readers refuse what the walk found, in the words of the game's line after
+// "Wave NAME refused: ": the field and its value where one is to blame (an empty
+// file, a data size past the end, a file that ends before its format or its data
+// chunk), else the fault's text; empty for a walk that passed.
+std::string WaveRefusalText(const tWaveLayout& layout, int64_t fileSize);
 
 } // namespace platform::audio

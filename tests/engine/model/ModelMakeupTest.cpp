@@ -133,6 +133,29 @@ TEST_F(ModelMakeupTest, MissingShaderTakesTheFallback)
     EXPECT_EQ(makeup.GetShaderFlags(0), 0x100u);
 }
 
+// A garbled name takes the fallback as it is read, with no shader looked up by it (a dedicated
+// server has no manager to say so); the make-up keeps why for its skin to name the meshes.
+TEST_F(ModelMakeupTest, AGarbledShaderNameTakesTheFallbackAsItIsRead)
+{
+    test::cLogCapture log;
+    cModelMakeup makeup;
+    ASSERT_TRUE(Load(makeup, "Default", { "sk\xb9n", "glass", "a b" }));
+    ASSERT_EQ(makeup.GetShaderCount(), 3);
+    EXPECT_STREQ(makeup.m_Shaders[0].m_szName, "DefaultMESHShader");
+    EXPECT_STREQ(makeup.m_Shaders[1].m_szName, "glass");
+    EXPECT_STREQ(makeup.m_Shaders[2].m_szName, "DefaultMESHShader");
+    ASSERT_EQ(makeup.m_Refused.size(), 2u);
+    EXPECT_EQ(makeup.m_Refused[0].m_wEntry, 0);
+    EXPECT_EQ(makeup.m_Refused[0].m_Why, "shader name 'sk\\xb9n' refused: it holds byte 0xb9 at 2");
+    EXPECT_EQ(makeup.m_Refused[1].m_wEntry, 2);
+    EXPECT_EQ(makeup.m_Refused[1].m_Why, "shader name 'a\\x20b' refused: it holds byte 0x20 at 1");
+    EXPECT_TRUE(makeup.Precache());
+    EXPECT_EQ(makeup.GetShader(0), m_Shaders.GetShaderIndex("DefaultMESHShader"));
+    EXPECT_FALSE(log.Has("Could not load shader")) << log.Get();
+    ASSERT_TRUE(Load(makeup, "Default", { "skin" }));
+    EXPECT_TRUE(makeup.m_Refused.empty()) << "a reload forgets the refusals of the last";
+}
+
 TEST_F(ModelMakeupTest, ReloadingReleasesTheFirstShaders)
 {
     cModelMakeup makeup;

@@ -410,6 +410,31 @@ TEST_F(ModelSkinTest, DamagedFilesAreRefusedOrSkippedAsTheyDeserve)
     EXPECT_TRUE(log.Has("Unexpected end of file in skin /t/t.skin\n")) << log.Get();
 }
 
+// A garbled make-up shader name is named with each mesh it would have dressed, on every
+// level; the meshes draw with the fallback.
+TEST_F(ModelSkinTest, AGarbledShaderNameIsNamedWithTheMeshesItDresses)
+{
+    cModelSkin* made = Made(2);
+    const std::string name = made->m_Makeups[0]->m_Shaders[0].m_szName;
+    tBytes bytes = Written(made);
+    const auto at = std::search(bytes.begin(), bytes.end(), name.begin(), name.end());
+    ASSERT_NE(at, bytes.end());
+    *at = 0xB9;
+    test::cLogCapture log;
+    bool ok = false;
+    cModelSkin* skin = Loaded(bytes, &ok);
+    ASSERT_TRUE(ok);
+    ASSERT_NE(skin, nullptr);
+    const std::string why = "makeup Default shader name '\\xb9" + name.substr(1)
+                            + "' refused: it holds byte 0xb9 at 0; DefaultMESHShader is taken\n";
+    for (const char* level : { "0", "1" }) {
+        EXPECT_TRUE(log.Has(std::string("Skin /t/t.skin: mesh 0 of level of detail ") + level + ": " + why))
+            << log.Get();
+    }
+    EXPECT_STREQ(skin->m_Makeups[0]->m_Shaders[0].m_szName, "DefaultMESHShader");
+    m_pDef->RemoveSkin(skin);
+}
+
 TEST_F(ModelSkinTest, MakeupsAreFoundWithoutCaseAndPrecachedOnTheWay)
 {
     cModelSkin* skin = Made();

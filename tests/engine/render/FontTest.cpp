@@ -167,7 +167,9 @@ TEST_F(FontTest, RefusesWhatItCannotUse)
     const tools::tFontFile good = SmallFont();
     const std::string bytes = tools::Font(good);
     tools::tFontFile missing = good, narrow = good, flat = good, negative = good, vast = good, wide = good, spaced = good;
+    tools::tFontFile garbled = good;
     missing.shader = "Missing";
+    garbled.shader = "Small\xb9";
     narrow.textureWidth = 1;
     flat.textureHeight = 0;
     negative.textureWidth = -1;
@@ -183,6 +185,7 @@ TEST_F(FontTest, RefusesWhatItCannotUse)
     } cases[] = {
         { "a wrong signature", "SFNX" + bytes.substr(4), "it does not begin with SFNT" },
         { "a shader that does not load", tools::Font(missing), "its shader 'Missing' does not load" },
+        { "a garbled shader name", tools::Font(garbled), "its shader name holds byte 0xb9 at 5" },
         { "a texture one texel wide", tools::Font(narrow), sides },
         { "a texture no texel high", tools::Font(flat), sides },
         { "a texture side of 0xffffffff", tools::Font(negative), sides },
@@ -221,6 +224,7 @@ TEST_F(FontTest, ReadsRecordsToTheEnd)
     font.glyphs.push_back({ 'D', 0xFFFF, 0, 0, 5 });
     font.glyphs.push_back({ 'E', 0, 55, 0, 5 });
     font.glyphs.push_back({ 'F', 120, 54, 0, 5 });        // ends on the last texels: taken
+    font.glyphs.push_back({ 'G', 0, 0, 9, 5 });           // drawn wholly before its pen: left out
     font.glyphs.push_back({ 'C', 24, 0, 0, 9 });
     m_Home.m_Shaders.m_Names.push_back(font.shader);
     std::string bytes = tools::Font(font);
@@ -229,11 +233,14 @@ TEST_F(FontTest, ReadsRecordsToTheEnd)
     ASSERT_TRUE(LoadBytes(bytes));
     for (const char* line : { "character 68 refused: its cell at (65535, 0) passes the texture's 128 x 64\n",
                               "character 69 refused: its cell at (0, 55) passes the texture's 128 x 64\n",
+                              "character 71 refused: its left offset 9 passes its cell width 8\n",
+                              "1 code byte outside 33 to 127 skipped, the first 200 at byte ",
                               "character 67 refused: its record is cut short, 5 of 6 bytes after its code\n" }) {
         EXPECT_TRUE(log.Has(std::string("Font 'Fonts\\test.fnt': ") + line)) << line << log.Get();
     }
-    EXPECT_EQ(log.Count("refused"), 3);
+    EXPECT_EQ(log.Count("refused"), 4);
     EXPECT_EQ(m_Font.GetChar('D').m_byWidth, 0);
+    EXPECT_EQ(m_Font.GetChar('G').m_byWidth, 0);
     EXPECT_EQ(m_Font.GetChar('E').m_byWidth, 0);
     EXPECT_EQ(m_Font.GetChar('F').m_byWidth, 5);
     EXPECT_EQ(m_Home.m_Shaders.m_Loads, std::vector<std::string>{ std::string(255, 's') + " 1" });

@@ -260,26 +260,29 @@ TEST_F(SndDrvDSWave, RefusesBrokenFiles)
         const char* what;
         std::string bytes;
         bool format;      // a format block is handed out
-        bool logged;      // the refusal is logged on "SOUND"
+        const char* why;  // the refusal logged on "SOUND", where the row names it
     } cases[] = {
-        { "not RIFF", "RIFX" + Riff(kFmt + kData).substr(4), false, false },
-        { "not WAVE", Riff(kFmt + kData).replace(8, 4, "AVI "), false, false },
-        { "a bare header", Riff(""), false, false },
-        { "no data chunk", Riff(kFmt + RiffChunk("LIST", "INFO")), true, false },
-        { "a chunk size cut off", Riff(kFmt + "da"), true, false },
-        { "a 14-byte format", Riff(RiffChunk("fmt ", PcmFormat(1, 22050).substr(0, 14)) + kData), false, true },
-        { "zero channels", Riff(RiffChunk("fmt ", Format(1, 0, 22050, 44100, 2)) + kData), false, true },
-        { "zero rate", Riff(RiffChunk("fmt ", Format(1, 1, 0, 44100, 2)) + kData), false, true },
-        { "zero bytes per second", Riff(RiffChunk("fmt ", Format(1, 1, 22050, 0, 2)) + kData), false, true },
-        { "zero block alignment", Riff(RiffChunk("fmt ", Format(1, 1, 22050, 44100, 0)) + kData), false, true },
-        { "a format longer than the file", Riff(Header("fmt ", 400) + PcmFormat(1, 22050)), false, true },
-        { "a format of 4 GiB", Riff(Header("fmt ", 0xFFFFFFF0u) + PcmFormat(1, 22050) + kData), false, true },
-        { "data before the format", Riff(kData + kFmt), false, true },
-        { "a second format", Riff(kFmt + RiffChunk("fmt ", PcmFormat(2, 44100)) + kData), true, true },
-        { "data of 2 GiB", Riff(kFmt + Header("data", 0x80000000u) + Samples(100)), true, true },
+        { "not RIFF", "RIFX" + Riff(kFmt + kData).substr(4), false, "no RIFF WAVE header" },
+        { "not WAVE", Riff(kFmt + kData).replace(8, 4, "AVI "), false, "no RIFF WAVE header" },
+        { "a bare header", Riff(""), false, "the file ends before its format chunk" },
+        { "no data chunk", Riff(kFmt + RiffChunk("LIST", "INFO")), true, "the file ends before its data chunk" },
+        { "a chunk size cut off", Riff(kFmt + "da"), true, "the file ends before its data chunk" },
+        { "a 14-byte format", Riff(RiffChunk("fmt ", PcmFormat(1, 22050).substr(0, 14)) + kData), false, nullptr },
+        { "zero channels", Riff(RiffChunk("fmt ", Format(1, 0, 22050, 44100, 2)) + kData), false, nullptr },
+        { "zero rate", Riff(RiffChunk("fmt ", Format(1, 1, 0, 44100, 2)) + kData), false, nullptr },
+        { "zero bytes per second", Riff(RiffChunk("fmt ", Format(1, 1, 22050, 0, 2)) + kData), false, nullptr },
+        { "zero block alignment", Riff(RiffChunk("fmt ", Format(1, 1, 22050, 44100, 0)) + kData), false, nullptr },
+        { "a format longer than the file", Riff(Header("fmt ", 400) + PcmFormat(1, 22050)), false,
+          "its format chunk claims more bytes than the file holds" },
+        { "a format of 4 GiB", Riff(Header("fmt ", 0xFFFFFFF0u) + PcmFormat(1, 22050) + kData), false, nullptr },
+        { "data before the format", Riff(kData + kFmt), false, nullptr },
+        { "a second format", Riff(kFmt + RiffChunk("fmt ", PcmFormat(2, 44100)) + kData), true, nullptr },
+        { "data of 2 GiB", Riff(kFmt + Header("data", 0x80000000u) + Samples(100)), true, nullptr },
         // A skip of nearly 4 GiB once wrapped the walk back to the start of the chunk.
-        { "a skip past the 32-bit end", Riff(kFmt + Header("junk", 0xFFFFFFF8u) + kData), true, false },
-        { "a skip past the file's end", Riff(kFmt + Header("LIST", 5000) + kData), true, false },
+        { "a skip past the 32-bit end", Riff(kFmt + Header("junk", 0xFFFFFFF8u) + kData), true,
+          "the file ends before its data chunk" },
+        { "a skip past the file's end", Riff(kFmt + Header("LIST", 5000) + kData), true,
+          "the file ends before its data chunk" },
     };
     for (const auto& c : cases) {
         cDebugSystem::ClearLogFile();
@@ -292,7 +295,11 @@ TEST_F(SndDrvDSWave, RefusesBrokenFiles)
         const tRead loaded = Load(c.bytes);
         EXPECT_EQ(loaded.size, 0) << c.what;
         EXPECT_FALSE(loaded.data) << c.what;
-        EXPECT_EQ(Count("[SOUND   ] Wave x.wav refused: "), c.logged ? 3 : 0) << c.what << "\n" << Log();
+        // Every refusal is said, a file cut short by where it ends: a stream has no other line.
+        EXPECT_EQ(Count("[SOUND   ] Wave x.wav refused: "), 3) << c.what << "\n" << Log();
+        if (c.why) {
+            EXPECT_EQ(Count(std::string("[SOUND   ] Wave x.wav refused: ") + c.why + "\n"), 3) << c.what << "\n" << Log();
+        }
         EXPECT_EQ(located.kept + walked.kept + loaded.kept, 0) << c.what;
     }
 }

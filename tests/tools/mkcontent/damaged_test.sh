@@ -276,6 +276,8 @@ also "wave_field sound/blip.wav data I 0x7fffffff"
 also "wave_field sound/ambience.wav 32 H 1000"
 also "wave_field sound/river.wav 40 H 6"
 also "wave_field sound/action1.wav 24 I 0x80000000"
+# A stream cut inside its RIFF header's next chunk, before its format.
+also "head -c 16 '$tree/Tolvar/sound/action2.wav' > sound/action2.wav"
 media=(
     "verify: Tolvar/Movies/intro.avi: not played: not a movie file ("
     "verify: Tolvar/Movies/novl.avi: not played: it holds no video stream"
@@ -285,12 +287,15 @@ media=(
     "verify: Tolvar/sound/ambience.wav: logged: Wave sound\\ambience.wav refused: its ADPCM block of 1000 bytes does not hold the 2036 samples it names"
     "verify: Tolvar/sound/river.wav: logged: Wave sound\\river.wav refused: its ADPCM coefficient count 6 is not the standard 7"
     "verify: Tolvar/sound/action1.wav: logged: Wave sound\\action1.wav refused: its rate of 2147483648 Hz is past what the stream plays"
+    "verify: Tolvar/sound/action2.wav: logged: Wave sound\\action2.wav refused: the file ends before its format chunk"
+    "verify: Tolvar/sound/blip.wav: the wave walk refuses it: its data chunk claims 2147483647 bytes, more than the file holds"
 )
 if command -v convert > /dev/null 2>&1; then
     also "convert textures/bark.jpg -colorspace Gray -type grayscale textures/bark.jpg"
     also "convert textures/lake/weed.jpg -colorspace CMYK textures/lake/weed.jpg"
     media+=("verify: Tolvar/textures/bark.jpg: logged: JPG - textures\\bark.jpg is greyscale: only RGB files are read"
-            "verify: Tolvar/textures/lake/weed.jpg: logged: JPG - textures\\lake\\weed.jpg is CMYK: only RGB files are read")
+            "verify: Tolvar/textures/lake/weed.jpg: logged: JPG - textures\\lake\\weed.jpg is CMYK: only RGB files are read"
+            "verify: Tolvar/textures/bark.jpg: cTextureDX::JPGLoadTexture does not load it: greyscale: only RGB files are read")
 fi
 verify_tree "damaged media fields"
 for line in "${media[@]}"; do
@@ -321,6 +326,11 @@ damaged "python3 -c \"d = bytearray(open('$lbass/lbass.skin', 'rb').read()); i =
 skin_line="Invalid chunk in skin file /objects/fish/lbass/lbass.skin: efe4"
 game_names "parts chunk in the bass's skin" "$skin_line"
 verify_one "parts chunk in the bass's skin" "logged: $skin_line"
+# The second letter of the bass's make-up shader name garbled: the mesh it dresses takes the fallback, named.
+damaged "python3 -c \"d = bytearray(open('$lbass/lbass.skin', 'rb').read()); d[d.index(b'LbassShader') + 1] = 0xb9; open('$lbass/lbass.skin', 'wb').write(d)\""
+skin_line="Skin /objects/fish/lbass/lbass.skin: mesh 0 of level of detail 0: makeup Default shader name 'L\\xb9assShader' refused: it holds byte 0xb9 at 1; DefaultMESHShader is taken"
+game_names "garbled make-up shader name" "$skin_line"
+verify_one "garbled make-up shader name" "logged: $skin_line"
 
 # Values of the dock mist's effect script no float holds (1/0, 1e39, -1e300): the place, the
 # command, the argument and the value, in the game and in verify; the effect plays on with 0.
@@ -349,8 +359,10 @@ side_bomb() {
     python3 -c "d = bytearray(open('Fonts/fontmod.fnt', 'rb').read()); at = d.index(0, 4) + 1 + 20
 d[at:at + 4] = b'\xff\xff\xff\xff'; open('Fonts/fontmod.fnt', 'wb').write(d)"
 }
-# The menu font's first record's cell (code 33 at 0, 0) moved past the
-# texture, its last record cut: the font, or the one character, refused by a line.
+# The menu font's first record's cell (code 33 at 0, 0) moved past the texture, its
+# last record cut, its shader unknown or its name garbled, its first code outside the
+# table, its first left offset past the cell, its records gone: the font, the one
+# character or the table named by a line.
 font_patch() {
     python3 -c "import sys; d = bytearray(open('Fonts/fontmod.fnt', 'rb').read()); exec(sys.argv[1]); open('Fonts/fontmod.fnt', 'wb').write(d)" "$1"
 }
@@ -359,6 +371,11 @@ font_cases=(
     "side_bomb| refused: its texture sides are not 2 to 16384"
     "font_patch \"at = d.index(0, 4) + 1 + 28; d[at + 1:at + 3] = b'\\xff\\xff'\"|: character 33 refused: its cell at (65535, 0) passes the texture's 256 x 128"
     "font_patch \"d[-3:] = b''\"|: its last record refused: it is cut short, 4 of 7 bytes"
+    "font_patch \"d[4:11] = b'FontMox'\"| refused: its shader 'FontMox' does not load"
+    "font_patch \"d[5] = 0xb9\"| refused: its shader name holds byte 0xb9 at 1"
+    "font_patch \"d[d.index(0, 4) + 1 + 28] = 222\"|: 1 record code outside 33 to 127 skipped, the first 222 at byte 40"
+    "font_patch \"d[d.index(0, 4) + 1 + 28 + 5] = 255\"|: character 33 refused: its left offset 255 passes its cell width 10"
+    "font_patch \"del d[d.index(0, 4) + 1 + 28:]\"|: no character record follows its header"
 )
 # Each row: the damage, then the line after the font's name.
 for row in "${font_cases[@]}"; do

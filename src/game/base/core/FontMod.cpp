@@ -11,6 +11,7 @@
 #include "engine/core/io/FileManager.h"
 #include "engine/core/math/Matrix.h"
 #include "engine/render/Font.h"
+#include "engine/render/ShaderName.h"
 #include "engine/render/front/Render.h"
 #include "engine/shader/ShaderManager.h"
 #include "game/base/core/DrawFuncs.h"
@@ -130,6 +131,10 @@ int cFontMod::Load(const char* fileName)
         return 0;
     }
     const char* shaderName = reinterpret_cast<const char*>(bytes.data() + 4);
+    if (const std::string why = ShaderNameFault(shaderName); !why.empty()) {
+        ::Printf(CH_MOD_MENU, "Font '%s' refused: its shader name holds %s\n", m_FileName.c_str(), why.c_str());
+        return 0;
+    }
     ReleaseShaders();
     if (g_pShaderManager) {
         g_pShaderManager->BeginShadersLoad();
@@ -149,16 +154,20 @@ int cFontMod::Load(const char* fileName)
     m_nTexWidth = int(U32At(values + 20));
     m_nTexHeight = int(U32At(values + 24));
     size_t at = header + size_t(kHeaderValues) * 4;
+    cFontRecordTally tally;
     for (; at + kRecordSize <= bytes.size(); at += kRecordSize) {
         const uint8_t* record = bytes.data() + at;
-        if (!IsPrintable(record[0]))
+        if (!IsPrintable(record[0])) {
+            tally.Skipped(record[0], at);
             continue;
+        }
+        tally.Taken();
         const uint16_t u = U16At(record + 1), v = U16At(record + 3);
-        // The cell must lie in the texture: past its sides the glyph would show what the texture does not hold.
-        if (!FontCellFits(u, v, U32At(values), U32At(values + 4), m_nTexWidth, m_nTexHeight)) {
-            ::Printf(CH_MOD_MENU,
-                     "Font '%s': character %u refused: its cell at (%u, %u) passes the texture's %d x %d\n",
-                     m_FileName.c_str(), unsigned(record[0]), unsigned(u), unsigned(v), m_nTexWidth, m_nTexHeight);
+        if (const std::string why = FontRecordFault(u, v, record[5], U32At(values), U32At(values + 4), m_nTexWidth,
+                                                    m_nTexHeight);
+            !why.empty()) {
+            ::Printf(CH_MOD_MENU, "Font '%s': character %u refused: %s\n", m_FileName.c_str(), unsigned(record[0]),
+                     why.c_str());
             continue;
         }
         tFontModChar& entry = m_aChars[record[0] - kFirstCode];
@@ -171,6 +180,8 @@ int cFontMod::Load(const char* fileName)
     if (at < bytes.size())
         ::Printf(CH_MOD_MENU, "Font '%s': its last record refused: it is cut short, %zu of %d bytes\n",
                  m_FileName.c_str(), bytes.size() - at, kRecordSize);
+    else
+        tally.Report(CH_MOD_MENU, m_FileName.c_str(), "record code");
     return 1;
     unguard;
 }

@@ -61,8 +61,9 @@ public:
     cFontMod(const cFontMod&) = delete;
     cFontMod& operator=(const cFontMod&) = delete;
 
-    // 1 loaded; 0 the file does not open, its header is cut short or the glyph shader
-    // does not load; -1 the signature is wrong. Codes the file does not list keep their entries.
+    // 1 loaded; 0 the file does not open, its header is cut short, the glyph shader's name
+    // is garbled or the shader does not load; -1 the signature is wrong. Codes the file does
+    // not list keep their entries; records are checked as cFont's are (FontRecordFault).
     int Load(const char* fileName);
     // The name last given to Load.
     const char* GetFileName() const { return m_FileName.c_str(); }

@@ -195,6 +195,8 @@ TEST_F(FontMod, DamagedRecordsAreNamedAndLeftOut)
           "Font 't.fnt': character 66 refused: its cell at (0, 65535) passes the texture's 256 x 128\n" },
         { "the last record cut", valid.substr(0, valid.size() - 3), 127,
           "Font 't.fnt': its last record refused: it is cut short, 4 of 7 bytes\n" },
+        { "a left offset past the cell", tools::Font(PlanOf({ { 'D', 24, 0, 255, 6 } }), true), 'D',
+          "Font 't.fnt': character 68 refused: its left offset 255 passes its cell width 8\n" },
     };
     for (const auto& c : cases) {
         test::cLogCapture log;
@@ -211,6 +213,47 @@ TEST_F(FontMod, DamagedRecordsAreNamedAndLeftOut)
     LoadPlan(font, PlanOf({ { 'A', 248, 118, 0, 6 } }));
     EXPECT_EQ(font.GetCharEntry('A').m_wU, 248);
     EXPECT_EQ(log.Count("refused"), 0) << log.Get();
+    EXPECT_EQ(log.Count("skipped"), 0) << log.Get();
+}
+
+// Damage that leaves a file readable is said by a line: a garbled shader name is refused
+// before it is looked up, record codes outside 33 to 127 are skipped and counted, and a
+// file of its header alone says it holds no record.
+TEST_F(FontMod, GarbledNamesCodesAndAnEmptyTableAreNamed)
+{
+    const std::string valid = tools::Font(PlanOf(), true);
+    std::string garbled = valid, codes = valid;
+    garbled[5] = char(0xB9);
+    const size_t first = 4 + 8 + 28;
+    codes[first] = char(0xDE);
+    codes[first + 7 * 3] = 0;
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+        int result;
+        const char* line;
+    } cases[] = {
+        { "a garbled shader name", garbled, 0, "Font 't.fnt' refused: its shader name holds byte 0xb9 at 1\n" },
+        { "record codes outside the table", codes, 1,
+          "Font 't.fnt': 2 record codes outside 33 to 127 skipped, the first 222 at byte 40\n" },
+        { "the header alone", valid.substr(0, first), 1, "Font 't.fnt': no character record follows its header\n" },
+    };
+    for (const auto& c : cases) {
+        test::cLogCapture log;
+        cFontMod font;
+        EXPECT_EQ(LoadBytes(font, c.bytes), c.result) << c.what;
+        EXPECT_TRUE(log.Has(c.line)) << c.what << "\n" << log.Get();
+    }
+    test::cLogCapture log;
+    cFontMod font;
+    LoadBytes(font, garbled);
+    EXPECT_EQ(font.GetFontShader(), -1);
+    EXPECT_EQ(log.Count("Couldn't load shader"), 0) << "the garbled name is not looked up";
+    LoadBytes(font, codes);
+    EXPECT_EQ(font.GetCharEntry('!').m_byAdvance, 0);
+    EXPECT_EQ(font.GetCharEntry('"').m_byAdvance, 6);
+    EXPECT_EQ(font.GetCharEntry('$').m_byAdvance, 0);
 }
 
 TEST_F(FontMod, LoadTakesTheHeaderAndKeepsCodesALaterFileOmits)
