@@ -220,6 +220,8 @@ public:
     void MakeHeightCodes(int block);
     // The lowest and highest height codes over every block, after the blocks' codes change.
     void BoundHeights();
+    // The ray walk's height bounds of the grid's cells x0 .. x1 - 1 by z0 .. z1 - 1 and of the groups above them.
+    void MakeRayBounds(int x0, int z0, int x1, int z1);
     void ComputeMaxError(int block, int level, int x, int z, float* maxSq) const;
     float GetMaxError() const;
     uint8_t ComputeNodeErrors(int block, int level, int x, int z);
@@ -383,10 +385,15 @@ public:
     int32_t m_nNodesPerBlock;
     // Per block, bit v when its level v may hold level-of-detail flags: the closure passes over the rest.
     std::vector<uint16_t> m_LodLevels;
-    // Per block, every cell's lowest corner height (low 16 bits) and highest (high 16 bits), the
-    // finest bounds of the ray and segment walk; rows of 2^L + 4 records, the cells framed by two
-    // records on every side that the walk may read and never takes.
-    std::vector<uint32_t> m_CellRanges;
+    // The ray and segment walk's height bounds over the whole grid: on level 0 one record a cell, on
+    // level m one a group of 4^m x 4^m cells (2m <= L, so that groups keep within blocks). A record
+    // holds the lowest corner height less one (low 16 bits) and the highest plus one (high 16 bits);
+    // a hole, an empty slot or a group of nothing else holds 65535 and 0, which no walk takes. Each
+    // level's rows are framed by two such records on every side, which the walk may read.
+    std::vector<uint32_t> m_RayBounds;
+    int32_t m_nRayLevels = 0;
+    std::array<int32_t, 4> m_aRayOffset{};   // a level's first record, its frame's corner
+    std::array<int32_t, 4> m_aRayRow{};      // a level's records a row, the frame's included
     // The least minimum and the greatest maximum code of the blocks' roots: the ray and segment
     // walks keep to the part of a segment between them.
     int32_t m_nLowestCode = 0, m_nHighestCode = 255;
@@ -430,6 +437,9 @@ private:
     const tTerrainBlock* BlockAt(int column, int row) const;
     int HeightPlane(float* outY, float x, float z, tVect3* outNormal) const;
     int RayHitBlock(int column, int row, const tSegmentWalk& walk, tRayHit* hit) const;
+    // The hit record of a crossing at point (grid units) with the unscaled normal, its unit
+    // length to the last bit as the descent takes it when exact.
+    void FinishRayHit(const tVect3& point, const tVect3& normal, bool exact, tRayHit* hit) const;
     // A cell of the prepared box against the world segment; fills its record on first use.
     int RayHitInCell(int x, int z, const tVect3& start, const tVect3& end, tRayHit* hit);
     int Point2PointBlock(int column, int row, const tSegmentWalk& walk) const;

@@ -36,6 +36,9 @@ float LineDistSq(const tVect3& p, const tVect3& a, const tVect3& d)
     return LengthSq(Cross(d, Sub(p, a))) / dd;
 }
 
+// The bounds record nothing passes.
+constexpr uint32_t kNoBounds = 0xFFFF;
+
 uint8_t HeightCode(uint16_t h)
 {
     return uint8_t(std::floor(float(h) * 255.0f / 65536.0f));
@@ -52,8 +55,16 @@ void cTerrain::AllocBlockMaps()
     }
     m_nNodesPerBlock = total;
     m_Nodes.assign(size_t(m_nNodesPerBlock) * size_t(m_nBlocks), tTerrainNode{});
-    const size_t rangeSide = size_t(1 << m_nLevels) + 4;
-    m_CellRanges.assign(rangeSide * rangeSide * size_t(m_nBlocks), 0);
+    m_nRayLevels = std::min(m_nLevels / 2 + 1, int(m_aRayOffset.size()));
+    size_t records = 0;
+    for (int m = 0; m < m_nRayLevels; ++m) {
+        const int shift = m_nLevels - 2 * m;
+        const size_t row = (size_t(m_nBlocksX) << shift) + 4, rows = (size_t(m_nBlocksZ) << shift) + 4;
+        m_aRayRow[size_t(m)] = int32_t(row);
+        m_aRayOffset[size_t(m)] = int32_t(records + 2 * row + 2);
+        records += row * rows;
+    }
+    m_RayBounds.assign(records, kNoBounds);
 }
 
 void cTerrain::MakeHeightCodes(int b)
@@ -74,16 +85,51 @@ void cTerrain::MakeHeightCodes(int b)
                     node.m_nMaxCode = std::max(node.m_nMaxCode, child.m_nMaxCode);
                 }
             }
-    const int side = 1 << m_nLevels, n = m_nBlockVerts, rangeSide = side + 4;
-    const uint16_t* heights = m_Blocks[size_t(b)].m_pHeights;
-    uint32_t* ranges = m_CellRanges.data() + size_t(b) * size_t(rangeSide * rangeSide) + size_t(2 * rangeSide + 2);
-    for (int z = 0; z < side; ++z)
-        for (int x = 0; x < side; ++x) {
-            const uint16_t* h = heights + z * n + x;
-            const uint32_t lo = std::min(std::min(h[0], h[1]), std::min(h[n], h[n + 1]));
-            const uint32_t hi = std::max(std::max(h[0], h[1]), std::max(h[n], h[n + 1]));
-            ranges[z * rangeSide + x] = lo | (hi << 16);
+}
+
+void cTerrain::MakeRayBounds(int x0, int z0, int x1, int z1)
+{
+    const int L = m_nLevels, mask = (1 << L) - 1, n = m_nBlockVerts;
+    x0 = std::max(x0, 0);
+    z0 = std::max(z0, 0);
+    x1 = std::min(x1, m_nBlocksX << L);
+    z1 = std::min(z1, m_nBlocksZ << L);
+    uint32_t* cells = m_RayBounds.data() + m_aRayOffset[0];
+    for (int z = z0; z < z1; ++z)
+        for (int x = x0; x < x1; ++x) {
+            const tTerrainBlock* block = BlockAt(x >> L, z >> L);
+            const int lx = x & mask, lz = z & mask;
+            const uint32_t bit = (uint32_t(lz) << L) + uint32_t(lx);
+            uint32_t record = kNoBounds;
+            if (block && !(block->m_pHoleBits && ((block->m_pHoleBits[bit >> 3] >> (bit & 7)) & 1))) {
+                const uint16_t* h = block->m_pHeights + lz * n + lx;
+                const uint32_t lo = std::min(std::min(h[0], h[1]), std::min(h[n], h[n + 1]));
+                const uint32_t hi = std::max(std::max(h[0], h[1]), std::max(h[n], h[n + 1]));
+                record = (lo > 0 ? lo - 1 : 0) | std::min(hi + 1, 65535u) << 16;
+            }
+            cells[size_t(z) * size_t(m_aRayRow[0]) + size_t(x)] = record;
         }
+    // Each level's groups over the changed ones below, from their four by four.
+    for (int m = 1; m < m_nRayLevels; ++m) {
+        x0 >>= 2;
+        z0 >>= 2;
+        x1 = (x1 + 3) >> 2;
+        z1 = (z1 + 3) >> 2;
+        const uint32_t* below = m_RayBounds.data() + m_aRayOffset[size_t(m - 1)];
+        uint32_t* level = m_RayBounds.data() + m_aRayOffset[size_t(m)];
+        const size_t rowBelow = size_t(m_aRayRow[size_t(m - 1)]), row = size_t(m_aRayRow[size_t(m)]);
+        for (int z = z0; z < z1; ++z)
+            for (int x = x0; x < x1; ++x) {
+                uint32_t lo = 65535, hi = 0;
+                for (int j = 0; j < 4; ++j)
+                    for (int i = 0; i < 4; ++i) {
+                        const uint32_t r = below[size_t(4 * z + j) * rowBelow + size_t(4 * x + i)];
+                        lo = std::min(lo, r & 0xFFFF);
+                        hi = std::max(hi, r >> 16);
+                    }
+                level[size_t(z) * row + size_t(x)] = lo | hi << 16;
+            }
+    }
 }
 
 void cTerrain::BoundHeights()
@@ -136,6 +182,7 @@ void cTerrain::MakeBlockMaps()
             AddHole(b, int(entry >> 28), int((entry >> 14) & 0x3FFF), int(entry & 0x3FFF));
         }
     }
+    MakeRayBounds(0, 0, m_nBlocksX << m_nLevels, m_nBlocksZ << m_nLevels);
     ClearAllNodeFlags();
 }
 
