@@ -394,6 +394,13 @@ public:
     int32_t m_nRayLevels = 0;
     std::array<int32_t, 4> m_aRayOffset{};   // a level's first record, its frame's corner
     std::array<int32_t, 4> m_aRayRow{};      // a level's records a row, the frame's included
+    // A walk's view of a level: the record of the group its frame numbers (0, 0) and the steps to the
+    // next along its major and minor axes; by direction (the x and z flips, then the z-major bit) and level.
+    struct tRayFrame
+    {
+        int32_t m_nBase, m_nStepMajor, m_nStepMinor;
+    };
+    std::array<tRayFrame, 32> m_aRayFrames{};
     // The least minimum and the greatest maximum code of the blocks' roots: the ray and segment
     // walks keep to the part of a segment between them.
     int32_t m_nLowestCode = 0, m_nHighestCode = 255;

@@ -351,20 +351,12 @@ bool WalkGrid(const cTerrain& t, const cTerrain::tSegmentWalk& walk, tVect3* poi
     // A segment along a block's border line belongs to the block past it alone, as the slots are
     // numbered: the cells before the line are not its.
     const int jMin = dMinor == 0.0f && minor0 == float(int(minor0) & ~mask) ? int(minor0) : 0;
-    // Each level's record of the frame's group (0, 0) and its steps along the frame's axes.
-    const uint32_t* base[4] = {};
-    int stepMajor[4] = {}, stepMinor[4] = {};
-    for (int m = 0; m < levels; ++m) {
-        const int row = t.m_aRayRow[size_t(m)], nx = cellsX >> (2 * m), nz = cellsZ >> (2 * m);
-        base[m] = t.m_RayBounds.data() + t.m_aRayOffset[size_t(m)] + flipZ * (nz - 1) * row + flipX * (nx - 1);
-        const int sx = 1 - 2 * flipX, sz = flipZ ? -row : row;
-        stepMajor[m] = zMajor ? sz : sx;
-        stepMinor[m] = zMajor ? sx : sz;
-    }
+    const cTerrain::tRayFrame* frames = &t.m_aRayFrames[size_t((walk.m_nQuadrant | int(zMajor) << 2) * 4)];
+    const uint32_t* const bounds = t.m_RayBounds.data();
     float bestT = 2.0f;
     // The frame's cell (k, j), tested against the part ta..tb of the segment in its block's units:
     // true when a segment is blocked there; a ray keeps its nearest crossing.
-    auto take = [&](int k, int j, float ta, float tb) {
+    auto take = [&](int k, int j, float ta, float tb) __attribute__((always_inline)) {
         const int kx = zMajor ? j : k, kz = zMajor ? k : j;
         const int x = flipX ? cellsX - 1 - kx : kx, z = flipZ ? cellsZ - 1 - kz : kz;
         const uint16_t entry = t.m_BlockMap[size_t(z >> L) * size_t(t.m_nBlocksX) + size_t(x >> L)];
@@ -395,7 +387,7 @@ bool WalkGrid(const cTerrain& t, const cTerrain::tSegmentWalk& walk, tVect3* poi
         HeightBounds(s.y + rise * t0, s.y + rise * t1, riseMargin, lo, hi);
         for (int k = k0; k <= k1; ++k)
             for (int j = j0; j <= j1; ++j)
-                if (Passes(base[0][k * stepMajor[0] + j * stepMinor[0]], lo, hi) && take(k, j, t0, t1))
+                if (Passes(bounds[frames[0].m_nBase + k * frames[0].m_nStepMajor + j * frames[0].m_nStepMinor], lo, hi) && take(k, j, t0, t1))
                     return true;
         return bestT <= 1.0f;
     }
@@ -416,9 +408,10 @@ bool WalkGrid(const cTerrain& t, const cTerrain::tSegmentWalk& walk, tVect3* poi
         const int j1 = std::min(CellOf(minorBand + minorMargin, minorSide), minorCells - 1) >> shift;
         int lo = 0, hi = 0;
         HeightBounds(yAt, yBand, rowMargin, lo, hi);
-        const uint32_t* at = base[m] + (k >> shift) * stepMajor[m];
+        const cTerrain::tRayFrame& frame = frames[m];
+        const uint32_t* at = bounds + frame.m_nBase + (k >> shift) * frame.m_nStepMajor;
         for (int j = j0; j <= j1; ++j)
-            if (Passes(at[j * stepMinor[m]], lo, hi))
+            if (Passes(at[j * frame.m_nStepMinor], lo, hi))
                 return false;
         minorAt = minorBand;
         yAt = yBand;
@@ -448,8 +441,8 @@ bool WalkGrid(const cTerrain& t, const cTerrain::tSegmentWalk& walk, tVect3* poi
         const float ta = std::max(tAt - tMargin, 0.0f), tb = std::min(tNext + tMargin, 1.0f);
         tAt = tNext;
         const int jLo = std::min(std::max(j0, jMin), minorCells - 1), count = std::min(j1, minorCells - 1) - jLo;
-        const int step = stepMinor[0];
-        const uint32_t* at = base[0] + k * stepMajor[0] + jLo * step;
+        const int step = frames[0].m_nStepMinor;
+        const uint32_t* at = bounds + frames[0].m_nBase + k * frames[0].m_nStepMajor + jLo * step;
         const unsigned taken = unsigned((count >= 0) & Passes(at[0], lo, hi))
                                | unsigned((count >= 1) & Passes(at[step], lo, hi)) << 1
                                | unsigned((count >= 2) & Passes(at[2 * step], lo, hi)) << 2;

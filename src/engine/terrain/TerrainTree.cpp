@@ -63,6 +63,15 @@ void cTerrain::AllocBlockMaps()
         m_aRayRow[size_t(m)] = int32_t(row);
         m_aRayOffset[size_t(m)] = int32_t(records + 2 * row + 2);
         records += row * rows;
+        const int nx = m_nBlocksX << shift, nz = m_nBlocksZ << shift;
+        for (int direction = 0; direction < 8; ++direction) {
+            const int flipX = direction & 1, flipZ = (direction >> 1) & 1, zMajor = direction >> 2;
+            const int stepX = 1 - 2 * flipX, stepZ = flipZ ? -int(row) : int(row);
+            tRayFrame& frame = m_aRayFrames[size_t(direction * 4 + m)];
+            frame.m_nBase = m_aRayOffset[size_t(m)] + flipZ * (nz - 1) * int(row) + flipX * (nx - 1);
+            frame.m_nStepMajor = zMajor ? stepZ : stepX;
+            frame.m_nStepMinor = zMajor ? stepX : stepZ;
+        }
     }
     m_RayBounds.assign(records, kNoBounds);
 }
