@@ -387,10 +387,14 @@ public:
     std::vector<uint16_t> m_LodLevels;
     // The ray and segment walk's height bounds over the whole grid: on level 0 one record a cell, on
     // level m one a group of 4^m x 4^m cells (2m <= L, so that groups keep within blocks). A record
-    // holds the lowest corner height less one (low 16 bits) and the highest plus one (high 16 bits);
-    // a hole, an empty slot or a group of nothing else holds 65535 and 0, which no walk takes. Each
-    // level's rows are framed by two such records on every side, which the walk may read.
-    std::vector<uint32_t> m_RayBounds;
+    // holds the lowest and the highest corner height under it in height steps; a hole, an empty slot
+    // or a group of nothing else holds bounds that no height lies within. Each level's rows are
+    // framed by two such records on every side, which the walk may read.
+    struct tRayBound
+    {
+        float m_fLo, m_fHi;
+    };
+    std::vector<tRayBound> m_RayBounds;
     int32_t m_nRayLevels = 0;
     std::array<int32_t, 4> m_aRayOffset{};   // a level's first record, its frame's corner
     std::array<int32_t, 4> m_aRayRow{};      // a level's records a row, the frame's included

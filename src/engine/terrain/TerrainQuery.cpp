@@ -233,6 +233,33 @@ bool HeightSpan(const cTerrain& t, const tVect3& s, const tVect3& e, float inv, 
     return true;
 }
 
+// Whether p..q (world) starts above the ground and ends below it, or the other way, with the whole
+// of it (sb..eb in block units, inside the grid) over present blocks without holes and seams that
+// meet: it then crosses the ground somewhere, and no walk is needed.
+[[gnu::noinline]] bool EndsAcross(const cTerrain& t, const tVect3& p, const tVect3& q, const tVect3& sb, const tVect3& eb)
+{
+    if (!t.m_bWholeSeams)
+        return false;
+    const float w = float(t.m_nBlocksX), h = float(t.m_nBlocksZ);
+    if (!(sb.x > 0.0f && sb.x < w && sb.z > 0.0f && sb.z < h && eb.x > 0.0f && eb.x < w && eb.z > 0.0f && eb.z < h))
+        return false;
+    float hp = 0.0f, hq = 0.0f;
+    if (!t.GetHeight(&hp, p.x, p.z) || !t.GetHeight(&hq, q.x, q.z))
+        return false;
+    if (!((p.y > hp && q.y < hq) || (p.y < hp && q.y > hq)))
+        return false;
+    const auto broken = [&](int column, int row) {
+        if (unsigned(column) >= unsigned(t.m_nBlocksX) || unsigned(row) >= unsigned(t.m_nBlocksZ))
+            return true;
+        const uint16_t entry = t.m_BlockMap[size_t(row) * size_t(t.m_nBlocksX) + size_t(column)];
+        if (entry == cTerrain::EMPTY_SLOT)
+            return true;
+        const tTerrainBlock& block = t.m_Blocks[entry];
+        return block.m_pHoleBits && block.m_wHoles;
+    };
+    return !WalkSlots(sb, eb, broken);
+}
+
 // The descent's slot walk: sb..eb (block units) cut to the grid and to the heights of its ground,
 // or the one slot that holds it; false when nothing is left to walk.
 bool DescentSlots(const cTerrain& t, const tVect3& s, const tVect3& e, float inv, tVect3& sb, tVect3& eb, int& column,
@@ -292,17 +319,17 @@ template <bool ray>
 inline bool CellCrossingLanes(const uint16_t* heights, int verts, const tVect3& p, const tVect3& q, int x, int z,
                               tVect3* point, tVect3* normal, float* at);
 
-// The integer bounds of heights ya..yb widened by m, as the bounds records are compared with
-// them: the lowest at least 1 and the highest at most 65534, which every record of a cell passes.
-[[gnu::always_inline]] inline void HeightBounds(float ya, float yb, float m, int& lo, int& hi)
+// The heights ya..yb widened by m, and by the two steps a cell's corners' rounding to whole
+// steps may hide: the bounds the records are compared with.
+[[gnu::always_inline]] inline void HeightBounds(float ya, float yb, float m, float& lo, float& hi)
 {
-    lo = int(std::min(std::max(std::min(ya, yb) - m, 1.0f), 65535.0f));
-    hi = int(std::min(std::max(std::max(ya, yb) + m, -1.0f), 65533.0f)) + 1;
+    lo = std::min(ya, yb) - (m + 2.0f);
+    hi = std::max(ya, yb) + (m + 2.0f);
 }
 
-[[gnu::always_inline]] inline bool Passes(uint32_t record, int lo, int hi)
+[[gnu::always_inline]] inline bool Passes(const cTerrain::tRayBound& record, float lo, float hi)
 {
-    return (int(record >> 16) >= lo) & (int(record & 0xFFFF) <= hi);
+    return (record.m_fHi >= lo) & (record.m_fLo <= hi);
 }
 
 // The walk over the grid's cells along walk's segment (grid units), front to back, not
@@ -352,7 +379,7 @@ bool WalkGrid(const cTerrain& t, const cTerrain::tSegmentWalk& walk, tVect3* poi
     // numbered: the cells before the line are not its.
     const int jMin = dMinor == 0.0f && minor0 == float(int(minor0) & ~mask) ? int(minor0) : 0;
     const cTerrain::tRayFrame* frames = &t.m_aRayFrames[size_t((walk.m_nQuadrant | int(zMajor) << 2) * 4)];
-    const uint32_t* const bounds = t.m_RayBounds.data();
+    const cTerrain::tRayBound* const bounds = t.m_RayBounds.data();
     float bestT = 2.0f;
     // The frame's cell (k, j), tested against the part ta..tb of the segment in its block's units:
     // true when a segment is blocked there; a ray keeps its nearest crossing.
@@ -383,7 +410,7 @@ bool WalkGrid(const cTerrain& t, const cTerrain::tSegmentWalk& walk, tVect3* poi
         const int k1 = std::min(CellOf(major0 + dMajor * t1 + margin, majorSide), majorCells - 1);
         const int j0 = std::max(CellOf(minor0 + dMinor * t0 - margin, minorSide), jMin);
         const int j1 = std::min(CellOf(minor0 + dMinor * t1 + margin, minorSide), minorCells - 1);
-        int lo = 0, hi = 0;
+        float lo = 0.0f, hi = 0.0f;
         HeightBounds(s.y + rise * t0, s.y + rise * t1, riseMargin, lo, hi);
         for (int k = k0; k <= k1; ++k)
             for (int j = j0; j <= j1; ++j)
@@ -406,10 +433,10 @@ bool WalkGrid(const cTerrain& t, const cTerrain::tSegmentWalk& walk, tVect3* poi
         const float minorBand = minor0 + dMinor * tBand, yBand = s.y + rise * tBand;
         const int j0 = std::max(CellOf(minorAt - minorMargin, minorSide), jMin) >> shift;
         const int j1 = std::min(CellOf(minorBand + minorMargin, minorSide), minorCells - 1) >> shift;
-        int lo = 0, hi = 0;
+        float lo = 0.0f, hi = 0.0f;
         HeightBounds(yAt, yBand, rowMargin, lo, hi);
         const cTerrain::tRayFrame& frame = frames[m];
-        const uint32_t* at = bounds + frame.m_nBase + (k >> shift) * frame.m_nStepMajor;
+        const cTerrain::tRayBound* at = bounds + frame.m_nBase + (k >> shift) * frame.m_nStepMajor;
         for (int j = j0; j <= j1; ++j)
             if (Passes(at[j * frame.m_nStepMinor], lo, hi))
                 return false;
@@ -434,7 +461,7 @@ bool WalkGrid(const cTerrain& t, const cTerrain::tSegmentWalk& walk, tVect3* poi
         const float tNext = std::min(std::max((float(k + 1) - major0) * inv, t0), t1);
         const float minorNext = minor0 + dMinor * tNext, yNext = s.y + rise * tNext;
         const int j0 = CellOf(minorAt - minorMargin, minorSide), j1 = CellOf(minorNext + minorMargin, minorSide);
-        int lo = 0, hi = 0;
+        float lo = 0.0f, hi = 0.0f;
         HeightBounds(yAt, yNext, rowMargin, lo, hi);
         minorAt = minorNext;
         yAt = yNext;
@@ -442,7 +469,7 @@ bool WalkGrid(const cTerrain& t, const cTerrain::tSegmentWalk& walk, tVect3* poi
         tAt = tNext;
         const int jLo = std::min(std::max(j0, jMin), minorCells - 1), count = std::min(j1, minorCells - 1) - jLo;
         const int step = frames[0].m_nStepMinor;
-        const uint32_t* at = bounds + frames[0].m_nBase + k * frames[0].m_nStepMajor + jLo * step;
+        const cTerrain::tRayBound* at = bounds + frames[0].m_nBase + k * frames[0].m_nStepMajor + jLo * step;
         const unsigned taken = unsigned((count >= 0) & Passes(at[0], lo, hi))
                                | unsigned((count >= 1) & Passes(at[step], lo, hi)) << 1
                                | unsigned((count >= 2) & Passes(at[2 * step], lo, hi)) << 2;
@@ -833,8 +860,12 @@ int cTerrain::Point2Point(const tVect3* p1, const tVect3* p2)
         return p1->y > h && h > p2->y ? 0 : 1;
     }
     const tSegmentWalk walk(*this, s, e);
-    if (walk.m_bCells)
+    if (walk.m_bCells) {
+        // A segment longer than a slot's side answers faster from its ends' heights than by its cells.
+        if (walk.m_fMajor > float(1 << m_nLevels) && EndsAcross(*this, *p1, *p2, sb, eb))
+            return 0;
         return WalkGrid<false>(*this, walk, nullptr, nullptr) ? 0 : 1;
+    }
     int column = 0, row = 0;
     bool oneSlot = false;
     if (!DescentSlots(*this, s, e, inv, sb, eb, column, row, oneSlot))

@@ -37,7 +37,7 @@ float LineDistSq(const tVect3& p, const tVect3& a, const tVect3& d)
 }
 
 // The bounds record nothing passes.
-constexpr uint32_t kNoBounds = 0xFFFF;
+constexpr cTerrain::tRayBound kNoBounds = { 1e30f, -1e30f };
 
 uint8_t HeightCode(uint16_t h)
 {
@@ -103,18 +103,17 @@ void cTerrain::MakeRayBounds(int x0, int z0, int x1, int z1)
     z0 = std::max(z0, 0);
     x1 = std::min(x1, m_nBlocksX << L);
     z1 = std::min(z1, m_nBlocksZ << L);
-    uint32_t* cells = m_RayBounds.data() + m_aRayOffset[0];
+    tRayBound* cells = m_RayBounds.data() + m_aRayOffset[0];
     for (int z = z0; z < z1; ++z)
         for (int x = x0; x < x1; ++x) {
             const tTerrainBlock* block = BlockAt(x >> L, z >> L);
             const int lx = x & mask, lz = z & mask;
             const uint32_t bit = (uint32_t(lz) << L) + uint32_t(lx);
-            uint32_t record = kNoBounds;
+            tRayBound record = kNoBounds;
             if (block && !(block->m_pHoleBits && ((block->m_pHoleBits[bit >> 3] >> (bit & 7)) & 1))) {
                 const uint16_t* h = block->m_pHeights + lz * n + lx;
-                const uint32_t lo = std::min(std::min(h[0], h[1]), std::min(h[n], h[n + 1]));
-                const uint32_t hi = std::max(std::max(h[0], h[1]), std::max(h[n], h[n + 1]));
-                record = (lo > 0 ? lo - 1 : 0) | std::min(hi + 1, 65535u) << 16;
+                record.m_fLo = float(std::min(std::min(h[0], h[1]), std::min(h[n], h[n + 1])));
+                record.m_fHi = float(std::max(std::max(h[0], h[1]), std::max(h[n], h[n + 1])));
             }
             cells[size_t(z) * size_t(m_aRayRow[0]) + size_t(x)] = record;
         }
@@ -124,19 +123,19 @@ void cTerrain::MakeRayBounds(int x0, int z0, int x1, int z1)
         z0 >>= 2;
         x1 = (x1 + 3) >> 2;
         z1 = (z1 + 3) >> 2;
-        const uint32_t* below = m_RayBounds.data() + m_aRayOffset[size_t(m - 1)];
-        uint32_t* level = m_RayBounds.data() + m_aRayOffset[size_t(m)];
+        const tRayBound* below = m_RayBounds.data() + m_aRayOffset[size_t(m - 1)];
+        tRayBound* level = m_RayBounds.data() + m_aRayOffset[size_t(m)];
         const size_t rowBelow = size_t(m_aRayRow[size_t(m - 1)]), row = size_t(m_aRayRow[size_t(m)]);
         for (int z = z0; z < z1; ++z)
             for (int x = x0; x < x1; ++x) {
-                uint32_t lo = 65535, hi = 0;
+                tRayBound group = kNoBounds;
                 for (int j = 0; j < 4; ++j)
                     for (int i = 0; i < 4; ++i) {
-                        const uint32_t r = below[size_t(4 * z + j) * rowBelow + size_t(4 * x + i)];
-                        lo = std::min(lo, r & 0xFFFF);
-                        hi = std::max(hi, r >> 16);
+                        const tRayBound& r = below[size_t(4 * z + j) * rowBelow + size_t(4 * x + i)];
+                        group.m_fLo = std::min(group.m_fLo, r.m_fLo);
+                        group.m_fHi = std::max(group.m_fHi, r.m_fHi);
                     }
-                level[size_t(z) * row + size_t(x)] = lo | hi << 16;
+                level[size_t(z) * row + size_t(x)] = group;
             }
     }
 }
