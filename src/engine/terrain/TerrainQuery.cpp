@@ -187,7 +187,7 @@ inline float BlockUnit(int levels)
 // Whether the segment sb..eb (block units) is walked as a vertical one: its span, once clipped to
 // the grid as the slot walk clips it, is below 2^-23 on both axes. A segment within the grid is
 // not clipped.
-bool IsVertical(const cTerrain& t, tVect3 sb, tVect3 eb)
+[[gnu::always_inline]] inline bool IsVertical(const cTerrain& t, tVect3 sb, tVect3 eb)
 {
     const bool tiny = std::fabs(eb.x - sb.x) < 0x1p-23f && std::fabs(eb.z - sb.z) < 0x1p-23f;
     const float w = float(t.m_nBlocksX), h = float(t.m_nBlocksZ);
@@ -763,9 +763,16 @@ void cTerrain::FinishRayHit(const tVect3& point, const tVect3& normal, bool exac
     hit->m_vPoint = tVect3(point.x * m_vCellSize.x + m_vOrigin.x, point.y * m_vCellSize.y + m_vOrigin.y,
                            point.z * m_vCellSize.z + m_vOrigin.z);
     const tVect3 n(normal.x * m_vInvCellSize.x, normal.y * m_vInvCellSize.y, normal.z * m_vInvCellSize.z);
-    // One division for the three components, but for the descent's records.
-    const float len = std::sqrt(Dot(n, n)), scale = 1.0f / len;
-    hit->m_vNormal = exact || len == 0.0f ? Unit(n) : tVect3(n.x * scale, n.y * scale, n.z * scale);
+    if (exact) {
+        hit->m_vNormal = Unit(n);
+    } else {
+        // The reciprocal square root refined by one Newton step: within a few units in the last
+        // place, without the division's and the root's wait. The normal of a crossing is never 0.
+        const float lenSq = Dot(n, n);
+        const float r = _mm_cvtss_f32(_mm_rsqrt_ss(_mm_set_ss(lenSq)));
+        const float scale = r * (1.5f - 0.5f * lenSq * r * r);
+        hit->m_vNormal = tVect3(n.x * scale, n.y * scale, n.z * scale);
+    }
     hit->m_nStaticModel = -1;
 }
 
