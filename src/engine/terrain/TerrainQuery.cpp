@@ -341,7 +341,7 @@ inline bool CellCrossingLanes(const uint16_t* heights, int verts, const tVect3& 
 // against the part of the segment over the row: a crossing is then found as near as the
 // descent's clips find it.
 template <bool ray>
-bool WalkGrid(const cTerrain& t, const cTerrain::tSegmentWalk& walk, tVect3* point, tVect3* normal)
+[[gnu::noinline]] bool WalkGrid(const cTerrain& t, const cTerrain::tSegmentWalk& walk, tVect3* point, tVect3* normal)
 {
     const int L = t.m_nLevels, mask = (1 << L) - 1, levels = t.m_nRayLevels;
     const bool zMajor = walk.m_bZMajor;
@@ -809,7 +809,7 @@ int cTerrain::RayHit(const tVect3* start, const tVect3* end, tRayHit* hit)
     hit->m_anReserved[0] = octant;
     hit->m_anReserved[1] = quadrant;
     const float inv = BlockUnit(m_nLevels);
-    tVect3 sb(s.x * inv, 0.0f, s.z * inv), eb(e.x * inv, 0.0f, e.z * inv);
+    const tVect3 sb(s.x * inv, 0.0f, s.z * inv), eb(e.x * inv, 0.0f, e.z * inv);
     if (IsVertical(*this, sb, eb)) {
         float h = 0.0f;
         if (GetHeightAndNormal(&h, start->x, start->z, &hit->m_vNormal) && start->y > h && h > end->y) {
@@ -829,11 +829,12 @@ int cTerrain::RayHit(const tVect3* start, const tVect3* end, tRayHit* hit)
     }
     int column = 0, row = 0;
     bool oneSlot = false;
-    if (!DescentSlots(*this, s, e, inv, sb, eb, column, row, oneSlot))
+    tVect3 b0 = sb, b1 = eb;
+    if (!DescentSlots(*this, s, e, inv, b0, b1, column, row, oneSlot))
         return 0;
     if (oneSlot)
         return RayHitBlock(column, row, walk, hit);
-    return WalkSlots(sb, eb, [&](int c, int r) { return RayHitBlock(c, r, walk, hit) != 0; }) ? 1 : 0;
+    return WalkSlots(b0, b1, [&](int c, int r) { return RayHitBlock(c, r, walk, hit) != 0; }) ? 1 : 0;
 }
 
 int cTerrain::Point2PointBlock(int column, int row, const tSegmentWalk& walk) const
@@ -859,7 +860,7 @@ int cTerrain::Point2Point(const tVect3* p1, const tVect3* p2)
     if (!Finite(s) || !Finite(e) || m_Nodes.empty())
         return 1;
     const float inv = BlockUnit(m_nLevels);
-    tVect3 sb(s.x * inv, 0.0f, s.z * inv), eb(e.x * inv, 0.0f, e.z * inv);
+    const tVect3 sb(s.x * inv, 0.0f, s.z * inv), eb(e.x * inv, 0.0f, e.z * inv);
     if (IsVertical(*this, sb, eb)) {
         float h = 0.0f;
         if (!GetHeight(&h, p1->x, p1->z))
@@ -875,11 +876,12 @@ int cTerrain::Point2Point(const tVect3* p1, const tVect3* p2)
     }
     int column = 0, row = 0;
     bool oneSlot = false;
-    if (!DescentSlots(*this, s, e, inv, sb, eb, column, row, oneSlot))
+    tVect3 b0 = sb, b1 = eb;
+    if (!DescentSlots(*this, s, e, inv, b0, b1, column, row, oneSlot))
         return 1;
     if (oneSlot)
         return Point2PointBlock(column, row, walk);
-    return WalkSlots(sb, eb, [&](int c, int r) { return Point2PointBlock(c, r, walk) == 0; }) ? 0 : 1;
+    return WalkSlots(b0, b1, [&](int c, int r) { return Point2PointBlock(c, r, walk) == 0; }) ? 0 : 1;
 }
 
 void cTerrain::PrepareBoxQuery(const tAABB& box)
