@@ -187,17 +187,21 @@ inline float BlockUnit(int levels)
 // Whether the segment sb..eb (block units) is walked as a vertical one: its span, once clipped to
 // the grid as the slot walk clips it, is below 2^-23 on both axes. A segment within the grid is
 // not clipped.
-[[gnu::always_inline]] inline bool IsVertical(const cTerrain& t, tVect3 sb, tVect3 eb)
+[[gnu::noinline]] bool ClippedVertical(const cTerrain& t, tVect3 sb, tVect3 eb)
 {
-    const bool tiny = std::fabs(eb.x - sb.x) < 0x1p-23f && std::fabs(eb.z - sb.z) < 0x1p-23f;
-    const float w = float(t.m_nBlocksX), h = float(t.m_nBlocksZ);
-    const bool inside = sb.x > 0.0f && sb.x < w && sb.z > 0.0f && sb.z < h && eb.x > 0.0f && eb.x < w && eb.z > 0.0f
-                        && eb.z < h;
-    if (inside)
-        return tiny;
-    if (!cTerrain::ClipSegment2D(sb, eb, w, h))
+    if (!cTerrain::ClipSegment2D(sb, eb, float(t.m_nBlocksX), float(t.m_nBlocksZ)))
         return false;
     return std::fabs(eb.x - sb.x) < 0x1p-23f && std::fabs(eb.z - sb.z) < 0x1p-23f;
+}
+
+[[gnu::always_inline]] inline bool IsVertical(const cTerrain& t, const tVect3& sb, const tVect3& eb)
+{
+    const bool tiny = (std::fabs(eb.x - sb.x) < 0x1p-23f) & (std::fabs(eb.z - sb.z) < 0x1p-23f);
+    const float w = float(t.m_nBlocksX), h = float(t.m_nBlocksZ);
+    // The tests as one value, not a branch each.
+    const bool inside = (std::min(sb.x, eb.x) > 0.0f) & (std::max(sb.x, eb.x) < w) & (std::min(sb.z, eb.z) > 0.0f)
+                        & (std::max(sb.z, eb.z) < h);
+    return inside ? tiny : ClippedVertical(t, sb, eb);
 }
 
 // The slot walk's segment sb..eb cut to the part of s..e (grid units) between the lowest and the
