@@ -449,8 +449,10 @@ template <bool ray>
         tAt = tBand;
         return true;
     };
+    // A walk of a few rows gains nothing from passing groups of them.
+    const bool bands = levels > 1 && k1 - k0 >= 3;
     for (int k = k0; k <= k1; ++k) {
-        if ((k & 3) == 0 && levels > 1) {
+        if (bands && (k & 3) == 0) {
             int m = 1;
             while (m + 1 < levels && (k & ((1 << (2 * m + 2)) - 1)) == 0)
                 ++m;
@@ -483,7 +485,7 @@ template <bool ray>
             if (take(k, jLo + __builtin_ctz(m), ta, tb))
                 return true;
         // A crossing in a later row lies past this one's far side, less the margin.
-        if (ray && bestT <= 1.0f && bestT < (float(k + 1) - margin - major0) * inv)
+        if (ray && ((bestT <= 1.0f) & (bestT < (float(k + 1) - margin - major0) * inv)))
             return true;
     }
     return bestT <= 1.0f;
