@@ -394,7 +394,8 @@ template <bool ray>
         const uint16_t* heights = t.m_Blocks[entry].m_pHeights;
         const float ox = float(x & ~mask), oz = float(z & ~mask);
         const tVect3 p0(s.x - ox, s.y, s.z - oz), q0(e.x - ox, e.y, e.z - oz);
-        const tVect3 p = ta <= 0.0f ? p0 : Lerp(p0, q0, ta), q = tb >= 1.0f ? q0 : Lerp(p0, q0, tb);
+        // Each end from its own side: at ta 0 and tb 1 the segment's own ends, with no branch on them.
+        const tVect3 p = Lerp(p0, q0, ta), q = Lerp(q0, p0, 1.0f - tb);
         if (!ray)
             return CellCrossingLanes<false>(heights, t.m_nBlockVerts, p, q, x & mask, z & mask, nullptr, nullptr,
                                             nullptr);
