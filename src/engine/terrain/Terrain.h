@@ -329,7 +329,7 @@ public:
     virtual int Point2Point(const tVect3* p1, const tVect3* p2);
     // Clips p..q to 0 <= x <= w, 0 <= z <= h (x and z in the first and third component); 0 when nothing is left.
     static int ClipSegment2D(tVect3& p, tVect3& q, float w, float h);
-    // A ray's or segment's walk over the cells of the blocks it crosses, internal to the queries.
+    // A ray's or segment's walk over the grid's cells, internal to the queries.
     struct tSegmentWalk;
 
     // Set by the level.

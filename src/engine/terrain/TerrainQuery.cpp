@@ -1,12 +1,12 @@
 // Height, normal, ray and segment queries on the full-resolution grid. The
-// ray queries walk the block slots a segment crosses in 2D (a segment well
-// inside one slot goes straight to it), and in each block the rows of cells
-// along it, front to back, passing every cell whose corner heights lie wholly
-// above or below the segment's heights over it and every block the segment
-// passes wholly above or below. A cell that may hold a crossing is tested
-// against the whole segment; a ray keeps the nearest crossing and stops once
-// no later row can hold a nearer one. A segment whose margins would reach far
-// into a cell descends the quadtree, clipped to every node's box.
+// ray queries walk the rows of cells a segment crosses over the whole grid,
+// front to back and across blocks, passing every cell, and every group of
+// 4 x 4 or 16 x 16 cells, whose corner heights lie wholly above or below the
+// segment's heights over it. A cell that may hold a crossing is tested against
+// the part of the segment over its row; a ray keeps the nearest crossing and
+// stops once no later row can hold a nearer one. A segment whose margins would
+// reach far into a cell walks the block slots it crosses and descends each
+// one's quadtree, clipped to every node's box.
 // A box prepared for the level's hit cache walks the same 2D cell path per segment,
 // over cell records that keep corners, planes and normals from segment to segment.
 
