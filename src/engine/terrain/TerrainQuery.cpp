@@ -441,9 +441,15 @@ template <bool ray>
         float lo = 0.0f, hi = 0.0f;
         HeightBounds(yAt, yBand, rowMargin, lo, hi);
         const cTerrain::tRayFrame& frame = frames[m];
-        const cTerrain::tRayBound* at = bounds + frame.m_nBase + (k >> shift) * frame.m_nStepMajor;
-        for (int j = j0; j <= j1; ++j)
-            if (Passes(at[j * frame.m_nStepMinor], lo, hi))
+        // The reads stay within the level's frame: a first group past the last reaches none.
+        const int step = frame.m_nStepMinor, count = j1 - j0, first = std::min(j0, (minorCells - 1) >> shift);
+        const cTerrain::tRayBound* at = bounds + frame.m_nBase + (k >> shift) * frame.m_nStepMajor + first * step;
+        // The band's first three groups as one value, not a branch each; more only past the margins.
+        if ((count >= 0) & (Passes(at[0], lo, hi) | ((count >= 1) & Passes(at[step], lo, hi))
+                            | ((count >= 2) & Passes(at[2 * step], lo, hi))))
+            return false;
+        for (int j = 3; j <= count; ++j)
+            if (Passes(at[j * step], lo, hi))
                 return false;
         minorAt = minorBand;
         yAt = yBand;
