@@ -458,18 +458,23 @@ template <bool ray>
     };
     // A walk of a few rows gains nothing from passing groups of them.
     const bool bands = levels > 1 && k1 - k0 >= 3;
+    int climb = 1;   // the highest level the next band may take
     for (int k = k0; k <= k1; ++k) {
         if (bands && (k & 3) == 0) {
+            // A larger group is tried only after the one below it was passed: near the ground,
+            // where the walk spends its rows, it would rarely be.
             int m = 1;
-            while (m + 1 < levels && (k & ((1 << (2 * m + 2)) - 1)) == 0)
+            while (m < climb && (k & ((1 << (2 * m + 2)) - 1)) == 0)
                 ++m;
             for (; m >= 1; --m)
                 if (passBand(m, k))
                     break;
             if (m >= 1) {
+                climb = std::min(m + 1, levels - 1);
                 k += (1 << (2 * m)) - 1;
                 continue;
             }
+            climb = 1;
         }
         const float tNext = std::min(std::max((float(k + 1) - major0) * inv, t0), t1);
         const float minorNext = minor0 + dMinor * tNext, yNext = s.y + rise * tNext;
