@@ -323,8 +323,8 @@ template <bool ray>
 inline bool CellCrossingLanes(const uint16_t* heights, int verts, const tVect3& p, const tVect3& q, int x, int z,
                               tVect3* point, tVect3* normal, float* at);
 
-// The heights ya..yb widened by m, and by the two steps a cell's corners' rounding to whole
-// steps may hide: the bounds the records are compared with.
+// The heights ya..yb widened by m and by two steps more, the slack of the whole-step bounds
+// the walk compared before: the bounds the records are compared with.
 [[gnu::always_inline]] inline void HeightBounds(float ya, float yb, float m, float& lo, float& hi)
 {
     lo = std::min(ya, yb) - (m + 2.0f);
