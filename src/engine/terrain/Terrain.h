@@ -220,6 +220,8 @@ public:
     void MakeHeightCodes(int block);
     // The lowest and highest height codes over every block, after the blocks' codes change.
     void BoundHeights();
+    // The ray walk's height bounds of the grid's cells x0 .. x1 - 1 by z0 .. z1 - 1 and of the groups above them.
+    void MakeRayBounds(int x0, int z0, int x1, int z1);
     void ComputeMaxError(int block, int level, int x, int z, float* maxSq) const;
     float GetMaxError() const;
     uint8_t ComputeNodeErrors(int block, int level, int x, int z);
@@ -327,7 +329,7 @@ public:
     virtual int Point2Point(const tVect3* p1, const tVect3* p2);
     // Clips p..q to 0 <= x <= w, 0 <= z <= h (x and z in the first and third component); 0 when nothing is left.
     static int ClipSegment2D(tVect3& p, tVect3& q, float w, float h);
-    // A ray's or segment's walk over the cells of the blocks it crosses, internal to the queries.
+    // A ray's or segment's walk over the grid's cells, internal to the queries.
     struct tSegmentWalk;
 
     // Set by the level.
@@ -383,10 +385,26 @@ public:
     int32_t m_nNodesPerBlock;
     // Per block, bit v when its level v may hold level-of-detail flags: the closure passes over the rest.
     std::vector<uint16_t> m_LodLevels;
-    // Per block, every cell's lowest corner height (low 16 bits) and highest (high 16 bits), the
-    // finest bounds of the ray and segment walk; rows of 2^L + 4 records, the cells framed by two
-    // records on every side that the walk may read and never takes.
-    std::vector<uint32_t> m_CellRanges;
+    // The ray and segment walk's height bounds over the whole grid: on level 0 one record a cell, on
+    // level m one a group of 4^m x 4^m cells (2m <= L, so that groups keep within blocks). A record
+    // holds the lowest and the highest corner height under it in height steps; a hole, an empty slot
+    // or a group of nothing else holds bounds that no height lies within. Each level's rows are
+    // framed by two such records on every side, which the walk may read.
+    struct tRayBound
+    {
+        float m_fLo, m_fHi;
+    };
+    std::vector<tRayBound> m_RayBounds;
+    int32_t m_nRayLevels = 0;
+    std::array<int32_t, 4> m_aRayOffset{};   // a level's first record, its frame's corner
+    std::array<int32_t, 4> m_aRayRow{};      // a level's records a row, the frame's included
+    // A walk's view of a level: the record of the group its frame numbers (0, 0) and the steps to the
+    // next along its major and minor axes; by direction (the x and z flips, then the z-major bit) and level.
+    struct tRayFrame
+    {
+        int32_t m_nBase, m_nStepMajor, m_nStepMinor;
+    };
+    std::array<tRayFrame, 32> m_aRayFrames{};
     // The least minimum and the greatest maximum code of the blocks' roots: the ray and segment
     // walks keep to the part of a segment between them.
     int32_t m_nLowestCode = 0, m_nHighestCode = 255;
@@ -430,6 +448,9 @@ private:
     const tTerrainBlock* BlockAt(int column, int row) const;
     int HeightPlane(float* outY, float x, float z, tVect3* outNormal) const;
     int RayHitBlock(int column, int row, const tSegmentWalk& walk, tRayHit* hit) const;
+    // The hit record of a crossing at point (grid units) with the unscaled normal, its unit
+    // length to the last bit as the descent takes it when exact.
+    void FinishRayHit(const tVect3& point, const tVect3& normal, bool exact, tRayHit* hit) const;
     // A cell of the prepared box against the world segment; fills its record on first use.
     int RayHitInCell(int x, int z, const tVect3& start, const tVect3& end, tRayHit* hit);
     int Point2PointBlock(int column, int row, const tSegmentWalk& walk) const;

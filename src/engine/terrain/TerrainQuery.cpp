@@ -1,12 +1,12 @@
 // Height, normal, ray and segment queries on the full-resolution grid. The
-// ray queries walk the block slots a segment crosses in 2D (a segment well
-// inside one slot goes straight to it), and in each block the rows of cells
-// along it, front to back, passing every cell whose corner heights lie wholly
-// above or below the segment's heights over it and every block the segment
-// passes wholly above or below. A cell that may hold a crossing is tested
-// against the whole segment; a ray keeps the nearest crossing and stops once
-// no later row can hold a nearer one. A segment whose margins would reach far
-// into a cell descends the quadtree, clipped to every node's box.
+// ray queries walk the rows of cells a segment crosses over the whole grid,
+// front to back and across blocks, passing every cell, and every group of
+// 4 x 4 or 16 x 16 cells, whose corner heights lie wholly above or below the
+// segment's heights over it. A cell that may hold a crossing is tested against
+// the part of the segment over its row; a ray keeps the nearest crossing and
+// stops once no later row can hold a nearer one. A segment whose margins would
+// reach far into a cell walks the block slots it crosses and descends each
+// one's quadtree, clipped to every node's box.
 // A box prepared for the level's hit cache walks the same 2D cell path per segment,
 // over cell records that keep corners, planes and normals from segment to segment.
 
@@ -55,7 +55,6 @@ struct tBlockView
     const int32_t* m_pLevelOffset;
     const uint16_t* m_pHeights;
     const uint8_t* m_pHoleBits;
-    const uint32_t* m_pRanges;   // the block's cell ranges, framed
     int m_nLevels;
     int m_nVerts;
 
@@ -68,16 +67,13 @@ struct tBlockView
         const uint32_t bit = (uint32_t(z) << m_nLevels) + uint32_t(x);
         return m_pHoleBits && ((m_pHoleBits[bit >> 3] >> (bit & 7)) & 1);
     }
-    void Corners(int x, int z, tVect3 corners[4]) const { CellCorners(m_pHeights, m_nVerts, x, z, corners); }
 };
 
 tBlockView ViewOf(const cTerrain& terrain, int block)
 {
     const tTerrainBlock& b = terrain.m_Blocks[size_t(block)];
-    const size_t rangeSide = size_t(1 << terrain.m_nLevels) + 4;
     return { terrain.m_Nodes.data() + size_t(block) * size_t(terrain.m_nNodesPerBlock), terrain.m_aLevelOffset.data(),
-             b.m_pHeights, b.m_pHoleBits, terrain.m_CellRanges.data() + size_t(block) * rangeSide * rangeSide,
-             terrain.m_nLevels, terrain.m_nBlockVerts };
+             b.m_pHeights, b.m_pHoleBits, terrain.m_nLevels, terrain.m_nBlockVerts };
 }
 
 // Clips p..q to the box lo..hi. The y bounds are first tested on the ends, then the sides clip one
@@ -191,17 +187,21 @@ inline float BlockUnit(int levels)
 // Whether the segment sb..eb (block units) is walked as a vertical one: its span, once clipped to
 // the grid as the slot walk clips it, is below 2^-23 on both axes. A segment within the grid is
 // not clipped.
-bool IsVertical(const cTerrain& t, tVect3 sb, tVect3 eb)
+[[gnu::noinline]] bool ClippedVertical(const cTerrain& t, tVect3 sb, tVect3 eb)
 {
-    const bool tiny = std::fabs(eb.x - sb.x) < 0x1p-23f && std::fabs(eb.z - sb.z) < 0x1p-23f;
-    const float w = float(t.m_nBlocksX), h = float(t.m_nBlocksZ);
-    const bool inside = sb.x > 0.0f && sb.x < w && sb.z > 0.0f && sb.z < h && eb.x > 0.0f && eb.x < w && eb.z > 0.0f
-                        && eb.z < h;
-    if (inside)
-        return tiny;
-    if (!cTerrain::ClipSegment2D(sb, eb, w, h))
+    if (!cTerrain::ClipSegment2D(sb, eb, float(t.m_nBlocksX), float(t.m_nBlocksZ)))
         return false;
     return std::fabs(eb.x - sb.x) < 0x1p-23f && std::fabs(eb.z - sb.z) < 0x1p-23f;
+}
+
+[[gnu::always_inline]] inline bool IsVertical(const cTerrain& t, const tVect3& sb, const tVect3& eb)
+{
+    const bool tiny = (std::fabs(eb.x - sb.x) < 0x1p-23f) & (std::fabs(eb.z - sb.z) < 0x1p-23f);
+    const float w = float(t.m_nBlocksX), h = float(t.m_nBlocksZ);
+    // The tests as one value, not a branch each.
+    const bool inside = (std::min(sb.x, eb.x) > 0.0f) & (std::max(sb.x, eb.x) < w) & (std::min(sb.z, eb.z) > 0.0f)
+                        & (std::max(sb.z, eb.z) < h);
+    return inside ? tiny : ClippedVertical(t, sb, eb);
 }
 
 // The slot walk's segment sb..eb cut to the part of s..e (grid units) between the lowest and the
@@ -240,7 +240,7 @@ bool HeightSpan(const cTerrain& t, const tVect3& s, const tVect3& e, float inv, 
 // Whether p..q (world) starts above the ground and ends below it, or the other way, with the whole
 // of it (sb..eb in block units, inside the grid) over present blocks without holes and seams that
 // meet: it then crosses the ground somewhere, and no walk is needed.
-bool EndsAcross(const cTerrain& t, const tVect3& p, const tVect3& q, const tVect3& sb, const tVect3& eb)
+[[gnu::noinline]] bool EndsAcross(const cTerrain& t, const tVect3& p, const tVect3& q, const tVect3& sb, const tVect3& eb)
 {
     if (!t.m_bWholeSeams)
         return false;
@@ -264,25 +264,37 @@ bool EndsAcross(const cTerrain& t, const tVect3& p, const tVect3& q, const tVect
     return !WalkSlots(sb, eb, broken);
 }
 
+// The descent's slot walk: sb..eb (block units) cut to the grid and to the heights of its ground,
+// or the one slot that holds it; false when nothing is left to walk.
+bool DescentSlots(const cTerrain& t, const tVect3& s, const tVect3& e, float inv, tVect3& sb, tVect3& eb, int& column,
+                  int& row, bool& oneSlot)
+{
+    oneSlot = InOneSlot(sb, eb, t.m_nBlocksX, t.m_nBlocksZ, &column, &row);
+    if (!oneSlot) {
+        if (!HeightSpan(t, s, e, inv, sb, eb))
+            return false;
+        oneSlot = InOneSlot(sb, eb, t.m_nBlocksX, t.m_nBlocksZ, &column, &row);
+    }
+    return oneSlot || cTerrain::ClipSegment2D(sb, eb, float(t.m_nBlocksX), float(t.m_nBlocksZ));
+}
+
 // The frame's margins stay below this: a row's cells are then at most three.
 constexpr float kMaxWalkMargin = 0.125f;
 
 } // namespace
 
-// The segment of a query in the cell walk's frame, the same for every block it crosses: x
-// mirrored within a block when the segment runs towards -x, z likewise, and the axis it moves
-// further along taken as the major one. The margins cover what the tree's clips may move a
-// segment by and how far its crossing tests reach past a cell (across, in grid units, and in
-// height steps); the steps are between the records of cell ranges along the frame's axes.
+// The segment of a query in the cell walk's frame: x mirrored over the grid when the segment
+// runs towards -x, z likewise, and the axis it moves further along taken as the major one, with
+// the reciprocals of its spans. The margins cover how far the crossing tests reach past a cell
+// and the rounding of the frame's coordinates (across, in grid units, and in height steps).
 struct cTerrain::tSegmentWalk
 {
     tVect3 m_vStart, m_vEnd;
     int m_nQuadrant;
     bool m_bZMajor;
     bool m_bCells;   // false: the margins are too wide, the tree is walked
-    float m_fMajor, m_fMinor, m_fRise, m_fInvMajor, m_fInvRise;
+    float m_fMajor, m_fMinor, m_fRise, m_fInvMajor, m_fInvMinor, m_fInvRise;
     float m_fMargin, m_fRiseMargin;
-    int m_nStepMajor, m_nStepMinor, m_nFirst;
 
     tSegmentWalk(const cTerrain& t, const tVect3& s, const tVect3& e) : m_vStart(s), m_vEnd(e)
     {
@@ -292,176 +304,204 @@ struct cTerrain::tSegmentWalk
         m_fMajor = std::max(std::fabs(dx), std::fabs(dz));
         m_fMinor = std::min(std::fabs(dx), std::fabs(dz));
         m_fRise = e.y - s.y;
-        m_fInvMajor = 1.0f / m_fMajor;
-        m_fInvRise = 1.0f / m_fRise;
+        // One division for the three.
+        const tLanes inverse = tLanes{ 1.0f, 1.0f, 1.0f, 1.0f } / tLanes{ m_fMajor, m_fMinor, m_fRise, 1.0f };
+        m_fInvMajor = inverse[0];
+        m_fInvMinor = inverse[1];
+        m_fInvRise = inverse[2];
         const float reach = std::max(std::max(std::fabs(s.x), std::fabs(s.z)), std::max(std::fabs(e.x), std::fabs(e.z)));
         const float grid = float(int64_t(std::max(t.m_nBlocksX, t.m_nBlocksZ)) << t.m_nLevels);
         m_fMargin = 0x1p-10f + (reach + grid + side) * 0x1p-16f;
         m_fRiseMargin = 16.0f + side + std::max(std::fabs(s.y), std::fabs(e.y)) * 0x1p-16f;
         m_bCells = m_fMargin <= kMaxWalkMargin && std::isfinite(m_fRise) && std::isfinite(m_fRiseMargin);
-        const int rangeSide = (1 << t.m_nLevels) + 4;
-        const int zMajor = int(m_bZMajor);
-        const int flipMajor = (m_nQuadrant >> zMajor) & 1, flipMinor = (m_nQuadrant >> (1 - zMajor)) & 1;
-        const int alongMajor = 1 + zMajor * (rangeSide - 1), alongMinor = rangeSide - zMajor * (rangeSide - 1);
-        m_nStepMajor = (alongMajor ^ -flipMajor) + flipMajor;
-        m_nStepMinor = (alongMinor ^ -flipMinor) + flipMinor;
-        const int last = (1 << t.m_nLevels) - 1;
-        m_nFirst = 2 * rangeSide + 2 + flipMajor * last * alongMajor + flipMinor * last * alongMinor;
     }
 };
 
 namespace {
 
 template <bool ray>
-inline bool CellCrossingLanes(const tBlockView& b, const tVect3& p, const tVect3& q, int x, int z, tVect3* point,
-                              tVect3* normal, float* at);
+inline bool CellCrossingLanes(const uint16_t* heights, int verts, const tVect3& p, const tVect3& q, int x, int z,
+                              tVect3* point, tVect3* normal, float* at);
 
-// The walk over the cells of one block along walk's segment, p0..q0 in block-local grid units,
-// front to back: a ray's first crossing from above (its point and unscaled normal), else whether
-// any crossing blocks it. Each cell is tested against the whole segment; a cell is passed when
-// its corner heights lie wholly above or below the segment over the cell widened by the margins.
-template <bool ray>
-bool WalkCells(const tBlockView& b, const cTerrain::tSegmentWalk& walk, const tVect3& p0, const tVect3& q0,
-               tVect3* point, tVect3* normal)
+// The heights ya..yb widened by m and by two steps more, the slack of the whole-step bounds
+// the walk compared before: the bounds the records are compared with.
+[[gnu::always_inline]] inline void HeightBounds(float ya, float yb, float m, float& lo, float& hi)
 {
-    const tTerrainNode* root = RootFor(b, p0, q0);
-    if (!root)
-        return false;
-    const int L = b.m_nLevels, S = 1 << L;
-    const float side = float(S);
-    const float rootLo = float(root->m_nMinCode) * kCodeStep, rootHi = float(root->m_nMaxCode) * kCodeStep;
+    lo = std::min(ya, yb) - (m + 2.0f);
+    hi = std::max(ya, yb) + (m + 2.0f);
+}
+
+[[gnu::always_inline]] inline bool Passes(const cTerrain::tRayBound& record, float lo, float hi)
+{
+    return (record.m_fHi >= lo) & (record.m_fLo <= hi);
+}
+
+// The walk over the grid's cells along walk's segment (grid units), front to back, not
+// restarting at blocks: a ray's first crossing from above (its point in grid units and its
+// unscaled normal), else whether any crossing blocks it. The segment is cut to the grid and to
+// the heights of all its ground, widened by the margins; then the rows of cells across the major
+// axis follow, passed by the group of 4^m rows that starts at one where the segment over it lies
+// wholly above or below every group of the bounds it may cross there. A cell of a row is tested
+// against the part of the segment over the row: a crossing is then found as near as the
+// descent's clips find it.
+template <bool ray>
+[[gnu::noinline]] bool WalkGrid(const cTerrain& t, const cTerrain::tSegmentWalk& walk, tVect3* point, tVect3* normal)
+{
+    const int L = t.m_nLevels, mask = (1 << L) - 1, levels = t.m_nRayLevels;
+    const bool zMajor = walk.m_bZMajor;
+    const int flipX = walk.m_nQuadrant & 1, flipZ = walk.m_nQuadrant >> 1;
+    const int cellsX = t.m_nBlocksX << L, cellsZ = t.m_nBlocksZ << L;
+    const int majorCells = zMajor ? cellsZ : cellsX, minorCells = zMajor ? cellsX : cellsZ;
+    const float majorSide = float(majorCells), minorSide = float(minorCells);
+    const tVect3& s = walk.m_vStart;
+    const tVect3& e = walk.m_vEnd;
     const float margin = walk.m_fMargin, riseMargin = walk.m_fRiseMargin, rise = walk.m_fRise;
-    // t0..t1: the part of the segment within the root's heights; a block the segment passes
-    // wholly above or below is left here.
-    float t0 = 0.0f, t1 = 1.0f;
+    const float dMajor = walk.m_fMajor, dMinor = walk.m_fMinor, inv = walk.m_fInvMajor;
+    if (!(dMajor > 0.0f))
+        return false;
+    const float fx = flipX ? float(cellsX) - s.x : s.x, fz = flipZ ? float(cellsZ) - s.z : s.z;
+    const float major0 = zMajor ? fz : fx, minor0 = zMajor ? fx : fz;
+    // t0..t1: the part over the grid and within its ground's heights.
+    float t0 = std::max(0.0f, (-margin - major0) * inv), t1 = std::min(1.0f, (majorSide + margin - major0) * inv);
+    if (dMinor > 0.0f) {
+        t0 = std::max(t0, (-margin - minor0) * walk.m_fInvMinor);
+        t1 = std::min(t1, (minorSide + margin - minor0) * walk.m_fInvMinor);
+    } else if (!(minor0 >= 0.0f && minor0 < minorSide))
+        // Along a grid line: one on the grid's far side belongs to the slots beyond it.
+        return false;
+    const float lowest = float(t.m_nLowestCode) * kCodeStep - riseMargin;
+    const float highest = float(t.m_nHighestCode) * kCodeStep + riseMargin;
     if (rise != 0.0f) {
-        const float ta = (rootHi + riseMargin - p0.y) * walk.m_fInvRise, tb = (rootLo - riseMargin - p0.y) * walk.m_fInvRise;
+        const float ta = (highest - s.y) * walk.m_fInvRise, tb = (lowest - s.y) * walk.m_fInvRise;
         t0 = std::max(t0, std::min(ta, tb));
         t1 = std::min(t1, std::max(ta, tb));
-        if (!(t0 <= t1))
-            return false;
-    } else if (!(p0.y <= rootHi + riseMargin && p0.y >= rootLo - riseMargin))
+    } else if (!(s.y <= highest && s.y >= lowest))
         return false;
-    const int flipX = walk.m_nQuadrant & 1, flipZ = walk.m_nQuadrant >> 1;
-    // side - x when mirrored; the signs, offsets and axes come from tables, not from branches on
-    // the direction.
-    static constexpr float kSign[2] = { 1.0f, -1.0f };
-    const float frame[2] = { kSign[flipX] * p0.x + float(flipX) * side, kSign[flipZ] * p0.z + float(flipZ) * side };
-    const float major0 = frame[walk.m_bZMajor], minor0 = frame[!walk.m_bZMajor];
-    const float dMajor = walk.m_fMajor, dMinor = walk.m_fMinor;
-    const int maskX = -flipX & (S - 1), maskZ = -flipZ & (S - 1);
-    const uint32_t* ranges = b.m_pRanges + walk.m_nFirst;
+    if (!(t0 <= t1))
+        return false;
+    // A segment along a block's border line belongs to the block past it alone, as the slots are
+    // numbered: the cells before the line are not its.
+    const int jMin = dMinor == 0.0f && minor0 == float(int(minor0) & ~mask) ? int(minor0) : 0;
+    const cTerrain::tRayFrame* frames = &t.m_aRayFrames[size_t((walk.m_nQuadrant | int(zMajor) << 2) * 4)];
+    const cTerrain::tRayBound* const bounds = t.m_RayBounds.data();
     float bestT = 2.0f;
-    // The frame's cell (k, j): true when a segment is blocked there; a ray keeps its nearest crossing.
-    // The cell is tested against the part ta..tb of the segment, p..q, that holds its crossings:
-    // a crossing is then found as near as the descent's clips find it.
-    auto take = [&](int k, int j, const tVect3& p, const tVect3& q, float ta, float tb) {
-        // The frame's axes back to x and z by a mask, not a branch on the major axis.
-        const int swap = (k ^ j) & -int(walk.m_bZMajor);
-        const int x = (k ^ swap) ^ maskX, z = (j ^ swap) ^ maskZ;
-        if (b.CellHole(x, z))
-            return false;
+    // The frame's cell (k, j), tested against the part ta..tb of the segment in its block's units:
+    // true when a segment is blocked there; a ray keeps its nearest crossing.
+    auto take = [&](int k, int j, float ta, float tb) __attribute__((always_inline)) {
+        const int kx = zMajor ? j : k, kz = zMajor ? k : j;
+        const int x = flipX ? cellsX - 1 - kx : kx, z = flipZ ? cellsZ - 1 - kz : kz;
+        const uint16_t entry = t.m_BlockMap[size_t(z >> L) * size_t(t.m_nBlocksX) + size_t(x >> L)];
+        const uint16_t* heights = t.m_Blocks[entry].m_pHeights;
+        const float ox = float(x & ~mask), oz = float(z & ~mask);
+        const tVect3 p0(s.x - ox, s.y, s.z - oz), q0(e.x - ox, e.y, e.z - oz);
+        // Each end from its own side: at ta 0 and tb 1 the segment's own ends, with no branch on them.
+        const tVect3 p = Lerp(p0, q0, ta), q = Lerp(q0, p0, 1.0f - tb);
         if (!ray)
-            return CellCrossingLanes<false>(b, p, q, x, z, nullptr, nullptr, nullptr);
+            return CellCrossingLanes<false>(heights, t.m_nBlockVerts, p, q, x & mask, z & mask, nullptr, nullptr,
+                                            nullptr);
         tVect3 h, m;
-        float t = 0.0f;
-        if (CellCrossingLanes<true>(b, p, q, x, z, &h, &m, &t) && ta + (tb - ta) * t < bestT) {
-            bestT = ta + (tb - ta) * t;
-            *point = h;
+        float at = 0.0f;
+        if (CellCrossingLanes<true>(heights, t.m_nBlockVerts, p, q, x & mask, z & mask, &h, &m, &at)
+            && ta + (tb - ta) * at < bestT) {
+            bestT = ta + (tb - ta) * at;
+            *point = tVect3(h.x + ox, h.y, h.z + oz);
             *normal = m;
         }
         return false;
     };
-    // The integer bounds of heights ya..yb widened by m, for a cell's corner heights.
-    auto heights = [](float ya, float yb, float m, int& lo, int& hi) {
-        lo = int(std::min(std::max(std::min(ya, yb) - m, -1.0f), 65537.0f));
-        hi = int(std::min(std::max(std::max(ya, yb) + m, -1.0f), 65536.0f)) + 1;
-    };
-    auto passes = [](uint32_t r, int lo, int hi) { return (int(r >> 16) >= lo) & (int(r & 0xFFFF) <= hi); };
-    // The part ta..tb of the segment, its own ends where it reaches them.
-    auto part = [&](float ta, float tb, tVect3& p, tVect3& q) {
-        p = ta <= 0.0f ? p0 : Lerp(p0, q0, ta);
-        q = tb >= 1.0f ? q0 : Lerp(p0, q0, tb);
-    };
     if (dMajor * (t1 - t0) < 0x1p-8f) {
         // Nearly vertical: the box of the span.
-        const int k0 = std::max(CellOf(major0 + dMajor * t0 - margin, side), 0);
-        const int k1 = std::min(CellOf(major0 + dMajor * t1 + margin, side), S - 1);
-        const int j0 = std::max(CellOf(minor0 + dMinor * t0 - margin, side), 0);
-        const int j1 = std::min(CellOf(minor0 + dMinor * t1 + margin, side), S - 1);
-        int lo = 0, hi = 0;
-        heights(p0.y + rise * t0, p0.y + rise * t1, riseMargin, lo, hi);
-        tVect3 p, q;
-        part(t0, t1, p, q);
+        const int k0 = std::max(CellOf(major0 + dMajor * t0 - margin, majorSide), 0);
+        const int k1 = std::min(CellOf(major0 + dMajor * t1 + margin, majorSide), majorCells - 1);
+        const int j0 = std::max(CellOf(minor0 + dMinor * t0 - margin, minorSide), jMin);
+        const int j1 = std::min(CellOf(minor0 + dMinor * t1 + margin, minorSide), minorCells - 1);
+        float lo = 0.0f, hi = 0.0f;
+        HeightBounds(s.y + rise * t0, s.y + rise * t1, riseMargin, lo, hi);
         for (int k = k0; k <= k1; ++k)
             for (int j = j0; j <= j1; ++j)
-                if (passes(ranges[k * walk.m_nStepMajor + j * walk.m_nStepMinor], lo, hi) && take(k, j, p, q, t0, t1))
+                if (Passes(bounds[frames[0].m_nBase + k * frames[0].m_nStepMajor + j * frames[0].m_nStepMinor], lo, hi) && take(k, j, t0, t1))
                     return true;
         return bestT <= 1.0f;
     }
-    const float inv = walk.m_fInvMajor;
     // Rows widened by the margin along the major axis; the minor span and the heights widen with them.
     const float minorMargin = margin + dMinor * inv * margin, rowMargin = riseMargin + std::fabs(rise * inv) * margin;
-    const int k0 = std::max(CellOf(major0 + dMajor * t0 - margin, side), 0);
-    const int k1 = std::min(CellOf(major0 + dMajor * t1 + margin, side), S - 1);
+    const int k0 = std::max(CellOf(major0 + dMajor * t0 - margin, majorSide), 0);
+    const int k1 = std::min(CellOf(major0 + dMajor * t1 + margin, majorSide), majorCells - 1);
     const float tFirst = std::min(std::max((float(k0) - major0) * inv, t0), t1);
-    float minorAt = minor0 + dMinor * tFirst, yAt = p0.y + rise * tFirst, tAt = tFirst;
+    float minorAt = minor0 + dMinor * tFirst, yAt = s.y + rise * tFirst, tAt = tFirst;
     const float tMargin = margin * inv;
-    // The frame's groups of 4 x 4 cells are the nodes one level above the cells' parents.
-    const int groupMaskX = maskX >> 2, groupMaskZ = maskZ >> 2;
+    // Whether the segment over the 4^m rows from k on reaches none of level m's groups; if so it
+    // moves on past them.
+    auto passBand = [&](int m, int k) {
+        const int shift = 2 * m;
+        const float tBand = std::min(std::max((float(k + (1 << shift)) - major0) * inv, t0), t1);
+        const float minorBand = minor0 + dMinor * tBand, yBand = s.y + rise * tBand;
+        const int j0 = std::max(CellOf(minorAt - minorMargin, minorSide), jMin) >> shift;
+        const int j1 = std::min(CellOf(minorBand + minorMargin, minorSide), minorCells - 1) >> shift;
+        float lo = 0.0f, hi = 0.0f;
+        HeightBounds(yAt, yBand, rowMargin, lo, hi);
+        const cTerrain::tRayFrame& frame = frames[m];
+        // The reads stay within the level's frame: a first group past the last reaches none.
+        const int step = frame.m_nStepMinor, count = j1 - j0, first = std::min(j0, (minorCells - 1) >> shift);
+        const cTerrain::tRayBound* at = bounds + frame.m_nBase + (k >> shift) * frame.m_nStepMajor + first * step;
+        // The band's first three groups as one value, not a branch each; more only past the margins.
+        if ((count >= 0) & (Passes(at[0], lo, hi) | ((count >= 1) & Passes(at[step], lo, hi))
+                            | ((count >= 2) & Passes(at[2 * step], lo, hi))))
+            return false;
+        for (int j = 3; j <= count; ++j)
+            if (Passes(at[j * step], lo, hi))
+                return false;
+        minorAt = minorBand;
+        yAt = yBand;
+        tAt = tBand;
+        return true;
+    };
+    // A walk of a few rows gains nothing from passing groups of them.
+    const bool bands = levels > 1 && k1 - k0 >= 3;
+    int climb = 1;   // the highest level the next band may take
     for (int k = k0; k <= k1; ++k) {
-        if (L >= 2 && (k & 3) == 0) {
-            // Four rows at once: passed when the segment over them lies wholly above or below the
-            // nodes it may cross there.
-            const float tGroup = std::min(std::max((float(k + 4) - major0) * inv, t0), t1);
-            const float minorGroup = minor0 + dMinor * tGroup, yGroup = p0.y + rise * tGroup;
-            const int j0 = std::max(CellOf(minorAt - minorMargin, side), 0) >> 2;
-            const int j1 = std::min(CellOf(minorGroup + minorMargin, side), S - 1) >> 2;
-            int lo = 0, hi = 0;
-            heights(yAt, yGroup, rowMargin, lo, hi);
-            bool reached = false;
-            for (int j = j0; j <= j1 && !reached; ++j) {
-                const int swap = ((k >> 2) ^ j) & -int(walk.m_bZMajor);
-                const tTerrainNode& node = b.Node(L - 2, ((k >> 2) ^ swap) ^ groupMaskX, (j ^ swap) ^ groupMaskZ);
-                reached = float(node.m_nMaxCode) * kCodeStep >= float(lo)
-                          && float(node.m_nMinCode) * kCodeStep <= float(hi);
-            }
-            if (!reached) {
-                minorAt = minorGroup;
-                yAt = yGroup;
-                tAt = tGroup;
-                k += 3;
+        if (bands && (k & 3) == 0) {
+            // A larger group is tried only after the one below it was passed: near the ground,
+            // where the walk spends its rows, it would rarely be.
+            int m = 1;
+            while (m < climb && (k & ((1 << (2 * m + 2)) - 1)) == 0)
+                ++m;
+            for (; m >= 1; --m)
+                if (passBand(m, k))
+                    break;
+            if (m >= 1) {
+                climb = std::min(m + 1, levels - 1);
+                k += (1 << (2 * m)) - 1;
                 continue;
             }
+            climb = 1;
         }
         const float tNext = std::min(std::max((float(k + 1) - major0) * inv, t0), t1);
-        const float minorNext = minor0 + dMinor * tNext, yNext = p0.y + rise * tNext;
-        const int j0 = CellOf(minorAt - minorMargin, side), j1 = CellOf(minorNext + minorMargin, side);
-        int lo = 0, hi = 0;
-        heights(yAt, yNext, rowMargin, lo, hi);
+        const float minorNext = minor0 + dMinor * tNext, yNext = s.y + rise * tNext;
+        const int j0 = CellOf(minorAt - minorMargin, minorSide), j1 = CellOf(minorNext + minorMargin, minorSide);
+        float lo = 0.0f, hi = 0.0f;
+        HeightBounds(yAt, yNext, rowMargin, lo, hi);
         minorAt = minorNext;
         yAt = yNext;
         const float ta = std::max(tAt - tMargin, 0.0f), tb = std::min(tNext + tMargin, 1.0f);
         tAt = tNext;
-        const int jLo = std::min(std::max(j0, 0), S - 1), count = std::min(j1, S - 1) - jLo;
-        const uint32_t* at = ranges + k * walk.m_nStepMajor + jLo * walk.m_nStepMinor;
-        const unsigned taken = unsigned((count >= 0) & passes(at[0], lo, hi))
-                               | unsigned((count >= 1) & passes(at[walk.m_nStepMinor], lo, hi)) << 1
-                               | unsigned((count >= 2) & passes(at[2 * walk.m_nStepMinor], lo, hi)) << 2;
+        const int jLo = std::min(std::max(j0, jMin), minorCells - 1), count = std::min(j1, minorCells - 1) - jLo;
+        const int step = frames[0].m_nStepMinor;
+        const cTerrain::tRayBound* at = bounds + frames[0].m_nBase + k * frames[0].m_nStepMajor + jLo * step;
+        const unsigned taken = unsigned((count >= 0) & Passes(at[0], lo, hi))
+                               | unsigned((count >= 1) & Passes(at[step], lo, hi)) << 1
+                               | unsigned((count >= 2) & Passes(at[2 * step], lo, hi)) << 2;
         if (!taken)
             continue;
-        tVect3 p, q;
-        part(ta, tb, p, q);
         for (unsigned m = taken; m; m &= m - 1)
-            if (take(k, jLo + __builtin_ctz(m), p, q, ta, tb))
+            if (take(k, jLo + __builtin_ctz(m), ta, tb))
                 return true;
         // A crossing in a later row lies past this one's far side, less the margin.
-        if (ray && bestT <= 1.0f && bestT < (float(k + 1) - margin - major0) * inv)
+        if (ray && ((bestT <= 1.0f) & (bestT < (float(k + 1) - margin - major0) * inv)))
             return true;
     }
     return bestT <= 1.0f;
 }
-
 // Height codes per height step.
 constexpr float kCodesPerStep = 255.0f / 65536.0f;
 constexpr int kQueryCells = 128;
@@ -549,11 +589,12 @@ bool AddCellTriangles(const tVect3 corners[4], int parity, const tAABB& bound, c
 // triangle's point and unscaled normal to *point and *normal) or the segment's: the two triangles
 // in lanes 0 and 1, each with the same float operations as one by one.
 template <bool ray>
-[[gnu::always_inline]] inline bool CellCrossingLanes(const tBlockView& b, const tVect3& p, const tVect3& q, int x,
-                                                     int z, tVect3* point, tVect3* normal, float* at)
+[[gnu::always_inline]] inline bool CellCrossingLanes(const uint16_t* heights, int verts, const tVect3& p,
+                                                     const tVect3& q, int x, int z, tVect3* point, tVect3* normal,
+                                                     float* at)
 {
     tVect3 c[4];
-    b.Corners(x, z, c);
+    CellCorners(heights, verts, x, z, c);
     const int* first = kTriangles[2 * ((x + z) & 1)];
     const int* second = first + 3;
     // Axis a of corner i of both triangles.
@@ -704,8 +745,10 @@ void cTerrain::SetVertexHeight(int gx, int gz, int height)
                 if (!m_Nodes.empty())
                     MakeHeightCodes(int(block - m_Blocks.data()));
             }
-    if (!m_Nodes.empty())
+    if (!m_Nodes.empty()) {
         BoundHeights();
+        MakeRayBounds(gx - 1, gz - 1, gx + 1, gz + 1);
+    }
 }
 
 int cTerrain::ClipSegment2D(tVect3& p, tVect3& q, float w, float h)
@@ -733,6 +776,24 @@ int cTerrain::ClipSegment2D(tVect3& p, tVect3& q, float w, float h)
     return 1;
 }
 
+void cTerrain::FinishRayHit(const tVect3& point, const tVect3& normal, bool exact, tRayHit* hit) const
+{
+    hit->m_vPoint = tVect3(point.x * m_vCellSize.x + m_vOrigin.x, point.y * m_vCellSize.y + m_vOrigin.y,
+                           point.z * m_vCellSize.z + m_vOrigin.z);
+    const tVect3 n(normal.x * m_vInvCellSize.x, normal.y * m_vInvCellSize.y, normal.z * m_vInvCellSize.z);
+    if (exact) {
+        hit->m_vNormal = Unit(n);
+    } else {
+        // The reciprocal square root refined by one Newton step: within a few units in the last
+        // place, without the division's and the root's wait. The normal of a crossing is never 0.
+        const float lenSq = Dot(n, n);
+        const float r = _mm_cvtss_f32(_mm_rsqrt_ss(_mm_set_ss(lenSq)));
+        const float scale = r * (1.5f - 0.5f * lenSq * r * r);
+        hit->m_vNormal = tVect3(n.x * scale, n.y * scale, n.z * scale);
+    }
+    hit->m_nStaticModel = -1;
+}
+
 int cTerrain::RayHitBlock(int column, int row, const tSegmentWalk& walk, tRayHit* hit) const
 {
     const tTerrainBlock* block = BlockAt(column, row);
@@ -745,18 +806,13 @@ int cTerrain::RayHitBlock(int column, int row, const tSegmentWalk& walk, tRayHit
     const tVect3 p(s.x - ox, s.y, s.z - oz), q(e.x - ox, e.y, e.z - oz);
     const tBlockView b = ViewOf(*this, int(block - m_Blocks.data()));
     // The first crossing from above, front to back: its point and unscaled normal.
+    tVect3 h, m;
     auto cell = [&](const tVect3& cp, const tVect3& cq, int x, int z) {
-        return CellCrossingLanes<true>(b, cp, cq, x, z, &hit->m_vPoint, &hit->m_vNormal, nullptr);
+        return CellCrossingLanes<true>(b.m_pHeights, b.m_nVerts, cp, cq, x, z, &h, &m, nullptr);
     };
-    if (!(walk.m_bCells ? WalkCells<true>(b, walk, p, q, &hit->m_vPoint, &hit->m_vNormal)
-                        : WalkBlock(b, p, q, kChildOrder[walk.m_nQuadrant], cell)))
+    if (!WalkBlock(b, p, q, kChildOrder[walk.m_nQuadrant], cell))
         return 0;
-    const tVect3 h = hit->m_vPoint;
-    hit->m_vPoint = tVect3((h.x + ox) * m_vCellSize.x + m_vOrigin.x, h.y * m_vCellSize.y + m_vOrigin.y,
-                           (h.z + oz) * m_vCellSize.z + m_vOrigin.z);
-    const tVect3 nrm = hit->m_vNormal;
-    hit->m_vNormal = Unit(tVect3(nrm.x * m_vInvCellSize.x, nrm.y * m_vInvCellSize.y, nrm.z * m_vInvCellSize.z));
-    hit->m_nStaticModel = -1;
+    FinishRayHit(tVect3(h.x + ox, h.y, h.z + oz), m, true, hit);
     return 1;
 }
 
@@ -771,19 +827,8 @@ int cTerrain::RayHit(const tVect3* start, const tVect3* end, tRayHit* hit)
     hit->m_anReserved[0] = octant;
     hit->m_anReserved[1] = quadrant;
     const float inv = BlockUnit(m_nLevels);
-    tVect3 sb(s.x * inv, 0.0f, s.z * inv), eb(e.x * inv, 0.0f, e.z * inv);
-    int column = 0, row = 0;
-    bool oneSlot = InOneSlot(sb, eb, m_nBlocksX, m_nBlocksZ, &column, &row);
-    const bool vertical = oneSlot ? std::fabs(eb.x - sb.x) < 0x1p-23f && std::fabs(eb.z - sb.z) < 0x1p-23f
-                                  : IsVertical(*this, sb, eb);
-    if (!oneSlot && !vertical) {
-        if (!HeightSpan(*this, s, e, inv, sb, eb))
-            return 0;
-        oneSlot = InOneSlot(sb, eb, m_nBlocksX, m_nBlocksZ, &column, &row);
-    }
-    if (!oneSlot && !ClipSegment2D(sb, eb, float(m_nBlocksX), float(m_nBlocksZ)))
-        return 0;
-    if (vertical) {
+    const tVect3 sb(s.x * inv, 0.0f, s.z * inv), eb(e.x * inv, 0.0f, e.z * inv);
+    if (IsVertical(*this, sb, eb)) {
         float h = 0.0f;
         if (GetHeightAndNormal(&h, start->x, start->z, &hit->m_vNormal) && start->y > h && h > end->y) {
             hit->m_vPoint = tVect3(start->x, h, start->z);
@@ -793,9 +838,21 @@ int cTerrain::RayHit(const tVect3* start, const tVect3* end, tRayHit* hit)
         return 0;
     }
     const tSegmentWalk walk(*this, s, e);
+    if (walk.m_bCells) {
+        tVect3 point, normal;
+        if (!WalkGrid<true>(*this, walk, &point, &normal))
+            return 0;
+        FinishRayHit(point, normal, false, hit);
+        return 1;
+    }
+    int column = 0, row = 0;
+    bool oneSlot = false;
+    tVect3 b0 = sb, b1 = eb;
+    if (!DescentSlots(*this, s, e, inv, b0, b1, column, row, oneSlot))
+        return 0;
     if (oneSlot)
         return RayHitBlock(column, row, walk, hit);
-    return WalkSlots(sb, eb, [&](int c, int r) { return RayHitBlock(c, r, walk, hit) != 0; }) ? 1 : 0;
+    return WalkSlots(b0, b1, [&](int c, int r) { return RayHitBlock(c, r, walk, hit) != 0; }) ? 1 : 0;
 }
 
 int cTerrain::Point2PointBlock(int column, int row, const tSegmentWalk& walk) const
@@ -807,13 +864,11 @@ int cTerrain::Point2PointBlock(int column, int row, const tSegmentWalk& walk) co
     const float ox = float(int64_t(column) << L), oz = float(int64_t(row) << L);
     const tBlockView b = ViewOf(*this, int(block - m_Blocks.data()));
     auto cell = [&](const tVect3& cp, const tVect3& cq, int x, int z) {
-        return CellCrossingLanes<false>(b, cp, cq, x, z, nullptr, nullptr, nullptr);
+        return CellCrossingLanes<false>(b.m_pHeights, b.m_nVerts, cp, cq, x, z, nullptr, nullptr, nullptr);
     };
     const tVect3& s = walk.m_vStart;
     const tVect3& e = walk.m_vEnd;
     const tVect3 p(s.x - ox, s.y, s.z - oz), q(e.x - ox, e.y, e.z - oz);
-    if (walk.m_bCells)
-        return WalkCells<false>(b, walk, p, q, nullptr, nullptr) ? 0 : 1;
     return WalkBlock(b, p, q, kChildOrder[0], cell) ? 0 : 1;
 }
 
@@ -823,32 +878,28 @@ int cTerrain::Point2Point(const tVect3* p1, const tVect3* p2)
     if (!Finite(s) || !Finite(e) || m_Nodes.empty())
         return 1;
     const float inv = BlockUnit(m_nLevels);
-    tVect3 sb(s.x * inv, 0.0f, s.z * inv), eb(e.x * inv, 0.0f, e.z * inv);
-    const tVect3 raw0 = sb, raw1 = eb;
-    int column = 0, row = 0;
-    bool oneSlot = InOneSlot(sb, eb, m_nBlocksX, m_nBlocksZ, &column, &row);
-    const bool vertical = oneSlot ? std::fabs(eb.x - sb.x) < 0x1p-23f && std::fabs(eb.z - sb.z) < 0x1p-23f
-                                  : IsVertical(*this, sb, eb);
-    if (!oneSlot && !vertical) {
-        if (!HeightSpan(*this, s, e, inv, sb, eb))
-            return 1;
-        oneSlot = InOneSlot(sb, eb, m_nBlocksX, m_nBlocksZ, &column, &row);
-    }
-    if (!oneSlot && !ClipSegment2D(sb, eb, float(m_nBlocksX), float(m_nBlocksZ)))
-        return 1;
-    if (vertical) {
+    const tVect3 sb(s.x * inv, 0.0f, s.z * inv), eb(e.x * inv, 0.0f, e.z * inv);
+    if (IsVertical(*this, sb, eb)) {
         float h = 0.0f;
         if (!GetHeight(&h, p1->x, p1->z))
             return 1;
         return p1->y > h && h > p2->y ? 0 : 1;
     }
-    // A segment within one slot walks its few cells faster than the ends are looked up.
-    if (!oneSlot && EndsAcross(*this, *p1, *p2, raw0, raw1))
-        return 0;
     const tSegmentWalk walk(*this, s, e);
+    if (walk.m_bCells) {
+        // A segment longer than a slot's side answers faster from its ends' heights than by its cells.
+        if (walk.m_fMajor > float(1 << m_nLevels) && EndsAcross(*this, *p1, *p2, sb, eb))
+            return 0;
+        return WalkGrid<false>(*this, walk, nullptr, nullptr) ? 0 : 1;
+    }
+    int column = 0, row = 0;
+    bool oneSlot = false;
+    tVect3 b0 = sb, b1 = eb;
+    if (!DescentSlots(*this, s, e, inv, b0, b1, column, row, oneSlot))
+        return 1;
     if (oneSlot)
         return Point2PointBlock(column, row, walk);
-    return WalkSlots(sb, eb, [&](int c, int r) { return Point2PointBlock(c, r, walk) == 0; }) ? 0 : 1;
+    return WalkSlots(b0, b1, [&](int c, int r) { return Point2PointBlock(c, r, walk) == 0; }) ? 0 : 1;
 }
 
 void cTerrain::PrepareBoxQuery(const tAABB& box)

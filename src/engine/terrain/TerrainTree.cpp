@@ -36,6 +36,9 @@ float LineDistSq(const tVect3& p, const tVect3& a, const tVect3& d)
     return LengthSq(Cross(d, Sub(p, a))) / dd;
 }
 
+// The bounds record nothing passes.
+constexpr cTerrain::tRayBound kNoBounds = { 1e30f, -1e30f };
+
 uint8_t HeightCode(uint16_t h)
 {
     return uint8_t(std::floor(float(h) * 255.0f / 65536.0f));
@@ -52,8 +55,25 @@ void cTerrain::AllocBlockMaps()
     }
     m_nNodesPerBlock = total;
     m_Nodes.assign(size_t(m_nNodesPerBlock) * size_t(m_nBlocks), tTerrainNode{});
-    const size_t rangeSide = size_t(1 << m_nLevels) + 4;
-    m_CellRanges.assign(rangeSide * rangeSide * size_t(m_nBlocks), 0);
+    m_nRayLevels = std::min(m_nLevels / 2 + 1, int(m_aRayOffset.size()));
+    size_t records = 0;
+    for (int m = 0; m < m_nRayLevels; ++m) {
+        const int shift = m_nLevels - 2 * m;
+        const size_t row = (size_t(m_nBlocksX) << shift) + 4, rows = (size_t(m_nBlocksZ) << shift) + 4;
+        m_aRayRow[size_t(m)] = int32_t(row);
+        m_aRayOffset[size_t(m)] = int32_t(records + 2 * row + 2);
+        records += row * rows;
+        const int nx = m_nBlocksX << shift, nz = m_nBlocksZ << shift;
+        for (int direction = 0; direction < 8; ++direction) {
+            const int flipX = direction & 1, flipZ = (direction >> 1) & 1, zMajor = direction >> 2;
+            const int stepX = 1 - 2 * flipX, stepZ = flipZ ? -int(row) : int(row);
+            tRayFrame& frame = m_aRayFrames[size_t(direction * 4 + m)];
+            frame.m_nBase = m_aRayOffset[size_t(m)] + flipZ * (nz - 1) * int(row) + flipX * (nx - 1);
+            frame.m_nStepMajor = zMajor ? stepZ : stepX;
+            frame.m_nStepMinor = zMajor ? stepX : stepZ;
+        }
+    }
+    m_RayBounds.assign(records, kNoBounds);
 }
 
 void cTerrain::MakeHeightCodes(int b)
@@ -74,16 +94,50 @@ void cTerrain::MakeHeightCodes(int b)
                     node.m_nMaxCode = std::max(node.m_nMaxCode, child.m_nMaxCode);
                 }
             }
-    const int side = 1 << m_nLevels, n = m_nBlockVerts, rangeSide = side + 4;
-    const uint16_t* heights = m_Blocks[size_t(b)].m_pHeights;
-    uint32_t* ranges = m_CellRanges.data() + size_t(b) * size_t(rangeSide * rangeSide) + size_t(2 * rangeSide + 2);
-    for (int z = 0; z < side; ++z)
-        for (int x = 0; x < side; ++x) {
-            const uint16_t* h = heights + z * n + x;
-            const uint32_t lo = std::min(std::min(h[0], h[1]), std::min(h[n], h[n + 1]));
-            const uint32_t hi = std::max(std::max(h[0], h[1]), std::max(h[n], h[n + 1]));
-            ranges[z * rangeSide + x] = lo | (hi << 16);
+}
+
+void cTerrain::MakeRayBounds(int x0, int z0, int x1, int z1)
+{
+    const int L = m_nLevels, mask = (1 << L) - 1, n = m_nBlockVerts;
+    x0 = std::max(x0, 0);
+    z0 = std::max(z0, 0);
+    x1 = std::min(x1, m_nBlocksX << L);
+    z1 = std::min(z1, m_nBlocksZ << L);
+    tRayBound* cells = m_RayBounds.data() + m_aRayOffset[0];
+    for (int z = z0; z < z1; ++z)
+        for (int x = x0; x < x1; ++x) {
+            const tTerrainBlock* block = BlockAt(x >> L, z >> L);
+            const int lx = x & mask, lz = z & mask;
+            const uint32_t bit = (uint32_t(lz) << L) + uint32_t(lx);
+            tRayBound record = kNoBounds;
+            if (block && !(block->m_pHoleBits && ((block->m_pHoleBits[bit >> 3] >> (bit & 7)) & 1))) {
+                const uint16_t* h = block->m_pHeights + lz * n + lx;
+                record.m_fLo = float(std::min(std::min(h[0], h[1]), std::min(h[n], h[n + 1])));
+                record.m_fHi = float(std::max(std::max(h[0], h[1]), std::max(h[n], h[n + 1])));
+            }
+            cells[size_t(z) * size_t(m_aRayRow[0]) + size_t(x)] = record;
         }
+    // Each level's groups over the changed ones below, from their four by four.
+    for (int m = 1; m < m_nRayLevels; ++m) {
+        x0 >>= 2;
+        z0 >>= 2;
+        x1 = (x1 + 3) >> 2;
+        z1 = (z1 + 3) >> 2;
+        const tRayBound* below = m_RayBounds.data() + m_aRayOffset[size_t(m - 1)];
+        tRayBound* level = m_RayBounds.data() + m_aRayOffset[size_t(m)];
+        const size_t rowBelow = size_t(m_aRayRow[size_t(m - 1)]), row = size_t(m_aRayRow[size_t(m)]);
+        for (int z = z0; z < z1; ++z)
+            for (int x = x0; x < x1; ++x) {
+                tRayBound group = kNoBounds;
+                for (int j = 0; j < 4; ++j)
+                    for (int i = 0; i < 4; ++i) {
+                        const tRayBound& r = below[size_t(4 * z + j) * rowBelow + size_t(4 * x + i)];
+                        group.m_fLo = std::min(group.m_fLo, r.m_fLo);
+                        group.m_fHi = std::max(group.m_fHi, r.m_fHi);
+                    }
+                level[size_t(z) * row + size_t(x)] = group;
+            }
+    }
 }
 
 void cTerrain::BoundHeights()
@@ -136,6 +190,7 @@ void cTerrain::MakeBlockMaps()
             AddHole(b, int(entry >> 28), int((entry >> 14) & 0x3FFF), int(entry & 0x3FFF));
         }
     }
+    MakeRayBounds(0, 0, m_nBlocksX << m_nLevels, m_nBlocksZ << m_nLevels);
     ClearAllNodeFlags();
 }
 
