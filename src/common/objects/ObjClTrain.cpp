@@ -8,7 +8,7 @@
 #include "engine/server/SpServer.h"
 #include "engine/sound/SndManager.h"
 #include "engine/sound/SndProperty.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 
 IMPLEMENT_ENTITY_CLASS(cObjClTrain, "obj_cl_train", &cObjEntity::s_Replicator)
 

@@ -8,7 +8,7 @@
 #include "engine/core/containers/List.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/object/KeyProperty.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 
 IMPLEMENT_ENTITY_CLASS(cObjHintNode, "info_hintnode", &cObjScriptedEntity::s_Replicator)
 IMPLEMENT_EDITOR_CLASS(cObjHintNode, cObjScriptedEntity, 2, 0x00FF0000, "stores a hint for NPCs",

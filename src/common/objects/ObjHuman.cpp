@@ -10,7 +10,7 @@
 #include "engine/model/Model.h"
 #include "engine/physics/body/PhysObj.h"
 #include "engine/physics/object/PhysicsObject.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 

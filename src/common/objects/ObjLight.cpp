@@ -17,7 +17,7 @@
 #include "engine/render/front/Render.h"
 #include "engine/terrain/LightEngine.h"
 #include "engine/world/BspPasses.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 

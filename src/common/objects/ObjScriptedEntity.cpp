@@ -27,7 +27,7 @@
 #include "engine/script/vm/VMachine.h"
 #include "engine/script/vm/prj/PrjFormat.h"
 #include "engine/script/vm/tables/ScrClass.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 

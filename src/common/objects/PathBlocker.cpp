@@ -1,7 +1,7 @@
 #include "common/objects/PathBlocker.h"
 
 #include "engine/nav/PathFinderInterface.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 
 cPathFinderInterface* LevelPathFinder()
 {

@@ -11,7 +11,7 @@
 #include "engine/fx/core/FXScript.h"
 #include "engine/fx/core/PT.h"
 #include "engine/lua/LuaApi.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 
 cFXManager* g_fxManager = nullptr;
 int32_t g_fxDebugDraw = 0;

@@ -11,7 +11,7 @@
 #include "engine/modules/ModuleTables.h"
 #include "engine/object/ObjEntity.h"
 #include "engine/server/SpServer.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "engine/server/GameManagerSp.h"
 #include "engine/server/ServerHost.h"
 #include "engine/server/SpServer.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Memory.h"
 

@@ -8,7 +8,7 @@
 #include "engine/core/io/MemFile.h"
 #include "engine/object/ObjEntity.h"
 #include "engine/shader/ShaderManager.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 #include "support/LakeLevel.h"
 #include "support/LogCapture.h"
 #include "tools/levelbuilder/LevelBuilder.h"

@@ -12,7 +12,7 @@
 #include "engine/model/ModelStatic.h"
 #include "engine/object/ObjEntity.h"
 #include "engine/shader/ShaderManager.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 #include "support/LogCapture.h"
 #include "support/PlantLevel.h"
 

@@ -1,7 +1,7 @@
 // The level's gatherers around a box: collision triangles and volumes, and the
 // polygons decals are projected onto, with the trough patch cut on the fly.
 
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 
 #include <gtest/gtest.h>
 #include <string>

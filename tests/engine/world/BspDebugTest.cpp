@@ -13,7 +13,7 @@
 
 #include "engine/object/ObjEntity.h"
 #include "engine/render/front/RenderCamera.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 #include "support/DrawnLines.h"
 #include "support/FakeClock.h"
 #include "support/Files.h"

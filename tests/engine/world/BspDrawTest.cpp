@@ -21,7 +21,7 @@
 #include "engine/terrain/LightEngine.h"
 #include "engine/terrain/Terrain.h"
 #include "engine/world/BspPasses.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 #include "support/LogCapture.h"
 #include "support/RecordingRender.h"
 #include "tools/levelbuilder/LevelBuilder.h"

@@ -2,7 +2,7 @@
 // entity, the lists threaded through the per-side tables, the swap removal
 // and the stale heads a reset leaves behind.
 
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -25,7 +25,7 @@
 #include "engine/terrain/DecalManager.h"
 #include "engine/terrain/LightEngine.h"
 #include "engine/terrain/Terrain.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 #include "support/LogCapture.h"
 #include "support/RecordingRender.h"
 #include "tools/levelbuilder/LevelBuilder.h"

@@ -1,7 +1,7 @@
 // The level's ray hit cache on the box rooms: rays inside a cached box agree
 // with the full query, and every way the cache falls back to it.
 
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/core/math/RayHit.h"
-#include "engine/world/BspClip.h"
+#include "engine/world/bsp/BspClip.h"
 #include "support/LevelFixture.h"
 #include "support/LogCapture.h"
 #include "tools/levelbuilder/LevelBuilder.h"

@@ -1,7 +1,7 @@
 // The leaves a box reaches in the box rooms, walked by the node planes: the
 // order, the capacity, a box on a dividing plane, and a missing list.
 
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 
 #include <gtest/gtest.h>
 #include <string>

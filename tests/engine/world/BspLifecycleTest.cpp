@@ -2,7 +2,7 @@
 // the shaders with their fallbacks, the draw order and its ranges, the content
 // flags the shaders give, and a release that gives every byte back.
 
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 
 #include <gtest/gtest.h>
 #include <map>

@@ -1,7 +1,7 @@
 // The level file through cBspTree::Load: the chunk loop, its readers, the
 // check after it, the refusals, the writer, and the chunks of other owners.
 
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +14,7 @@
 #include "engine/core/io/DiskFile.h"
 #include "engine/nav/grid/PathGrid.h"
 #include "engine/terrain/LightEngine.h"
-#include "engine/world/BspRain.h"
+#include "engine/world/bsp/BspRain.h"
 #include "support/Files.h"
 #include "support/LogCapture.h"
 #include "tools/levelbuilder/LevelBuilder.h"

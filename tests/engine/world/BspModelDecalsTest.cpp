@@ -1,7 +1,7 @@
 // Decals of a brush model: the square cut to one face or welded across an
 // edge, the ring's fading and eviction, the face lists, clipping, and drawing.
 
-#include "engine/world/BspModelDecals.h"
+#include "engine/world/bsp/BspModelDecals.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -11,8 +11,8 @@
 #include "engine/shader/MaterialBase.h"
 #include "engine/shader/MaterialManager.h"
 #include "engine/shader/Shader.h"
-#include "engine/world/BspModel.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspModel.h"
+#include "engine/world/bsp/BspTree.h"
 #include "support/LevelFixture.h"
 #include "support/LogCapture.h"
 #include "support/ModelFakes.h"

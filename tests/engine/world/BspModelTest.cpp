@@ -1,7 +1,7 @@
 // The level's brush models: instances by name, the lazy world data, rays and
 // segments against their hulls, and water entities that hold points through them.
 
-#include "engine/world/BspModel.h"
+#include "engine/world/bsp/BspModel.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 
 #include "engine/core/math/RayHit.h"
 #include "engine/object/ObjEntity.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 #include "support/LevelFixture.h"
 #include "support/LogCapture.h"
 #include "tools/levelbuilder/LevelBuilder.h"

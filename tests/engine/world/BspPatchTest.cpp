@@ -1,4 +1,4 @@
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The portal file beside a level file: read under its load flag, written back
 // byte for byte, and every damaged file refused with the level load.
 
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

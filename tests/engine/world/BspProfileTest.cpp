@@ -1,8 +1,8 @@
-#include "engine/world/BspProfile.h"
+#include "engine/world/bsp/BspProfile.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 #include "support/LogCapture.h"
 
 namespace {

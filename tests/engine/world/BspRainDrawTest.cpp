@@ -1,7 +1,7 @@
 // Rain drawing on the recording back end: streaks once a frame across the
 // view, splashes fading over their tenth of a second, and the shader fallbacks.
 
-#include "engine/world/BspRain.h"
+#include "engine/world/bsp/BspRain.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -10,8 +10,8 @@
 #include "engine/render/front/RenderCamera.h"
 #include "engine/shader/Shader.h"
 #include "engine/shader/ShaderManager.h"
-#include "engine/world/BspChunk.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspChunk.h"
+#include "engine/world/bsp/BspTree.h"
 #include "support/FakeClock.h"
 #include "support/LevelFixture.h"
 #include "support/LogCapture.h"

@@ -7,7 +7,7 @@
 // TOLVAR_WRITE_REFERENCE=path writes a new one), and random segments against
 // every brush, and a level scaled after its first queries against one scaled before.
 
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,8 +24,8 @@
 #include "engine/object/ObjEntity.h"
 #include "engine/shader/ShaderManager.h"
 #include "engine/terrain/Terrain.h"
-#include "engine/world/BspClip.h"
-#include "engine/world/BspRayLayout.h"
+#include "engine/world/bsp/BspClip.h"
+#include "engine/world/bsp/BspRayLayout.h"
 #include "support/AnswerDigests.h"
 #include "support/FlatTerrain.h"
 #include "support/LogCapture.h"

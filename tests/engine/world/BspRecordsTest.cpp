@@ -1,4 +1,4 @@
-#include "engine/world/BspRecords.h"
+#include "engine/world/bsp/BspRecords.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The running level's small services: the clock, the wind, zone portals,
 // lightmap colours, query stamps and the parents of the node tree.
 
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 
 #include <climits>
 #include <gtest/gtest.h>

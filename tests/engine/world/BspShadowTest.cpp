@@ -1,7 +1,7 @@
 // Shadows laid onto a flat terrain: the frame of the shadow map, the ground
 // cut to the shadow volume, its texture over the frame and its fade.
 
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

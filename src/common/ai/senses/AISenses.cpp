@@ -7,7 +7,7 @@
 #include "common/objects/ObjHuman.h"
 #include "engine/core/system/Random.h"
 #include "engine/object/ObjManager.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 
 cModelReplicator cAISense::s_Replicator("AISense", nullptr, nullptr);
 cModelReplicator cAISense_Sight::s_Replicator("Sense_Sight", &cAISense_Sight::CreateModel, &cAISense::s_Replicator);

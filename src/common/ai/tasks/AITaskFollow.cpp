@@ -17,7 +17,7 @@
 #include "engine/physics/object/PhysicsObject.h"
 #include "engine/render/Font.h"
 #include "engine/render/front/Render.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 
 cModelReplicator cAITask_Follow::s_Replicator("Task_Follow", &cAITask_Follow::CreateModel, &cAITask::s_Replicator);
 cModelReplicator cAITask_GoTo::s_Replicator("Task_GoTo", &cAITask_GoTo::CreateModel, &cAITask_Follow::s_Replicator);

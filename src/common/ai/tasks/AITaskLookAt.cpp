@@ -17,7 +17,7 @@
 #include "engine/physics/body/PhysObj.h"
 #include "engine/physics/object/PhysicsObject.h"
 #include "engine/render/Font.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 
 cModelReplicator cAITask_LookAt::s_Replicator("Task_LookAt", &cAITask_LookAt::CreateModel, &cAITask::s_Replicator);
 cModelReplicator cAITask_FireAt::s_Replicator("Task_FireAt", &cAITask_FireAt::CreateModel, &cAITask::s_Replicator);

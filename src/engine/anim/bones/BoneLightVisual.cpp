@@ -14,7 +14,7 @@
 #include "engine/render/front/Render.h"
 #include "engine/render/front/RenderRecords.h"
 #include "engine/shader/ShaderManager.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 #include "platform/system/Clock.h"
 
 cModelReplicator cBoneLightVisual::s_Replicator("BoneLightVisual", cBoneLightVisual::CreateModel,

@@ -14,7 +14,7 @@
 #include "engine/object/ObjManager.h"
 #include "engine/sound/SndManager.h"
 #include "engine/sound/SndProperty.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 
 cModelReplicator cBoneSound::s_Replicator("BoneSoundRandom", cBoneSound::CreateModel, &cBone::s_Replicator);
 cModelReplicator cBoneSoundStep::s_Replicator("BoneSoundStep", cBoneSoundStep::CreateModel,

@@ -1,6 +1,6 @@
 #include "engine/dynamics/collide/CMComplex.h"
 
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "engine/dynamics/collide/CMParticle.h"
 
 #include "engine/core/math/RayHit.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 
 cCMParticle::cCMParticle()
 {

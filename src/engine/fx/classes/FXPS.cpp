@@ -16,7 +16,7 @@
 #include "engine/render/front/Render.h"
 #include "engine/shader/ShaderManager.h"
 #include "engine/terrain/LightEngine.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 
 namespace {
 
