@@ -1,6 +1,7 @@
-// The life of the level outside drawing and queries: the after-load pass that
-// makes the file's tables drawable and queryable, the reset between games, the
-// scale, the model tables and the release of everything.
+// The after-load pass that makes the file's tables drawable and queryable: sky
+// meshes, static-model instances, patch tables, lightmaps, shades, shaders, draw
+// order, content flags and the node tree's parents and depths; and a static
+// model instanced again under another name.
 
 #include <algorithm>
 #include <cctype>
@@ -11,6 +12,7 @@
 #include <strings.h>
 
 #include "engine/core/debug/DebugSystem.h"
+#include "engine/core/system/CmdLine.h"
 #include "engine/model/Mesh.h"
 #include "engine/model/ModelLOD.h"
 #include "engine/model/ModelMakeup.h"
@@ -28,6 +30,7 @@
 #include "engine/terrain/TerrainGrass.h"
 #include "engine/world/bsp/BspRain.h"
 #include "engine/world/bsp/BspTree.h"
+#include "engine/world/bsp/BspVec.h"
 
 namespace {
 
@@ -39,7 +42,6 @@ constexpr int kVisibleStaticModels = 2000;
 constexpr float kCTBModelSize = 0.05f;
 constexpr uint32_t kLeafInvContent = 0x400;
 constexpr uint32_t kInvContentLeafFlag = 0x1;
-constexpr uint16_t kLeafBushFlag = 0x4;
 
 // Gives a container's memory back, which clear() keeps.
 template <class T>
@@ -56,21 +58,6 @@ void GrowBox(tAABB& box, const tVect3& p)
     }
 }
 
-void ScaleBox(tAABB& box, float f)
-{
-    for (int i = 0; i < 3; ++i) {
-        box.min[i] *= f;
-        box.max[i] *= f;
-    }
-}
-
-void ScaleVec(tVect3& v, float f)
-{
-    v.x *= f;
-    v.y *= f;
-    v.z *= f;
-}
-
 bool HasWater(const char* name)
 {
     return strstr(name, "Water") || strstr(name, "water");
@@ -81,30 +68,7 @@ const cShader* ShaderOf(int index)
     return g_pShaderManager && index >= 0 ? g_pShaderManager->GetShader(index) : nullptr;
 }
 
-void Release(int32_t& shader)
-{
-    if (shader != -1 && g_pShaderManager)
-        g_pShaderManager->DeleteShader(shader);
-    shader = -1;
-}
-
 } // namespace
-
-void cBspTree::ResetTreeTypes()
-{
-    for (tBspModelName& name : m_ModelNames) {
-        name.m_dwFlags &= ~(BSP_NAME_TREE | BSP_NAME_BUSH);
-        name.m_nTreeLevel = -1;
-    }
-    for (tBspStaticModel& model : m_StaticModels) {
-        model.m_dwFlags &= ~(BSP_MODEL_BUSH | BSP_MODEL_BUSH_LINKED);
-        model.m_wBush = 0xFFFF;
-    }
-    for (tBspLeaf& leaf : m_Leafs)
-        leaf.m_wFlags &= uint16_t(~kLeafBushFlag);
-    m_Bushes.clear();
-    m_nBends = 0;
-}
 
 bool cBspTree::AfterLoad(int loadFlags)
 {
@@ -133,7 +97,7 @@ bool cBspTree::AfterLoad(int loadFlags)
         for (tBspSkyCell& cell : face.m_aCells)
             for (tBspVertex& corner : cell.m_aCorners) {
                 const float d = sign * corner.m_vPos[axis];
-                ScaleVec(corner.m_vPos, 1.0f / d);
+                corner.m_vPos = bspvec::Scaled(corner.m_vPos, 1.0f / d);
                 GrowBox(bounds, corner.m_vPos);
             }
         face.m_nShader = -1;
@@ -380,7 +344,7 @@ void cBspTree::BuildPatchTables()
             CrossProduct(&normal, &ab, &bc);
             const float length = VecLength(&normal);
             if (length > 0.0f)
-                ScaleVec(normal, 1.0f / length);
+                normal = bspvec::Scaled(normal, 1.0f / length);
             plane.m_vNormal = normal;
             plane.m_fDist = VecDot(&normal, &a);
         }
@@ -582,171 +546,6 @@ void cBspTree::SetContentFlags()
     unguard;
 }
 
-void cBspTree::Reset()
-{
-    guard(cBspTree::Reset);
-    ForgetRayLayout();
-    SetTime(0.0f);
-    if (m_pGrass)
-        m_pGrass->m_fTime = 0.0f;
-    for (int32_t index : m_ChangedSkins) {
-        tBspStaticModel& model = m_StaticModels[size_t(index)];
-        if (g_pModelManager && model.m_pInstance)
-            g_pModelManager->GetModelStatic(m_ModelNames[model.m_bName].m_szName, 0, model.m_pInstance);
-    }
-    ResetTreeTypes();
-    m_nCurEntLeafLink = m_nCurLeafEntLink = -1;
-    if (g_pModelManager)
-        for (const tBspStaticModel& model : m_StaticModels)
-            g_pModelManager->Precache(m_ModelNames[model.m_bName].m_szName);
-    for (tBspBrush& brush : m_Brushes)
-        brush.m_dwContents &= ~BSP_BRUSH_OPEN;
-    for (tBspLeaf& leaf : m_Leafs)
-        leaf.m_wNumWaterEnts = 0;
-    bool stale = false;
-    for (tBspLeaf& leaf : m_Leafs)
-        if (leaf.m_anFirstLink[1] != -1) {
-            Printf(CH_BSP, "[!] bsp->Reset(): unlinked entity on %s. forced unlink...\n", "server");
-            leaf.m_anFirstLink[1] = -1;
-            stale = true;
-        }
-    // Records left on the server side name entities that may be gone: a later swap of
-    // one of them would link it again, so none is kept.
-    for (int table = 0; table < LINK_TABLES; ++table)
-        stale |= m_aLinkTables[1][table].m_nCount > 0;
-    if (stale)
-        EmptyLinkTables(1);
-    for (tBspSurf& surf : m_Surfs) {
-        surf.m_wFirstDecal = 0xFFFF;
-        surf.m_dwFlags &= ~BSP_SURF_DECAL_RELIGHT;
-    }
-    ClearDrawMarks();
-    ResetCheckCount();
-    unguard;
-}
-
-void cBspTree::Scale(float f)
-{
-    guard(cBspTree::Scale);
-    ForgetRayLayout();
-    const float inv = 1.0f / f;
-    m_fWaterLevel *= f;
-    if (m_pTerrain)
-        m_pTerrain->Scale(f);
-    if (m_pPathFinder)
-        m_pPathFinder->Scale(f);
-    if (m_pRain)
-        m_pRain->Scale(f);
-    g_bPatchLodRecompute = 1;
-    m_Fog.m_fStart *= f;
-    m_Fog.m_fEnd *= f;
-    m_fScale *= f;
-    MarkCTBDistancesDirty();
-    m_fLightWorldSize *= f;
-    ScaleVec(m_vOrigin, f);
-    for (tBspPlane& plane : m_PatchPlanes)
-        plane.m_fDist *= f;
-    for (tBspPlane& plane : m_Planes)
-        plane.m_fDist *= f;
-    for (tBspNode& node : m_Nodes)
-        ScaleBox(node.m_Bounds, f);
-    for (tBspLeaf& leaf : m_Leafs)
-        ScaleBox(leaf.m_Bounds, f);
-    for (tBspSurf& surf : m_Surfs)
-        ScaleBox(surf.m_Bounds, f);
-    for (tBspInvBrush& brush : m_InvBrushes)
-        ScaleBox(brush.m_Bounds, f);
-    for (tBspBrush& brush : m_Brushes)
-        ScaleBox(brush.m_Bounds, f);
-    for (tBspBrushGroup& group : m_BrushGroups)
-        ScaleBox(group.m_Bounds, f);
-    for (tBspStaticModel& model : m_StaticModels)
-        ScaleBox(model.m_Bounds, f);
-    for (tBspDrawZone& zone : m_DrawZones)
-        ScaleBox(zone.m_Bounds, f);
-    for (tBspZone& zone : m_Zones)
-        ScaleBox(zone.m_Bounds, f);
-    for (tBspBezier& patch : m_Beziers) {
-        ScaleBox(patch.m_Bounds, f);
-        ScaleVec(patch.m_avCapCentre[0], f);
-        ScaleVec(patch.m_avCapCentre[1], f);
-    }
-    for (tBspVertex& vertex : m_SurfVerts)
-        ScaleVec(vertex.m_vPos, f);
-    for (tBspVertex& vertex : m_PatchVerts)
-        ScaleVec(vertex.m_vPos, f);
-    for (tVect3& point : m_PatchPoints)
-        ScaleVec(point, f);
-    for (size_t i = 0; i < m_Placements.size(); ++i) {
-        tBspModelPlacement& placement = m_Placements[i];
-        ScaleVec(placement.m_vPos, f);
-        if (i < m_StaticModels.size() && m_StaticModels[i].m_pInstance) {
-            float* tm = m_StaticModels[i].m_pInstance->m_TM;
-            tm[12] = placement.m_vPos.x;
-            tm[13] = placement.m_vPos.y;
-            tm[14] = placement.m_vPos.z;
-        }
-    }
-    for (tBspBrushModel& model : m_BrushModels) {
-        ScaleVec(model.m_vOrigin, f);
-        ScaleBox(model.m_Bounds, f);
-        for (tVect3& axis : model.m_avAxes)
-            ScaleVec(axis, f);
-    }
-    for (tBspBrushModelHull& hull : m_BrushModelHulls) {
-        ScaleVec(hull.m_vCentre, f);
-        ScaleVec(hull.m_vHalf, f);
-        ScaleBox(hull.m_Bounds, f);
-    }
-    for (tBspBrushModelFace& face : m_BrushModelFaces) {
-        face.m_fDist *= f;
-        face.m_fWorldDist *= f;
-        ScaleVec(face.m_vS, inv);
-        ScaleVec(face.m_vT, inv);
-    }
-    for (tVect3& point : m_FacePoints)
-        ScaleVec(point, f);
-    for (tBspMeshVertex& vertex : m_MeshVerts0)
-        ScaleVec(vertex.m_vPos, f);
-    for (tBspVertex& vertex : m_MeshVerts1)
-        ScaleVec(vertex.m_vPos, f);
-    for (tBspPortalWinding& winding : m_PortalWindings) {
-        ScaleVec(winding.m_avPos[0], f);
-        ScaleVec(winding.m_avPos[1], f);
-    }
-    for (tVect3& point : m_PortalPoints)
-        ScaleVec(point, f);
-    for (tBspZonePortal& portal : m_ZonePortals) {
-        for (tVect3& corner : portal.m_avCorners)
-            ScaleVec(corner, f);
-        ScaleBox(portal.m_Bounds, f);
-    }
-    for (tBspDebugLine& line : m_DebugLines) {
-        ScaleVec(line.m_vA, f);
-        ScaleVec(line.m_vB, f);
-    }
-    for (tBspDebugTri& tri : m_DebugTris)
-        for (tVect3& corner : tri.m_avCorners)
-            ScaleVec(corner, f);
-    for (tBspDebugBox& box : m_DebugBoxes) {
-        ScaleVec(box.m_vMins, f);
-        ScaleVec(box.m_vMaxs, f);
-    }
-    for (tBspTexVecs& vecs : m_TexVecs) {
-        ScaleVec(vecs.m_vS, inv);
-        ScaleVec(vecs.m_vT, inv);
-    }
-    // The origin moves with the points it is taken from, or the lightmap lookup would miss.
-    for (tBspLightSample& sample : m_LightSamples) {
-        ScaleVec(sample.m_vOrigin, f);
-        ScaleVec(sample.m_vS, inv);
-        ScaleVec(sample.m_vT, inv);
-    }
-    for (float& error : m_afPatchErrors)
-        error *= f * f;
-    unguard;
-}
-
 void cBspTree::SetStaticModelSkin(int model, const char* name)
 {
     guard(cBspTree::SetStaticModelSkin);
@@ -759,169 +558,39 @@ void cBspTree::SetStaticModelSkin(int model, const char* name)
     unguard;
 }
 
-void cBspTree::ClearModels()
+void cBspTree::ShaderReport()
 {
-    guard(cBspTree::ClearModels);
-    m_nWaterModels = m_nPipelineWaterModels = 0;
-    for (tBspStaticModel& model : m_StaticModels)
-        if (model.m_pInstance && g_pModelManager)
-            g_pModelManager->RemoveModel(&model.m_pInstance, 0);
-    Drop(m_ModelNames);
-    Drop(m_StaticModels);
-    Drop(m_Placements);
-    memset(m_adwVegModels, 0, sizeof m_adwVegModels);
-    m_nVegModels = 0;
+    guard(cBspTree::ShaderReport);
+    if (g_pCmdLine && g_pCmdLine->Search("-debug", 0) >= 0)
+        Printf(CH_BSP, "======================================\n");
     unguard;
 }
 
-void cBspTree::ClearBrushModels()
+void cBspTree::SetParentsRec(int node, int parent)
 {
-    guard(cBspTree::ClearBrushModels);
-    for (tBspShader& shader : m_BrushModelShaders)
-        Release(shader.m_nIndex);
-    Drop(m_BrushModelShaders);
-    Drop(m_BrushModels);
-    Drop(m_BrushModelHulls);
-    Drop(m_BrushModelFaces);
-    Drop(m_FacePoints);
-    Drop(m_FaceExtras);
-    Drop(m_BrushModelMeshes);
-    Drop(m_MeshVerts0);
-    Drop(m_MeshVerts1);
-    Drop(m_MeshIndexes);
-    unguard;
-}
-
-void cBspTree::FreeSky()
-{
-    for (tBspSkyFace& face : m_Sky)
-        Release(face.m_nShader);
-    Drop(m_Sky);
-    for (tBspSkyMesh& mesh : m_aSkyMeshes) {
-        Release(mesh.m_nShader);
-        if (g_pRender) {
-            if (mesh.m_nVertexBuffer != -1)
-                g_pRender->DeleteBuffer(mesh.m_nVertexBuffer);
-            if (mesh.m_nIndexBuffer != -1)
-                g_pRender->DeleteBuffer(mesh.m_nIndexBuffer);
-        }
-        mesh.m_nVertexBuffer = mesh.m_nIndexBuffer = -1;
-        Drop(mesh.m_Verts);
-        Drop(mesh.m_Indexes);
+    if (node < 0) {
+        m_Leafs[size_t(~node)].m_wParent = uint16_t(parent);
+        return;
     }
+    tBspNode& record = m_Nodes[size_t(node)];
+    record.m_wParent = uint16_t(parent);
+    if (record.m_nFront != 0)
+        SetParentsRec(record.m_nFront, node);
+    if (record.m_nBack != 0)
+        SetParentsRec(record.m_nBack, node);
 }
 
-void cBspTree::Free()
+void cBspTree::SetLeafDepthRec(int node, int depth)
 {
-    guard(cBspTree::Free);
-    Drop(m_ChangedSkins);
-    ClearInvBrushesSides();
-    Drop(m_VisCounts);
-    Drop(m_LeafValues);
-    Drop(m_PortalWindings);
-    Drop(m_PortalPoints);
-    Drop(m_LeafHulls);
-    Drop(m_LeafHullPlanes);
-    m_bPortalFile = false;
-    Drop(m_InvOwners);
-    Drop(m_TerVis);
-    m_pPvsCache.reset();
-    Release(m_nLightMapShader);
-    Release(m_nInvBrushShader);
-    Drop(m_SurfInfos);
-    Drop(m_PatchPlanes);
-    Drop(m_SurfPatchPlane);
-    Drop(m_AllLeafRow);
-    Drop(m_AllModelRow);
-    Drop(m_DynamicLines);
-    Drop(m_DynamicTris);
-    Drop(m_DynamicBoxes);
-    Drop(m_DebugLines);
-    Drop(m_DebugTris);
-    Drop(m_DebugBoxes);
-    for (tBspView& view : m_aViews) {
-        Drop(view.m_SurfSet);
-        Drop(view.m_DrawZoneSet);
-        Drop(view.m_VisLeafs);
-        Drop(view.m_Models);
-        Drop(view.m_LeafRowBuffer);
-        Drop(view.m_ModelRowBuffer);
-        view.m_pLeafRow = view.m_pModelRow = nullptr;
-        view.m_nVisLeafs = view.m_nModels = view.m_nEntities = 0;
-        view.m_Opaque.Reset();
-        view.m_DepthSorted.Reset();
-        view.m_Translucent.Reset();
+    if (node < 0) {
+        if (m_LeafDepths.size() != m_Leafs.size())
+            m_LeafDepths.assign(m_Leafs.size(), 0);
+        m_LeafDepths[size_t(~node)] = depth;
+        return;
     }
-    m_pLastVisLeafs = nullptr;
-    m_nLastVisLeafs = 0;
-    delete m_pTerrain;
-    m_pTerrain = nullptr;
-    FreeSky();
-    delete m_pPathFinder;
-    m_pPathFinder = nullptr;
-    delete m_pRain;
-    m_pRain = nullptr;
-    delete m_pGrass;
-    m_pGrass = nullptr;
-    Drop(m_Shades);
-    FreeLinkTables();
-    Drop(m_Nodes);
-    Drop(m_Surfs);
-    Drop(m_SurfVerts);
-    Drop(m_SurfIndexes);
-    Drop(m_Beziers);
-    Drop(m_PatchStrips);
-    Drop(m_PatchAttrs);
-    Drop(m_PatchPoints);
-    Drop(m_PatchErrors);
-    Drop(m_PatchVerts);
-    Drop(m_EntityText);
-    Drop(m_DrawOrder);
-    for (tBspShader& shader : m_Shaders)
-        Release(shader.m_nIndex);
-    Drop(m_Shaders);
-    Drop(m_Brushes);
-    Drop(m_BrushSides);
-    Drop(m_BrushGroups);
-    Drop(m_InvBrushes);
-    Drop(m_InvBrushPlanes);
-    Drop(m_Planes);
-    Drop(m_Leafs);
-    Drop(m_LeafLists);
-    Drop(m_LeafDepths);
-    Drop(m_Vis);
-    Drop(m_VisOffsets);
-    Drop(m_VisPacked);
-    Drop(m_ModelsVis);
-    Drop(m_Portals);
-    Drop(m_Zones);
-    Drop(m_ZoneLists);
-    Drop(m_ZoneLeafs);
-    Drop(m_ZonePortals);
-    Drop(m_DrawZones);
-    Drop(m_TexVecs);
-    Drop(m_FogInfos);
-    Drop(m_FogGroups);
-    Drop(m_FogGroupLists);
-    ClearBrushModels();
-    ClearModels();
-    if (g_pTextureManager)
-        for (int32_t texture : m_LightmapTextures)
-            g_pTextureManager->DeleteTexture(texture);
-    Drop(m_LightmapTextures);
-    Drop(m_Lightmaps);
-    Drop(m_LightSamples);
-    Drop(m_LightBlock);
-    // Only the level the light engine took its lights from frees them.
-    if (g_pLightEngine && g_pLightEngine->GetMap() == this)
-        g_pLightEngine->Free();
-    Drop(m_Envs);
-    Drop(m_EnvNames);
-    Drop(m_EaxZones);
-    Drop(m_EaxRecords);
-    if (g_pModelManager)
-        g_pModelManager->SetVisibleStaticModelCount(0);
-    Drop(m_FileName);
-    InitMembers();
-    unguard;
+    const tBspNode& record = m_Nodes[size_t(node)];
+    if (record.m_nFront != 0)
+        SetLeafDepthRec(record.m_nFront, depth + 1);
+    if (record.m_nBack != 0)
+        SetLeafDepthRec(record.m_nBack, depth + 1);
 }

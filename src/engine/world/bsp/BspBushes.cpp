@@ -285,3 +285,25 @@ void cBspTree::GetTouchedBushes(int32_t* bushes, int32_t* count, int32_t max) co
         if (m_Bushes[size_t(m_aBends[s].m_nBush)].m_nLastTouchFrame == m_nBushFrame)
             bushes[(*count)++] = m_aBends[s].m_nBush;
 }
+
+void cBspTree::ResetTreeTypes()
+{
+    for (tBspModelName& name : m_ModelNames) {
+        name.m_dwFlags &= ~(BSP_NAME_TREE | BSP_NAME_BUSH);
+        name.m_nTreeLevel = -1;
+    }
+    for (tBspStaticModel& model : m_StaticModels) {
+        model.m_dwFlags &= ~(BSP_MODEL_BUSH | BSP_MODEL_BUSH_LINKED);
+        model.m_wBush = 0xFFFF;
+    }
+    for (tBspLeaf& leaf : m_Leafs)
+        leaf.m_wFlags &= uint16_t(~kLeafBush);
+    m_Bushes.clear();
+    m_nBends = 0;
+}
+
+void cBspTree::SetBushSpdMul(float a, float b)
+{
+    m_fBushSpd1 = a != 0.0f ? 1.0f / a : 0.0f;
+    m_fBushSpd2 = b != 0.0f ? 1.0f / b : 0.0f;
+}

@@ -1,7 +1,7 @@
-// The level's developer tools: the debug pass that ends every view (bounds,
+// The level's debug drawing: the debug pass that ends every view (bounds,
 // invisible brushes, zones, portals, false-colour views and the debug lists),
 // the side polygons of invisible brushes, the per-leaf visible-triangle counts
-// and the draw-time profiler that writes "<map>.prf".
+// and the debug lists that code fills for it.
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,6 @@
 #include <cstring>
 
 #include "engine/core/debug/DebugSystem.h"
-#include "engine/core/io/PakStream.h"
 #include "engine/model/ModelStatic.h"
 #include "engine/render/front/Render.h"
 #include "engine/render/front/RenderCamera.h"
@@ -17,7 +16,6 @@
 #include "engine/world/BspPasses.h"
 #include "engine/world/bsp/BspTree.h"
 #include "engine/world/bsp/BspVec.h"
-#include "platform/system/Clock.h"
 
 int32_t g_nBspVisCountLow = 2000;
 int32_t g_nBspVisCountMiddle = 5000;
@@ -37,7 +35,6 @@ constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr uint32_t kOrange = 0xFFFF7F00u;
 constexpr uint32_t kCyan = 0xFF00FFFFu;
 constexpr uint32_t kSideFill = 0x3FFFFF00u;
-constexpr uint32_t kSolidMask = 0x107ABD;
 
 constexpr uint32_t kZoneColours[22] = { 0x7F7F7F, 0x00007F, 0x007F00, 0x0000FF, 0x007F7F, 0x007FFF, 0x00FF7F, 0x7F0000,
                                         0x00FFFF, 0x7F007F, 0x7F7F00, 0x7F00FF, 0x7FFF00, 0x7F7FFF, 0x7FFF7F, 0x7FFFFF,
@@ -190,52 +187,23 @@ uint32_t CountColour(int32_t count)
     return 0xFFFF0000u | green << 8;
 }
 
-// The 16 profile directions: eight horizontal 45 degrees apart, then the same tilted 45 degrees down.
-const tVect3* ProfileDirections()
+// Appends to a list that holds at most max records, taking its room on first use.
+template <class T>
+void AddDynamic(std::vector<T>& list, const T& record, size_t max)
 {
-    static tVect3 s_Directions[cBspTree::PROFILE_DIRECTIONS];
-    static const bool made = [] {
-        const float xz[8][2] = { { 1, 0 }, { 1, 1 }, { 0, 1 }, { -1, 1 }, { -1, 0 }, { -1, -1 }, { 0, -1 }, { 1, -1 } };
-        for (int tilt = 0; tilt < 2; ++tilt)
-            for (int k = 0; k < 8; ++k) {
-                tVect3 d(xz[k][0], tilt ? -1.0f : 0.0f, xz[k][1]);
-                VecNormalize(&d);
-                s_Directions[tilt * 8 + k] = d;
-            }
-        return true;
-    }();
-    (void)made;
-    return s_Directions;
+    if (list.size() >= max)
+        return;
+    if (list.capacity() < max)
+        list.reserve(max);
+    list.push_back(record);
 }
 
-struct tSampleOffset
+template <class T>
+void AddStatic(std::vector<T>& list, const T& record, size_t step)
 {
-    float m_fX, m_fZ;
-};
-
-// The 225 offsets across a leaf, nearest its middle first.
-const std::vector<tSampleOffset>& SampleOffsets()
-{
-    static const std::vector<tSampleOffset> s_Offsets = [] {
-        std::vector<tSampleOffset> offsets;
-        for (int i = 0; i < 15; ++i)
-            for (int k = 0; k < 15; ++k)
-                offsets.push_back({ float(i + 1) / 16.0f, float(k + 1) / 16.0f });
-        auto d2 = [](const tSampleOffset& o) {
-            return (o.m_fX - 0.5f) * (o.m_fX - 0.5f) + (o.m_fZ - 0.5f) * (o.m_fZ - 0.5f);
-        };
-        // Stable, as neighbour swaps are.
-        std::stable_sort(offsets.begin(), offsets.end(),
-                         [&](const tSampleOffset& a, const tSampleOffset& b) { return d2(a) < d2(b); });
-        return offsets;
-    }();
-    return s_Offsets;
-}
-
-void WriteU32(FILE* file, uint32_t value)
-{
-    const uint8_t bytes[4] = { uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24) };
-    PakFwrite(bytes, 1, 4, file);
+    if (list.size() == list.capacity())
+        list.reserve(list.capacity() + step);
+    list.push_back(record);
 }
 
 } // namespace
@@ -711,112 +679,36 @@ void cBspTree::DebugPass(uint32_t index)
     unguard;
 }
 
-void cBspTree::DrawProfile(const char* fileName, float height, int count)
+void cBspTree::AddDebugLine(const tVect3& a, const tVect3& b, uint32_t colour)
 {
-    guard(cBspTree::DrawProfile);
-    const std::vector<tSampleOffset>& offsets = SampleOffsets();
-    FILE* file = nullptr;
-    if (fileName) {
-        file = PakFopen(fileName, "wb");
-        if (!file)
-            return;
-        WriteU32(file, PROFILE_SIGNATURE);
-        WriteU32(file, m_Info.m_dwPortalFileId);
-        WriteU32(file, PROFILE_DIRECTIONS);
-    }
-    // Nothing to time without leaves or a device to draw on: the header stands alone.
-    if (m_Leafs.empty() || !g_pRender) {
-        if (file)
-            PakFclose(file);
-        return;
-    }
-    const int draws = std::max(count, 1);
-    const int leafCount = int(m_Leafs.size());
-    const cRenderCamera restore = g_pRender->GetCamera();
-    cRenderCamera camera = restore;
-    camera.SetFov(90.0f);
-    std::vector<uint32_t> times(m_Leafs.size() * PROFILE_DIRECTIONS, PROFILE_NOT_MEASURED);
-    const int32_t mode = g_nBspDrawMode;
-    g_nBspDrawMode = 1;
-    const uint32_t options = BspGetDrawOptions();
-    BspSetDrawOptions(PROFILE_DRAW_OPTIONS);
-    g_bBspDrawEntities = 0;
-    const tVect3* directions = ProfileDirections();
-    const uint32_t clear = m_Fog.m_dwEnabled ? m_Fog.m_dwColour : 0xFF000000u;
+    AddDynamic(m_DynamicLines, tBspDebugLine{ a, b, colour }, DYNAMIC_DEBUG_MAX);
+}
 
-    auto pointAt = [&](const tBspLeaf& leaf, float x, float z, float& terrain) {
-        bool over = false;
-        float y = (leaf.m_Bounds.min.y + leaf.m_Bounds.max.y) * 0.5f;
-        if (m_pTerrain && m_pTerrain->GetHeight(&terrain, x, z)) {
-            y = terrain + height;
-            over = true;
-        }
-        y = std::clamp(y, leaf.m_Bounds.min.y + 0.5f, std::max(leaf.m_Bounds.min.y + 0.5f, leaf.m_Bounds.max.y - 0.5f));
-        if (!over)
-            terrain = -1e30f;
-        return tVect3(x, y, z);
-    };
-    auto frame = [&]() {
-        if (g_bBspProfilePresent) {
-            g_pRender->Clear(3, 1.0f, clear, 0);
-            g_pRender->BeginFrame();
-            Draw();
-            g_pRender->EndFrame();
-            g_pRender->Flip();
-        } else {
-            Draw();
-        }
-    };
+void cBspTree::AddDebugTri(const tVect3& a, const tVect3& b, const tVect3& c, uint32_t colour)
+{
+    AddDynamic(m_DynamicTris, tBspDebugTri{ { a, b, c }, colour }, DYNAMIC_DEBUG_MAX);
+}
 
-    for (int l = 0; l < leafCount; ++l) {
-        const tBspLeaf& leaf = m_Leafs[size_t(l)];
-        if (leaf.m_wFlags & 0x1)
-            continue;
-        const tAABB& b = leaf.m_Bounds;
-        float terrain = 0.0f;
-        tVect3 point = pointAt(leaf, (b.min.x + b.max.x) * 0.5f, (b.min.z + b.max.z) * 0.5f, terrain);
-        if (PointInSolid(point, kSolidMask) || point.y - terrain < 0.1f) {
-            bool found = false;
-            for (const tSampleOffset& o : offsets) {
-                point = pointAt(leaf, b.min.x + o.m_fX * (b.max.x - b.min.x), b.min.z + o.m_fZ * (b.max.z - b.min.z),
-                                terrain);
-                if (!PointInSolid(point, kSolidMask)) {
-                    found = true;
-                    break;
-                }
-            }
-            if (!found) {
-                Printf(CH_BSP, "leaf %d/%d in solid\n", l, leafCount);
-                continue;
-            }
-        }
-        camera.SetPosition(point);
-        if (g_bBspProfilePresent) {
-            camera.SetRotation(directions[0], 0.0f);
-            g_pRender->SetCamera(&camera);
-            frame();
-        }
-        uint32_t* row = &times[size_t(l) * PROFILE_DIRECTIONS];
-        const int passes = g_bBspProfilePresent ? PROFILE_DIRECTIONS + 3 : PROFILE_DIRECTIONS;
-        for (int k = 0; k < passes; ++k) {
-            camera.SetRotation(directions[k % PROFILE_DIRECTIONS], 0.0f);
-            g_pRender->SetCamera(&camera);
-            const uint32_t start = platform::GetTickCount();
-            for (int d = 0; d < draws; ++d)
-                frame();
-            row[k % PROFILE_DIRECTIONS] = (platform::GetTickCount() - start) / uint32_t(draws);
-        }
-        Printf(CH_BSP, "leaf %d/%d; times %d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d\n", l, leafCount, int(row[0]),
-               int(row[1]), int(row[2]), int(row[3]), int(row[4]), int(row[5]), int(row[6]), int(row[7]), int(row[8]),
-               int(row[9]), int(row[10]), int(row[11]), int(row[12]), int(row[13]), int(row[14]), int(row[15]));
-    }
-    if (file) {
-        for (const uint32_t t : times)
-            WriteU32(file, t);
-        PakFclose(file);
-    }
-    g_nBspDrawMode = mode;
-    BspSetDrawOptions(options);
-    g_pRender->SetCamera(&restore);
-    unguard;
+void cBspTree::AddDebugAABB(const float* bounds, uint32_t colour)
+{
+    AddDynamic(m_DynamicBoxes,
+               tBspDebugBox{ tVect3(bounds[0], bounds[1], bounds[2]), tVect3(bounds[3], bounds[4], bounds[5]), colour },
+               DYNAMIC_DEBUG_MAX);
+}
+
+void cBspTree::AddStaticDebugLine(const tVect3& a, const tVect3& b, uint32_t colour)
+{
+    AddStatic(m_DebugLines, tBspDebugLine{ a, b, colour }, STATIC_DEBUG_STEP);
+}
+
+void cBspTree::AddStaticDebugTri(const tVect3& a, const tVect3& b, const tVect3& c, uint32_t colour)
+{
+    AddStatic(m_DebugTris, tBspDebugTri{ { a, b, c }, colour }, STATIC_DEBUG_STEP);
+}
+
+void cBspTree::AddStaticDebugAABB(const float* bounds, uint32_t colour)
+{
+    AddStatic(m_DebugBoxes,
+              tBspDebugBox{ tVect3(bounds[0], bounds[1], bounds[2]), tVect3(bounds[3], bounds[4], bounds[5]), colour },
+              STATIC_DEBUG_STEP);
 }

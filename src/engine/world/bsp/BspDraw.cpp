@@ -22,6 +22,23 @@
 #include "engine/world/BspPasses.h"
 #include "engine/world/bsp/BspTree.h"
 
+int32_t g_nBspDrawMode = BSP_DRAW_TEXTURE;
+int32_t g_bBspDrawInvisible = 0;
+float g_fBspInvisibleDistance = 10000.0f;
+int32_t g_bBspMarkEntities = 0;
+int32_t g_bLevelDrawTerrain = 1;
+int32_t g_bLevelDrawSky = 1;
+int32_t bspDrawDetail = 1;
+int32_t bspUseLightmap = 1;
+int32_t bspUseTexture = 1;
+int32_t bspUseVis = 1;
+int32_t bspDrawSky = 1;
+int32_t bspDrawGrass = 1;
+int32_t bspDrawRain = 1;
+int32_t bspUnderWaterReflect = 0;
+int32_t rDrawModelStatic = 1;
+int32_t rDrawPlanes = 0;
+int32_t rDrawBSPBound = 0;
 int32_t g_bBspDrawAfterEntities = 1;
 int32_t g_bBspDrawEntities = 1;
 int32_t g_bBspMarking = 1;

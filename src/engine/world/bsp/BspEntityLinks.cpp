@@ -7,6 +7,9 @@
 
 namespace {
 
+// The side whose links the queries read: 1 the server, 0 the client.
+int s_nSide = 0;
+
 tBspEntStateOf s_pfnEntState = nullptr;
 
 // A cache box reaches this far past the entity's bounds.
@@ -364,4 +367,14 @@ cObjEntity* cBspTree::GetLeafNextEnt()
     const tLinkTable& table = Table(LINKS_LEAF_ENTS);
     m_nCurLeafEntLink = table.m_pRecords[m_nCurLeafEntLink].m_nNext;
     return m_nCurLeafEntLink == -1 ? nullptr : table.m_pRecords[m_nCurLeafEntLink].m_pEntity;
+}
+
+void SetBspSide(int server)
+{
+    s_nSide = server ? 1 : 0;
+}
+
+int GetBspSide()
+{
+    return s_nSide;
 }

@@ -181,12 +181,6 @@ const tBspEntDrawOps* GetBspEntDrawOps()
     return s_pEntDrawOps;
 }
 
-void cBspTree::SetBushSpdMul(float a, float b)
-{
-    m_fBushSpd1 = a != 0.0f ? 1.0f / a : 0.0f;
-    m_fBushSpd2 = b != 0.0f ? 1.0f / b : 0.0f;
-}
-
 void cBspTree::Flush(uint32_t index)
 {
     guard(cBspTree::Flush);

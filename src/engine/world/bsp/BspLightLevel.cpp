@@ -1,4 +1,5 @@
-// The level as its lights see it: surface variants and geometry, rays.
+// The level as its lights see it: surface variants and geometry, rays, and the
+// lightmap colour under a point.
 #include "engine/core/math/RayHit.h"
 #include "engine/model/ModelStatic.h"
 #include "engine/world/bsp/BspTree.h"
@@ -91,4 +92,30 @@ void cBspTree::LightDrawEntityShadowed(cObjEntity* entity, int shader, const flo
     const tBspEntDrawOps* ops = GetBspEntDrawOps();
     if (ops && ops->m_pfnDrawShadowed)
         ops->m_pfnDrawShadowed(entity, shader, projection, strength);
+}
+
+void cBspTree::GetSurfaceColor(int surf, const tVect3& point, uint32_t* colour) const
+{
+    *colour = 0xFFFFFFFFu;
+    if (surf < 0 || size_t(surf) >= m_SurfInfos.size())
+        return;
+    const tBspSurfInfo& info = m_SurfInfos[size_t(surf)];
+    if (info.m_nLightSample < 0)
+        return;
+    const int64_t sample = int64_t(info.m_nLightSample) + info.m_bCurFrame;
+    if (sample >= int64_t(m_LightSamples.size()) || m_nLightmapWidth <= 0 || m_nLightmapHeight <= 0)
+        return;
+    const tBspLightSample& placement = m_LightSamples[size_t(sample)];
+    if (placement.m_nLightmap < 0 || placement.m_nLightmap >= m_nLightmaps)
+        return;
+    const tVect3 d(point.x - placement.m_vOrigin.x, point.y - placement.m_vOrigin.y,
+                   point.z - placement.m_vOrigin.z);
+    const int width = m_nLightmapWidth, height = m_nLightmapHeight;
+    int u = int(VecDot(&d, &placement.m_vS) * float(width));
+    int v = int(VecDot(&d, &placement.m_vT) * float(height));
+    // Outside the page the nearest texel answers.
+    u = u < 0 ? 0 : (u >= width ? width - 1 : u);
+    v = v < 0 ? 0 : (v >= height ? height - 1 : v);
+    const size_t page = size_t(placement.m_nLightmap) * size_t(width) * size_t(height);
+    *colour = m_Lightmaps[page + size_t(v) * size_t(width) + size_t(u)] & 0x00FFFFFFu;
 }

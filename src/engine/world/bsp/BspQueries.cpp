@@ -575,3 +575,19 @@ int cBspTree::EntSeeEntEyes(cObjEntity* viewer, const tVect3& eye, cObjEntity* t
     return Point2Point(eye, point, mask);
     unguard;
 }
+
+int cBspTree::GetLeaf(const tVect3& point) const
+{
+    BspCount(BSP_LABEL_GET_LEAF);
+    if (m_Nodes.empty())
+        return -1;
+    // The loader's check made the nodes a tree over valid planes and leaves.
+    int child = 0;
+    do {
+        const tBspNode& node = m_Nodes[size_t(child)];
+        const tBspPlane& plane = m_Planes[node.m_wPlane];
+        const float d = plane.m_wType < 3 ? (&point.x)[plane.m_wType] : VecDot(&plane.m_vNormal, &point);
+        child = d > plane.m_fDist ? node.m_nFront : node.m_nBack;
+    } while (child > 0);
+    return ~child;
+}

@@ -1,6 +1,6 @@
-// Small services of the running level: the clock, the wind, zone portals,
-// lightmap colours, brush-model requests, query stamps and the passes over
-// the node tree.
+// The running level's state and small requests: the clock, the wind, zone
+// portals, the water fog, query stamps, brush-model instances for the model
+// manager, the terrain's kind and shaders, and room for sound environments.
 
 #include <cmath>
 #include <cstring>
@@ -66,32 +66,6 @@ void cBspTree::SetPortalState(int portal, int open)
     unguard;
 }
 
-void cBspTree::GetSurfaceColor(int surf, const tVect3& point, uint32_t* colour) const
-{
-    *colour = 0xFFFFFFFFu;
-    if (surf < 0 || size_t(surf) >= m_SurfInfos.size())
-        return;
-    const tBspSurfInfo& info = m_SurfInfos[size_t(surf)];
-    if (info.m_nLightSample < 0)
-        return;
-    const int64_t sample = int64_t(info.m_nLightSample) + info.m_bCurFrame;
-    if (sample >= int64_t(m_LightSamples.size()) || m_nLightmapWidth <= 0 || m_nLightmapHeight <= 0)
-        return;
-    const tBspLightSample& placement = m_LightSamples[size_t(sample)];
-    if (placement.m_nLightmap < 0 || placement.m_nLightmap >= m_nLightmaps)
-        return;
-    const tVect3 d(point.x - placement.m_vOrigin.x, point.y - placement.m_vOrigin.y,
-                   point.z - placement.m_vOrigin.z);
-    const int width = m_nLightmapWidth, height = m_nLightmapHeight;
-    int u = int(VecDot(&d, &placement.m_vS) * float(width));
-    int v = int(VecDot(&d, &placement.m_vT) * float(height));
-    // Outside the page the nearest texel answers.
-    u = u < 0 ? 0 : (u >= width ? width - 1 : u);
-    v = v < 0 ? 0 : (v >= height ? height - 1 : v);
-    const size_t page = size_t(placement.m_nLightmap) * size_t(width) * size_t(height);
-    *colour = m_Lightmaps[page + size_t(v) * size_t(width) + size_t(u)] & 0x00FFFFFFu;
-}
-
 cModel* cBspTree::GetModel(const char* name)
 {
     guard(cBspTree::GetModel);
@@ -129,35 +103,6 @@ void cBspTree::ResetCheckCount()
     for (tBspStaticModel& model : m_StaticModels)
         model.m_dwStamp = 0;
     m_nCheckCount = 0;
-}
-
-void cBspTree::SetParentsRec(int node, int parent)
-{
-    if (node < 0) {
-        m_Leafs[size_t(~node)].m_wParent = uint16_t(parent);
-        return;
-    }
-    tBspNode& record = m_Nodes[size_t(node)];
-    record.m_wParent = uint16_t(parent);
-    if (record.m_nFront != 0)
-        SetParentsRec(record.m_nFront, node);
-    if (record.m_nBack != 0)
-        SetParentsRec(record.m_nBack, node);
-}
-
-void cBspTree::SetLeafDepthRec(int node, int depth)
-{
-    if (node < 0) {
-        if (m_LeafDepths.size() != m_Leafs.size())
-            m_LeafDepths.assign(m_Leafs.size(), 0);
-        m_LeafDepths[size_t(~node)] = depth;
-        return;
-    }
-    const tBspNode& record = m_Nodes[size_t(node)];
-    if (record.m_nFront != 0)
-        SetLeafDepthRec(record.m_nFront, depth + 1);
-    if (record.m_nBack != 0)
-        SetLeafDepthRec(record.m_nBack, depth + 1);
 }
 
 void cBspTree::ReloadTerrainShaders()

@@ -1,5 +1,6 @@
 // Whether a segment is clear: the solid-space walk, the leaves along the
-// segment and their items, and the leaf and surface collectors.
+// segment and their items, the leaf and surface collectors, and the sky
+// surfaces a segment crosses.
 
 #include <algorithm>
 #include <cmath>

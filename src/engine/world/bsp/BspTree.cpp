@@ -1,3 +1,6 @@
+// The level's construction and lifetime: members to their empty state, the
+// reset between games, and the release of everything it took from the managers.
+
 #include "engine/world/bsp/BspTree.h"
 
 #include <cstring>
@@ -8,6 +11,9 @@
 #include "engine/core/system/CmdLine.h"
 #include "engine/model/ModelManager.h"
 #include "engine/nav/PathFinderInterface.h"
+#include "engine/render/front/Render.h"
+#include "engine/shader/ShaderManager.h"
+#include "engine/shader/manager/TextureManager.h"
 #include "engine/terrain/LightEngine.h"
 #include "engine/terrain/Terrain.h"
 #include "engine/terrain/TerrainGrass.h"
@@ -16,55 +22,23 @@
 
 cBspTree* g_pLevel = nullptr;
 int32_t g_nWorldLoadCount = 0;
-int32_t g_nBspDrawMode = BSP_DRAW_TEXTURE;
-int32_t g_bBspDrawInvisible = 0;
-float g_fBspInvisibleDistance = 10000.0f;
-int32_t g_bBspMarkEntities = 0;
-int32_t g_bLevelDrawTerrain = 1;
-int32_t g_bLevelDrawSky = 1;
-int32_t bspDrawDetail = 1;
-int32_t bspUseLightmap = 1;
-int32_t bspUseTexture = 1;
-int32_t bspUseVis = 1;
-int32_t bspDrawSky = 1;
-int32_t bspDrawGrass = 1;
-int32_t bspDrawRain = 1;
-int32_t bspUnderWaterReflect = 0;
-int32_t rDrawModelStatic = 1;
-int32_t rDrawPlanes = 0;
-int32_t rDrawBSPBound = 0;
 
 namespace {
 
-int s_nSide = 0;
 bool s_bBuilderMode = false;
 
-// Appends to a list that holds at most max records, taking its room on first use.
+// Gives a container's memory back, which clear() keeps.
 template <class T>
-void AddDynamic(std::vector<T>& list, const T& record, size_t max)
+void Drop(T& container)
 {
-    if (list.size() >= max)
-        return;
-    if (list.capacity() < max)
-        list.reserve(max);
-    list.push_back(record);
+    T().swap(container);
 }
 
-template <class T>
-void AddStatic(std::vector<T>& list, const T& record, size_t step)
+void Release(int32_t& shader)
 {
-    if (list.size() == list.capacity())
-        list.reserve(list.capacity() + step);
-    list.push_back(record);
-}
-
-// Strict overlap of two boxes, the second grown by grow on every side.
-bool Overlap(const tAABB& a, const tAABB& b, float grow)
-{
-    for (int i = 0; i < 3; ++i)
-        if (!(a.max[i] > b.min[i] - grow && b.max[i] + grow > a.min[i]))
-            return false;
-    return true;
+    if (shader != -1 && g_pShaderManager)
+        g_pShaderManager->DeleteShader(shader);
+    shader = -1;
 }
 
 } // namespace
@@ -152,110 +126,212 @@ void cBspTree::InitMembers()
     unguard;
 }
 
-void cBspTree::ShaderReport()
+void cBspTree::Reset()
 {
-    guard(cBspTree::ShaderReport);
-    if (g_pCmdLine && g_pCmdLine->Search("-debug", 0) >= 0)
-        Printf(CH_BSP, "======================================\n");
-    unguard;
-}
-
-int cBspTree::GetLeaf(const tVect3& point) const
-{
-    BspCount(BSP_LABEL_GET_LEAF);
-    if (m_Nodes.empty())
-        return -1;
-    // The loader's check made the nodes a tree over valid planes and leaves.
-    int child = 0;
-    do {
-        const tBspNode& node = m_Nodes[size_t(child)];
-        const tBspPlane& plane = m_Planes[node.m_wPlane];
-        const float d = plane.m_wType < 3 ? (&point.x)[plane.m_wType] : VecDot(&plane.m_vNormal, &point);
-        child = d > plane.m_fDist ? node.m_nFront : node.m_nBack;
-    } while (child > 0);
-    return ~child;
-}
-
-int cBspTree::VegModelCount() const
-{
-    const int64_t count = int64_t(m_StaticModels.size()) - int64_t(m_adwVegModels[0]);
-    return count > 0 ? int(count) : 0;
-}
-
-void cBspTree::GetVisData(uint8_t* buffer) const
-{
-    const size_t bytes = m_Leafs.size() * VisRowBytes();
-    if (m_bPlainVis && m_Vis.size() == bytes)
-        memcpy(buffer, m_Vis.data(), bytes);
-    else
-        memset(buffer, 0xFF, bytes);
-}
-
-void cBspTree::SetVisData(const uint8_t* buffer)
-{
-    if (m_bPlainVis && m_Vis.size() == m_Leafs.size() * VisRowBytes())
-        memcpy(m_Vis.data(), buffer, m_Vis.size());
-}
-
-void cBspTree::ClipVisByFog()
-{
-    guard(cBspTree::ClipVisByFog);
-    const size_t leafs = m_Leafs.size();
-    const size_t row = VisRowBytes();
-    if (!m_bPlainVis || !m_Fog.m_dwEnabled || m_Vis.size() != leafs * row)
-        return;
-    for (size_t i = 0; i < leafs; ++i)
-        for (size_t j = 0; j < leafs; ++j) {
-            if (i == j || !(m_Vis[i * row + j / 8] & (1 << (j % 8))))
-                continue;
-            if (!Overlap(m_Leafs[j].m_Bounds, m_Leafs[i].m_Bounds, m_Fog.m_fEnd)) {
-                m_Vis[i * row + j / 8] &= uint8_t(~(1 << (j % 8)));
-                m_Vis[j * row + i / 8] &= uint8_t(~(1 << (i % 8)));
-            }
+    guard(cBspTree::Reset);
+    ForgetRayLayout();
+    SetTime(0.0f);
+    if (m_pGrass)
+        m_pGrass->m_fTime = 0.0f;
+    for (int32_t index : m_ChangedSkins) {
+        tBspStaticModel& model = m_StaticModels[size_t(index)];
+        if (g_pModelManager && model.m_pInstance)
+            g_pModelManager->GetModelStatic(m_ModelNames[model.m_bName].m_szName, 0, model.m_pInstance);
+    }
+    ResetTreeTypes();
+    m_nCurEntLeafLink = m_nCurLeafEntLink = -1;
+    if (g_pModelManager)
+        for (const tBspStaticModel& model : m_StaticModels)
+            g_pModelManager->Precache(m_ModelNames[model.m_bName].m_szName);
+    for (tBspBrush& brush : m_Brushes)
+        brush.m_dwContents &= ~BSP_BRUSH_OPEN;
+    for (tBspLeaf& leaf : m_Leafs)
+        leaf.m_wNumWaterEnts = 0;
+    bool stale = false;
+    for (tBspLeaf& leaf : m_Leafs)
+        if (leaf.m_anFirstLink[1] != -1) {
+            Printf(CH_BSP, "[!] bsp->Reset(): unlinked entity on %s. forced unlink...\n", "server");
+            leaf.m_anFirstLink[1] = -1;
+            stale = true;
         }
+    // Records left on the server side name entities that may be gone: a later swap of
+    // one of them would link it again, so none is kept.
+    for (int table = 0; table < LINK_TABLES; ++table)
+        stale |= m_aLinkTables[1][table].m_nCount > 0;
+    if (stale)
+        EmptyLinkTables(1);
+    for (tBspSurf& surf : m_Surfs) {
+        surf.m_wFirstDecal = 0xFFFF;
+        surf.m_dwFlags &= ~BSP_SURF_DECAL_RELIGHT;
+    }
+    ClearDrawMarks();
+    ResetCheckCount();
     unguard;
 }
 
-void cBspTree::AddDebugLine(const tVect3& a, const tVect3& b, uint32_t colour)
+void cBspTree::ClearModels()
 {
-    AddDynamic(m_DynamicLines, tBspDebugLine{ a, b, colour }, DYNAMIC_DEBUG_MAX);
+    guard(cBspTree::ClearModels);
+    m_nWaterModels = m_nPipelineWaterModels = 0;
+    for (tBspStaticModel& model : m_StaticModels)
+        if (model.m_pInstance && g_pModelManager)
+            g_pModelManager->RemoveModel(&model.m_pInstance, 0);
+    Drop(m_ModelNames);
+    Drop(m_StaticModels);
+    Drop(m_Placements);
+    memset(m_adwVegModels, 0, sizeof m_adwVegModels);
+    m_nVegModels = 0;
+    unguard;
 }
 
-void cBspTree::AddDebugTri(const tVect3& a, const tVect3& b, const tVect3& c, uint32_t colour)
+void cBspTree::ClearBrushModels()
 {
-    AddDynamic(m_DynamicTris, tBspDebugTri{ { a, b, c }, colour }, DYNAMIC_DEBUG_MAX);
+    guard(cBspTree::ClearBrushModels);
+    for (tBspShader& shader : m_BrushModelShaders)
+        Release(shader.m_nIndex);
+    Drop(m_BrushModelShaders);
+    Drop(m_BrushModels);
+    Drop(m_BrushModelHulls);
+    Drop(m_BrushModelFaces);
+    Drop(m_FacePoints);
+    Drop(m_FaceExtras);
+    Drop(m_BrushModelMeshes);
+    Drop(m_MeshVerts0);
+    Drop(m_MeshVerts1);
+    Drop(m_MeshIndexes);
+    unguard;
 }
 
-void cBspTree::AddDebugAABB(const float* bounds, uint32_t colour)
+void cBspTree::FreeSky()
 {
-    AddDynamic(m_DynamicBoxes,
-               tBspDebugBox{ tVect3(bounds[0], bounds[1], bounds[2]), tVect3(bounds[3], bounds[4], bounds[5]), colour },
-               DYNAMIC_DEBUG_MAX);
+    for (tBspSkyFace& face : m_Sky)
+        Release(face.m_nShader);
+    Drop(m_Sky);
+    for (tBspSkyMesh& mesh : m_aSkyMeshes) {
+        Release(mesh.m_nShader);
+        if (g_pRender) {
+            if (mesh.m_nVertexBuffer != -1)
+                g_pRender->DeleteBuffer(mesh.m_nVertexBuffer);
+            if (mesh.m_nIndexBuffer != -1)
+                g_pRender->DeleteBuffer(mesh.m_nIndexBuffer);
+        }
+        mesh.m_nVertexBuffer = mesh.m_nIndexBuffer = -1;
+        Drop(mesh.m_Verts);
+        Drop(mesh.m_Indexes);
+    }
 }
 
-void cBspTree::AddStaticDebugLine(const tVect3& a, const tVect3& b, uint32_t colour)
+void cBspTree::Free()
 {
-    AddStatic(m_DebugLines, tBspDebugLine{ a, b, colour }, STATIC_DEBUG_STEP);
-}
-
-void cBspTree::AddStaticDebugTri(const tVect3& a, const tVect3& b, const tVect3& c, uint32_t colour)
-{
-    AddStatic(m_DebugTris, tBspDebugTri{ { a, b, c }, colour }, STATIC_DEBUG_STEP);
-}
-
-void cBspTree::AddStaticDebugAABB(const float* bounds, uint32_t colour)
-{
-    AddStatic(m_DebugBoxes,
-              tBspDebugBox{ tVect3(bounds[0], bounds[1], bounds[2]), tVect3(bounds[3], bounds[4], bounds[5]), colour },
-              STATIC_DEBUG_STEP);
-}
-
-void SetBspSide(int server)
-{
-    s_nSide = server ? 1 : 0;
-}
-
-int GetBspSide()
-{
-    return s_nSide;
+    guard(cBspTree::Free);
+    Drop(m_ChangedSkins);
+    ClearInvBrushesSides();
+    Drop(m_VisCounts);
+    Drop(m_LeafValues);
+    Drop(m_PortalWindings);
+    Drop(m_PortalPoints);
+    Drop(m_LeafHulls);
+    Drop(m_LeafHullPlanes);
+    m_bPortalFile = false;
+    Drop(m_InvOwners);
+    Drop(m_TerVis);
+    m_pPvsCache.reset();
+    Release(m_nLightMapShader);
+    Release(m_nInvBrushShader);
+    Drop(m_SurfInfos);
+    Drop(m_PatchPlanes);
+    Drop(m_SurfPatchPlane);
+    Drop(m_AllLeafRow);
+    Drop(m_AllModelRow);
+    Drop(m_DynamicLines);
+    Drop(m_DynamicTris);
+    Drop(m_DynamicBoxes);
+    Drop(m_DebugLines);
+    Drop(m_DebugTris);
+    Drop(m_DebugBoxes);
+    for (tBspView& view : m_aViews) {
+        Drop(view.m_SurfSet);
+        Drop(view.m_DrawZoneSet);
+        Drop(view.m_VisLeafs);
+        Drop(view.m_Models);
+        Drop(view.m_LeafRowBuffer);
+        Drop(view.m_ModelRowBuffer);
+        view.m_pLeafRow = view.m_pModelRow = nullptr;
+        view.m_nVisLeafs = view.m_nModels = view.m_nEntities = 0;
+        view.m_Opaque.Reset();
+        view.m_DepthSorted.Reset();
+        view.m_Translucent.Reset();
+    }
+    m_pLastVisLeafs = nullptr;
+    m_nLastVisLeafs = 0;
+    delete m_pTerrain;
+    m_pTerrain = nullptr;
+    FreeSky();
+    delete m_pPathFinder;
+    m_pPathFinder = nullptr;
+    delete m_pRain;
+    m_pRain = nullptr;
+    delete m_pGrass;
+    m_pGrass = nullptr;
+    Drop(m_Shades);
+    FreeLinkTables();
+    Drop(m_Nodes);
+    Drop(m_Surfs);
+    Drop(m_SurfVerts);
+    Drop(m_SurfIndexes);
+    Drop(m_Beziers);
+    Drop(m_PatchStrips);
+    Drop(m_PatchAttrs);
+    Drop(m_PatchPoints);
+    Drop(m_PatchErrors);
+    Drop(m_PatchVerts);
+    Drop(m_EntityText);
+    Drop(m_DrawOrder);
+    for (tBspShader& shader : m_Shaders)
+        Release(shader.m_nIndex);
+    Drop(m_Shaders);
+    Drop(m_Brushes);
+    Drop(m_BrushSides);
+    Drop(m_BrushGroups);
+    Drop(m_InvBrushes);
+    Drop(m_InvBrushPlanes);
+    Drop(m_Planes);
+    Drop(m_Leafs);
+    Drop(m_LeafLists);
+    Drop(m_LeafDepths);
+    Drop(m_Vis);
+    Drop(m_VisOffsets);
+    Drop(m_VisPacked);
+    Drop(m_ModelsVis);
+    Drop(m_Portals);
+    Drop(m_Zones);
+    Drop(m_ZoneLists);
+    Drop(m_ZoneLeafs);
+    Drop(m_ZonePortals);
+    Drop(m_DrawZones);
+    Drop(m_TexVecs);
+    Drop(m_FogInfos);
+    Drop(m_FogGroups);
+    Drop(m_FogGroupLists);
+    ClearBrushModels();
+    ClearModels();
+    if (g_pTextureManager)
+        for (int32_t texture : m_LightmapTextures)
+            g_pTextureManager->DeleteTexture(texture);
+    Drop(m_LightmapTextures);
+    Drop(m_Lightmaps);
+    Drop(m_LightSamples);
+    Drop(m_LightBlock);
+    // Only the level the light engine took its lights from frees them.
+    if (g_pLightEngine && g_pLightEngine->GetMap() == this)
+        g_pLightEngine->Free();
+    Drop(m_Envs);
+    Drop(m_EnvNames);
+    Drop(m_EaxZones);
+    Drop(m_EaxRecords);
+    if (g_pModelManager)
+        g_pModelManager->SetVisibleStaticModelCount(0);
+    Drop(m_FileName);
+    InitMembers();
+    unguard;
 }

@@ -9,18 +9,49 @@
 //    engine.
 //  - Save writes the same layout, only in the level builder's mode (the game
 //    never turns it on).
-//  - AfterLoad prepares a loaded level for play (sky meshes, draw arrays,
-//    static models, patch tables, lightmaps, shaders, draw order and content
-//    flags); Reset returns its run-time state between games; Free releases
-//    everything it took from the managers and ends empty.
+//  - AfterLoad prepares a loaded level for play; Reset returns its run-time
+//    state between games; Free releases everything it took from the managers
+//    and ends empty.
 //  - Every entity of the server (side 1) and of the client (side 0) is linked
 //    into the leaves its bounds touch, through per-side link tables.
-//  - Ray and segment queries (BspRay.cpp, BspClear.cpp) over the clip tests of
-//    BspClip.cpp; they keep their working state in the level, one at a time.
-//  - Box, point, water and sight queries (BspBound.cpp); distance fading of
-//    static models by size class (BspCTB.cpp); the marking half of the
-//    drawing, which fills each view's lists of what the camera sees (BspDraw.cpp),
-//    and the flush half, which draws them (BspFlush.cpp).
+//  - The ray, segment and box queries keep their working state in the level,
+//    one at a time.
+//
+// The members by group, and the file of this folder that holds each:
+//   BspTree.cpp         construction, InitMembers, Reset, Free and the table
+//                       releases (ClearModels, ClearBrushModels, FreeSky), builder mode
+//   BspLoad.cpp         Load, ReadChunks, the chunk readers, RecomputeBrushGroupBounds
+//   BspValidate.cpp     Validate
+//   BspPools.cpp        LinkLeafLists .. LinkEnvs: the records' pointers into the pools
+//   BspPatch.cpp        LinkPatches, CheckPatches, the patch columns and patch detail
+//   BspPortalFile.cpp   LoadPrtFile, SavePrtFile, LinkPortalFile, ReadLeafHulls
+//   BspSave.cpp         Save, WriteChunks
+//   BspAfterLoad.cpp    AfterLoad and its steps, ShaderReport, SetStaticModelSkin,
+//                       SetParentsRec, SetLeafDepthRec
+//   BspScale.cpp        Scale
+//   BspRunState.cpp     the clock, wind, zone portals, query stamps, GetModel, the
+//                       terrain's kind and shaders, ReallocSounds
+//   BspEntityLinks.cpp  UpdateEntity, ClearEntity, the link tables and the two iterations
+//   BspRay.cpp          RayHit, RayHit2, RayHitLastSky and the walk under them
+//   BspRayLayout.cpp    the walk's copies of the tables
+//   BspClip.cpp         the segment clip tests, PointInSurf
+//   BspSegments.cpp     Point2Point, Point2PointBsp, the segment leaf lists,
+//                       SurfsOnSegment, RayHitSky
+//   BspHitCache.cpp     SetHitCache, HitCache and their gathering
+//   BspQueries.cpp      GetLeaf, the ...InBound lists, PointInSolid, GetContent, the
+//                       water queries, EntSeeEnt, EntSeeEntEyes
+//   BspCollData.cpp     CollDataInBound, ProjSurfsInBound
+//   BspVis.cpp          VegModelCount, GetVisData, SetVisData, ClipVisByFog
+//   BspDraw.cpp         DrawMain, Draw, DrawMirror, the water reflection, the marking
+//   BspFlush.cpp        Flush, DrawSurfRange, DrawSurfDecals, DrawSky, SwayBushes
+//   BspCTB.cpp          distance fading of static models by size class
+//   BspBushes.cpp       SetTreeTypes, TouchBushes, UpdateBushes, the sway speeds
+//   BspShadow.cpp       DirShadow, PointShadowFake, CircleShadow, BoxShadow
+//   BspLightLevel.cpp   what the lights ask (cLightLevel), GetSurfaceColor
+//   BspPathLevel.cpp    what the path finders ask (cPathLevel)
+//   BspDecalLevel.cpp   what the decals ask (cDecalLevel)
+//   BspDebugDraw.cpp    DebugPass, the debug views, the debug lists
+//   BspDrawProfile.cpp  DrawProfile
 
 #include <array>
 #include <cstdint>
@@ -231,7 +262,7 @@ void FrustumCullPlanes(const cRenderCamera& camera, tBspCullPlane* planes);
 class cBspTree : public cLightLevel, public cPathLevel, public cDecalLevel
 {
 public:
-    // What the path finders ask of the level (BspNav.cpp).
+    // What the path finders ask of the level (BspPathLevel.cpp).
     int PathRayHit(const tVect3& start, const tVect3& dir, float length, uint32_t mask, tVect3* point,
                    int32_t* leaf) override;
     int PathSegmentClear(const tVect3& a, const tVect3& b, uint32_t mask) override;
@@ -239,7 +270,7 @@ public:
     int PathLeafCount() const override { return int(m_Leafs.size()); }
     int PathLeafNeighbours(int leaf, int32_t* leafs, int capacity) override;
     const uint8_t* PathVisRow(int leaf) override;
-    // What the lights ask of the level (BspLights.cpp).
+    // What the lights ask of the level (BspLightLevel.cpp).
     int GetLightSurfCount() const override { return int(m_Surfs.size()); }
     bool GetLightSurfVariants(int surf, tLightSurfVariants& out) override;
     bool GetLightSurfGeometry(int surf, tLightSurfGeometry& out) const override;
@@ -250,7 +281,7 @@ public:
     int LightLeafsInBound(const tAABB& box, int (*callback)(int leaf, void* user), void* user) override;
     int LightLeafReceivers(int leaf, const cObjEntity* caster, tShadowCandidate* out, int capacity) override;
     void LightDrawEntityShadowed(cObjEntity* entity, int shader, const float* projection, float strength) override;
-    // What the decals ask of the level (BspDecals.cpp).
+    // What the decals ask of the level (BspDecalLevel.cpp).
     int GetDecalLeafCount() const override { return int(m_Leafs.size()); }
     int GetDecalSurfCount() const override { return int(m_Surfs.size()); }
     uint16_t* GetDecalSurfHead(int surf) override;
@@ -329,7 +360,7 @@ public:
     // Releases the brush-model shaders and frees the brush-model tables.
     void ClearBrushModels();
 
-    // The draw-time profiler (BspDebug.cpp): from a free point of every leaf, height above
+    // The draw-time profiler (BspDrawProfile.cpp): from a free point of every leaf, height above
     // the terrain, the milliseconds of one draw in each of the 16 profile directions,
     // averaged over count draws; logged per leaf and written to the named file (none: only
     // logged) as "%s.prf". Nothing is done when the file cannot be opened; without leaves or
@@ -410,7 +441,7 @@ public:
     tBspBushBend m_aBends[MAX_BENDS];
     int32_t m_nBends = 0;
     int32_t m_nBushFrame = 0;
-    // Debug drawing (BspDebug.cpp), through the render device's debug primitives.
+    // Debug drawing (BspDebugDraw.cpp), through the render device's debug primitives.
     // The debug pass at the end of every view: bounds, invisible brushes, normals, zones,
     // the draw mode's false-colour views, portals, brush bounds, then the debug lists
     // (the dynamic ones emptied after).
@@ -477,7 +508,7 @@ public:
     float m_afCTBSizes[256];
     tBspCTBDistance m_aCTBDistances[256];
 
-    // Box, point, water and sight queries (BspBound.cpp). A box overlaps another only
+    // Box, point, water and sight queries (BspQueries.cpp). A box overlaps another only
     // when it reaches strictly into it on every axis. Lists with an in/out count
     // take the capacity in and give the number written; full lists stop silently.
     using tLeafCallback = int (*)(int leaf, void* user);
@@ -544,7 +575,7 @@ public:
     // The shadow buffers as the last shadow call left them.
     const tShadowVertex* GetShadowVertices() const { return m_pShadowVerts.get(); }
     const uint16_t* GetShadowIndices() const { return m_pShadowIndices.get(); }
-    // Entity links, on the side last selected with SetBspSide (BspEntLinks.cpp).
+    // Entity links, on the side last selected with SetBspSide (BspEntityLinks.cpp).
     // Re-links the entity after its bounds changed.
     void UpdateEntity(cObjEntity* entity);
     // Takes the entity out of every list.
@@ -571,7 +602,7 @@ public:
     int32_t GetLinkCapacity(int side, int table) const;
     const tBspEntLink* GetLinks(int side, int table) const;
 
-    // Level services (BspServices.cpp).
+    // The running level (BspRunState.cpp).
     // The level clock, in seconds; the millisecond copy truncates toward zero.
     void SetTime(float time);
     void AdvanceTime(float dt);
@@ -604,7 +635,7 @@ public:
     // The path the level was loaded from, which names its entity text in messages.
     const char* GetFileName() const { return m_FileName.c_str(); }
 
-    // The index of the leaf that holds the point, -1 outside the level.
+    // The index of the leaf that holds the point, -1 outside the level (BspQueries.cpp).
     int GetLeaf(const tVect3& point) const;
 
     // Segment clip tests (BspClip.cpp). -1 the start lies inside, 0 miss, 1 hit; the record may be null.
@@ -640,7 +671,7 @@ public:
     int RayHit2(const tVect3& start, const tVect3& dir, float length, tRayHit* entry, tRayHit* exit, uint32_t mask);
     // A sky surface of the last empty leaf on the segment, met on the whole line.
     int RayHitLastSky(const tVect3& start, const tVect3& dir, float length, tRayHit* hit);
-    // A sky surface crossed in a leaf the segment passes (the first 1024 leaves).
+    // A sky surface crossed in a leaf the segment passes (the first 1024 leaves; BspSegments.cpp).
     int RayHitSky(const tVect3& start, const tVect3& dir, float length, tVect3* point, tVect3* normal);
     int RayHitRec(const tBspRayLayout& layout, const tVect3& s, const tVect3& e, uint32_t mask, int node);
     int LastLeafOnSegment(const tVect3& s, const tVect3& e, int node);
@@ -674,7 +705,7 @@ public:
     };
     const tHitCache& GetHitCache() const { return m_HitCache; }
 
-    // Segment clearance (BspClear.cpp): 1 when the segment is clear.
+    // Segment clearance (BspSegments.cpp): 1 when the segment is clear.
     int Point2Point(const tVect3& p1, const tVect3& p2, uint32_t mask);
     int Point2PointBsp(const tVect3& p1, const tVect3& p2);
     int Point2PointBspRec(const tVect3& p1, const tVect3& p2, int node);
@@ -897,7 +928,7 @@ private:
     void CreateLinkTables();
     void FreeLinkTables();
     void EmptyLinkTables(int side);
-    // The after-load steps (BspLifecycle.cpp).
+    // The after-load steps (BspAfterLoad.cpp).
     void BuildSkyMeshes();
     void InstanceStaticModels();
     void BuildPatchTables();
