@@ -52,6 +52,12 @@
 //   BspDecalLevel.cpp   what the decals ask (cDecalLevel)
 //   BspDebugDraw.cpp    DebugPass, the debug views, the debug lists
 //   BspDrawProfile.cpp  DrawProfile
+// Code outside the world that needs one part of the level includes the small
+// header of that part in src/engine/world instead of this one: Level.h (the
+// pointer and the link side), LevelRays.h (rays, clearance, sight, the hit
+// cache and what a hit names), LevelLinks.h (an entity's links), LevelState.h
+// (clock, entity text, zone portals, path finder, directional light) and
+// BspPasses.h (which pass is drawing).
 
 #include <array>
 #include <cstdint>
@@ -63,6 +69,7 @@
 #include "engine/nav/PathLevel.h"
 #include "engine/terrain/DecalLevel.h"
 #include "engine/terrain/lights/LightLevel.h"
+#include "engine/world/Level.h"
 #include "engine/world/PvsCache.h"
 #include "engine/world/bsp/BspEntState.h"
 #include "engine/world/bsp/BspProfile.h"
@@ -1049,15 +1056,6 @@ void SetPatchLodFactor(float factor);
 extern float g_fPatchLodFactor;
 extern int32_t g_nPatchQuality;      // -1 while none is chosen
 extern int32_t g_bPatchLodRecompute;  // the distance tables wait for PreparePatchLod
-
-// The loaded level, null when none; created and deleted only by the world loader.
-extern cBspTree* g_pLevel;
-// Counts the full loads of the level; entities unlink only from the level they linked into.
-extern int32_t g_nWorldLoadCount;
-
-// Selects the server's (1) or the client's (0) copy of the level's entity links.
-void SetBspSide(int server);
-int GetBspSide();
 
 // The water fog: colour = red << 16 | green << 8 | blue; a switch of 0 turns it off.
 void SetWaterFog(uint8_t red, uint8_t green, uint8_t blue, float start, float end, int32_t on);
