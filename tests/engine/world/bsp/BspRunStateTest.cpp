@@ -13,10 +13,10 @@
 
 namespace {
 
-class BspServicesTest : public ::testing::Test
+class BspRunStateTest : public ::testing::Test
 {
 protected:
-    BspServicesTest()
+    BspRunStateTest()
     {
         cDebugSystem::AddChannel(CH_BSP, "BSP");
         std::string why;
@@ -29,7 +29,7 @@ protected:
 
 } // namespace
 
-TEST_F(BspServicesTest, TheClockKeepsMillisecondsTruncatedTowardZero)
+TEST_F(BspRunStateTest, TheClockKeepsMillisecondsTruncatedTowardZero)
 {
     const struct
     {
@@ -46,7 +46,7 @@ TEST_F(BspServicesTest, TheClockKeepsMillisecondsTruncatedTowardZero)
     EXPECT_EQ(m_Level.GetTimeMs(), 1250);
 }
 
-TEST_F(BspServicesTest, TheWindKeepsAUnitHorizontalDirectionAndItsPerpendicular)
+TEST_F(BspRunStateTest, TheWindKeepsAUnitHorizontalDirectionAndItsPerpendicular)
 {
     const struct
     {
@@ -71,7 +71,7 @@ TEST_F(BspServicesTest, TheWindKeepsAUnitHorizontalDirectionAndItsPerpendicular)
     }
 }
 
-TEST_F(BspServicesTest, APortalOutsideTheLevelIsIgnoredWithALine)
+TEST_F(BspRunStateTest, APortalOutsideTheLevelIsIgnoredWithALine)
 {
     ASSERT_EQ(m_Level.m_ZonePortals.size(), 1u);
     m_Level.SetPortalState(0, 0);
@@ -87,7 +87,7 @@ TEST_F(BspServicesTest, APortalOutsideTheLevelIsIgnoredWithALine)
     EXPECT_EQ(m_Level.m_ZonePortals[0].m_dwState & BSP_PORTAL_OPEN, BSP_PORTAL_OPEN);
 }
 
-TEST_F(BspServicesTest, ASurfaceColourIsItsLightmapTexelWithoutTheTopByte)
+TEST_F(BspRunStateTest, ASurfaceColourIsItsLightmapTexelWithoutTheTopByte)
 {
     // The floor of room 0 lies on light sample 0: origin 0, axes 1/128 on a 4 x 4 page.
     uint32_t colour = 0;
@@ -103,7 +103,7 @@ TEST_F(BspServicesTest, ASurfaceColourIsItsLightmapTexelWithoutTheTopByte)
     EXPECT_EQ(colour, 0xFFFFFFFFu);
 }
 
-TEST_F(BspServicesTest, TheStampAfterTheLastOneClearsEveryStampAndStartsAtOne)
+TEST_F(BspRunStateTest, TheStampAfterTheLastOneClearsEveryStampAndStartsAtOne)
 {
     EXPECT_EQ(m_Level.NewCheckCount(), 1);
     EXPECT_EQ(m_Level.NewCheckCount(), 2);
@@ -119,7 +119,7 @@ TEST_F(BspServicesTest, TheStampAfterTheLastOneClearsEveryStampAndStartsAtOne)
     EXPECT_EQ(m_Level.m_StaticModels[2].m_dwStamp, 0u);
 }
 
-TEST_F(BspServicesTest, ParentsAndDepthsFollowTheNodeTree)
+TEST_F(BspRunStateTest, ParentsAndDepthsFollowTheNodeTree)
 {
     tools::tRoomsPlan plan;
     plan.m_nRooms = 3;

@@ -18,10 +18,10 @@
 namespace {
 
 // Two rooms of 512 units along x, split at x = 512: leaf 0 behind the plane, leaf 1 in front.
-class BspEntLinksTest : public ::testing::Test
+class BspEntityLinksTest : public ::testing::Test
 {
 protected:
-    BspEntLinksTest()
+    BspEntityLinksTest()
     {
         cDebugSystem::AddChannel(CH_BSP, "BSP");
         m_pShaders = g_pShaderManager;
@@ -32,7 +32,7 @@ protected:
         EXPECT_TRUE(tools::ReadLevel(m_Level, bytes));
         SetBspSide(1);
     }
-    ~BspEntLinksTest() override
+    ~BspEntityLinksTest() override
     {
         SetBspSide(0);
         g_pShaderManager = m_pShaders;
@@ -75,7 +75,7 @@ tAABB Around(float x, float y, float z, float half)
 
 } // namespace
 
-TEST_F(BspEntLinksTest, AMoveInsideTheCacheBoxKeepsTheCacheAndALeaveRebuildsIt)
+TEST_F(BspEntityLinksTest, AMoveInsideTheCacheBoxKeepsTheCacheAndALeaveRebuildsIt)
 {
     cObjEntity* e = Entity(Around(100.0f, 100.0f, 100.0f, 10.0f));
     const struct
@@ -106,7 +106,7 @@ TEST_F(BspEntLinksTest, AMoveInsideTheCacheBoxKeepsTheCacheAndALeaveRebuildsIt)
     EXPECT_EQ(Count(cBspTree::LINKS_ENT_LEAFS), 1);
 }
 
-TEST_F(BspEntLinksTest, ATouchedFaceIsNoLinkButAnExactEntityOnThePlaneIsLinkedOnBothSides)
+TEST_F(BspEntityLinksTest, ATouchedFaceIsNoLinkButAnExactEntityOnThePlaneIsLinkedOnBothSides)
 {
     const tAABB touching(500.0f, 10.0f, 10.0f, 512.0f, 20.0f, 20.0f);
     cObjEntity* moving = Entity(touching);
@@ -128,7 +128,7 @@ TEST_F(BspEntLinksTest, ATouchedFaceIsNoLinkButAnExactEntityOnThePlaneIsLinkedOn
     EXPECT_EQ(Entities(0), std::vector<cObjEntity*>{ exact });
 }
 
-TEST_F(BspEntLinksTest, RemovalMovesTheLastRecordAndKeepsEveryOtherListWhole)
+TEST_F(BspEntityLinksTest, RemovalMovesTheLastRecordAndKeepsEveryOtherListWhole)
 {
     cObjEntity* a = Entity(Around(100.0f, 100.0f, 100.0f, 10.0f));
     cObjEntity* b = Entity(Around(500.0f, 100.0f, 100.0f, 20.0f));  // across the plane
@@ -155,7 +155,7 @@ TEST_F(BspEntLinksTest, RemovalMovesTheLastRecordAndKeepsEveryOtherListWhole)
     EXPECT_EQ(m_Level.GetEntFirstLeaf(nullptr), -1);
 }
 
-TEST_F(BspEntLinksTest, AWaterEntityLinkedOnBothSidesCountsTwice)
+TEST_F(BspEntityLinksTest, AWaterEntityLinkedOnBothSidesCountsTwice)
 {
     // The server's entity and the client's copy of it, each linked on its own side.
     cObjEntity* copies[2] = { Entity(Around(100.0f, 100.0f, 100.0f, 10.0f)), Entity(Around(100.0f, 100.0f, 100.0f, 10.0f)) };
@@ -174,7 +174,7 @@ TEST_F(BspEntLinksTest, AWaterEntityLinkedOnBothSidesCountsTwice)
     }
 }
 
-TEST_F(BspEntLinksTest, The2049thRecordGrowsATableByItsStepKeepingTheFirst)
+TEST_F(BspEntityLinksTest, The2049thRecordGrowsATableByItsStepKeepingTheFirst)
 {
     for (int i = 0; i < cBspTree::LINK_TABLE_STEP; ++i)
         m_Level.UpdateEntity(Entity(Around(100.0f + i * 0.1f, 100.0f, 100.0f, 1.0f)));
@@ -193,7 +193,7 @@ TEST_F(BspEntLinksTest, The2049thRecordGrowsATableByItsStepKeepingTheFirst)
     EXPECT_EQ(Entities(0).size(), 2049u);
 }
 
-TEST_F(BspEntLinksTest, AResetDropsStaleServerLinksWholeAndTheirHeadsCountAsUnlinked)
+TEST_F(BspEntityLinksTest, AResetDropsStaleServerLinksWholeAndTheirHeadsCountAsUnlinked)
 {
     cObjEntity* stale = Entity(Around(100.0f, 100.0f, 100.0f, 10.0f));
     cObjEntity* client = Entity(Around(700.0f, 100.0f, 100.0f, 10.0f));

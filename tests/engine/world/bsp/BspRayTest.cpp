@@ -888,7 +888,7 @@ TEST_F(BoxRoomsRays, TheSegmentsAnswerAsTheReferenceBitForBit)
         digests.Add(m_Level.Point2Point(seg.m_Start, end, RAYMASK_BRUSHES));
         digests.EndAnswer();
     }
-    EXPECT_EQ(test::ReferenceMismatch(digests, TOLVAR_SOURCE_DIR "/tests/engine/world/data/BoxRoomsRays.hex"), "");
+    EXPECT_EQ(test::ReferenceMismatch(digests, TOLVAR_SOURCE_DIR "/tests/engine/world/bsp/data/BoxRoomsRays.hex"), "");
 }
 
 // The walk reads copies of the level's tables, made on the first query: a level

@@ -58,10 +58,10 @@ public:
     int m_nCreated = 0;
 };
 
-class BspLifecycleTest : public ::testing::Test
+class BspAfterLoadTest : public ::testing::Test
 {
 protected:
-    BspLifecycleTest() : m_RenderScope(&m_Render)
+    BspAfterLoadTest() : m_RenderScope(&m_Render)
     {
         cDebugSystem::AddChannel(CH_BSP, "BSP");
         m_pShaders = g_pShaderManager;
@@ -69,7 +69,7 @@ protected:
         g_pShaderManager = &m_Shaders;
         g_pTextureManager = &m_Textures;
     }
-    ~BspLifecycleTest() override
+    ~BspAfterLoadTest() override
     {
         m_Level.Free();
         g_pShaderManager = m_pShaders;
@@ -100,7 +100,7 @@ protected:
 
 } // namespace
 
-TEST_F(BspLifecycleTest, TheSkyBecomesAMeshAFaceAndAHalfSkyHasNoBottom)
+TEST_F(BspAfterLoadTest, TheSkyBecomesAMeshAFaceAndAHalfSkyHasNoBottom)
 {
     const struct
     {
@@ -143,7 +143,7 @@ TEST_F(BspLifecycleTest, TheSkyBecomesAMeshAFaceAndAHalfSkyHasNoBottom)
     EXPECT_EQ(m_Render.m_nBufferCount, 0);
 }
 
-TEST_F(BspLifecycleTest, SixShadersOrderTheSurfacesInFivePassesAndGiveTheBrushesTheirContents)
+TEST_F(BspAfterLoadTest, SixShadersOrderTheSurfacesInFivePassesAndGiveTheBrushesTheirContents)
 {
     m_Shaders.m_Records = {
         { "shd6/first", { 0, 0, 0x4 | 0x8 } }, { "shd6/opaque", { 0x2, 0, 0x10 } },
@@ -178,7 +178,7 @@ TEST_F(BspLifecycleTest, SixShadersOrderTheSurfacesInFivePassesAndGiveTheBrushes
         EXPECT_EQ(m_Level.m_Brushes[b].m_dwContents & 0x3914u, contents[b]) << b;
 }
 
-TEST_F(BspLifecycleTest, ALevelWhoseShaderAndItsFallbackDoNotLoadIsRefused)
+TEST_F(BspAfterLoadTest, ALevelWhoseShaderAndItsFallbackDoNotLoadIsRefused)
 {
     m_Shaders.m_Failing = { "Missing", "DefaultBSPShader" };
     cBspTree built;
@@ -192,7 +192,7 @@ TEST_F(BspLifecycleTest, ALevelWhoseShaderAndItsFallbackDoNotLoadIsRefused)
     EXPECT_EQ(Load(Saved(built)), 1) << m_Log.Get();
 }
 
-TEST_F(BspLifecycleTest, LoadScaleResetFreeAndLoadAgainGiveEveryByteBack)
+TEST_F(BspAfterLoadTest, LoadScaleResetFreeAndLoadAgainGiveEveryByteBack)
 {
     tools::tRoomsPlan plan;
     plan.m_nRooms = 3;
@@ -225,7 +225,7 @@ TEST_F(BspLifecycleTest, LoadScaleResetFreeAndLoadAgainGiveEveryByteBack)
     EXPECT_EQ(m_Textures.GetTextureCount(), 0);
 }
 
-TEST_F(BspLifecycleTest, TheStaticModelDrawListStopsAt2048)
+TEST_F(BspAfterLoadTest, TheStaticModelDrawListStopsAt2048)
 {
     cBspTree& level = m_Level;
     std::string why;

@@ -17,17 +17,17 @@ namespace {
 
 constexpr uint32_t kAllContents = 0xFFFFFFFFu;
 
-class BspBoundTest : public ::testing::Test
+class BspQueriesTest : public ::testing::Test
 {
 protected:
-    BspBoundTest()
+    BspQueriesTest()
     {
         cDebugSystem::AddChannel(CH_BSP, "BSP");
         m_pShaders = g_pShaderManager;
         g_pShaderManager = nullptr;
         SetBspSide(1);
     }
-    ~BspBoundTest() override
+    ~BspQueriesTest() override
     {
         SetBspSide(0);
         g_pShaderManager = m_pShaders;
@@ -68,7 +68,7 @@ protected:
     std::vector<std::unique_ptr<cObjEntity>> m_Entities;
 };
 
-TEST_F(BspBoundTest, TheLakeAnswersLeafContentAndWater)
+TEST_F(BspQueriesTest, TheLakeAnswersLeafContentAndWater)
 {
     LoadLake();
     EXPECT_EQ(m_Level.GetLeaf(tVect3(0.0f, 0.5f, 0.0f)), 0);
@@ -100,7 +100,7 @@ TEST_F(BspBoundTest, TheLakeAnswersLeafContentAndWater)
     EXPECT_FLOAT_EQ(height, 7.0f);
 }
 
-TEST_F(BspBoundTest, PointsOnPlanesAndBrushSidesFallBehindThem)
+TEST_F(BspQueriesTest, PointsOnPlanesAndBrushSidesFallBehindThem)
 {
     LoadRooms(2);
     const struct
@@ -127,7 +127,7 @@ TEST_F(BspBoundTest, PointsOnPlanesAndBrushSidesFallBehindThem)
     EXPECT_EQ(empty.GetContent(tVect3(0.0f, 0.0f, 0.0f)), 0);
 }
 
-TEST_F(BspBoundTest, LeafWalksSplitBoxesOnThePlanes)
+TEST_F(BspQueriesTest, LeafWalksSplitBoxesOnThePlanes)
 {
     LoadRooms(3);
     auto collect = [](int leaf, void* user) {
@@ -170,7 +170,7 @@ TEST_F(BspBoundTest, LeafWalksSplitBoxesOnThePlanes)
     EXPECT_EQ(count, 5);
 }
 
-TEST_F(BspBoundTest, EntitiesInABoxAreListedOnceAndStampedAll)
+TEST_F(BspQueriesTest, EntitiesInABoxAreListedOnceAndStampedAll)
 {
     LoadRooms(3);
     // One entity across all three rooms, four in room 0.
@@ -199,7 +199,7 @@ TEST_F(BspBoundTest, EntitiesInABoxAreListedOnceAndStampedAll)
     EXPECT_EQ(count, 0);
 }
 
-TEST_F(BspBoundTest, BreakableBrushesCountOncePerLeafThatReachesThem)
+TEST_F(BspQueriesTest, BreakableBrushesCountOncePerLeafThatReachesThem)
 {
     Load(tools::BoxRoomsLevel());
     // The wall brushes 9 to 11 are in both rooms' groups.
@@ -215,7 +215,7 @@ TEST_F(BspBoundTest, BreakableBrushesCountOncePerLeafThatReachesThem)
     EXPECT_EQ(count, 0) << "an opened brush is not listed";
 }
 
-TEST_F(BspBoundTest, SurfacesAndLitSurfacesInABox)
+TEST_F(BspQueriesTest, SurfacesAndLitSurfacesInABox)
 {
     LoadRooms(2);
     const tAABB floor(10, -10, 10, 100, 10, 100);
@@ -248,7 +248,7 @@ TEST_F(BspBoundTest, SurfacesAndLitSurfacesInABox)
     EXPECT_EQ(count, 0) << "a light in no leaf lights nothing";
 }
 
-TEST_F(BspBoundTest, EntitiesSeeEachOtherThroughTheirLeavesRows)
+TEST_F(BspQueriesTest, EntitiesSeeEachOtherThroughTheirLeavesRows)
 {
     LoadRooms(4);  // each room sees itself and its neighbours
     cObjEntity* viewer = Entity(tAABB(100, 10, 10, 120, 50, 50));
@@ -268,7 +268,7 @@ TEST_F(BspBoundTest, EntitiesSeeEachOtherThroughTheirLeavesRows)
     EXPECT_EQ(m_Level.EntSeeEnt(viewer, far), 1);
 }
 
-TEST_F(BspBoundTest, ModelsInABoxAreListedOnceUpToTheCapacity)
+TEST_F(BspQueriesTest, ModelsInABoxAreListedOnceUpToTheCapacity)
 {
     cBspTree built;
     std::string why;
