@@ -19,16 +19,12 @@
 #include "engine/model/ModelManager.h"
 #include "engine/model/ModelSkin.h"
 #include "engine/model/ModelStatic.h"
-#include "engine/nav/PathFinderInterface.h"
 #include "engine/render/front/Render.h"
 #include "engine/render/pipeline/RenderPipeline.h"
 #include "engine/shader/Shader.h"
 #include "engine/shader/ShaderManager.h"
 #include "engine/shader/manager/TextureManager.h"
-#include "engine/terrain/LightEngine.h"
 #include "engine/terrain/Terrain.h"
-#include "engine/terrain/TerrainGrass.h"
-#include "engine/world/bsp/BspRain.h"
 #include "engine/world/bsp/BspTree.h"
 #include "engine/world/bsp/BspVec.h"
 
@@ -42,13 +38,6 @@ constexpr int kVisibleStaticModels = 2000;
 constexpr float kCTBModelSize = 0.05f;
 constexpr uint32_t kLeafInvContent = 0x400;
 constexpr uint32_t kInvContentLeafFlag = 0x1;
-
-// Gives a container's memory back, which clear() keeps.
-template <class T>
-void Drop(T& container)
-{
-    T().swap(container);
-}
 
 void GrowBox(tAABB& box, const tVect3& p)
 {
@@ -231,7 +220,7 @@ void cBspTree::BuildSkyMeshes()
             mesh.m_nIndexBuffer = g_pRender->CreateBuffer(0, mesh.m_Indexes.data(), int(mesh.m_Indexes.size()));
         }
     }
-    Drop(m_Sky);
+    decltype(m_Sky)().swap(m_Sky);  // its memory back, which clear() keeps
     unguard;
 }
 

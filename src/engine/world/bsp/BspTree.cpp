@@ -4,11 +4,9 @@
 #include "engine/world/bsp/BspTree.h"
 
 #include <cstring>
-#include <strings.h>
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/math/RayHit.h"
-#include "engine/core/system/CmdLine.h"
 #include "engine/model/ModelManager.h"
 #include "engine/nav/PathFinderInterface.h"
 #include "engine/render/front/Render.h"
