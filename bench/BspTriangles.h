@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/world/BspRecords.h"
+#include "engine/world/bsp/BspRecords.h"
 
 namespace bench {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

@@ -26,7 +26,7 @@
 #include "engine/shader/manager/TextureManager.h"
 #include "engine/terrain/DecalManager.h"
 #include "engine/terrain/LightEngine.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/core/io/MemFile.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 #include "tools/levelbuilder/LevelBuilder.h"
 
 namespace test {

@@ -12,7 +12,7 @@
 #include "engine/core/io/MemFile.h"
 #include "engine/model/ModelStatic.h"
 #include "engine/shader/ShaderManager.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 #include "tools/levelbuilder/LevelBuilder.h"
 
 namespace test {

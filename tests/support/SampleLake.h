@@ -12,7 +12,7 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/MemFile.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 #include "support/ShaderManagers.h"
 #include "tools/levelbuilder/LevelBuilder.h"
 

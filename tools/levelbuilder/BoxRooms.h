@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 
 namespace tools {
 

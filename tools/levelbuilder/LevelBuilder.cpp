@@ -15,8 +15,8 @@
 #include "engine/core/math/Vector.h"
 #include "engine/terrain/LightEngine.h"
 #include "engine/terrain/Terrain.h"
-#include "engine/world/BspModel.h"
-#include "engine/world/BspRain.h"
+#include "engine/world/bsp/BspModel.h"
+#include "engine/world/bsp/BspRain.h"
 
 namespace tools {
 

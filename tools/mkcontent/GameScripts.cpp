@@ -9,7 +9,7 @@
 #include "engine/script/vm/prj/PrjFormat.h"
 #include "engine/shader/Shader.h"
 #include "engine/shader/ShaderManager.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 #include "game/base/data/GameDataManager.h"
 #include "game/base/module/ModHelpers.h"
 #include "game/module/GameDataLoad.h"

@@ -17,7 +17,7 @@
 #include "engine/model/ModelUtil.h"
 #include "engine/render/pipeline/RSDManager.h"
 #include "engine/shader/rsd/RSDPertRRDX.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 #include "tools/levelbuilder/LevelBuilder.h"
 #include "tools/mkcontent/Basin.h"
 #include "tools/mkcontent/EngineLog.h"

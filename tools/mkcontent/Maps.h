@@ -29,7 +29,7 @@
 
 #include "engine/core/math/AABB.h"
 #include "engine/core/math/Vector.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 #include "tools/mkcontent/Content.h"
 #include "tools/mkcontent/LakeLand.h"
 #include "tools/writers/TerrainWriter.h"

@@ -10,7 +10,7 @@
 #include "common/objects/ObjRotating.h"
 #include "common/objects/ObjWayPoint.h"
 #include "engine/object/ObjManager.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 #include "tools/levelbuilder/LevelBuilder.h"
 #include "tools/mkcontent/EntityText.h"
 #include "tools/mkcontent/GameScripts.h"

@@ -70,7 +70,7 @@
 #include "engine/shader/function/ShaderFunctionManager.h"
 #include "engine/shader/manager/TextureManager.h"
 #include "engine/terrain/LightEngine.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 #include "platform/gfx/GfxDevice.h"
 #include "support/DeviceConfig.h"
 #include "tools/levelbuilder/LevelBuilder.h"

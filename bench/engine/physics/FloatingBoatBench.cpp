@@ -23,7 +23,7 @@
 #include "engine/physics/body/PhysObj.h"
 #include "engine/physics/manager/PhysManager.h"
 #include "engine/shader/ShaderManager.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 #include "support/LakeLevel.h"
 
 #ifdef TOLVAR_BENCH_BULLET

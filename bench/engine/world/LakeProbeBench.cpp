@@ -29,7 +29,7 @@
 #include "engine/core/math/RayHit.h"
 #include "engine/physics/manager/PhysBoxBsp.h"
 #include "engine/terrain/Terrain.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 #include "tools/levelbuilder/LevelBuilder.h"
 
 namespace {

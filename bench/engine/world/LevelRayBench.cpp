@@ -19,7 +19,7 @@
 #include "RaySets.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/math/RayHit.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 #include "tools/levelbuilder/BoxRooms.h"
 
 

@@ -29,7 +29,7 @@
 #include "engine/render/front/RenderCamera.h"
 #include "engine/script/ScriptSystem.h"
 #include "engine/script/classes/ClassManager.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/Level.h"
 
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 

@@ -8,7 +8,7 @@
 #include "engine/server/SpServer.h"
 #include "engine/sound/SndManager.h"
 #include "engine/sound/SndProperty.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/LevelState.h"
 
 IMPLEMENT_ENTITY_CLASS(cObjClTrain, "obj_cl_train", &cObjEntity::s_Replicator)
 
@@ -87,7 +87,7 @@ void cObjClTrain::CustomDataChanged()
         m_nPortal = portal;
         // The level ignores, with a line, a portal it does not hold.
         if (portal != 0 && g_pLevel)
-            g_pLevel->SetPortalState(portal > 0 ? portal - 1 : -portal - 1, portal > 0 ? 1 : 0);
+            BspSetPortalState(*g_pLevel, portal > 0 ? portal - 1 : -portal - 1, portal > 0 ? 1 : 0);
     }
     unguard;
 }

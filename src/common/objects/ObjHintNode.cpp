@@ -8,7 +8,7 @@
 #include "engine/core/containers/List.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/object/KeyProperty.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/LevelRays.h"
 
 IMPLEMENT_ENTITY_CLASS(cObjHintNode, "info_hintnode", &cObjScriptedEntity::s_Replicator)
 IMPLEMENT_EDITOR_CLASS(cObjHintNode, cObjScriptedEntity, 2, 0x00FF0000, "stores a hint for NPCs",
@@ -142,7 +142,7 @@ void cObjHintNode::DrawDebug()
 
 bool cObjHintNode::LevelSight(cObjEntity* viewer, const tVect3& eye, cObjEntity* node, const tVect3& point)
 {
-    return g_pLevel && g_pLevel->EntSeeEntEyes(viewer, eye, node, point, SIGHT_MASK) != 0;
+    return g_pLevel && BspEntSeeEntEyes(*g_pLevel, viewer, eye, node, point, SIGHT_MASK) != 0;
 }
 
 cObjHintNode* cObjHintNode::FindClosestAndHide(int kind, float minDistSq, cObjEntity* seeker, cObjEntity* threat)

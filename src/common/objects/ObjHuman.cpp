@@ -10,7 +10,7 @@
 #include "engine/model/Model.h"
 #include "engine/physics/body/PhysObj.h"
 #include "engine/physics/object/PhysicsObject.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/LevelRays.h"
 
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 
@@ -210,7 +210,7 @@ bool cObjHuman::CanStandUp()
     for (const auto& corner : corners) {
         const tVect3 start(base.x + corner[0], base.y, base.z + corner[1]);
         tRayHit hit{};
-        if (g_pLevel->RayHit(start, up, length, &hit, kHeadRoomMask) == 1)
+        if (BspRayHit(*g_pLevel, start, up, length, &hit, kHeadRoomMask) == 1)
             return false;
     }
     return true;

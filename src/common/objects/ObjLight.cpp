@@ -17,7 +17,7 @@
 #include "engine/render/front/Render.h"
 #include "engine/terrain/LightEngine.h"
 #include "engine/world/BspPasses.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/LevelState.h"
 
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 
@@ -543,8 +543,8 @@ void cObjLightPointSpot::DrawDebug()
 
 cObjLightDirectional::~cObjLightDirectional()
 {
-    if (g_pLevel && g_pLevel->m_pDirLight == this)
-        g_pLevel->m_pDirLight = nullptr;
+    if (g_pLevel && BspDirLight(*g_pLevel) == this)
+        BspSetDirLight(*g_pLevel, nullptr);
 }
 
 int cObjLightDirectional::GetStaticLightKind() const
@@ -626,6 +626,6 @@ void cObjLightDirectional::SpawnClient()
         m_pModel->SetRotAngles(&angles);
     }
     if (g_pLevel)
-        g_pLevel->m_pDirLight = this;
+        BspSetDirLight(*g_pLevel, this);
     m_wRenderFlags |= SUN_RENDER_FLAGS;
 }

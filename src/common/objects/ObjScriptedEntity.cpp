@@ -27,7 +27,7 @@
 #include "engine/script/vm/VMachine.h"
 #include "engine/script/vm/prj/PrjFormat.h"
 #include "engine/script/vm/tables/ScrClass.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/LevelLinks.h"
 
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 
@@ -464,7 +464,7 @@ void cObjScriptedEntity::SetVisible(int visible)
     }
     m_wRenderFlags &= uint16_t(~FLAG_HIDDEN);
     if (m_bLinked && g_pLevel)
-        g_pLevel->UpdateEntity(this);
+        BspUpdateEntity(*g_pLevel, this);
     unguard;
 }
 

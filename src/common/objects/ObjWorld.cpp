@@ -8,7 +8,7 @@
 #include "engine/core/save/SaveFields.h"
 #include "engine/modules/ModuleTables.h"
 #include "engine/object/KeyProperty.h"
-#include "engine/world/BspEntState.h"
+#include "engine/world/bsp/BspEntState.h"
 
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 

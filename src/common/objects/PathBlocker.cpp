@@ -1,11 +1,11 @@
 #include "common/objects/PathBlocker.h"
 
 #include "engine/nav/PathFinderInterface.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/LevelState.h"
 
 cPathFinderInterface* LevelPathFinder()
 {
-    return g_pLevel ? g_pLevel->m_pPathFinder : nullptr;
+    return g_pLevel ? BspPathFinder(*g_pLevel) : nullptr;
 }
 
 void RemovePathBlocker(int32_t& id)

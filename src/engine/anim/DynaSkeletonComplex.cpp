@@ -8,7 +8,7 @@
 #include "engine/model/Model.h"
 #include "engine/physics/pointmass/PhysBaseLink.h"
 #include "engine/physics/pointmass/PhysComplex.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/Level.h"
 
 cModelReplicator cDynaSkeletonComplex::s_Replicator("DynaSkeleton", cDynaSkeletonComplex::CreateModel,
                                                     &cDynaSkeleton::s_Replicator);

@@ -15,7 +15,7 @@
 #include "engine/render/interface/RenderInterface.h"
 #include "engine/server/ServerHost.h"
 #include "engine/sound/SndLevel.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 
 namespace {
 

@@ -29,7 +29,7 @@
 #include "engine/sound/SndManager.h"
 #include "engine/sound/SndProperty.h"
 #include "engine/terrain/LightEngine.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 #include "platform/gfx/GfxDevice.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Memory.h"

@@ -25,7 +25,7 @@
 #include "engine/shader/ShaderManager.h"
 #include "engine/shader/manager/TextureManager.h"
 #include "engine/terrain/LightEngine.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 #include "platform/window/Window.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include "engine/shader/ShaderManager.h"
 #include "engine/terrain/DecalManager.h"
 #include "engine/terrain/LightEngine.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "engine/render/front/Render.h"
 #include "engine/shader/ShaderManager.h"
 #include "engine/shader/manager/TextureManager.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 #include "platform/system/Memory.h"
 
 namespace {

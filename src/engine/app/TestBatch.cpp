@@ -22,7 +22,7 @@
 #include "engine/server/GameManagerSp.h"
 #include "engine/shader/manager/TextureManager.h"
 #include "engine/sound/SndManager.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 
 tBatchMode g_BatchMode;
 

@@ -25,7 +25,7 @@
 #include "engine/sound/SndManager.h"
 #include "engine/terrain/DecalManager.h"
 #include "engine/terrain/LightEngine.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 #include "platform/system/Clock.h"
 
 char* g_pszWorldMap = nullptr;

@@ -11,7 +11,7 @@
 #include "engine/fx/core/FXScript.h"
 #include "engine/fx/core/PT.h"
 #include "engine/lua/LuaApi.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/LevelRays.h"
 
 cFXManager* g_fxManager = nullptr;
 int32_t g_fxDebugDraw = 0;
@@ -375,7 +375,7 @@ uint32_t cFXManager::GetSurfaceColor(int32_t surface, const tVect3* point) const
     if (!useSurfaceColor || !world || !point)
         return 0xFFFFFFFF;
     uint32_t colour = 0xFFFFFFFF;
-    world->GetSurfaceColor(surface, *point, &colour);
+    BspSurfaceColor(*world, surface, *point, &colour);
     return colour | 0xFF000000;
 }
 

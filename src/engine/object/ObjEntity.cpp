@@ -12,7 +12,7 @@
 #include "engine/physics/body/PhysObj.h"
 #include "engine/physics/manager/PhysManager.h"
 #include "engine/physics/object/PhysicsObject.h"
-#include "engine/world/BspModel.h"
+#include "engine/world/bsp/BspModel.h"
 
 // The root of all entity classes: no base record.
 IMPLEMENT_ENTITY_CLASS(cObjEntity, "base_entity", nullptr)

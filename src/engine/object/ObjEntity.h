@@ -12,7 +12,7 @@
 #include "engine/object/EditorClass.h"
 #include "engine/object/EntityReplicator.h"
 #include "engine/object/EntityState.h"
-#include "engine/world/BspEntState.h"
+#include "engine/world/bsp/BspEntState.h"
 
 class cStream;
 class cModel;

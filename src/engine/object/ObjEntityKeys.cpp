@@ -9,8 +9,8 @@
 #include "engine/object/ObjManager.h"
 #include "engine/physics/manager/PhysManager.h"
 #include "engine/physics/object/PhysicsObject.h"
-#include "engine/world/BspModel.h"
-#include "engine/world/BspRecords.h"
+#include "engine/world/bsp/BspModel.h"
+#include "engine/world/bsp/BspRecords.h"
 
 tKeyList cObjEntity::s_KeyList;
 const tEditorClass cObjEntity::s_EditorClass = { 1, 0x00FFFFFF, "base object for everything", "",

@@ -8,8 +8,8 @@
 #include "engine/physics/manager/PhysLevel.h"
 #include "engine/physics/object/PhysicsObject.h"
 #include "engine/terrain/Terrain.h"
-#include "engine/world/BspModel.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspModel.h"
+#include "engine/world/bsp/BspTree.h"
 #include "platform/system/UncountedScope.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "engine/physics/manager/PhysManager.h"
 #include "engine/render/front/Render.h"
 #include "engine/server/ServerHost.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/Level.h"
 
 cSpServer* g_pSpServer = nullptr;
 

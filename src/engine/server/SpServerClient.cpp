@@ -11,7 +11,7 @@
 #include "engine/modules/ModuleTables.h"
 #include "engine/object/ObjEntity.h"
 #include "engine/server/SpServer.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/LevelLinks.h"
 
 namespace {
 
@@ -279,7 +279,7 @@ cObjEntity* cSpServer::SpawnClient(int client)
     entity->SetAngle(&angles);
     entity->UpdateAABB();
     if (g_pLevel)
-        g_pLevel->UpdateEntity(entity);
+        BspUpdateEntity(*g_pLevel, entity);
     m_Client.m_Data.m_nViewEntity = m_Client.m_Data.m_nPlayerEntity;
     m_Client.m_Data.m_nMode = MODE_PLAYER;
     return entity;

@@ -11,7 +11,7 @@
 #include "engine/lua/ScriptFile.h"
 #include "engine/object/ObjEntity.h"
 #include "engine/server/SpServer.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/LevelState.h"
 
 namespace {
 
@@ -56,8 +56,8 @@ void CommitScriptEntity(cSpServer* server)
 int cSpServer::SpawnEntityes(const char* entityText)
 {
     guard(cSpServer::SpawnEntityes);
-    if (!ExecuteEntityScript(g_pLevel ? g_pLevel->GetEntityText() : entityText,
-                             g_pLevel ? g_pLevel->GetFileName() : nullptr))
+    if (!ExecuteEntityScript(g_pLevel ? BspEntityText(*g_pLevel) : entityText,
+                             g_pLevel ? BspFileName(*g_pLevel) : nullptr))
         return 0;
     // Only the level's own entities: what their spawning adds is spawned by its maker.
     const int count = m_nCount;

@@ -16,7 +16,9 @@
 #include "engine/server/GameManagerSp.h"
 #include "engine/server/ServerHost.h"
 #include "engine/server/SpServer.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/LevelLinks.h"
+#include "engine/world/LevelState.h"
+#include "engine/world/bsp/BspProfile.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Memory.h"
 
@@ -126,7 +128,7 @@ int cSpServer::StartGame(const char* mapName, int savedGame)
     // it was made for.
     try {
         // A saved game brings its own entities.
-        if (!savedGame && !SpawnEntityes(g_pLevel ? g_pLevel->GetEntityText() : nullptr)) {
+        if (!savedGame && !SpawnEntityes(g_pLevel ? BspEntityText(*g_pLevel) : nullptr)) {
             EndRefusedMap();
             SetError(ERROR_LOAD_MAP);
             return 0;
@@ -243,11 +245,11 @@ int cSpServer::UpdateGame(float dt)
     if (++m_nUpdateCount > 32767)
         m_nUpdateCount = 0;
     if (g_pLevel)
-        g_pLevel->AdvanceTime(dt);
+        BspAdvanceTime(*g_pLevel, dt);
 
     BspLogin(BSP_USER_PATHFIND);
-    if (g_pLevel && g_pLevel->m_pPathFinder)
-        g_pLevel->m_pPathFinder->Update();
+    if (g_pLevel && BspPathFinder(*g_pLevel))
+        BspPathFinder(*g_pLevel)->Update();
     BspLogout(BSP_USER_PATHFIND);
 
     BspLogin(BSP_USER_AI);
@@ -296,7 +298,7 @@ int cSpServer::UpdateGame(float dt)
         entity->UpdateAABB();
         entity->m_bRelinked = 1;
         if (g_pLevel)
-            g_pLevel->UpdateEntity(entity);
+            BspUpdateEntity(*g_pLevel, entity);
     });
 
     if (cObjEntity* player = GetEntity(data.m_nPlayerEntity))
@@ -316,7 +318,7 @@ void cSpServer::LinkEntity(cObjEntity* entity)
         entity->LinkWithPhysics(m_pPhysManager);
     if (g_pLevel) {
         entity->UpdateAABB();
-        g_pLevel->UpdateEntity(entity);
+        BspUpdateEntity(*g_pLevel, entity);
         // The world's load count serves as the level id: it changes with each level.
         entity->m_nLevelStamp = g_nWorldLoadCount;
     }
@@ -350,7 +352,7 @@ void Unlink(cObjEntity* entity, int release)
 {
     entity->m_bLinked = 0;
     if (g_pLevel && entity->m_nLevelStamp == g_nWorldLoadCount) {
-        g_pLevel->ClearEntity(entity);
+        BspClearEntity(*g_pLevel, entity);
         entity->m_nLevelStamp = -1;
     }
     entity->UnlinkWithPhysics(release);

@@ -24,7 +24,7 @@
 #include "engine/server/ServerHost.h"
 #include "engine/server/SpServer.h"
 #include "engine/terrain/LightEngine.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 #include "platform/system/FileSystem.h"
 
 const char* const cSpServer::SAVE_DIRECTORY = "../Saves";

@@ -4,6 +4,6 @@
 // takes the same values from the renderer itself, so the block is a copy that
 // nothing in the engine reads.
 
-#include "engine/world/BspRecords.h"
+#include "engine/world/bsp/BspRecords.h"
 
 extern tBspFog g_GlobalFog;

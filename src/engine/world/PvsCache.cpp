@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "engine/core/debug/DebugSystem.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 
 size_t DecompressVis(uint8_t* dst, size_t dstSize, const uint8_t* src, size_t srcSize)
 {

@@ -13,7 +13,7 @@
 #include "engine/modules/ModuleTables.h"
 #include "engine/object/ObjEntity.h"
 #include "engine/server/ClientRecord.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 #include "game/base/core/ModChannels.h"
 #include "game/base/data/GameDataManager.h"
 #include "game/base/data/GameState.h"

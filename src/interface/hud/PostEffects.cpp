@@ -10,7 +10,7 @@
 #include "engine/render/pipeline/RenderPipeline.h"
 #include "engine/render/pipeline/RenderPipelineManager.h"
 #include "engine/render/pipeline/RenderPipelineParam.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/Level.h"
 #include "game/base/core/DrawFuncs.h"
 #include "game/base/core/StrFuncs.h"
 #include "game/base/data/GameSettings.h"

@@ -15,7 +15,7 @@
 #include "engine/anim/PartHumanLegs.h"
 #include "engine/core/io/ByteStream.h"
 #include "engine/core/save/SaveReferences.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 #include "support/AreaGrid.h"
 #include "support/LogCapture.h"
 #include "support/ObjectFakes.h"

@@ -19,7 +19,7 @@
 #include "engine/object/ObjManager.h"
 #include "engine/physics/body/PhysObj.h"
 #include "engine/render/front/RenderCamera.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 #include "support/ClientObjManager.h"
 #include "support/CountingPathFinder.h"
 #include "support/LogCapture.h"

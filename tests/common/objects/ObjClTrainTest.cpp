@@ -12,7 +12,7 @@
 #include "engine/server/SpServer.h"
 #include "engine/sound/SndManager.h"
 #include "engine/sound/SndProperty.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 #include "support/ConfigStrings.h"
 #include "support/LogCapture.h"
 

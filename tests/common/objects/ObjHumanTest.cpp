@@ -18,7 +18,7 @@
 #include "engine/object/ObjManager.h"
 #include "engine/physics/body/PhysObj.h"
 #include "engine/physics/object/PhysicsObject.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 #include "support/ObjectFakes.h"
 #include "tools/levelbuilder/LevelBuilder.h"
 

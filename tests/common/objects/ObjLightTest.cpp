@@ -12,7 +12,7 @@
 #include "engine/modules/ModuleTables.h"
 #include "engine/object/ObjManager.h"
 #include "engine/terrain/LightEngine.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 #include "support/ConfigStrings.h"
 #include "support/ObjectFakes.h"
 

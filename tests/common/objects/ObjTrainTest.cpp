@@ -24,7 +24,7 @@
 #include "engine/script/classes/ExportInf.h"
 #include "engine/script/classes/ExportKey.h"
 #include "engine/script/vm/prj/PrjFormat.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 #include "support/CountingPathFinder.h"
 #include "support/Files.h"
 #include "support/LogCapture.h"

@@ -18,7 +18,7 @@
 #include "engine/shader/ShaderManager.h"
 #include "engine/shader/manager/TextureManager.h"
 #include "engine/terrain/LightEngine.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 #include "support/AppWorld.h"
 #include "support/RecordingRender.h"
 #include "tools/levelbuilder/LevelBuilder.h"

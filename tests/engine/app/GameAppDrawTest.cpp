@@ -17,7 +17,7 @@
 #include "engine/shader/manager/TextureManager.h"
 #include "engine/terrain/DecalManager.h"
 #include "engine/terrain/LightEngine.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 #include "support/AppWorld.h"
 #include "support/CountingPathFinder.h"
 #include "support/GlyphFont.h"

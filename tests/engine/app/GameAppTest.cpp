@@ -13,7 +13,7 @@
 #include "engine/modules/ModuleTables.h"
 #include "engine/server/GameManagerSp.h"
 #include "engine/terrain/LightEngine.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 #include "platform/window/ConsoleKeys.h"
 #include "support/AppWorld.h"
 #include "support/Raises.h"

@@ -16,7 +16,7 @@
 #include "engine/sound/SndManager.h"
 #include "engine/terrain/DecalManager.h"
 #include "engine/terrain/LightEngine.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 #include "support/AppWorld.h"
 #include "support/CountingPathFinder.h"
 #include "support/ModelFakes.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/core/debug/DebugSystem.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 #include "support/LogCapture.h"
 #include "tools/levelbuilder/LevelBuilder.h"
 

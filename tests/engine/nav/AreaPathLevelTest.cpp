@@ -7,7 +7,7 @@
 
 #include "engine/nav/area/AreaPathFinder.h"
 #include "engine/nav/area/AreaPathSol.h"
-#include "engine/world/BspChunk.h"
+#include "engine/world/bsp/BspChunk.h"
 #include "support/AreaGrid.h"
 #include "support/server/GameWorld.h"
 

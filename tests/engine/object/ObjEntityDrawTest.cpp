@@ -15,7 +15,7 @@
 #include "engine/render/interface/RenderInterface.h"
 #include "engine/terrain/LightEngine.h"
 #include "engine/terrain/lights/LightLevel.h"
-#include "engine/world/BspEntState.h"
+#include "engine/world/bsp/BspEntState.h"
 #include "support/LitModel.h"
 #include "support/ObjectFakes.h"
 #include "support/RecordingRender.h"

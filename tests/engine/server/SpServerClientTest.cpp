@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/object/ObjEntity.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/Level.h"
 #include "support/server/ServerWorld.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/io/MemFile.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 #include "support/LogCapture.h"
 #include "tools/levelbuilder/LevelBuilder.h"
 

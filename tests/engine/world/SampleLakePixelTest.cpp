@@ -22,7 +22,7 @@
 #include "engine/terrain/LightEngine.h"
 #include "engine/terrain/Terrain.h"
 #include "engine/terrain/lights/BaseLight.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 #include "support/LogCapture.h"
 #include "support/ObjectFakes.h"
 #include "support/PixelClusters.h"

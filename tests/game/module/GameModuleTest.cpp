@@ -19,7 +19,7 @@
 #include "engine/script/vm/StrHash.h"
 #include "engine/shader/MaterialManager.h"
 #include "engine/terrain/Terrain.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 #include "game/base/core/FontMod.h"
 #include "game/base/core/ModChannels.h"
 #include "game/base/data/GameData.h"

@@ -16,7 +16,7 @@
 #include "engine/server/ClientRecord.h"
 #include "engine/shader/ShaderManager.h"
 #include "engine/terrain/Terrain.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 #include "game/base/core/FontMod.h"
 #include "game/base/data/GameState.h"
 #include "game/base/module/MapName.h"

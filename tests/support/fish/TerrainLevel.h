@@ -1,7 +1,7 @@
 #pragma once
 // A 20 x 20 terrain around the origin, flat at one height, as the current level.
 
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 #include "support/TerrainFixture.h"
 
 namespace test {

@@ -25,7 +25,7 @@
 #include "engine/anim/BodyCommand.h"
 #include "engine/core/io/MemFile.h"
 #include "engine/terrain/Terrain.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 #include "game/base/data/GameData.h"
 #include "game/module/server/GameServer.h"
 #include "game/play/fish/FishPart.h"

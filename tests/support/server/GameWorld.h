@@ -16,7 +16,7 @@
 #include "engine/script/ScriptSystem.h"
 #include "engine/script/classes/ClassManager.h"
 #include "engine/script/vm/VMachine.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 #include "support/Files.h"
 #include "support/ObjectFakes.h"
 #include "support/server/ServerWorld.h"

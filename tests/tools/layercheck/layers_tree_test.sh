@@ -26,7 +26,7 @@ while IFS='|' read -r file header owner area; do
     expected="$file:$line: $area may not include \"$header\" (area $owner)"
     [ "$(grep 'may not include' "$work/out")" = "$expected" ] || fail "$header in $file: not '$expected'"
 done <<'PLANTS'
-src/engine/script/vm/VMachineFast.cpp|engine/world/BspTree.h|world|script
+src/engine/script/vm/VMachineFast.cpp|engine/world/bsp/BspTree.h|world|script
 src/engine/sound/SndManager.cpp|engine/script/compiler/ScrGlobals.h|script|sound
 PLANTS
 

@@ -7,7 +7,7 @@
 #include "common/objects/ObjHuman.h"
 #include "engine/core/system/Random.h"
 #include "engine/object/ObjManager.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/LevelRays.h"
 
 cModelReplicator cAISense::s_Replicator("AISense", nullptr, nullptr);
 cModelReplicator cAISense_Sight::s_Replicator("Sense_Sight", &cAISense_Sight::CreateModel, &cAISense::s_Replicator);
@@ -85,7 +85,7 @@ void cAISense_Sight::Update(float dt)
         other->GetEyePos(&otherEye);
         if (!InView(eye, view, otherEye))
             continue;
-        if (g_pLevel && !g_pLevel->EntSeeEntEyes(owner, eye, other, otherEye, kSightMask))
+        if (g_pLevel && !BspEntSeeEntEyes(*g_pLevel, owner, eye, other, otherEye, kSightMask))
             continue;
         if (!other->IsEntityKindOf("obj_scripted_entity"))
             continue;
@@ -128,7 +128,7 @@ void cAISense_See::Update(float dt)
             continue;
         owner->m_wRenderFlags &= uint16_t(~cObjScriptedEntity::FLAG_RAY_HITTABLE);
         other->m_wRenderFlags &= uint16_t(~cObjScriptedEntity::FLAG_RAY_HITTABLE);
-        const bool clear = g_pLevel->EntSeeEntEyes(owner, eye, other, otherEye, kSightMask) != 0;
+        const bool clear = BspEntSeeEntEyes(*g_pLevel, owner, eye, other, otherEye, kSightMask) != 0;
         owner->m_wRenderFlags |= cObjScriptedEntity::FLAG_RAY_HITTABLE;
         other->m_wRenderFlags |= cObjScriptedEntity::FLAG_RAY_HITTABLE;
         if (clear)

@@ -17,7 +17,7 @@
 #include "engine/physics/object/PhysicsObject.h"
 #include "engine/render/Font.h"
 #include "engine/render/front/Render.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/LevelRays.h"
 
 cModelReplicator cAITask_Follow::s_Replicator("Task_Follow", &cAITask_Follow::CreateModel, &cAITask::s_Replicator);
 cModelReplicator cAITask_GoTo::s_Replicator("Task_GoTo", &cAITask_GoTo::CreateModel, &cAITask_Follow::s_Replicator);
@@ -189,7 +189,7 @@ bool cAITask_Follow::IsTargetVisible()
     tVect3 targetEye;
     owner->GetEyePos(&eye);
     m_pTarget->GetEyePos(&targetEye);
-    const bool seen = g_pLevel->EntSeeEntEyes(owner, eye, m_pTarget, targetEye, kSightMask) != 0;
+    const bool seen = BspEntSeeEntEyes(*g_pLevel, owner, eye, m_pTarget, targetEye, kSightMask) != 0;
     owner->m_wRenderFlags |= cObjScriptedEntity::FLAG_RAY_HITTABLE;
     m_pTarget->m_wRenderFlags |= cObjScriptedEntity::FLAG_RAY_HITTABLE;
     return seen;

@@ -17,7 +17,7 @@
 #include "engine/physics/body/PhysObj.h"
 #include "engine/physics/object/PhysicsObject.h"
 #include "engine/render/Font.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/LevelRays.h"
 
 cModelReplicator cAITask_LookAt::s_Replicator("Task_LookAt", &cAITask_LookAt::CreateModel, &cAITask::s_Replicator);
 cModelReplicator cAITask_FireAt::s_Replicator("Task_FireAt", &cAITask_FireAt::CreateModel, &cAITask::s_Replicator);
@@ -250,7 +250,7 @@ bool cAITask_FireAt::TargetInSight()
         return true;
     tVect3 eye;
     owner->GetEyePos(&eye);
-    return g_pLevel->EntSeeEntEyes(owner, eye, m_pTarget, point, 0) != 0;
+    return BspEntSeeEntEyes(*g_pLevel, owner, eye, m_pTarget, point, 0) != 0;
 }
 
 void cAITask_FireAt::Update(float dt)

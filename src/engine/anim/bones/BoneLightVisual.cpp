@@ -14,7 +14,8 @@
 #include "engine/render/front/Render.h"
 #include "engine/render/front/RenderRecords.h"
 #include "engine/shader/ShaderManager.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/LevelRays.h"
+#include "engine/world/LevelState.h"
 #include "platform/system/Clock.h"
 
 cModelReplicator cBoneLightVisual::s_Replicator("BoneLightVisual", cBoneLightVisual::CreateModel,
@@ -29,12 +30,12 @@ constexpr float kEyeRaise = 0.001f;
 
 int LevelSegment(const tVect3& from, const tVect3& to, uint32_t mask)
 {
-    return g_pLevel ? g_pLevel->Point2Point(from, to, mask) : 1;
+    return g_pLevel ? BspPoint2Point(*g_pLevel, from, to, mask) : 1;
 }
 
 cObjEntity* LevelSun()
 {
-    return g_pLevel ? g_pLevel->m_pDirLight : nullptr;
+    return g_pLevel ? BspDirLight(*g_pLevel) : nullptr;
 }
 
 // A 0..1 component as a byte; out of range and NaN clamp.
@@ -262,7 +263,7 @@ void cBoneLightVisual::Draw()
         const tVect3 from(camera.x + 0.25f * d.x, camera.y + 0.25f * d.y, camera.z + 0.25f * d.z);
         tRayHit hit = {};
         float dist = kNoSky;
-        if (g_pLevel->RayHit(from, d, kSkyRay, &hit, SKY_RAY_MASK) == 1 && hit.m_nKind == RAYHIT_SKY)
+        if (BspRayHit(*g_pLevel, from, d, kSkyRay, &hit, SKY_RAY_MASK) == 1 && hit.m_nKind == RAYHIT_SKY)
             dist = Length(VecDiff(hit.m_vPoint, camera));
         m_vPos = tVect3(camera.x + d.x * (dist - 0.1f), camera.y + d.y * (dist - 0.1f), camera.z + d.z * (dist - 0.1f));
         m_bVisible = s_pfnSegmentClear(eye, m_vPos, SEGMENT_MASK);

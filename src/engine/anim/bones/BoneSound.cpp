@@ -14,7 +14,7 @@
 #include "engine/object/ObjManager.h"
 #include "engine/sound/SndManager.h"
 #include "engine/sound/SndProperty.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/LevelRays.h"
 
 cModelReplicator cBoneSound::s_Replicator("BoneSoundRandom", cBoneSound::CreateModel, &cBone::s_Replicator);
 cModelReplicator cBoneSoundStep::s_Replicator("BoneSoundStep", cBoneSoundStep::CreateModel,
@@ -404,7 +404,7 @@ int cBoneSoundStep::ProbeSurface()
     float length = owner ? pos.y - owner->m_AABB.min.y + 0.5f : 2.0f;
     const tVect3 down(-g_vAxisY.x, -g_vAxisY.y, -g_vAxisY.z);
     tRayHit& hit = s_Probe.m_Hit;
-    if (g_pLevel->RayHit(pos, down, length, &hit, kProbeMask) != 1)
+    if (BspRayHit(*g_pLevel, pos, down, length, &hit, kProbeMask) != 1)
         return -1;
     // Below the hit, into what the ray entered.
     auto lower = [&]() {
@@ -421,7 +421,7 @@ int cBoneSoundStep::ProbeSurface()
             surface = SURFACE_WATER;
         } else if (hit.m_nContentAfter == 2) {
             const tVect3 from = lower();
-            if (g_pLevel->RayHit(from, down, length, &hit, kProbeMask) != 1)
+            if (BspRayHit(*g_pLevel, from, down, length, &hit, kProbeMask) != 1)
                 return -1;
             entityRule = hit.m_nKind == RAYHIT_ENTITY;
             surface = hit.m_nMaterial;

@@ -1,6 +1,6 @@
 #include "engine/dynamics/collide/CMComplex.h"
 
-#include "engine/world/BspTree.h"
+#include "engine/world/LevelRays.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ int cCMComplex::TestCollisions()
         tAABB box;
         GetAABB(&box);
         if (g_pLevel)
-            g_pLevel->SetHitCache(m_Box, COLL_CONTENT_MASK);
+            BspSetHitCache(*g_pLevel, m_Box, COLL_CONTENT_MASK);
     }
     cCollManager::TestCollisions();
     return 1;

@@ -1,7 +1,7 @@
 #include "engine/dynamics/collide/CMParticle.h"
 
 #include "engine/core/math/RayHit.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/LevelRays.h"
 
 cCMParticle::cCMParticle()
 {
@@ -28,8 +28,8 @@ int cCMParticle::TestCollisions()
         for (const tVect3& dir : g_aAxisDirs) {
             tRayHit hit{};
             const int r = (m_dwState & COLL_STATE_HIT_CACHE)
-                              ? m_pBsp->HitCache(m_vPosition, dir, m_fCollRadius, &hit)
-                              : m_pBsp->RayHit(m_vPosition, dir, m_fCollRadius, &hit, COLL_CONTENT_MASK);
+                              ? BspCachedRayHit(*m_pBsp, m_vPosition, dir, m_fCollRadius, &hit)
+                              : BspRayHit(*m_pBsp, m_vPosition, dir, m_fCollRadius, &hit, COLL_CONTENT_MASK);
             if (r != 1)
                 continue;
             const tVect3& n = hit.m_vNormal;

@@ -16,7 +16,7 @@
 #include "engine/model/ModelManager.h"
 #include "engine/model/ModelUtil.h"
 #include "engine/render/front/Render.h"
-#include "engine/world/BspModel.h"
+#include "engine/world/bsp/BspModel.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "engine/render/front/Render.h"
 #include "engine/shader/ShaderManager.h"
 #include "engine/terrain/LightEngine.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/LevelRays.h"
 
 namespace {
 
@@ -79,7 +79,7 @@ int32_t FXRayHit(const tVect3& start, const tVect3& dir, float length, tRayHit* 
     cBspTree* world = g_fxManager ? g_fxManager->world : nullptr;
     if (!world)
         return 0;
-    const int32_t result = world->RayHit(start, dir, length, hit, mask);
+    const int32_t result = BspRayHit(*world, start, dir, length, hit, mask);
     // 2 fills no normal: it is no hit for a particle.
     return result == 1 || result == -1 ? result : 0;
 }
@@ -508,7 +508,7 @@ float FXProbeLight(uint32_t mode, const tVect3& pos)
         tRayHit hit;
         const tVect3 down(0.0f, -1.0f, 0.0f);
         if (FXRayHit(pos, down, 100.0f, &hit, kGroundMask) == 1 && hit.m_nSurf >= 0 &&
-            hit.m_nSurf < g_fxManager->world->GetLightSurfCount())
+            hit.m_nSurf < BspSurfCount(*g_fxManager->world))
             light = FXColourLight(g_fxManager->GetSurfaceColor(hit.m_nSurf, &hit.m_vPoint));
     }
     return light < 0.2f ? 0.2f : light;

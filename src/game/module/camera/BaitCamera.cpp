@@ -10,7 +10,7 @@
 #include "engine/model/Model.h"
 #include "engine/modules/ModuleTables.h"
 #include "engine/render/front/Render.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 #include "game/base/core/GeomFuncs.h"
 #include "game/base/module/GameConsoleVars.h"
 #include "game/base/module/InterfaceHooks.h"

@@ -9,7 +9,7 @@
 #include "engine/object/ObjEntity.h"
 #include "engine/physics/body/PhysObj.h"
 #include "engine/physics/object/PhysicsObject.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 #include "game/base/core/GeomFuncs.h"
 #include "game/play/boat/ObjBaseBoat.h"
 #include "game/play/host/WorldState.h"

@@ -9,7 +9,7 @@
 #include "engine/core/math/RayHit.h"
 #include "engine/model/Model.h"
 #include "engine/object/ObjEntity.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 
 namespace {
 

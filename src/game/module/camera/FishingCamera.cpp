@@ -9,7 +9,7 @@
 #include "engine/core/math/RayHit.h"
 #include "engine/core/system/Random.h"
 #include "engine/model/Model.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 #include "game/base/core/GeomFuncs.h"
 #include "game/base/data/GameSettings.h"
 #include "game/module/camera/CameraManager.h"

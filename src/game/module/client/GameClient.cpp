@@ -18,7 +18,7 @@
 #include "engine/shader/ShaderManager.h"
 #include "engine/shader/function/ShaderFunction.h"
 #include "engine/terrain/Terrain.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 #include "game/base/core/ModChannels.h"
 #include "game/base/core/SndFuncs.h"
 #include "game/base/core/StrFuncs.h"

@@ -7,7 +7,7 @@
 #include "engine/script/classes/ScrNative.h"
 #include "engine/script/vm/ScrTypes.h"
 #include "engine/shader/ShaderManager.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 #include "game/base/core/ModChannels.h"
 #include "game/base/data/GameSettings.h"
 #include "game/base/module/InterfaceHooks.h"

@@ -17,7 +17,7 @@
 #include "engine/sound/SndManager.h"
 #include "engine/sound/SndProperty.h"
 #include "engine/terrain/Terrain.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 #include "game/base/core/ModChannels.h"
 #include "game/base/core/Orientation.h"
 #include "game/base/core/SndFuncs.h"

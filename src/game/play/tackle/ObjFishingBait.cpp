@@ -23,7 +23,7 @@
 #include "engine/render/front/Render.h"
 #include "engine/terrain/Terrain.h"
 #include "engine/world/BspPasses.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 #include "game/base/core/StrFuncs.h"
 #include "game/base/data/BaitItem.h"
 #include "game/base/data/GameDataManager.h"

@@ -16,7 +16,7 @@
 #include "engine/render/front/Render.h"
 #include "engine/render/front/RenderRecords.h"
 #include "engine/shader/ShaderManager.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 #include "game/base/core/ModChannels.h"
 #include "game/base/module/GameConsoleVars.h"
 #include "game/base/module/ModHelpers.h"

@@ -1,6 +1,6 @@
 #include "game/play/world/LevelTrace.h"
 
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 
 namespace {
 

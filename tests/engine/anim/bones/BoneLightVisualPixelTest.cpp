@@ -16,7 +16,7 @@
 #include "engine/renderdx/RenderDX.h"
 #include "engine/shader/ShaderManager.h"
 #include "engine/shader/manager/TextureManager.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 #include "platform/system/Clock.h"
 #include "support/DeviceConfig.h"
 #include "support/Files.h"

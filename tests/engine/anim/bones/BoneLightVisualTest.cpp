@@ -10,7 +10,7 @@
 #include "engine/model/BoneSkeleton.h"
 #include "engine/model/ModelFile.h"
 #include "engine/render/front/RenderCamera.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 #include "platform/system/Clock.h"
 #include "support/ModelFakes.h"
 #include "support/RecordingRender.h"

@@ -16,7 +16,7 @@
 #include "engine/object/ObjManager.h"
 #include "engine/sound/SndManager.h"
 #include "engine/terrain/Terrain.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 #include "support/FlatTerrain.h"
 #include "support/LakeLevel.h"
 #include "support/LogCapture.h"

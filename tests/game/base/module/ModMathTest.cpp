@@ -6,7 +6,7 @@
 #include "engine/core/math/OOBB.h"
 #include "engine/core/math/Vector.h"
 #include "engine/core/system/Random.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/math/RayHit.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 #include "support/CameraScope.h"
 #include "support/LevelFixture.h"
 #include "support/LogCapture.h"

@@ -17,7 +17,7 @@
 #include "engine/shader/Shader.h"
 #include "engine/shader/ShaderManager.h"
 #include "engine/terrain/Terrain.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 #include "game/base/core/StrFuncs.h"
 #include "game/base/data/BaitItem.h"
 #include "game/base/data/GameData.h"

@@ -9,7 +9,7 @@
 #include "engine/core/io/ByteStream.h"
 #include "engine/dynamics/FloorRoom.h"
 #include "engine/modules/ModuleTables.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 #include "game/base/core/ModChannels.h"
 #include "game/base/data/GameData.h"
 #include "game/base/data/GameDataManager.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 #include "game/base/core/Orientation.h"
 #include "game/module/server/GameServer.h"
 #include "game/play/fish/ObjBaseFish.h"

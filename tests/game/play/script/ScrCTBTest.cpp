@@ -8,7 +8,7 @@
 
 #include "engine/render/null/RenderNULL.h"
 #include "engine/shader/ShaderManager.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 #include "game/base/data/GameSettings.h"
 #include "game/base/module/InterfaceHooks.h"
 #include "game/play/world/ObjTimeController.h"

@@ -17,7 +17,7 @@
 #include "engine/anim/ModelPart.h"
 #include "engine/physics/body/PhysObj.h"
 #include "engine/physics/object/PhysicsObject.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 #include "game/base/core/StrFuncs.h"
 #include "game/base/data/BaitItem.h"
 #include "game/base/data/GameData.h"

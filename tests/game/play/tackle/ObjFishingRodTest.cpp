@@ -21,7 +21,7 @@
 #include "engine/physics/pointmass/PhysComplex.h"
 #include "engine/physics/pointmass/PhysMov.h"
 #include "engine/server/GameSteps.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 #include "game/base/core/FontMod.h"
 #include "game/base/core/StrFuncs.h"
 #include "game/base/data/GameData.h"

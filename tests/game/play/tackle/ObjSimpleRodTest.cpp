@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/sound/SndManager.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 #include "game/module/server/GameServer.h"
 #include "game/play/angler/ObjGuide.h"
 #include "game/play/angler/PlayerFxs.h"

@@ -19,7 +19,7 @@
 #include "engine/physics/pointmass/PhysMov.h"
 #include "engine/render/front/RenderRecords.h"
 #include "engine/shader/ShaderManager.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 #include "game/base/core/ModChannels.h"
 #include "game/module/GameConsole.h"
 #include "game/module/server/GameServer.h"

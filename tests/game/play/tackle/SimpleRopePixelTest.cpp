@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/render/front/RenderCamera.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 #include "game/module/server/GameServer.h"
 #include "game/play/tackle/ObjSimpleRod.h"
 #include "support/SampleShaderPixels.h"

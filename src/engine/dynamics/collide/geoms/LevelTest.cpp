@@ -10,7 +10,7 @@
 #include "engine/dynamics/collide/geoms/CollGeom.h"
 #include "engine/dynamics/collide/geoms/PolygonTests.h"
 #include "engine/dynamics/joints/PhysContactGeom.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/system/Random.h"
 #include "engine/modules/ModuleTables.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 #include "game/base/core/ModChannels.h"
 #include "game/base/module/GameConsoleVars.h"
 #include "game/play/fish/FishAngler.h"

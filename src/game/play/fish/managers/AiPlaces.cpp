@@ -7,7 +7,7 @@
 #include "engine/core/system/Random.h"
 #include "engine/modules/ModuleTables.h"
 #include "engine/terrain/Terrain.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 #include "game/base/data/GameSettings.h"
 #include "game/play/fish/FishAngler.h"
 #include "game/play/fish/ObjBaseFish.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/debug/DebugSystem.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 #include "game/base/core/GeomFuncs.h"
 #include "game/play/fish/managers/AiManager.h"
 #include "game/play/fish/managers/SpawnManager.h"

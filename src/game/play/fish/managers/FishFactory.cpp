@@ -11,7 +11,7 @@
 #include "engine/modules/ModuleTables.h"
 #include "engine/object/ObjManager.h"
 #include "engine/terrain/Terrain.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 #include "game/base/data/GameDataManager.h"
 #include "game/play/fish/FishExtraInfo.h"
 #include "game/play/fish/ObjBaseFish.h"

@@ -12,7 +12,7 @@
 #include "engine/modules/ModuleTables.h"
 #include "engine/script/ScriptSystem.h"
 #include "engine/script/classes/ClassManager.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 #include "game/base/data/GameData.h"
 #include "game/base/data/GameDataManager.h"
 #include "game/base/module/MapName.h"

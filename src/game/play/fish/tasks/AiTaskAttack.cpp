@@ -9,7 +9,7 @@
 #include "engine/model/Model.h"
 #include "engine/render/front/Render.h"
 #include "engine/terrain/Terrain.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 #include "game/base/core/GeomFuncs.h"
 #include "game/base/core/ModChannels.h"
 #include "game/base/data/GameSettings.h"

@@ -7,7 +7,7 @@
 #include "engine/core/system/Random.h"
 #include "engine/model/Model.h"
 #include "engine/terrain/Terrain.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 #include "game/base/core/GeomFuncs.h"
 #include "game/base/core/Orientation.h"
 #include "game/play/fish/FishPart.h"

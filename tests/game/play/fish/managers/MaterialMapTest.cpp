@@ -12,7 +12,7 @@
 #include "engine/core/io/RLEMatrixData.h"
 #include "engine/render/front/Render.h"
 #include "engine/terrain/Terrain.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 #include "game/base/module/MapName.h"
 #include "game/module/GameConsole.h"
 #include "support/Files.h"

@@ -12,7 +12,7 @@
 #include "engine/fx/FXManager.h"
 #include "engine/shader/Shader.h"
 #include "engine/shader/ShaderManager.h"
-#include "engine/world/BspTree.h"
+#include "engine/world/bsp/BspTree.h"
 #include "game/base/core/ModChannels.h"
 #include "game/base/data/GameData.h"
 #include "game/base/data/GameDataManager.h"
