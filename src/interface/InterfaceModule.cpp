@@ -21,7 +21,6 @@
 #include "interface/menu/SceneManager.h"
 #include "interface/menudata/RenderOptions.h"
 
-
 namespace {
 
 struct tSaveVar

@@ -29,7 +29,6 @@
 #include "engine/model/ModelStatic.h"
 #include "support/RayMesh.h"
 
-
 namespace {
 
 constexpr int SEGMENTS = 4096;

@@ -22,7 +22,6 @@
 #include "engine/world/bsp/BspTree.h"
 #include "tools/levelbuilder/BoxRooms.h"
 
-
 namespace {
 
 constexpr int SEGMENTS = 4096;

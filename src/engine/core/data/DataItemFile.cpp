@@ -9,7 +9,6 @@
 
 #include "platform/system/FileSystem.h"
 
-
 namespace {
 
 const char* const s_apLevelWords[] = { "error", "warning", "info", "suggestion" };

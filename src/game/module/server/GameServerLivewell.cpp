@@ -19,7 +19,6 @@
 #include "game/play/fish/ObjBaseFish.h"
 #include "game/play/fish/managers/AiManager.h"
 
-
 namespace {
 
 constexpr tTimeAlert kTimeAlerts[cGameServer::TIME_ALERTS] = {
