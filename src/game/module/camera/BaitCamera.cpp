@@ -10,7 +10,7 @@
 #include "engine/model/Model.h"
 #include "engine/modules/ModuleTables.h"
 #include "engine/render/front/Render.h"
-#include "engine/world/bsp/BspTree.h"
+#include "engine/world/LevelRays.h"
 #include "game/base/core/GeomFuncs.h"
 #include "game/base/module/GameConsoleVars.h"
 #include "game/base/module/InterfaceHooks.h"
@@ -337,23 +337,24 @@ void cBaitCamera::KeepOffFloorAndWalls(int force, const tVect3& from, tVect3& to
     cBspTree* level = g_pLevel;
     if (!level)
         return;
-    level->SetHitCache(tAABB(to.x - CLEARANCE, to.y - CLEARANCE, to.z - CLEARANCE, to.x + CLEARANCE,
-                             to.y + CLEARANCE, to.z + CLEARANCE),
-                       PROBE_MASK);
+    BspSetHitCache(*level,
+                   tAABB(to.x - CLEARANCE, to.y - CLEARANCE, to.z - CLEARANCE, to.x + CLEARANCE, to.y + CLEARANCE,
+                         to.z + CLEARANCE),
+                   PROBE_MASK);
     static const tVect3 kDown(0.0f, -1.0f, 0.0f);
     tRayHit hit;
     float floor = to.y - CLEARANCE;
     for (int i = 0; i < 8; ++i) {
         const tVect3 start(to.x + std::cos(0.785f * float(i)), to.y + CLEARANCE, to.z + std::sin(0.785f * float(i)));
-        if (level->HitCache(start, kDown, 2.0f * CLEARANCE, &hit) == 1)
+        if (BspCachedRayHit(*level, start, kDown, 2.0f * CLEARANCE, &hit) == 1)
             floor = std::max(floor, hit.m_vPoint.y);
     }
-    if (level->HitCache(to, kDown, CLEARANCE, &hit) == 1)
+    if (BspCachedRayHit(*level, to, kDown, CLEARANCE, &hit) == 1)
         floor = std::max(floor, hit.m_vPoint.y);
     to.y = floor + CLEARANCE;
     static const tVect3 kWalls[4] = { { 1, 0, 0 }, { -1, 0, 0 }, { 0, 0, 1 }, { 0, 0, -1 } };
     for (const tVect3& axis : kWalls)
-        if (level->HitCache(to, axis, CLEARANCE, &hit) == 1)
+        if (BspCachedRayHit(*level, to, axis, CLEARANCE, &hit) == 1)
             to = VecDiff(hit.m_vPoint, VecTimes(axis, CLEARANCE));
     unguard;
 }

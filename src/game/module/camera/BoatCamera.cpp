@@ -9,7 +9,7 @@
 #include "engine/object/ObjEntity.h"
 #include "engine/physics/body/PhysObj.h"
 #include "engine/physics/object/PhysicsObject.h"
-#include "engine/world/bsp/BspTree.h"
+#include "engine/world/LevelRays.h"
 #include "game/base/core/GeomFuncs.h"
 #include "game/play/boat/ObjBaseBoat.h"
 #include "game/play/host/WorldState.h"
@@ -151,7 +151,7 @@ void cBoatCamera::Update(float frameTime, cObjEntity* boat)
     CheckHit(force, old, m_vPosition);
     if (before.x != m_vPosition.x || before.y != m_vPosition.y || before.z != m_vPosition.z) {
         const tVect3 off = VecDiff(m_vPosition, target);
-        if (VecLengthSq(&off) > kStuckDistanceSq && g_pLevel && !g_pLevel->PointInSolid(target, HIT_MASK)) {
+        if (VecLengthSq(&off) > kStuckDistanceSq && g_pLevel && !BspPointInSolid(*g_pLevel, target, HIT_MASK)) {
             m_vPosition = target;
             m_fFollowRamp = 1.0f;
         } else {

@@ -9,7 +9,7 @@
 #include "engine/core/math/RayHit.h"
 #include "engine/model/Model.h"
 #include "engine/object/ObjEntity.h"
-#include "engine/world/bsp/BspTree.h"
+#include "engine/world/LevelRays.h"
 
 namespace {
 
@@ -169,10 +169,10 @@ void cEntityCamera::SlideOffLevel(int force, const tVect3& from, tVect3& to)
         box.min[k] = std::min(box.min[k], from[k]);
         box.max[k] = std::max(box.max[k], from[k]);
     }
-    level->SetHitCache(box, HIT_MASK);
+    BspSetHitCache(*level, box, HIT_MASK);
     tRayHit hit;
     int pass = 0;
-    while (level->HitCache(from, d, 1.0f, &hit) == 1) {
+    while (BspCachedRayHit(*level, from, d, 1.0f, &hit) == 1) {
         if (++pass > kMaxSlidePasses) {
             d = tVect3();
             break;
@@ -181,7 +181,7 @@ void cEntityCamera::SlideOffLevel(int force, const tVect3& from, tVect3& to)
     }
     to = VecSum(from, d);
     for (const tVect3& axis : kAxes)
-        if (level->HitCache(to, axis, CLEARANCE, &hit) == 1)
+        if (BspCachedRayHit(*level, to, axis, CLEARANCE, &hit) == 1)
             to = VecDiff(hit.m_vPoint, VecTimes(axis, CLEARANCE));
     unguard;
 }

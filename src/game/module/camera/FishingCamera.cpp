@@ -9,7 +9,7 @@
 #include "engine/core/math/RayHit.h"
 #include "engine/core/system/Random.h"
 #include "engine/model/Model.h"
-#include "engine/world/bsp/BspTree.h"
+#include "engine/world/LevelRays.h"
 #include "game/base/core/GeomFuncs.h"
 #include "game/base/data/GameSettings.h"
 #include "game/module/camera/CameraManager.h"
@@ -344,7 +344,7 @@ int cFishingCamera::UpdateCinematicLaunch(float frameTime, cObjEntity* entity)
         }
         if (start && g_pLevel) {
             tRayHit hit;
-            start = g_pLevel->RayHit(lure->m_vPos, VecDiff(point, lure->m_vPos), 1.0f, &hit, HIT_MASK) != 1;
+            start = BspRayHit(*g_pLevel, lure->m_vPos, VecDiff(point, lure->m_vPos), 1.0f, &hit, HIT_MASK) != 1;
         }
         if (!start) {
             m_bCinematicActive = 0;

@@ -1,6 +1,6 @@
 #include "game/play/world/LevelTrace.h"
 
-#include "engine/world/bsp/BspTree.h"
+#include "engine/world/LevelRays.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ int RayHit(const tVect3& from, const tVect3& delta, float factor, tRayHit* hit, 
     // Only a hit with its point and normal counts: a start inside solid matter (-1) or a
     // hit no surface holds (2) leaves the record without them, and the point test that
     // follows every move keeps the caller out of the solid.
-    return g_pLevel->RayHit(from, delta, factor, hit, mask) == 1 ? 1 : 0;
+    return BspRayHit(*g_pLevel, from, delta, factor, hit, mask) == 1 ? 1 : 0;
 }
 
 int PointInSolid(const tVect3& point, uint32_t mask)
@@ -31,5 +31,5 @@ int PointInSolid(const tVect3& point, uint32_t mask)
         return 0;
     if (s_Trace.m_pfnPointInSolid)
         return s_Trace.m_pfnPointInSolid(point, mask);
-    return g_pLevel->PointInSolid(point, mask);
+    return BspPointInSolid(*g_pLevel, point, mask);
 }

@@ -6,7 +6,7 @@
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/system/Random.h"
 #include "engine/modules/ModuleTables.h"
-#include "engine/world/bsp/BspTree.h"
+#include "engine/world/LevelRays.h"
 #include "game/base/core/ModChannels.h"
 #include "game/base/module/GameConsoleVars.h"
 #include "game/play/fish/FishAngler.h"
@@ -299,7 +299,7 @@ bool cAiBrainMod::CanStrike(int lureId) const
     // The level must leave a clear line from the fish to the lure: a fish does not
     // strike through a wall or the ground.
     const cObjEntity* lure = Entity(lureId != -1 ? lureId : m_nLureId);
-    if (lure && m_pFish && g_pLevel && !g_pLevel->Point2PointBsp(m_pFish->m_vPos, lure->m_vPos))
+    if (lure && m_pFish && g_pLevel && !BspPoint2PointBsp(*g_pLevel, m_pFish->m_vPos, lure->m_vPos))
         return false;
     return true;
 }

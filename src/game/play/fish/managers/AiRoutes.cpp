@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/debug/DebugSystem.h"
-#include "engine/world/bsp/BspTree.h"
+#include "engine/world/LevelRays.h"
 #include "game/base/core/GeomFuncs.h"
 #include "game/play/fish/managers/AiManager.h"
 #include "game/play/fish/managers/SpawnManager.h"
@@ -227,8 +227,8 @@ int cAiManager::GetRoute2(const tVect3& from, const tVect3& target, tVect3* poin
     for (int i = 0; i < n; ++i) {
         int index = -1;
         float radius = 0.0f;
-        if ((g_pLevel && !g_pLevel->Point2PointBsp(cur, points[i])) || IsPosInRepulsor(points[i], &index, &radius) == 1 ||
-            LineIntersectsRepulsor(cur, points[i], nullptr))
+        if ((g_pLevel && !BspPoint2PointBsp(*g_pLevel, cur, points[i])) ||
+            IsPosInRepulsor(points[i], &index, &radius) == 1 || LineIntersectsRepulsor(cur, points[i], nullptr))
             return i;
         cur = points[i];
     }
