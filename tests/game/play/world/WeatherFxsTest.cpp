@@ -31,6 +31,8 @@ public:
 TEST(CameraRainFx, TheInputIsTheCamerasSpeedAndZeroForAZeroFrame)
 {
     test::cRainRender render;
+    const uint8_t dirt = g_GameSettings.m_byDirt;
+    g_GameSettings.m_byDirt = 1;  // whatever an earlier case left
     cCameraRainFx fx;
     EXPECT_EQ(fx.m_bPaused, 1) << "made paused";
     render.Place(tVect3(3.0f, 2.0f, 0.0f), tVect3());
@@ -44,6 +46,7 @@ TEST(CameraRainFx, TheInputIsTheCamerasSpeedAndZeroForAZeroFrame)
     tVect3 pos;
     fx.GetPos(&pos);
     test::ExpectNear(pos, tVect3(3.0f, 2.0f, 1.0f), "a unit in front of the camera", 1e-5f);
+    g_GameSettings.m_byDirt = dirt;
 }
 
 TEST(CameraRainFx, ItAdvancesOncePerDrawnFrameAndOnlyWithTheOptionWhileResumedAndRunning)
