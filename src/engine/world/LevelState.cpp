@@ -36,3 +36,8 @@ void BspSetDirLight(cBspTree& level, cObjEntity* light)
 {
     level.m_pDirLight = light;
 }
+
+cTerrain* BspTerrain(const cBspTree& level)
+{
+    return level.GetLightTerrain();
+}

@@ -6,6 +6,7 @@
 
 class cObjEntity;
 class cPathFinderInterface;
+class cTerrain;
 
 // Advances the level clock (and the grass's) by dt seconds.
 void BspAdvanceTime(cBspTree& level, float dt);
@@ -19,3 +20,5 @@ cPathFinderInterface* BspPathFinder(const cBspTree& level);
 // The directional light entity registered with the level, or null.
 cObjEntity* BspDirLight(const cBspTree& level);
 void BspSetDirLight(cBspTree& level, cObjEntity* light);
+// The terrain the level's lights and ground queries use, or null.
+cTerrain* BspTerrain(const cBspTree& level);

@@ -17,7 +17,7 @@
 #include "engine/sound/SndManager.h"
 #include "engine/sound/SndProperty.h"
 #include "engine/terrain/Terrain.h"
-#include "engine/world/bsp/BspTree.h"
+#include "engine/world/LevelState.h"
 #include "game/base/core/ModChannels.h"
 #include "game/base/core/Orientation.h"
 #include "game/base/core/SndFuncs.h"
@@ -106,7 +106,7 @@ bool HalfDepthPoint(const tVect3& origin, float angle, float distance, tVect3* p
 {
     const float radians = angle * kRadPerDeg;
     *point = tVect3(origin.x + std::cos(radians) * distance, 0.0f, origin.z + std::sin(radians) * distance);
-    cTerrain* terrain = g_pLevel ? g_pLevel->GetLightTerrain() : nullptr;
+    cTerrain* terrain = g_pLevel ? BspTerrain(*g_pLevel) : nullptr;
     float ground = 0.0f;
     if (!terrain || !terrain->GetHeight(&ground, point->x, point->z))
         return false;
@@ -384,7 +384,7 @@ void cLureFxs::UpdateBubbles(float dt)
     const float distance = 2.0f + 2.0f * (float(RandomInt()) / 32767.0f);
     const float angle = (30.0f * (2.0f * (float(RandomInt()) / 32767.0f) - 1.0f) - angles[1] + 90.0f) * kRadPerDeg;
     tVect3 point(view.x + std::cos(angle) * distance, 0.0f, view.z + std::sin(angle) * distance);
-    cTerrain* terrain = g_pLevel ? g_pLevel->GetLightTerrain() : nullptr;
+    cTerrain* terrain = g_pLevel ? BspTerrain(*g_pLevel) : nullptr;
     if (!terrain || !terrain->GetHeight(&point.y, point.x, point.z))
         return;
     if (point.y < water)

@@ -23,7 +23,7 @@
 #include "engine/render/front/Render.h"
 #include "engine/terrain/Terrain.h"
 #include "engine/world/BspPasses.h"
-#include "engine/world/bsp/BspTree.h"
+#include "engine/world/LevelState.h"
 #include "game/base/core/StrFuncs.h"
 #include "game/base/data/BaitItem.h"
 #include "game/base/data/GameDataManager.h"
@@ -589,7 +589,7 @@ void cObjFishingBait::OnCollision(void* owner, void* other)
     auto* lure = static_cast<cObjFishingBait*>(owner);
     if (!lure || !lure->m_pFxs)
         return;
-    cTerrain* terrain = g_pLevel ? g_pLevel->GetLightTerrain() : nullptr;
+    cTerrain* terrain = g_pLevel ? BspTerrain(*g_pLevel) : nullptr;
     float ground = 0.0f;
     // A level without terrain has no ground to hit: the level's geometry was hit.
     if (terrain && terrain->GetHeight(&ground, lure->m_vPos.x, lure->m_vPos.z) &&

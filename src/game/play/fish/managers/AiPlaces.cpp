@@ -7,7 +7,7 @@
 #include "engine/core/system/Random.h"
 #include "engine/modules/ModuleTables.h"
 #include "engine/terrain/Terrain.h"
-#include "engine/world/bsp/BspTree.h"
+#include "engine/world/LevelState.h"
 #include "game/base/data/GameSettings.h"
 #include "game/play/fish/FishAngler.h"
 #include "game/play/fish/ObjBaseFish.h"
@@ -130,7 +130,7 @@ bool cAiManager::GetValidRandomPoint(const tVect3& centre, tVect3* out) const
 
 bool cAiManager::IsValidPointAndMake(tVect3* point) const
 {
-    cTerrain* terrain = g_pLevel ? g_pLevel->GetLightTerrain() : nullptr;
+    cTerrain* terrain = g_pLevel ? BspTerrain(*g_pLevel) : nullptr;
     float ground = 0.0f;
     if (!terrain || !terrain->GetHeight(&ground, point->x, point->z))
         return false;

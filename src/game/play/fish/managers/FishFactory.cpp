@@ -11,7 +11,7 @@
 #include "engine/modules/ModuleTables.h"
 #include "engine/object/ObjManager.h"
 #include "engine/terrain/Terrain.h"
-#include "engine/world/bsp/BspTree.h"
+#include "engine/world/LevelState.h"
 #include "game/base/data/GameDataManager.h"
 #include "game/play/fish/FishExtraInfo.h"
 #include "game/play/fish/ObjBaseFish.h"
@@ -133,7 +133,7 @@ void cSpawnManager::GetFishPos(const tSpawnPoint* point, tVect3* pos, tVect3* an
     pos->x = point->m_vPos.x + (r2 - 0.5f) * point->m_fRadius;
     pos->z = point->m_vPos.z + (r3 - 0.5f) * point->m_fRadius;
     float ground = 0.0f;
-    if (const cTerrain* terrain = g_pLevel ? g_pLevel->GetLightTerrain() : nullptr)
+    if (const cTerrain* terrain = g_pLevel ? BspTerrain(*g_pLevel) : nullptr)
         if (!terrain->GetHeight(&ground, pos->x, pos->z))
             ground = 0.0f;
     // Under the surface, then over the ground: in very shallow water the ground wins

@@ -9,7 +9,7 @@
 #include "engine/core/io/RLEMatrixData.h"
 #include "engine/render/front/Render.h"
 #include "engine/terrain/Terrain.h"
-#include "engine/world/bsp/BspTree.h"
+#include "engine/world/LevelState.h"
 #include "game/base/core/ModChannels.h"
 #include "game/base/module/GameConsoleVars.h"
 #include "game/base/module/MapName.h"
@@ -29,7 +29,7 @@ const struct { const char* name; uint32_t colour; } kMaterials[MOD_MATERIAL_COUN
 // The level's height-field terrain, or null.
 const cTerrain* LevelTerrain()
 {
-    return g_pLevel ? g_pLevel->GetLightTerrain() : nullptr;
+    return g_pLevel ? BspTerrain(*g_pLevel) : nullptr;
 }
 
 // The words of the grid block's header, by their place after the 8-byte file header.

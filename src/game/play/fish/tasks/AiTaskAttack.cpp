@@ -9,7 +9,7 @@
 #include "engine/model/Model.h"
 #include "engine/render/front/Render.h"
 #include "engine/terrain/Terrain.h"
-#include "engine/world/bsp/BspTree.h"
+#include "engine/world/LevelState.h"
 #include "game/base/core/GeomFuncs.h"
 #include "game/base/core/ModChannels.h"
 #include "game/base/data/GameSettings.h"
@@ -232,7 +232,7 @@ void cAiTaskMod_Attack::DoBite()
         return;
     }
     uint32_t command = FISH_BODYCMD_BITE;
-    cTerrain* terrain = g_pLevel ? g_pLevel->GetLightTerrain() : nullptr;
+    cTerrain* terrain = g_pLevel ? BspTerrain(*g_pLevel) : nullptr;
     float ground = 0.0f;
     if (terrain && terrain->GetHeight(&ground, lure->LurePos().x, lure->LurePos().z) &&
         std::fabs(ground - lure->LurePos().y) > kRotateHeight && (RandomInt() & 1))

@@ -7,7 +7,7 @@
 #include "engine/core/system/Random.h"
 #include "engine/model/Model.h"
 #include "engine/terrain/Terrain.h"
-#include "engine/world/bsp/BspTree.h"
+#include "engine/world/LevelState.h"
 #include "game/base/core/GeomFuncs.h"
 #include "game/base/core/Orientation.h"
 #include "game/play/fish/FishPart.h"
@@ -180,7 +180,7 @@ void cAiTaskMod::ResetAngle()
 void cAiTaskMod::KeepOffBottom()
 {
     cObjBaseFish* fish = Fish();
-    cTerrain* terrain = g_pLevel ? g_pLevel->GetLightTerrain() : nullptr;
+    cTerrain* terrain = g_pLevel ? BspTerrain(*g_pLevel) : nullptr;
     float ground = 0.0f;
     if (!fish || !terrain || !terrain->GetHeight(&ground, fish->m_vPos.x, fish->m_vPos.z))
         return;
