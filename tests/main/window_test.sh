@@ -1629,11 +1629,11 @@ road)
     # The first fish's road in the window, on the replay of the dedicated case: the angler
     # casts, the lure comes back on the reel, a bass attacks it and bites. The lure camera
     # under water turns to the attacking fish, so at the bite the bass is close in front of
-    # it. The case's copy of the bass's machine, as the bass takes the lure, logs the fish's
-    # box in the view ("cl_fishbox") and starts a second replay, which presses Print Screen
-    # and reels on for the strike. Hooked, the bass is reeled in at the game's pace, landed
-    # and held up in the angler's hands, where the angler's machine logs its box and the
-    # shot of the landing is taken.
+    # it. The case's copy of the bass's machine, as the bass takes the lure, asks for the
+    # fish's box ("cl_fishbox", logged in the frame of the next shot) and starts a second
+    # replay, which presses Print Screen and reels on for the strike. Hooked, the bass is reeled in at the game's pace, landed
+    # and held up in the angler's hands, where the angler's machine asks for its box and
+    # the shot of the landing is taken.
     # The dedicated case's replays, in tests/main/road.
     cp "$(dirname "$0")"/road/*.txt ../Tolvar/ || fail "no replays to copy"
     {
@@ -1655,7 +1655,7 @@ road)
     perl -0pi -e 's/(\n(\s*)if \(BiteLure\(\)\)\n(\s*)ShouldSetHook\(\);)/$1\n$2ConsoleExec("cl_fishbox");\n$2ConsoleExec("cl_replay snap.txt");/' "$fish"
     grep -q 'ConsoleExec("cl_replay snap.txt");' "$fish" || fail "no replay put into the bass's bite"
     # Landed, the bass is held in the angler's hands for its hold: halfway through, the
-    # angler's machine logs its box and the shot of the landing is taken.
+    # angler's machine asks for its box and the shot of the landing is taken.
     printf '%s\n' "0 sysrq down" "2 sysrq up" > ../Tolvar/landed.txt
     angler=$work/Tolvar/scripts/models/Angler.scr
     perl -0pi -e 's/(\nclass cAnglerTorso extends cExtHumanTorso\n\{\n)/$1    int m_nShot;\n/; s/(\n(\s*)HoldInHand\(true\);\n)/$1${2}m_nShot = 0;\n/; s/(\n(\s*)HoldFish\(\);\n)/$1${2}if (m_nShot == 0)\n${2}\{\n${2}    if (GetAnimStatus() >= 0.5)\n${2}    \{\n${2}        m_nShot = 1;\n${2}        ConsoleExec("cl_fishbox");\n${2}        ConsoleExec("cl_replay landed.txt");\n${2}    }\n${2}}\n/' "$angler"

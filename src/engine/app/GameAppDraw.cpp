@@ -371,7 +371,9 @@ void cGameApp::ScreenShot()
 {
     guard(cGameApp::ScreenShot);
     Printf(CH_APP, "Snap shoot\n");
-    if (g_pRender)
+    if (g_pRender) {
         g_pRender->SnapShoot();
+        g_pRender->RunAfterSnapShoot();
+    }
     unguard;
 }

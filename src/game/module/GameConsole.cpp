@@ -8,6 +8,7 @@
 #include "engine/core/math/AABB.h"
 #include "engine/model/Model.h"
 #include "engine/modules/ModuleTables.h"
+#include "engine/render/front/Render.h"
 #include "game/base/core/EntFuncs.h"
 #include "game/base/core/ModChannels.h"
 #include "game/base/data/BaitItem.h"
@@ -141,11 +142,10 @@ void LogScreenRect(const char* command, cModel& model, const char* what)
                int(rect[3] + 0.5f));
 }
 
-// Where the fish on the player's lure or in the hands lies in the view last drawn: the
-// window tests look for its model there in the screenshot taken with it.
-void FishBox()
+// Where the fish on the player's lure or in the hands lies in the view last drawn.
+void LogFishBox()
 {
-    guard(FishBox);
+    guard(LogFishBox);
     cObjPlayer* angler = Angler();
     cObjFishingBait* lure = angler ? angler->GetPlayerBait() : nullptr;
     // Landed, the fish leaves the lure for the angler's hands.
@@ -159,6 +159,15 @@ void FishBox()
     // The model's own bounds: the entity's box is a cube of 2 units round the fish.
     LogScreenRect("cl_fishbox", *fish->m_pModel, "the fish");
     unguard;
+}
+
+// The fish's box in the frame the next screenshot holds: the window tests look for its
+// model there. Asked at a bite, a slow frame would otherwise put ticks between the view
+// the box is taken in and the one the shot shows.
+void FishBox()
+{
+    if (g_pRender)
+        g_pRender->CallAfterSnapShoot(LogFishBox);
 }
 
 // Where the arcade arrow at the angler's target lies in the view last drawn: the window

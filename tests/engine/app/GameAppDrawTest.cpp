@@ -712,6 +712,26 @@ TEST_F(GameAppDrawTest, HoldingPrintScreenTakesOneScreenshot)
     g_pInput->PressKey(KEY_PRINTSCREEN, 0);
 }
 
+// What is asked for after the next shot describes the frame the shot holds: it runs once,
+// right after that shot, and a call asked for by it waits for the shot after.
+TEST_F(GameAppDrawTest, CallsAskedForAfterTheNextShotRunOnceRightAfterIt)
+{
+    s_bMainMenu = 1;
+    std::vector<size_t> shotsSeen;
+    g_pRender->CallAfterSnapShoot([&] {
+        shotsSeen.push_back(m_Render.Events({ "SnapShoot" }).size());
+        g_pRender->CallAfterSnapShoot([&] { shotsSeen.push_back(m_Render.Events({ "SnapShoot" }).size()); });
+    });
+    m_pApp->DrawFrame();
+    EXPECT_TRUE(shotsSeen.empty()) << "no shot yet";
+    for (int held : { 1, 0, 1, 0, 1 }) {
+        g_pInput->PressKey(KEY_PRINTSCREEN, held);
+        m_pApp->DrawFrame();
+    }
+    g_pInput->PressKey(KEY_PRINTSCREEN, 0);
+    EXPECT_EQ(shotsSeen, (std::vector<size_t>{ 1, 2 }));
+}
+
 // A tick run as steps: Print Screen pressed in one step and let go in a later one (a
 // replay's press of 20 ms) is still one shot, in the frame drawn after the tick.
 TEST_F(GameAppDrawTest, PrintScreenPressedAndLetGoWithinATicksStepsTakesOneShot)

@@ -453,6 +453,15 @@ void cRender::TakeScreenShot()
     unguard;
 }
 
+void cRender::RunAfterSnapShoot()
+{
+    // A call may ask for another shot's call: those wait for that shot.
+    std::vector<std::function<void()>> calls;
+    calls.swap(m_AfterSnapShoot);
+    for (const std::function<void()>& call : calls)
+        call();
+}
+
 void cRender::ScreenToCamera(const tVect3& screen, tVect3* out) const
 {
     const float w = m_DefaultTarget.GetViewWidth(), h = m_DefaultTarget.GetViewHeight();

@@ -22,7 +22,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
+#include <vector>
 
 #include "engine/core/containers/List.h"
 #include "engine/core/math/AABB.h"
@@ -221,6 +223,10 @@ public:
     virtual void SetProj(const float* proj) {}
     // Writes the frame as a TGA file named from the local date and time.
     virtual void SnapShoot() {}
+    // Calls run once, right after the next snapshot is written: what they log then
+    // describes the frame the shot holds, not the one before it.
+    void CallAfterSnapShoot(std::function<void()> call) { m_AfterSnapShoot.push_back(std::move(call)); }
+    void RunAfterSnapShoot();
 
     // The queue. A new shader flushes and drops the shader parameter.
     void SetShader(int shader);
@@ -493,6 +499,7 @@ protected:
     cRenderPipelineParam* m_pPipelineParam = nullptr;
     tPipelineDrawData m_PipelineDrawData;
     int32_t m_bInFrame = 0;
+    std::vector<std::function<void()>> m_AfterSnapShoot;
     int32_t m_nFrameNumber = 0;
     float m_afGamma[3] = { 1.0f, 1.0f, 1.0f };
     float m_afContrast[3] = { 1.0f, 1.0f, 1.0f };
