@@ -38,17 +38,22 @@ uint16_t Flat(int, int)
     return 1000;
 }
 
+// A shader manager made where none stands installs its own function manager as the
+// process's: this one is made with the process's kept, so that the meadow's is installed
+// only while a benchmark draws with it.
+std::unique_ptr<test::cAnyShaders> MeadowShaders()
+{
+    const bench::cScopedValue<cShaderFunctionManager*> process(g_pShaderFunctionManager);
+    return std::make_unique<test::cAnyShaders>();
+}
+
 struct tMeadow
 {
     bench::tBackEndHooks m_Before;  // the process's, before the renderer installs its own
     std::filesystem::path m_Home = std::filesystem::temp_directory_path() / "tolvar-grass-bench";
     std::unique_ptr<cTerrain> m_pTerrain = std::make_unique<cColormapTerrain>();
     std::unique_ptr<cTerrainGrass> m_pGrass = std::make_unique<cTerrainGrass>();
-    // A shader manager made where none stands makes the process's function manager its own:
-    // the meadow's is installed only while a benchmark draws with it.
-    cShaderFunctionManager* m_pFunctionsBefore = g_pShaderFunctionManager;
-    test::cAnyShaders m_Shaders;
-    cShaderFunctionManager* m_pFunctions = g_pShaderFunctionManager;
+    std::unique_ptr<test::cAnyShaders> m_pShaders = MeadowShaders();
     cRenderNULL m_Render;
     std::unique_ptr<cFileManager> m_pFiles = std::make_unique<cFileManager>(".zip", 2);
     std::string m_Cells;
@@ -59,8 +64,9 @@ struct tMeadow
     struct tScope
     {
         explicit tScope(tMeadow& m)
-            : m_Hooks(m.m_Hooks), m_Render(g_pRender, &m.m_Render), m_Shaders(g_pShaderManager, &m.m_Shaders),
-              m_Files(g_pFileManager, m.m_pFiles.get()), m_Functions(g_pShaderFunctionManager, m.m_pFunctions)
+            : m_Hooks(m.m_Hooks), m_Render(g_pRender, &m.m_Render), m_Shaders(g_pShaderManager, m.m_pShaders.get()),
+              m_Files(g_pFileManager, m.m_pFiles.get()),
+              m_Functions(g_pShaderFunctionManager, m.m_pShaders->m_pFunctionManager)
         {
         }
         bench::cScopedBackEndHooks m_Hooks;
@@ -72,7 +78,6 @@ struct tMeadow
 
     tMeadow()
     {
-        g_pShaderFunctionManager = m_pFunctionsBefore;
         m_Before.Install();
         tools::tTerrainPlan plan = tools::TerrainOf(kBlocks, kBlocks, kLevels, Flat);
         plan.origin[0] = plan.origin[2] = -kHalf;

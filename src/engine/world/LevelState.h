@@ -1,24 +1,53 @@
 #pragma once
 // The running level's clock, entity text, zone portals and the objects it holds
 // for others (path finder, directional light), for code that asks nothing else.
+// Each is the cBspTree member or field of the same name, inline: the terrain, the
+// light and the path finder are asked for on per-frame paths.
 
-#include "engine/world/Level.h"
-
-class cObjEntity;
-class cPathFinderInterface;
-class cTerrain;
+#include "engine/world/bsp/BspTree.h"
 
 // Advances the level clock (and the grass's) by dt seconds.
-void BspAdvanceTime(cBspTree& level, float dt);
+inline void BspAdvanceTime(cBspTree& level, float dt)
+{
+    level.AdvanceTime(dt);
+}
+
 // The level's entity text, a Lua chunk, and the path that names it in messages.
-const char* BspEntityText(const cBspTree& level);
-const char* BspFileName(const cBspTree& level);
+inline const char* BspEntityText(const cBspTree& level)
+{
+    return level.GetEntityText();
+}
+
+inline const char* BspFileName(const cBspTree& level)
+{
+    return level.GetFileName();
+}
+
 // Opens (non-zero) or closes a zone portal; an index outside the level is ignored with a line.
-void BspSetPortalState(cBspTree& level, int portal, int open);
+inline void BspSetPortalState(cBspTree& level, int portal, int open)
+{
+    level.SetPortalState(portal, open);
+}
+
 // The level's path finder, null when its file held none.
-cPathFinderInterface* BspPathFinder(const cBspTree& level);
+inline cPathFinderInterface* BspPathFinder(const cBspTree& level)
+{
+    return level.m_pPathFinder;
+}
+
 // The directional light entity registered with the level, or null.
-cObjEntity* BspDirLight(const cBspTree& level);
-void BspSetDirLight(cBspTree& level, cObjEntity* light);
+inline cObjEntity* BspDirLight(const cBspTree& level)
+{
+    return level.m_pDirLight;
+}
+
+inline void BspSetDirLight(cBspTree& level, cObjEntity* light)
+{
+    level.m_pDirLight = light;
+}
+
 // The terrain the level's lights and ground queries use, or null.
-cTerrain* BspTerrain(const cBspTree& level);
+inline cTerrain* BspTerrain(const cBspTree& level)
+{
+    return level.GetLightTerrain();
+}

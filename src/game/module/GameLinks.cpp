@@ -72,7 +72,7 @@ const tMenuClientLink kMenuClientLink = {
             g_pGameClient->ClSendGuideOn(on);
     },
     [] {
-        g_ClientInput.m_dwLastLocal |= 0x1FFFFFu;
+        g_ClientInput.m_dwLastLocal |= LOCAL_ALL_KEYS;
         g_ClientInput.m_bKeyLatch = 1;
     },
     ResetKeysToDef,

@@ -19,14 +19,22 @@ void UpdateShadersParams()
     unguard;
 }
 
-int Support_Reflection()
+namespace {
+
+int WaterSupports(int32_t cPipelinePertRR::*flag)
 {
     const cPipelinePertRR* water = g_pRender ? cPipelinePertRR::GetInstance() : nullptr;
-    return water ? water->m_bReflectionSupported : 0;
+    return water ? water->*flag : 0;
+}
+
+} // namespace
+
+int Support_Reflection()
+{
+    return WaterSupports(&cPipelinePertRR::m_bReflectionSupported);
 }
 
 int Support_Refraction()
 {
-    const cPipelinePertRR* water = g_pRender ? cPipelinePertRR::GetInstance() : nullptr;
-    return water ? water->m_bRefractionSupported : 0;
+    return WaterSupports(&cPipelinePertRR::m_bRefractionSupported);
 }

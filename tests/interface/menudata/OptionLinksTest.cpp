@@ -8,12 +8,14 @@
 #include "engine/render/interface/RenderInterface.h"
 #include "engine/render/null/RenderNULL.h"
 #include "engine/render/probe/RenderItemDesc.h"
+#include "engine/shader/water/PipelinePertRR.h"
 #include "game/base/data/GameSettings.h"
 #include "game/base/data/GameState.h"
 #include "game/module/profile/ProfileManager.h"
 #include "interface/InterfaceConsole.h"
 #include "interface/InterfaceModule.h"
 #include "interface/menudata/OptionCommands.h"
+#include "interface/menudata/RenderOptions.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -211,6 +213,26 @@ TEST_F(OptionLinks, OnOffRowsAndTheirOutOfRangeValues)
     g_pConsole->AddVar("rWaterReflect", CVAR_INT, "1");
     EXPECT_EQ(RowsOf(GetReflectState), (std::vector<tRow>{ { "OFF", 1 } }));
     EXPECT_EQ(RowsOf(GetRefractState), (std::vector<tRow>{ { "OFF", 1 } }));
+}
+
+// Each water row asks the water pipeline for its own flag: a supported one follows its variable.
+TEST_F(OptionLinks, EachWaterRowFollowsItsOwnSupportFlag)
+{
+    g_pConsole->AddVar("rWaterReflect", CVAR_INT, "1");
+    g_pConsole->AddVar("rWaterRefract", CVAR_INT, "1");
+    const struct { int32_t reflection, refraction; tRow reflect, refract; } cases[] = {
+        { 1, 0, { "ON", 0 }, { "OFF", 1 } },
+        { 0, 1, { "OFF", 1 }, { "ON", 0 } },
+    };
+    cPipelinePertRR water;
+    for (const auto& c : cases) {
+        water.m_bReflectionSupported = c.reflection;
+        water.m_bRefractionSupported = c.refraction;
+        EXPECT_EQ(Support_Reflection(), c.reflection);
+        EXPECT_EQ(Support_Refraction(), c.refraction);
+        EXPECT_EQ(RowsOf(GetReflectState), std::vector<tRow>{ c.reflect }) << c.reflection << c.refraction;
+        EXPECT_EQ(RowsOf(GetRefractState), std::vector<tRow>{ c.refract }) << c.reflection << c.refraction;
+    }
 }
 
 TEST_F(OptionLinks, ControlsFollowTheSchemeAndTheSensitivityListSelects)

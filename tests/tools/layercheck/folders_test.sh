@@ -2,7 +2,7 @@
 # The folders inside the areas run one way: the real tree is clean against the
 # folder list, every folder directly inside a listed area is on the list, and in a
 # copy of src an include planted from each area's lowest folder into its highest is
-# refused at its line.
+# refused at its line, each plant alone.
 # Usage: folders_test.sh <path to layercheck> <Folders.txt> <source root> [<area folder>...]
 # The areas judged are those the list gives a line without a dot, and those named.
 set -u
@@ -15,6 +15,9 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; echo "--- output"; cat "$work/out" 2>/dev/null; exit 1; }
 
 "$layercheck" "$folders" "$root" > "$work/out" 2>&1 || fail "the tree against $folders: exit $?"
+
+# One copy of src; each plant is undone before the next.
+cp -r "$root/src" "$work/src"
 
 # name dir, one line a listed folder, in the list's order.
 awk '!/^#/ && NF { for (i = 2; i <= NF; i++) if ($i ~ /^dirs=/) print $1, substr($i, 6) }' "$folders" > "$work/listed"
@@ -35,13 +38,14 @@ for area in $areas; do
     file=$(cd "$root" && find "$low" -name '*.cpp' | sort | head -n 1)
     header=$(cd "$root" && find "${high#* }" -name '*.h' | sort | head -n 1)
     [ -n "$file" ] && [ -n "$header" ] || fail "no file to plant from $low into ${high#* }"
-    rm -rf "$work/src"
-    cp -r "$root/src" "$work/src"
+    cp "$work/$file" "$work/saved"
     printf '#include "%s"\n' "${header#src/}" >> "$work/$file"
     line=$(wc -l < "$work/$file")
     owner=$(grep " $low\$" "$work/listed" | cut -d' ' -f1)
     "$layercheck" "$folders" "$work" > "$work/out" 2>&1
-    [ $? -eq 1 ] || fail "${header#src/} planted in $file: exit code"
+    status=$?
+    cp "$work/saved" "$work/$file"
+    [ $status -eq 1 ] || fail "${header#src/} planted in $file: exit code $status"
     expected="$file:$line: $owner may not include \"${header#src/}\" (area ${high%% *})"
     [ "$(grep 'may not include' "$work/out")" = "$expected" ] || fail "${header#src/} in $file: not '$expected'"
 done

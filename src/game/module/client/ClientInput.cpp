@@ -91,6 +91,15 @@ constexpr tBuiltIn kBuiltIn[KEY_ACTION_COUNT] = {
     { "livewell", { 0x3C, 0x3C }, { 0x3C, 0x3C }, 0, LOCAL_LIVEWELL, { 1.0f, 1.0f }, 1 },
 };
 
+constexpr bool WithinAllKeys()
+{
+    for (const tBuiltIn& built : kBuiltIn)
+        if ((built.m_dwCommand | built.m_dwLocal) & ~uint32_t(LOCAL_ALL_KEYS))
+            return false;
+    return true;
+}
+static_assert(WithinAllKeys(), "the keys held after the game menu toggles cover every action's bits");
+
 bool IsCode(int code)
 {
     return code >= 0 && code <= KEY_CODE_MAX;

@@ -50,6 +50,8 @@ enum eLocalAction : uint32_t
     LOCAL_LIVEWELL = 0x400,
     // Set after a menu opens or closes, so that keys still held do not trigger again.
     LOCAL_MENU_KEYS = 0x7FF,
+    // Set when the game menu toggles: bits 0 to 20, every bit a key action sets, local or command.
+    LOCAL_ALL_KEYS = 0x1FFFFF,
 };
 
 // The client input's state between ticks.

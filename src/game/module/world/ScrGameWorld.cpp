@@ -29,6 +29,7 @@
 #include "game/module/camera/CameraManager.h"
 #include "game/module/camera/EntityCamera.h"
 #include "game/module/server/GameServer.h"
+#include "game/module/world/GameWorldEntities.h"
 #include "game/play/angler/ObjGuide.h"
 #include "game/play/angler/ObjPlayer.h"
 #include "game/play/boat/ObjBaseBoat.h"
@@ -39,7 +40,6 @@
 #include "game/play/fish/managers/SpawnManager.h"
 #include "game/play/fish/tasks/AiTaskMod.h"
 #include "game/play/tackle/ObjFishingRod.h"
-#include "game/play/world/GameWorldEntities.h"
 
 IMPLEMENT_SCRIPT_CLASS(cScrGameWorld, "cScrGameWorld", &cScrBaseGameClass::s_Replicator)
 

@@ -13,6 +13,7 @@
 #include "game/base/data/GameDataManager.h"
 #include "game/base/data/GameItem.h"
 #include "game/module/server/GameServer.h"
+#include "game/module/world/GameWorldEntities.h"
 #include "game/module/world/ScrGameWorld.h"
 #include "game/play/angler/ObjPlayer.h"
 #include "game/play/boat/ObjBaseBoat.h"
@@ -20,7 +21,6 @@
 #include "game/play/fish/managers/AiManager.h"
 #include "game/play/fish/managers/SpawnManager.h"
 #include "game/play/tackle/ObjFishingBait.h"
-#include "game/play/world/GameWorldEntities.h"
 
 using namespace gameworld;
 
