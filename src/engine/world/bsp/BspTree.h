@@ -57,8 +57,7 @@
 // pointer and the link side), LevelRays.h (rays, clearance, sight, the hit
 // cache and what a hit names), LevelLinks.h (an entity's links), LevelState.h
 // (clock, entity text, zone portals, path finder, directional light) and
-// BspPasses.h (which pass is drawing). LevelRays.h and LevelState.h bring this
-// header with them, for their inline forwarders.
+// BspPasses.h (which pass is drawing).
 
 #include <array>
 #include <cstdint>
