@@ -24,6 +24,7 @@
 #include "game/module/client/GameClient.h"
 #include "game/module/profile/ProfileManager.h"
 #include "game/module/server/GameServer.h"
+#include "game/module/world/GameWorldEntities.h"
 #include "game/module/world/ScrGameWorld.h"
 #include "game/play/angler/ObjPlayer.h"
 #include "game/play/fish/ObjBaseFish.h"
@@ -123,11 +124,6 @@ void AddLwFish(const char* species, int length)
 void CutLine() { OnClient([](cGameClient& c) { c.ClSendCutLine(); }); }
 void TestTour() { OnClient([](cGameClient& c) { c.ClSendTestTour(); }); }
 void ReplayInput(const char* file) { StartReplay(file); }
-cObjPlayer* Angler()
-{
-    return g_pGameServer ? dynamic_cast<cObjPlayer*>(g_pGameServer->GetClientEnt(0, cGameServer::CLIENT_ANGLER))
-                         : nullptr;
-}
 
 // Where a model lies in the view last drawn, as the command's log line.
 void LogScreenRect(const char* command, cModel& model, const char* what)
@@ -146,7 +142,7 @@ void LogScreenRect(const char* command, cModel& model, const char* what)
 void LogFishBox()
 {
     guard(LogFishBox);
-    cObjPlayer* angler = Angler();
+    cObjPlayer* angler = gameworld::Angler();
     cObjFishingBait* lure = angler ? angler->GetPlayerBait() : nullptr;
     // Landed, the fish leaves the lure for the angler's hands.
     cObjBaseFish* fish = angler ? angler->HeldFish() : nullptr;
@@ -175,7 +171,7 @@ void FishBox()
 void TargetBox()
 {
     guard(TargetBox);
-    cObjPlayer* angler = Angler();
+    cObjPlayer* angler = gameworld::Angler();
     cModel* arrow = g_pAiManager ? g_pAiManager->m_pArcadeArrow : nullptr;
     if (!angler || !arrow) {
         Printf(CH_MOD_GAME, "cl_targetbox: no angler or no arrow\n");
