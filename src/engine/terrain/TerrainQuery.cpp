@@ -627,6 +627,58 @@ template <bool ray>
     return true;
 }
 
+// The cell under s (grid units), when the grid holds one there that is not cut out: its block's
+// heights, its block-local place and its block's corner, and whether e lies inside it too.
+struct tStartCell
+{
+    const uint16_t* m_pHeights;
+    int m_nX, m_nZ;
+    float m_fOx, m_fOz;
+    bool m_bHoldsEnd;
+};
+
+[[gnu::always_inline]] inline bool StartCell(const cTerrain& t, const tVect3& s, const tVect3& e, tStartCell& cell)
+{
+    const int L = t.m_nLevels, mask = (1 << L) - 1;
+    if (!((s.x >= 0.0f) & (s.x < float(t.m_nBlocksX << L)) & (s.z >= 0.0f) & (s.z < float(t.m_nBlocksZ << L))))
+        return false;
+    const int x = int(s.x), z = int(s.z);
+    const uint16_t entry = t.m_BlockMap[size_t(z >> L) * size_t(t.m_nBlocksX) + size_t(x >> L)];
+    if (entry == cTerrain::EMPTY_SLOT || HoleCell(t, t.m_Blocks[entry], x & mask, z & mask))
+        return false;
+    cell.m_pHeights = t.m_Blocks[entry].m_pHeights;
+    cell.m_nX = x & mask;
+    cell.m_nZ = z & mask;
+    cell.m_fOx = float(x & ~mask);
+    cell.m_fOz = float(z & ~mask);
+    // Strictly inside: an end on a side may cross the cell beyond it as well.
+    cell.m_bHoldsEnd = (e.x > float(x)) & (e.x < float(x + 1)) & (e.z > float(z)) & (e.z < float(z + 1));
+    return true;
+}
+
+// The start cell's answer for s..e (grid units): 1 a crossing (a ray's, from above, to *point and
+// *normal), 0 none with the segment wholly over the cell, -1 when the walk must answer. A crossing
+// of the start cell by the whole segment is its first: the part before it lies over the same cell,
+// and of the cell's two triangles only one can be met from above first.
+template <bool ray>
+[[gnu::always_inline]] inline int StartCellAnswer(const cTerrain& t, const tVect3& s, const tVect3& e, tVect3* point,
+                                                  tVect3* normal)
+{
+    tStartCell cell;
+    if (!StartCell(t, s, e, cell))
+        return -1;
+    const tVect3 p(s.x - cell.m_fOx, s.y, s.z - cell.m_fOz), q(e.x - cell.m_fOx, e.y, e.z - cell.m_fOz);
+    tVect3 h, m;
+    if (CellCrossingLanes<ray>(cell.m_pHeights, t.m_nBlockVerts, p, q, cell.m_nX, cell.m_nZ, &h, &m, nullptr)) {
+        if (ray) {
+            *point = tVect3(h.x + cell.m_fOx, h.y, h.z + cell.m_fOz);
+            *normal = m;
+        }
+        return 1;
+    }
+    return cell.m_bHoldsEnd ? 0 : -1;
+}
+
 } // namespace
 
 const tTerrainBlock* cTerrain::BlockAt(int column, int row) const
@@ -840,7 +892,8 @@ int cTerrain::RayHit(const tVect3* start, const tVect3* end, tRayHit* hit)
     const tSegmentWalk walk(*this, s, e);
     if (walk.m_bCells) {
         tVect3 point, normal;
-        if (!WalkGrid<true>(*this, walk, &point, &normal))
+        const int first = StartCellAnswer<true>(*this, s, e, &point, &normal);
+        if (first == 0 || (first < 0 && !WalkGrid<true>(*this, walk, &point, &normal)))
             return 0;
         FinishRayHit(point, normal, false, hit);
         return 1;
@@ -890,6 +943,9 @@ int cTerrain::Point2Point(const tVect3* p1, const tVect3* p2)
         // A segment longer than a slot's side answers faster from its ends' heights than by its cells.
         if (walk.m_fMajor > float(1 << m_nLevels) && EndsAcross(*this, *p1, *p2, sb, eb))
             return 0;
+        const int first = StartCellAnswer<false>(*this, s, e, nullptr, nullptr);
+        if (first >= 0)
+            return 1 - first;
         return WalkGrid<false>(*this, walk, nullptr, nullptr) ? 0 : 1;
     }
     int column = 0, row = 0;
