@@ -587,7 +587,9 @@ bool AddCellTriangles(const tVect3 corners[4], int parity, const tAABB& bound, c
 
 // The crossing of the block's cell (x, z) by p..q, CellCrossing's with the ray's rule (the first
 // triangle's point and unscaled normal to *point and *normal) or the segment's: the two triangles
-// in lanes 0 and 1, each with the same float operations as one by one.
+// in lanes 0 and 1. The point is taken as CellCrossing takes it, but whether it lies inside is
+// asked of the edges at p and q, scaled by the crossing's f0 - f1: no division waits before the
+// answer, and a segment's answer needs none.
 template <bool ray>
 [[gnu::always_inline]] inline bool CellCrossingLanes(const uint16_t* heights, int verts, const tVect3& p,
                                                      const tVect3& q, int x, int z, tVect3* point, tVect3* normal,
@@ -606,12 +608,22 @@ template <bool ray>
     const tLanes mx = uy * wz - uz * wy, my = uz * wx - ux * wz, mz = ux * wy - uy * wx;
     const tLanes dist = (mx * ax + my * ay) + mz * az;
     const tLanes f0 = ((mx * p.x + my * p.y) + mz * p.z) - dist, f1 = ((mx * q.x + my * q.y) + mz * q.z) - dist;
-    const tLanes t = f0 / (f0 - f1);
-    const tLanes hx = p.x + (q.x - p.x) * t, hy = p.y + (q.y - p.y) * t, hz = p.z + (q.z - p.z) * t;
-    const tLanes e0 = (ax - hx) * (az - bz) - (az - hz) * (ax - bx);
-    const tLanes e1 = (bz - cz) * (bx - hx) - (bx - cx) * (bz - hz);
-    const tLanes e2 = (cz - az) * (cx - hx) - (cx - ax) * (cz - hz);
-    const tLaneMask inside = (e0 >= -1e-5f) & (e1 >= -1e-5f) & (e2 >= -1e-5f);
+    // The edges at an end (x and z of the triangle only): at the crossing h = p + (q - p) f0 / (f0 - f1),
+    // edge(h) (f0 - f1) = f0 edge(q) - f1 edge(p).
+    const auto edges = [&](const tVect3& v, tLanes& e0, tLanes& e1, tLanes& e2) {
+        e0 = (ax - v.x) * (az - bz) - (az - v.z) * (ax - bx);
+        e1 = (bz - cz) * (bx - v.x) - (bx - cx) * (bz - v.z);
+        e2 = (cz - az) * (cx - v.x) - (cx - ax) * (cz - v.z);
+    };
+    tLanes p0, p1, p2, q0, q1, q2;
+    edges(p, p0, p1, p2);
+    edges(q, q0, q1, q2);
+    // The scale's sign turned into the sides, so that they compare with its magnitude.
+    const tLanes scale = f0 - f1;
+    const tLaneMask sign = (tLaneMask)scale & (tLaneMask{} + int32_t(0x80000000u));
+    const auto side = [&](tLanes ep, tLanes eq) { return (tLanes)((tLaneMask)(f0 * eq - f1 * ep) ^ sign); };
+    const tLanes slack = (tLanes)((tLaneMask)scale & ~sign) * -1e-5f;
+    const tLaneMask inside = (side(p0, q0) >= slack) & (side(p1, q1) >= slack) & (side(p2, q2) >= slack);
     // The third and fourth lanes are zeros and never cross.
     const tLaneMask crosses = ray ? (f0 > 0.0f) & (f1 <= 0.0f) : (f0 * f1 <= 0.0f) & (f0 != f1);
     const unsigned found = unsigned(_mm_movemask_ps(__m128(crosses & inside)));
@@ -619,10 +631,11 @@ template <bool ray>
         return false;
     if (ray) {
         const int i = found & 1 ? 0 : 1;
-        *point = tVect3(hx[i], hy[i], hz[i]);
+        const float t = f0[i] / (f0[i] - f1[i]);
+        *point = tVect3(p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t, p.z + (q.z - p.z) * t);
         *normal = tVect3(mx[i], my[i], mz[i]);
         if (at)
-            *at = t[i];
+            *at = t;
     }
     return true;
 }
