@@ -669,6 +669,9 @@ struct tStartCell
     return true;
 }
 
+// A segment longer than this many cells seldom ends or meets the ground in its first: the walk answers it.
+constexpr float kStartCellSpan = 4.0f;
+
 // The start cell's answer for s..e (grid units): 1 a crossing (a ray's, from above, to *point and
 // *normal), 0 none with the segment wholly over the cell, -1 when the walk must answer. A crossing
 // of the start cell by the whole segment is its first: the part before it lies over the same cell,
@@ -905,7 +908,7 @@ int cTerrain::RayHit(const tVect3* start, const tVect3* end, tRayHit* hit)
     const tSegmentWalk walk(*this, s, e);
     if (walk.m_bCells) {
         tVect3 point, normal;
-        const int first = StartCellAnswer<true>(*this, s, e, &point, &normal);
+        const int first = walk.m_fMajor < kStartCellSpan ? StartCellAnswer<true>(*this, s, e, &point, &normal) : -1;
         if (first == 0 || (first < 0 && !WalkGrid<true>(*this, walk, &point, &normal)))
             return 0;
         FinishRayHit(point, normal, false, hit);
@@ -956,7 +959,7 @@ int cTerrain::Point2Point(const tVect3* p1, const tVect3* p2)
         // A segment longer than a slot's side answers faster from its ends' heights than by its cells.
         if (walk.m_fMajor > float(1 << m_nLevels) && EndsAcross(*this, *p1, *p2, sb, eb))
             return 0;
-        const int first = StartCellAnswer<false>(*this, s, e, nullptr, nullptr);
+        const int first = walk.m_fMajor < kStartCellSpan ? StartCellAnswer<false>(*this, s, e, nullptr, nullptr) : -1;
         if (first >= 0)
             return 1 - first;
         return WalkGrid<false>(*this, walk, nullptr, nullptr) ? 0 : 1;
