@@ -640,22 +640,20 @@ template <bool ray>
     return true;
 }
 
-// The cell under s (grid units), when the grid holds one there that is not cut out: its block's
-// heights, its block-local place and its block's corner, and whether e lies inside it too.
-struct tStartCell
+// A cell as the short answers read it: its block's heights, its block-local place and its block's
+// corner (grid units); false beyond the grid, in an empty slot or in a hole.
+struct tCellAt
 {
     const uint16_t* m_pHeights;
     int m_nX, m_nZ;
     float m_fOx, m_fOz;
-    bool m_bHoldsEnd;
 };
 
-[[gnu::always_inline]] inline bool StartCell(const cTerrain& t, const tVect3& s, const tVect3& e, tStartCell& cell)
+[[gnu::always_inline]] inline bool CellAt(const cTerrain& t, int x, int z, tCellAt& cell)
 {
     const int L = t.m_nLevels, mask = (1 << L) - 1;
-    if (!((s.x >= 0.0f) & (s.x < float(t.m_nBlocksX << L)) & (s.z >= 0.0f) & (s.z < float(t.m_nBlocksZ << L))))
+    if ((unsigned(x) >= unsigned(t.m_nBlocksX << L)) | (unsigned(z) >= unsigned(t.m_nBlocksZ << L)))
         return false;
-    const int x = int(s.x), z = int(s.z);
     const uint16_t entry = t.m_BlockMap[size_t(z >> L) * size_t(t.m_nBlocksX) + size_t(x >> L)];
     if (entry == cTerrain::EMPTY_SLOT || HoleCell(t, t.m_Blocks[entry], x & mask, z & mask))
         return false;
@@ -664,35 +662,71 @@ struct tStartCell
     cell.m_nZ = z & mask;
     cell.m_fOx = float(x & ~mask);
     cell.m_fOz = float(z & ~mask);
-    // Strictly inside: an end on a side may cross the cell beyond it as well.
-    cell.m_bHoldsEnd = (e.x > float(x)) & (e.x < float(x + 1)) & (e.z > float(z)) & (e.z < float(z + 1));
     return true;
 }
 
-// A segment longer than this many cells seldom ends or meets the ground in its first: the walk answers it.
-constexpr float kStartCellSpan = 4.0f;
-
-// The start cell's answer for s..e (grid units): 1 a crossing (a ray's, from above, to *point and
-// *normal), 0 none with the segment wholly over the cell, -1 when the walk must answer. A crossing
-// of the start cell by the whole segment is its first: the part before it lies over the same cell,
-// and of the cell's two triangles only one can be met from above first.
+// The cell's crossing by s..e (grid units): a ray's point in grid units, its unscaled normal and
+// its fraction along s..e.
 template <bool ray>
-[[gnu::always_inline]] inline int StartCellAnswer(const cTerrain& t, const tVect3& s, const tVect3& e, tVect3* point,
-                                                  tVect3* normal)
+[[gnu::always_inline]] inline bool CrossCell(const cTerrain& t, const tCellAt& cell, const tVect3& s, const tVect3& e,
+                                             tVect3* point, tVect3* normal, float* at)
 {
-    tStartCell cell;
-    if (!StartCell(t, s, e, cell))
-        return -1;
     const tVect3 p(s.x - cell.m_fOx, s.y, s.z - cell.m_fOz), q(e.x - cell.m_fOx, e.y, e.z - cell.m_fOz);
-    tVect3 h, m;
-    if (CellCrossingLanes<ray>(cell.m_pHeights, t.m_nBlockVerts, p, q, cell.m_nX, cell.m_nZ, &h, &m, nullptr)) {
-        if (ray) {
-            *point = tVect3(h.x + cell.m_fOx, h.y, h.z + cell.m_fOz);
+    tVect3 h;
+    if (!CellCrossingLanes<ray>(cell.m_pHeights, t.m_nBlockVerts, p, q, cell.m_nX, cell.m_nZ, &h, normal, at))
+        return false;
+    if (ray)
+        *point = tVect3(h.x + cell.m_fOx, h.y, h.z + cell.m_fOz);
+    return true;
+}
+
+// A segment longer than this many cells seldom lies within a few: the walk answers it.
+constexpr float kShortSpan = 4.0f;
+
+// The answer for s..e (grid units) from the cells of the 2 x 2 square that holds it: 1 a crossing
+// (a ray's first, from above, to *point and *normal), 0 none, -1 when the walk must answer. A
+// crossing of the start cell comes first: the part of the segment before it lies over that cell.
+// Past it, a ray takes the nearest crossing of the square's other cells; a cell whose heights the
+// segment's do not reach is passed without a test.
+template <bool ray>
+[[gnu::noinline]] int ShortAnswer(const cTerrain& t, const tVect3& s, const tVect3& e, tVect3* point,
+                                  tVect3* normal)
+{
+    if (!((s.x >= 0.0f) & (s.z >= 0.0f)))
+        return -1;
+    const int x = int(s.x), z = int(s.z);
+    tCellAt cell;
+    if (!CellAt(t, x, z, cell))
+        return -1;
+    float at = 0.0f;
+    if (CrossCell<ray>(t, cell, s, e, point, normal, &at))
+        return 1;
+    const int ex = FloorToInt(e.x), ez = FloorToInt(e.z);
+    if ((std::abs(ex - x) > 1) | (std::abs(ez - z) > 1))
+        return -1;
+    const int others[3][2] = { { ex, z }, { x, ez }, { ex, ez } };
+    const int first = ex == x ? 1 : 0, count = ex == x || ez == z ? 1 : 3;
+    float lo = 0.0f, hi = 0.0f;
+    HeightBounds(s.y, e.y, 0.0f, lo, hi);
+    // The square's records lie within the frame of the grid's: two on every side.
+    const cTerrain::tRayBound* records = t.m_RayBounds.data() + t.m_aRayOffset[0];
+    const int row = t.m_aRayRow[0];
+    float best = 2.0f;
+    for (int i = first; i < first + count; ++i) {
+        const int cx = others[i][0], cz = others[i][1];
+        tVect3 h, m;
+        if (!Passes(records[cz * row + cx], lo, hi) || !CellAt(t, cx, cz, cell)
+            || !CrossCell<ray>(t, cell, s, e, &h, &m, &at))
+            continue;
+        if (!ray)
+            return 1;
+        if (at < best) {
+            best = at;
+            *point = h;
             *normal = m;
         }
-        return 1;
     }
-    return cell.m_bHoldsEnd ? 0 : -1;
+    return best <= 1.0f ? 1 : 0;
 }
 
 } // namespace
@@ -908,7 +942,7 @@ int cTerrain::RayHit(const tVect3* start, const tVect3* end, tRayHit* hit)
     const tSegmentWalk walk(*this, s, e);
     if (walk.m_bCells) {
         tVect3 point, normal;
-        const int first = walk.m_fMajor < kStartCellSpan ? StartCellAnswer<true>(*this, s, e, &point, &normal) : -1;
+        const int first = walk.m_fMajor < kShortSpan ? ShortAnswer<true>(*this, s, e, &point, &normal) : -1;
         if (first == 0 || (first < 0 && !WalkGrid<true>(*this, walk, &point, &normal)))
             return 0;
         FinishRayHit(point, normal, false, hit);
@@ -959,7 +993,7 @@ int cTerrain::Point2Point(const tVect3* p1, const tVect3* p2)
         // A segment longer than a slot's side answers faster from its ends' heights than by its cells.
         if (walk.m_fMajor > float(1 << m_nLevels) && EndsAcross(*this, *p1, *p2, sb, eb))
             return 0;
-        const int first = walk.m_fMajor < kStartCellSpan ? StartCellAnswer<false>(*this, s, e, nullptr, nullptr) : -1;
+        const int first = walk.m_fMajor < kShortSpan ? ShortAnswer<false>(*this, s, e, nullptr, nullptr) : -1;
         if (first >= 0)
             return 1 - first;
         return WalkGrid<false>(*this, walk, nullptr, nullptr) ? 0 : 1;
