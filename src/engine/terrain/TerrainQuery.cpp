@@ -319,7 +319,7 @@ struct cTerrain::tSegmentWalk
 
 namespace {
 
-template <bool ray>
+template <bool ray, bool fromCorner = false>
 inline bool CellCrossingLanes(const uint16_t* heights, int verts, const tVect3& p, const tVect3& q, int x, int z,
                               tVect3* point, tVect3* normal, float* at);
 
@@ -590,7 +590,7 @@ bool AddCellTriangles(const tVect3 corners[4], int parity, const tAABB& bound, c
 // in lanes 0 and 1. The point is taken as CellCrossing takes it, but whether it lies inside is
 // asked of the edges at p and q, scaled by the crossing's f0 - f1: no division waits before the
 // answer, and a segment's answer needs none.
-template <bool ray>
+template <bool ray, bool fromCorner>
 [[gnu::always_inline]] inline bool CellCrossingLanes(const uint16_t* heights, int verts, const tVect3& p,
                                                      const tVect3& q, int x, int z, tVect3* point, tVect3* normal,
                                                      float* at)
@@ -606,8 +606,17 @@ template <bool ray>
     const tLanes cx = corner(2, 0), cy = corner(2, 1), cz = corner(2, 2);
     const tLanes ux = ax - bx, uy = ay - by, uz = az - bz, wx = bx - cx, wy = by - cy, wz = bz - cz;
     const tLanes mx = uy * wz - uz * wy, my = uz * wx - ux * wz, mz = ux * wy - uy * wx;
-    const tLanes dist = (mx * ax + my * ay) + mz * az;
-    const tLanes f0 = ((mx * p.x + my * p.y) + mz * p.z) - dist, f1 = ((mx * q.x + my * q.y) + mz * q.z) - dist;
+    tLanes f0, f1;
+    if (fromCorner) {
+        // The ends' distances taken from the triangle's corner: the ends of a whole segment may lie far
+        // from the cell, where the products with the normal would round a shallow crossing away.
+        f0 = (mx * (p.x - ax) + my * (p.y - ay)) + mz * (p.z - az);
+        f1 = (mx * (q.x - ax) + my * (q.y - ay)) + mz * (q.z - az);
+    } else {
+        const tLanes dist = (mx * ax + my * ay) + mz * az;
+        f0 = ((mx * p.x + my * p.y) + mz * p.z) - dist;
+        f1 = ((mx * q.x + my * q.y) + mz * q.z) - dist;
+    }
     // The edges at an end (x and z of the triangle only): at the crossing h = p + (q - p) f0 / (f0 - f1),
     // edge(h) (f0 - f1) = f0 edge(q) - f1 edge(p).
     const auto edges = [&](const tVect3& v, tLanes& e0, tLanes& e1, tLanes& e2) {
@@ -673,7 +682,7 @@ template <bool ray>
 {
     const tVect3 p(s.x - cell.m_fOx, s.y, s.z - cell.m_fOz), q(e.x - cell.m_fOx, e.y, e.z - cell.m_fOz);
     tVect3 h;
-    if (!CellCrossingLanes<ray>(cell.m_pHeights, t.m_nBlockVerts, p, q, cell.m_nX, cell.m_nZ, &h, normal, at))
+    if (!CellCrossingLanes<ray, true>(cell.m_pHeights, t.m_nBlockVerts, p, q, cell.m_nX, cell.m_nZ, &h, normal, at))
         return false;
     if (ray)
         *point = tVect3(h.x + cell.m_fOx, h.y, h.z + cell.m_fOz);
