@@ -701,7 +701,8 @@ template <bool ray>
 [[gnu::noinline]] int ShortAnswer(const cTerrain& t, const tVect3& s, const tVect3& e, tVect3* point,
                                   tVect3* normal)
 {
-    if (!((s.x >= 0.0f) & (s.z >= 0.0f)))
+    const int L = t.m_nLevels;
+    if (!((s.x >= 0.0f) & (s.x < float(t.m_nBlocksX << L)) & (s.z >= 0.0f) & (s.z < float(t.m_nBlocksZ << L))))
         return -1;
     const int x = int(s.x), z = int(s.z);
     tCellAt cell;
