@@ -708,19 +708,19 @@ template <bool ray>
     tCellAt cell;
     if (!CellAt(t, x, z, cell))
         return -1;
+    float lo = 0.0f, hi = 0.0f;
+    HeightBounds(s.y, e.y, 0.0f, lo, hi);
+    // The square's records lie within the frame of the grid's: two on every side.
+    const cTerrain::tRayBound* records = t.m_RayBounds.data() + t.m_aRayOffset[0];
+    const int row = t.m_aRayRow[0];
     float at = 0.0f;
-    if (CrossCell<ray>(t, cell, s, e, point, normal, &at))
+    if (Passes(records[z * row + x], lo, hi) && CrossCell<ray>(t, cell, s, e, point, normal, &at))
         return 1;
     const int ex = FloorToInt(e.x), ez = FloorToInt(e.z);
     if ((std::abs(ex - x) > 1) | (std::abs(ez - z) > 1))
         return -1;
     const int others[3][2] = { { ex, z }, { x, ez }, { ex, ez } };
     const int first = ex == x ? 1 : 0, count = ex == x || ez == z ? 1 : 3;
-    float lo = 0.0f, hi = 0.0f;
-    HeightBounds(s.y, e.y, 0.0f, lo, hi);
-    // The square's records lie within the frame of the grid's: two on every side.
-    const cTerrain::tRayBound* records = t.m_RayBounds.data() + t.m_aRayOffset[0];
-    const int row = t.m_aRayRow[0];
     float best = 2.0f;
     for (int i = first; i < first + count; ++i) {
         const int cx = others[i][0], cz = others[i][1];
