@@ -110,8 +110,11 @@ private:
 
     bool Clip(int block, tVect3& p, tVect3& q, int x, int z, int v) const
     {
-        const int L = m_T.m_nLevels;
-        const tTerrainNode& node = v < L ? m_T.Node(block, v, x, z) : m_T.Node(block, L - 1, x >> 1, z >> 1);
+        const int L = m_T.m_nLevels, level = v < L ? v : L - 1;
+        // Said outright, or the optimiser warns of levels past the offsets' end.
+        if (unsigned(level) >= m_T.m_aLevelOffset.size())
+            return false;
+        const tTerrainNode& node = v < L ? m_T.Node(block, level, x, z) : m_T.Node(block, level, x >> 1, z >> 1);
         const float minY = float(node.m_nMinCode) * kCodeStep, maxY = float(node.m_nMaxCode) * kCodeStep;
         if (!((p.y <= maxY || q.y <= maxY) && (p.y >= minY || q.y >= minY)))
             return false;

@@ -319,7 +319,7 @@ struct cTerrain::tSegmentWalk
 
 namespace {
 
-template <bool ray>
+template <bool ray, bool fromCorner = false>
 inline bool CellCrossingLanes(const uint16_t* heights, int verts, const tVect3& p, const tVect3& q, int x, int z,
                               tVect3* point, tVect3* normal, float* at);
 
@@ -587,8 +587,10 @@ bool AddCellTriangles(const tVect3 corners[4], int parity, const tAABB& bound, c
 
 // The crossing of the block's cell (x, z) by p..q, CellCrossing's with the ray's rule (the first
 // triangle's point and unscaled normal to *point and *normal) or the segment's: the two triangles
-// in lanes 0 and 1, each with the same float operations as one by one.
-template <bool ray>
+// in lanes 0 and 1. The point is taken as CellCrossing takes it, but whether it lies inside is
+// asked of the edges at p and q, scaled by the crossing's f0 - f1: no division waits before the
+// answer, and a segment's answer needs none.
+template <bool ray, bool fromCorner>
 [[gnu::always_inline]] inline bool CellCrossingLanes(const uint16_t* heights, int verts, const tVect3& p,
                                                      const tVect3& q, int x, int z, tVect3* point, tVect3* normal,
                                                      float* at)
@@ -604,14 +606,33 @@ template <bool ray>
     const tLanes cx = corner(2, 0), cy = corner(2, 1), cz = corner(2, 2);
     const tLanes ux = ax - bx, uy = ay - by, uz = az - bz, wx = bx - cx, wy = by - cy, wz = bz - cz;
     const tLanes mx = uy * wz - uz * wy, my = uz * wx - ux * wz, mz = ux * wy - uy * wx;
-    const tLanes dist = (mx * ax + my * ay) + mz * az;
-    const tLanes f0 = ((mx * p.x + my * p.y) + mz * p.z) - dist, f1 = ((mx * q.x + my * q.y) + mz * q.z) - dist;
-    const tLanes t = f0 / (f0 - f1);
-    const tLanes hx = p.x + (q.x - p.x) * t, hy = p.y + (q.y - p.y) * t, hz = p.z + (q.z - p.z) * t;
-    const tLanes e0 = (ax - hx) * (az - bz) - (az - hz) * (ax - bx);
-    const tLanes e1 = (bz - cz) * (bx - hx) - (bx - cx) * (bz - hz);
-    const tLanes e2 = (cz - az) * (cx - hx) - (cx - ax) * (cz - hz);
-    const tLaneMask inside = (e0 >= -1e-5f) & (e1 >= -1e-5f) & (e2 >= -1e-5f);
+    tLanes f0, f1;
+    if (fromCorner) {
+        // The ends' distances taken from the triangle's corner: the ends of a whole segment may lie far
+        // from the cell, where the products with the normal would round a shallow crossing away.
+        f0 = (mx * (p.x - ax) + my * (p.y - ay)) + mz * (p.z - az);
+        f1 = (mx * (q.x - ax) + my * (q.y - ay)) + mz * (q.z - az);
+    } else {
+        const tLanes dist = (mx * ax + my * ay) + mz * az;
+        f0 = ((mx * p.x + my * p.y) + mz * p.z) - dist;
+        f1 = ((mx * q.x + my * q.y) + mz * q.z) - dist;
+    }
+    // The edges at an end (x and z of the triangle only): at the crossing h = p + (q - p) f0 / (f0 - f1),
+    // edge(h) (f0 - f1) = f0 edge(q) - f1 edge(p).
+    const auto edges = [&](const tVect3& v, tLanes& e0, tLanes& e1, tLanes& e2) {
+        e0 = (ax - v.x) * (az - bz) - (az - v.z) * (ax - bx);
+        e1 = (bz - cz) * (bx - v.x) - (bx - cx) * (bz - v.z);
+        e2 = (cz - az) * (cx - v.x) - (cx - ax) * (cz - v.z);
+    };
+    tLanes p0, p1, p2, q0, q1, q2;
+    edges(p, p0, p1, p2);
+    edges(q, q0, q1, q2);
+    // The scale's sign turned into the sides, so that they compare with its magnitude.
+    const tLanes scale = f0 - f1;
+    const tLaneMask sign = (tLaneMask)scale & (tLaneMask{} + int32_t(0x80000000u));
+    const auto side = [&](tLanes ep, tLanes eq) { return (tLanes)((tLaneMask)(f0 * eq - f1 * ep) ^ sign); };
+    const tLanes slack = (tLanes)((tLaneMask)scale & ~sign) * -1e-5f;
+    const tLaneMask inside = (side(p0, q0) >= slack) & (side(p1, q1) >= slack) & (side(p2, q2) >= slack);
     // The third and fourth lanes are zeros and never cross.
     const tLaneMask crosses = ray ? (f0 > 0.0f) & (f1 <= 0.0f) : (f0 * f1 <= 0.0f) & (f0 != f1);
     const unsigned found = unsigned(_mm_movemask_ps(__m128(crosses & inside)));
@@ -619,12 +640,103 @@ template <bool ray>
         return false;
     if (ray) {
         const int i = found & 1 ? 0 : 1;
-        *point = tVect3(hx[i], hy[i], hz[i]);
+        const float t = f0[i] / (f0[i] - f1[i]);
+        *point = tVect3(p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t, p.z + (q.z - p.z) * t);
         *normal = tVect3(mx[i], my[i], mz[i]);
         if (at)
-            *at = t[i];
+            *at = t;
     }
     return true;
+}
+
+// A cell as the short answers read it: its block's heights, its block-local place and its block's
+// corner (grid units); false beyond the grid, in an empty slot or in a hole.
+struct tCellAt
+{
+    const uint16_t* m_pHeights;
+    int m_nX, m_nZ;
+    float m_fOx, m_fOz;
+};
+
+[[gnu::always_inline]] inline bool CellAt(const cTerrain& t, int x, int z, tCellAt& cell)
+{
+    const int L = t.m_nLevels, mask = (1 << L) - 1;
+    if ((unsigned(x) >= unsigned(t.m_nBlocksX << L)) | (unsigned(z) >= unsigned(t.m_nBlocksZ << L)))
+        return false;
+    const uint16_t entry = t.m_BlockMap[size_t(z >> L) * size_t(t.m_nBlocksX) + size_t(x >> L)];
+    if (entry == cTerrain::EMPTY_SLOT || HoleCell(t, t.m_Blocks[entry], x & mask, z & mask))
+        return false;
+    cell.m_pHeights = t.m_Blocks[entry].m_pHeights;
+    cell.m_nX = x & mask;
+    cell.m_nZ = z & mask;
+    cell.m_fOx = float(x & ~mask);
+    cell.m_fOz = float(z & ~mask);
+    return true;
+}
+
+// The cell's crossing by s..e (grid units): a ray's point in grid units, its unscaled normal and
+// its fraction along s..e.
+template <bool ray>
+[[gnu::always_inline]] inline bool CrossCell(const cTerrain& t, const tCellAt& cell, const tVect3& s, const tVect3& e,
+                                             tVect3* point, tVect3* normal, float* at)
+{
+    const tVect3 p(s.x - cell.m_fOx, s.y, s.z - cell.m_fOz), q(e.x - cell.m_fOx, e.y, e.z - cell.m_fOz);
+    tVect3 h;
+    if (!CellCrossingLanes<ray, true>(cell.m_pHeights, t.m_nBlockVerts, p, q, cell.m_nX, cell.m_nZ, &h, normal, at))
+        return false;
+    if (ray)
+        *point = tVect3(h.x + cell.m_fOx, h.y, h.z + cell.m_fOz);
+    return true;
+}
+
+// A segment longer than this many cells seldom lies within a few: the walk answers it.
+constexpr float kShortSpan = 4.0f;
+
+// The answer for s..e (grid units) from the cells of the 2 x 2 square that holds it: 1 a crossing
+// (a ray's first, from above, to *point and *normal), 0 none, -1 when the walk must answer. A
+// crossing of the start cell comes first: the part of the segment before it lies over that cell.
+// Past it, a ray takes the nearest crossing of the square's other cells; a cell whose heights the
+// segment's do not reach is passed without a test.
+template <bool ray>
+[[gnu::noinline]] int ShortAnswer(const cTerrain& t, const tVect3& s, const tVect3& e, tVect3* point,
+                                  tVect3* normal)
+{
+    const int L = t.m_nLevels;
+    if (!((s.x >= 0.0f) & (s.x < float(t.m_nBlocksX << L)) & (s.z >= 0.0f) & (s.z < float(t.m_nBlocksZ << L))))
+        return -1;
+    const int x = int(s.x), z = int(s.z);
+    tCellAt cell;
+    if (!CellAt(t, x, z, cell))
+        return -1;
+    float lo = 0.0f, hi = 0.0f;
+    HeightBounds(s.y, e.y, 0.0f, lo, hi);
+    // The square's records lie within the frame of the grid's: two on every side.
+    const cTerrain::tRayBound* records = t.m_RayBounds.data() + t.m_aRayOffset[0];
+    const int row = t.m_aRayRow[0];
+    float at = 0.0f;
+    if (Passes(records[z * row + x], lo, hi) && CrossCell<ray>(t, cell, s, e, point, normal, &at))
+        return 1;
+    const int ex = FloorToInt(e.x), ez = FloorToInt(e.z);
+    if ((std::abs(ex - x) > 1) | (std::abs(ez - z) > 1))
+        return -1;
+    const int others[3][2] = { { ex, z }, { x, ez }, { ex, ez } };
+    const int first = ex == x ? 1 : 0, count = ex == x || ez == z ? 1 : 3;
+    float best = 2.0f;
+    for (int i = first; i < first + count; ++i) {
+        const int cx = others[i][0], cz = others[i][1];
+        tVect3 h, m;
+        if (!Passes(records[cz * row + cx], lo, hi) || !CellAt(t, cx, cz, cell)
+            || !CrossCell<ray>(t, cell, s, e, &h, &m, &at))
+            continue;
+        if (!ray)
+            return 1;
+        if (at < best) {
+            best = at;
+            *point = h;
+            *normal = m;
+        }
+    }
+    return best <= 1.0f ? 1 : 0;
 }
 
 } // namespace
@@ -840,7 +952,8 @@ int cTerrain::RayHit(const tVect3* start, const tVect3* end, tRayHit* hit)
     const tSegmentWalk walk(*this, s, e);
     if (walk.m_bCells) {
         tVect3 point, normal;
-        if (!WalkGrid<true>(*this, walk, &point, &normal))
+        const int first = walk.m_fMajor < kShortSpan ? ShortAnswer<true>(*this, s, e, &point, &normal) : -1;
+        if (first == 0 || (first < 0 && !WalkGrid<true>(*this, walk, &point, &normal)))
             return 0;
         FinishRayHit(point, normal, false, hit);
         return 1;
@@ -890,6 +1003,9 @@ int cTerrain::Point2Point(const tVect3* p1, const tVect3* p2)
         // A segment longer than a slot's side answers faster from its ends' heights than by its cells.
         if (walk.m_fMajor > float(1 << m_nLevels) && EndsAcross(*this, *p1, *p2, sb, eb))
             return 0;
+        const int first = walk.m_fMajor < kShortSpan ? ShortAnswer<false>(*this, s, e, nullptr, nullptr) : -1;
+        if (first >= 0)
+            return 1 - first;
         return WalkGrid<false>(*this, walk, nullptr, nullptr) ? 0 : 1;
     }
     int column = 0, row = 0;

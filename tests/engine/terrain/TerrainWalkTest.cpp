@@ -124,6 +124,42 @@ TEST(TerrainWalk, AnswersAsTheReferenceWalkWithinTolerance)
     EXPECT_LT(blocked, 29000);
 }
 
+// Short segments through a vertex, from the cell before it into the one diagonally past it, and
+// past it beside the vertex: each of a square's cells may hold the first crossing.
+TEST(TerrainWalk, ShortSegmentsPastAVertexAnswerAsTheReferenceWalk)
+{
+    const std::unique_ptr<cTerrain> terrain = test::FinishedTerrain(GroundPlan());
+    ASSERT_NE(terrain, nullptr);
+    const ref::cWalk reference(*terrain);
+    const float drops[] = { 2000.0f, 5000.0f, 9000.0f };
+    const float offsets[] = { 0.0f, 0.05f, -0.05f };
+    // Above the vertex at the start, below it at the end, as parts of the drop: met before it, or past it.
+    const float ends[2][2] = { { 0.1f, 1.0f }, { 1.0f, 0.25f } };
+    int beyond = 0;
+    for (int gz = 1; gz < kSlots * kSide; gz += 3)
+        for (int gx = 1; gx < kSlots * kSide; gx += 3)
+            for (int d = 0; d < 4; ++d)
+                for (float drop : drops)
+                    for (int k = 0; k < 6; ++k) {
+                        const float off = offsets[k % 3], above = ends[k / 3][0], below = ends[k / 3][1];
+                        const float dx = d & 1 ? -0.6f : 0.6f, dz = d & 2 ? -0.6f : 0.6f;
+                        const float h = float(Ground(gx, gz));
+                        const tVect3 ws = World(float(gx) - dx, h + above * drop, float(gz) - dz + off);
+                        const tVect3 we = World(float(gx) + dx, h - below * drop, float(gz) + dz + off);
+                        tRayHit got{}, want{};
+                        const int r = terrain->RayHit(&ws, &we, &got), w = reference.RayHit(&ws, &we, &want);
+                        ASSERT_EQ(test::RayWithin(*terrain, ws, we, r, got, w, want), "")
+                            << "vertex " << gx << ", " << gz << " direction " << d << " drop " << drop;
+                        ASSERT_EQ(test::SegmentWithin(*terrain, ws, we, terrain->Point2Point(&ws, &we),
+                                                      reference.Point2Point(&ws, &we)),
+                                  "")
+                            << "vertex " << gx << ", " << gz << " direction " << d << " drop " << drop;
+                        // A hit past the vertex lies in a cell other than the start's.
+                        beyond += w && (want.m_vPoint.x - World(float(gx), 0.0f, 0.0f).x) * dx > 0.0f;
+                    }
+    EXPECT_GT(beyond, 200);
+}
+
 // Segments from far off the grid, whose rounding the cell walk's margins do not cover, take the
 // tree's descent: the same answers and records, and the ground is still met.
 TEST(TerrainWalk, FarSegmentsAnswerAsTheReferenceWalk)
