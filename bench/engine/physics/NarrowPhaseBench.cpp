@@ -134,13 +134,16 @@ struct tBullet
         static btSphereShape s_Sphere(1.0f);
         static btBoxShape s_Box(btVector3(1, 1, 1));
         static btCollisionObject s_SphereObject, s_BoxObject;
+        // Made as itself: the dispatcher's closest-point table answers a sphere and a box with
+        // its general convex algorithm, which is no sphere-box algorithm to call into.
         static btSphereBoxCollisionAlgorithm* const s_pAlgorithm = [] {
             s_SphereObject.setCollisionShape(&s_Sphere);
             s_BoxObject.setCollisionShape(&s_Box);
             const btCollisionObjectWrapper sphere(nullptr, &s_Sphere, &s_SphereObject, s_SphereObject.getWorldTransform(), -1, -1);
             const btCollisionObjectWrapper box(nullptr, &s_Box, &s_BoxObject, s_BoxObject.getWorldTransform(), -1, -1);
-            return static_cast<btSphereBoxCollisionAlgorithm*>(
-                s_Dispatcher.findAlgorithm(&sphere, &box, nullptr, BT_CLOSEST_POINT_ALGORITHMS));
+            btCollisionAlgorithmConstructionInfo info(&s_Dispatcher, 0);
+            static btSphereBoxCollisionAlgorithm s_Algorithm(nullptr, info, &sphere, &box, false);
+            return &s_Algorithm;
         }();
         const btBoxShape shape(btVector3(p.a.m_vExtents.x, p.a.m_vExtents.y, p.a.m_vExtents.z));
         const btTransform frame = Frame(p.a, p.turnA);
