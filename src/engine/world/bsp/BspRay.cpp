@@ -2,7 +2,6 @@
 // items tested against the leaf's part of the segment, and the nearest hit.
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/core/math/RayHit.h"
 #include "engine/model/ModelStatic.h"
@@ -82,40 +81,6 @@ int cBspTree::FindLeafSurf(int leaf, const tVect3& point) const
 int cBspTree::RayHitRec(const tBspRayLayout& layout, const tVect3& from, const tVect3& e, uint32_t mask, int n)
 {
     tRayHit& best = *m_pBestHit;
-    // The level's outer faces at once; each one the segment leaves through cuts it
-    // short, and the last cut is where it meets solid space.
-    const tBspRayLayout::tTopRun& top = layout.m_Top;
-    if (n == 0 && top.m_nCount && std::isfinite(from.x + from.y + from.z + e.x + e.y + e.z)) {
-        float d1[tBspRayLayout::tTopRun::MAX], d2[tBspRayLayout::tTopRun::MAX];
-        uint32_t front1, back1, front2, back2;
-        top.Sides(from, d1, &front1, &back1);
-        top.Sides(e, d2, &front2, &back2);
-        tVect3 end = e;
-        bool cut = false;
-        for (uint32_t after = (1u << top.m_nCount) - 1;;) {
-            const uint32_t front = front1 & front2, back = back1 & back2;
-            const uint32_t through = (front & ~top.m_nSolidFront) | (back & ~front & top.m_nSolidFront);
-            const uint32_t rest = ~through & after;
-            if (!rest)
-                break;
-            const int k = __builtin_ctz(rest);
-            const bool solidNear = (d1[k] < 0.0f) != bool(top.m_nSolidFront >> k & 1u);
-            // Into solid space from the start, as the walk through the nodes finds.
-            if ((front | back) >> k & 1u || solidNear) {
-                best.m_vPoint = from;
-                return 1;
-            }
-            end = Along(from, end, d1[k] / (d1[k] - d2[k]));
-            cut = true;
-            top.Sides(end, d2, &front2, &back2);
-            after &= ~((2u << k) - 1);
-        }
-        if (RayHitRec(layout, from, end, mask, top.m_nBelow))
-            return 1;
-        if (cut)
-            best.m_vPoint = end;
-        return cut ? 1 : 0;
-    }
     // A segment on one side of a node goes on down that side, and the part beyond
     // a split into the far child, without a call of its own.
     tVect3 s = from;

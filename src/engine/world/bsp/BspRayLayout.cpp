@@ -154,35 +154,6 @@ void tBspRayLayout::MakeEntryGrid(size_t leafs, const std::vector<tBspNode>& nod
     grid.m_nBase = base;
 }
 
-void tBspRayLayout::MakeTopRun()
-{
-    m_Top = {};
-    tTopRun top;
-    int n = 0;
-    while (n >= 0 && size_t(n) < m_Nodes.size() && top.m_nCount < tTopRun::MAX) {
-        const tNode& node = m_Nodes[size_t(n)];
-        if ((node.m_nFront == 0) == (node.m_nBack == 0))
-            break;
-        const int k = top.m_nCount++;
-        const tBspPlane& plane = node.m_Plane;
-        for (int axis = 0; axis < 3; ++axis)
-            top.m_Normal[k / 4][axis][k % 4] = plane.m_wType < 3 ? (plane.m_wType == axis ? 1.0f : 0.0f) : plane.m_vNormal[axis];
-        top.m_Dist[k / 4][k % 4] = plane.m_fDist;
-        top.m_nSolidFront |= (node.m_nFront == 0 ? 1u : 0u) << k;
-        top.m_anNodes[k] = n;
-        n = node.m_nFront != 0 ? node.m_nFront : node.m_nBack;
-        // A run that comes back on itself is left to the node-by-node walk.
-        for (int i = 0; i < top.m_nCount; ++i)
-            if (top.m_anNodes[i] == n)
-                return;
-    }
-    // A run that ends in solid space, or goes on past what the lanes hold, is walked node by node.
-    if (top.m_nCount == 0 || n == 0 || (n > 0 && (size_t(n) >= m_Nodes.size() || ((m_Nodes[size_t(n)].m_nFront == 0) != (m_Nodes[size_t(n)].m_nBack == 0)))))
-        return;
-    top.m_nBelow = n;
-    m_Top = top;
-}
-
 inline tBspRayLayoutKey cBspTree::RayLayoutKey() const
 {
     return { { m_Nodes.data(), m_Planes.data(), m_Leafs.data(), m_BrushGroups.data(), m_BrushSides.data(), m_Brushes.data(),
@@ -302,7 +273,6 @@ const tBspRayLayout& cBspTree::MakeRayLayout(const tBspRayLayoutKey& key)
         }
     }
     layout.MakeEntryGrid(m_Leafs.size(), m_Nodes);
-    layout.MakeTopRun();
     return layout;
 }
 

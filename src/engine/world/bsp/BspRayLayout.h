@@ -211,44 +211,6 @@ struct tBspRayLayout
     } m_Entry;
     // The grid over the base's box, from the nodes copied already (their boxes from the tables).
     void MakeEntryGrid(size_t leafs, const std::vector<tBspNode>& nodes);
-
-    // The root's run of nodes with solid space on one side, the level's outer
-    // faces, which every walk passes: their planes four to a batch, so one set
-    // of lane operations gives every plane's distances from both ends, with the
-    // same steps as the walk's (an axial plane's normal a unit axis, whose zero
-    // terms add nothing to a finite coordinate). The walk then reads the first
-    // plane it does not pass straight through.
-    struct tTopRun
-    {
-        static constexpr int MAX = 8;
-        int m_nCount = 0;  // none: the walk goes node by node from the root
-        int m_nBelow = 0;  // the run's last open child
-        tLanes m_Normal[2][3] = {}, m_Dist[2] = {};
-        uint32_t m_nSolidFront = 0;  // bit k: the run's node k has solid space in front
-        int m_anNodes[MAX] = {};
-        // Bit k for each plane of the run the point lies more than the walk's 0.001 in front of,
-        // and behind; the point's distances from the planes into d.
-        void Sides(const tVect3& p, float (&d)[MAX], uint32_t* front, uint32_t* back) const
-        {
-            *front = *back = 0;
-            for (int b = 0; b < (m_nCount + 3) / 4; ++b) {
-                const tLanes x = tLanes{} + p.x, y = tLanes{} + p.y, z = tLanes{} + p.z;
-                const tLanes dist = m_Normal[b][0] * x + m_Normal[b][1] * y + m_Normal[b][2] * z - m_Dist[b];
-                for (int k = 0; k < 4; ++k)
-                    d[4 * b + k] = dist[k];
-#if defined(__SSE__)
-                *front |= unsigned(_mm_movemask_ps(reinterpret_cast<__m128>(dist > -0.001f))) << (4 * b);
-                *back |= unsigned(_mm_movemask_ps(reinterpret_cast<__m128>(dist < 0.001f))) << (4 * b);
-#else
-                for (int k = 0; k < 4; ++k) {
-                    *front |= (dist[k] > -0.001f ? 1u : 0u) << (4 * b + k);
-                    *back |= (dist[k] < 0.001f ? 1u : 0u) << (4 * b + k);
-                }
-#endif
-            }
-        }
-    } m_Top;
-    void MakeTopRun();
     // The node every point of the box reaches from the base going one way, or ~leaf.
     int DescendBox(int base, const tAABB& box) const;
 
@@ -322,4 +284,3 @@ struct tBatchBoxFilter
 #endif
     }
 };
-

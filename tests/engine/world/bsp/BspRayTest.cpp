@@ -897,10 +897,6 @@ TEST_F(BoxRoomsRays, TheSegmentsAnswerAsThePlainWalkWithinTheTolerance)
             test::RayAnswersDiffer(exitOf(both, exit), exit, exitOf(wantBoth, wantExit), wantExit, seg.m_Start,
                                    seg.m_fLength),
         };
-        static int exact = 0;
-        exact += got == wanted && (got != 1 || (hit.m_nKind == want.m_nKind && hit.m_nBrush == want.m_nBrush && hit.m_nSide == want.m_nSide && hit.m_nLeaf == want.m_nLeaf && memcmp(&hit.m_vPoint, &want.m_vPoint, 12) == 0 && memcmp(&hit.m_vNormal, &want.m_vNormal, 12) == 0));
-        exact += exitOf(both, exit) == exitOf(wantBoth, wantExit) && (!exitOf(both, exit) || (memcmp(&exit.m_vPoint, &wantExit.m_vPoint, 12) == 0 && exit.m_nSide == wantExit.m_nSide && exit.m_nLeaf == wantExit.m_nLeaf));
-        if (&seg == &segments.back()) printf("TEMP exact %d\n", exact);
         for (const std::string& w : why)
             if (!w.empty() && ++differ <= 8)
                 ADD_FAILURE() << "segment " << &seg - segments.data() << " " << w;
