@@ -3,9 +3,10 @@
 // patch, where segments leave what they entered, the surfaces crossed, and a
 // brute-force check over every brush and patch on random segments; then the
 // benchmark's 256 box rooms: the answers of its 4,096 segments against the
-// plain walk under the ray tolerance, their clearances against a recording
-// (data/BoxRoomsClear.hex; TOLVAR_WRITE_REFERENCE=path writes a new one), and random segments against
-// every brush, and a level scaled after its first queries against one scaled before.
+// plain walk under the ray tolerance and their clearances against a recording
+// (data/BoxRoomsClear.hex; TOLVAR_WRITE_REFERENCE=path writes a new one),
+// random segments against every brush, and a level scaled after its first
+// queries against one scaled before.
 
 #include "engine/world/bsp/BspTree.h"
 
