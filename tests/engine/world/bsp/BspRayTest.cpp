@@ -2,10 +2,11 @@
 // tests, every kind of hit, the masks that let things through, the trough
 // patch, where segments leave what they entered, the surfaces crossed, and a
 // brute-force check over every brush and patch on random segments; then the
-// benchmark's 256 box rooms: the answers of its 4,096 segments against a
-// reference made before the walk was sped up (data/BoxRoomsRays.hex;
-// TOLVAR_WRITE_REFERENCE=path writes a new one), and random segments against
-// every brush, and a level scaled after its first queries against one scaled before.
+// benchmark's 256 box rooms: the answers of its 4,096 segments against the
+// plain walk under the ray tolerance and their clearances against a recording
+// (data/BoxRoomsClear.hex; TOLVAR_WRITE_REFERENCE=path writes a new one),
+// random segments against every brush, and a level scaled after its first
+// queries against one scaled before.
 
 #include "engine/world/bsp/BspTree.h"
 
@@ -27,6 +28,7 @@
 #include "engine/world/bsp/BspClip.h"
 #include "engine/world/bsp/BspRayLayout.h"
 #include "support/AnswerDigests.h"
+#include "support/BspRayReference.h"
 #include "support/FlatTerrain.h"
 #include "support/LogCapture.h"
 #include "support/ObjectFakes.h"
@@ -872,23 +874,75 @@ void AddHit(test::cDigests& d, int result, const tRayHit& hit)
 
 } // namespace
 
-TEST_F(BoxRoomsRays, TheSegmentsAnswerAsTheReferenceBitForBit)
+// The walk against the plain one on the tables under the ray tolerance: RayHit,
+// RayHit2's entry and exit; Point2Point's answers against their recording.
+TEST_F(BoxRoomsRays, TheSegmentsAnswerAsThePlainWalkWithinTheTolerance)
 {
     const std::vector<tools::tBoxRoomsSegment> segments = tools::BoxRoomsSegments(m_Level, 4096);
-    test::cDigests digests;
+    test::cDigests clear;
+    int hits = 0, exits = 0, differ = 0;
     for (const tools::tBoxRoomsSegment& seg : segments) {
         const tVect3 end(seg.m_Start.x + seg.m_Dir.x * seg.m_fLength, seg.m_Start.y + seg.m_Dir.y * seg.m_fLength,
                          seg.m_Start.z + seg.m_Dir.z * seg.m_fLength);
-        tRayHit hit{};
-        AddHit(digests, m_Level.RayHit(seg.m_Start, seg.m_Dir, seg.m_fLength, &hit, RAYMASK_BRUSHES), hit);
-        tRayHit entry{}, exit{};
+        tRayHit hit{}, want{};
+        const int got = m_Level.RayHit(seg.m_Start, seg.m_Dir, seg.m_fLength, &hit, RAYMASK_BRUSHES);
+        const int wanted = test::PlainRayHit(m_Level, seg.m_Start, seg.m_Dir, seg.m_fLength, &want, RAYMASK_BRUSHES);
+        tRayHit entry{}, exit{}, wantEntry{}, wantExit{};
         const int both = m_Level.RayHit2(seg.m_Start, seg.m_Dir, seg.m_fLength, &entry, &exit, RAYMASK_BRUSHES);
-        AddHit(digests, both, entry);
-        AddHit(digests, both == 1 && exit.m_nKind != -1 ? 1 : 0, exit);
-        digests.Add(m_Level.Point2Point(seg.m_Start, end, RAYMASK_BRUSHES));
-        digests.EndAnswer();
+        const int wantBoth =
+            test::PlainRayHit2(m_Level, seg.m_Start, seg.m_Dir, seg.m_fLength, &wantEntry, &wantExit, RAYMASK_BRUSHES);
+        const auto exitOf = [](int r, const tRayHit& e) { return r == 1 && e.m_nKind != -1 ? 1 : 0; };
+        const std::string why[] = {
+            test::RayAnswersDiffer(got, hit, wanted, want, seg.m_Start, seg.m_fLength),
+            test::RayAnswersDiffer(both, entry, wantBoth, wantEntry, seg.m_Start, seg.m_fLength),
+            test::RayAnswersDiffer(exitOf(both, exit), exit, exitOf(wantBoth, wantExit), wantExit, seg.m_Start,
+                                   seg.m_fLength),
+        };
+        for (const std::string& w : why)
+            if (!w.empty() && ++differ <= 8)
+                ADD_FAILURE() << "segment " << &seg - segments.data() << " " << w;
+        hits += got == 1 && hit.m_nKind == RAYHIT_BRUSH;
+        exits += exitOf(both, exit);
+        clear.Add(m_Level.Point2Point(seg.m_Start, end, RAYMASK_BRUSHES));
+        clear.EndAnswer();
     }
-    EXPECT_EQ(test::ReferenceMismatch(digests, TOLVAR_SOURCE_DIR "/tests/engine/world/bsp/data/BoxRoomsRays.hex"), "");
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(hits, int(segments.size()) / 10);
+    EXPECT_GT(exits, int(segments.size()) / 10);
+    EXPECT_EQ(test::ReferenceMismatch(clear, TOLVAR_SOURCE_DIR "/tests/engine/world/bsp/data/BoxRoomsClear.hex"), "");
+}
+
+// The tolerance refuses what lies beyond it: each planted fault on a brush hit is told.
+TEST_F(BoxRoomsRays, TheToleranceRefusesAnAnswerBeyondIt)
+{
+    const std::vector<tools::tBoxRoomsSegment> segments = tools::BoxRoomsSegments(m_Level, 64);
+    const tools::tBoxRoomsSegment* found = nullptr;
+    tRayHit hit{};
+    for (const tools::tBoxRoomsSegment& seg : segments)
+        if (m_Level.RayHit(seg.m_Start, seg.m_Dir, seg.m_fLength, &hit, RAYMASK_BRUSHES) == 1 && hit.m_nKind == RAYHIT_BRUSH) {
+            found = &seg;
+            break;
+        }
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(test::RayAnswersDiffer(1, hit, 1, hit, found->m_Start, found->m_fLength), "");
+    const struct
+    {
+        const char* what;
+        int result;
+        tVect3 move, tilt;
+    } plants[] = {
+        { "a hit moved by 1e-3 m", 1, tVect3(1e-3f, 0, 0), tVect3(0, 0, 0) },
+        { "a hit moved by 1e-3 m along the segment", 1,
+          tVect3(found->m_Dir.x * 1e-3f, found->m_Dir.y * 1e-3f, found->m_Dir.z * 1e-3f), tVect3(0, 0, 0) },
+        { "a normal tilted by 1e-4", 1, tVect3(0, 0, 0), tVect3(1e-4f, 1e-4f, 1e-4f) },
+        { "a hit answered as a miss", 0, tVect3(0, 0, 0), tVect3(0, 0, 0) },
+    };
+    for (const auto& plant : plants) {
+        tRayHit wrong = hit;
+        wrong.m_vPoint = tVect3(hit.m_vPoint.x + plant.move.x, hit.m_vPoint.y + plant.move.y, hit.m_vPoint.z + plant.move.z);
+        wrong.m_vNormal = tVect3(hit.m_vNormal.x + plant.tilt.x, hit.m_vNormal.y + plant.tilt.y, hit.m_vNormal.z + plant.tilt.z);
+        EXPECT_NE(test::RayAnswersDiffer(plant.result, wrong, 1, hit, found->m_Start, found->m_fLength), "") << plant.what;
+    }
 }
 
 // The walk reads copies of the level's tables, made on the first query: a level
