@@ -18,6 +18,7 @@
 #include "engine/shader/ShaderManager.h"
 #include "engine/shader/manager/TextureManager.h"
 #include "engine/terrain/LightEngine.h"
+#include "engine/terrain/Terrain.h"
 #include "engine/world/bsp/BspTree.h"
 #include "support/AppWorld.h"
 #include "support/RecordingRender.h"
@@ -259,12 +260,15 @@ TEST_F(GameAppConsoleTest, LevelDrawingSwitches)
         EXPECT_FLOAT_EQ(g_fBspInvisibleDistance, c.distance) << c.line;
     }
 
+    // The quality sets the terrain's level of detail factor for the process: it is put back.
+    const float lodFactor = cTerrain::GetLodFactor();
     Exec("bspDrawTerrainLod 9; bspBlendDistance 2.5; rDrawDebug 1");
     EXPECT_EQ(g_nTerrainQuality, 4);
     EXPECT_FLOAT_EQ(bspBlendDistance, 2.5f);
     EXPECT_EQ(g_nEntityDebugDraw, 1);
     EXPECT_EQ(g_bBspMarkEntities, 1);
     Exec("bspDrawReset; bspBlendDistance 1; rDrawDebug 0");
+    cTerrain::SetLodFactor(lodFactor);
 }
 
 TEST_F(GameAppConsoleTest, CTBSizesMatchModelNamesByTheirNormalisedName)

@@ -169,6 +169,15 @@ TEST(TerrainLod, EveryUpdateLeavesTheRestrictedMeshClosed)
 // order, never which triangles it draws.
 std::vector<test::cTriangleSet> DrawnSets()
 {
+    // The sets were recorded at the default level of detail's distance; another case of the
+    // process may have left the quality console's factor set.
+    const float factor = cTerrain::GetLodFactor();
+    cTerrain::SetLodFactor(1.0f / 240.0f);
+    struct tPutBack
+    {
+        float m_fFactor;
+        ~tPutBack() { cTerrain::SetLodFactor(m_fFactor); }
+    } const putBack{ factor };
     cMeshRender render;
     test::cRenderScope scope(&render);
     tools::tTerrainPlan plan = Bumpy();
