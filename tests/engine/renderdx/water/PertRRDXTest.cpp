@@ -551,9 +551,10 @@ protected:
     {
         g_pRenderInterface->DeleteRenderResources();
         m_pRender->Close();
+        // Pipelines a failed case left are freed by the interface's end: they must not reach a deleted renderer.
+        g_pRender = m_pPrevious;
         delete m_pRender;
         DoneRenderInterface();
-        g_pRender = m_pPrevious;
     }
 
     test::gfx::cSystemScope m_System;
@@ -569,14 +570,15 @@ TEST_F(PertRRDXReset, TheRenderersResetMakesTheWaterAgainOnTheNewDevice)
     auto* water = dynamic_cast<cPertRRDX*>(pipeline);
     ASSERT_NE(water, nullptr);
     EXPECT_EQ(water->m_bRefractionSupported, 1);
-    const pg::RecordingDevice* before = m_System.Fake().m_pLastDevice;
+    // The new device may take the freed one's address: count the devices made instead.
+    const size_t devices = m_System.Fake().m_DeviceRequests.size();
 
     ASSERT_EQ(render->RenderSuspend(), 1);
     EXPECT_EQ(water->m_pReflectionTexture, nullptr);
     EXPECT_EQ(water->m_hReflectionVS, cPertRRDX::kNoProgram);
     render->RenderRestore();
+    ASSERT_EQ(m_System.Fake().m_DeviceRequests.size(), devices + 1);
     pg::RecordingDevice& after = *m_System.Fake().m_pLastDevice;
-    ASSERT_NE(&after, before);
     EXPECT_NE(after.NameOf(water->m_pReflectionTexture), "?") << "made on the new device";
     EXPECT_NE(after.NameOf(water->m_pRefractionTexture), "?");
     EXPECT_NE(after.NameOf(water->m_pReflectionDepth), "?");
