@@ -162,7 +162,7 @@ TEST_F(Allocation, BlocksOfAnUncountedScopeAreLeftOutBothWays)
     cDebugSystem::m_bCounting = true;
     const tCounters before = tCounters::Now();
     std::vector<tObject*> kept;
-    tObject* counted = nullptr;
+    tObject* volatile counted = nullptr;  // else the optimiser drops its new and delete
     {
         const platform::UncountedScope scope;
         {
