@@ -29,10 +29,12 @@ std::vector<uint8_t> RigidRecord(int vertexSize)
     test::tMeshRecord r;
     const float positions[3][3] = { { 0, 0, 0 }, { 1, 0, 0 }, { 0, 1, 1 } };
     for (const auto& p : positions) {
-        std::vector<uint8_t> vertex(size_t(vertexSize), 0x11);
-        memcpy(vertex.data(), p, sizeof p);
-        const float normal[3] = { 0, 0, 1 };
-        memcpy(vertex.data() + 12, normal, sizeof normal);
+        // The position and the normal lead, then the layout's filler: a layout too small
+        // for them is cut short, not written past.
+        const float head[6] = { p[0], p[1], p[2], 0, 0, 1 };
+        std::vector<uint8_t> vertex(sizeof head);
+        memcpy(vertex.data(), head, sizeof head);
+        vertex.resize(size_t(vertexSize), 0x11);
         r.vertices.insert(r.vertices.end(), vertex.begin(), vertex.end());
     }
     r.vertexCount = 3;
