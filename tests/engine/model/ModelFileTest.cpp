@@ -36,10 +36,11 @@ std::vector<uint8_t> Bytes(const cModelFileSaveMem& file)
 std::vector<uint8_t> Chunk(uint16_t id, std::vector<uint8_t> content)
 {
     const uint32_t n = static_cast<uint32_t>(content.size());
-    std::vector<uint8_t> out = { uint8_t(id), uint8_t(id >> 8), uint8_t(n), uint8_t(n >> 8), uint8_t(n >> 16),
-                                 uint8_t(n >> 24) };
-    out.insert(out.end(), content.begin(), content.end());
-    return out;
+    // The header goes in front of the content: appending the content to a six-byte vector
+    // draws a false -Warray-bounds from GCC 12 at -O2.
+    content.insert(content.begin(), { uint8_t(id), uint8_t(id >> 8), uint8_t(n), uint8_t(n >> 8),
+                                      uint8_t(n >> 16), uint8_t(n >> 24) });
+    return content;
 }
 
 } // namespace
