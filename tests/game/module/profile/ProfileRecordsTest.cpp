@@ -14,6 +14,9 @@ namespace {
 template <size_t N>
 std::string Hex(const uint8_t (&bytes)[N], int from, int count)
 {
+    // A field past the record's end is a fault of the case, not bytes to read.
+    if (from < 0 || count < 1 || size_t(from + count) > N)
+        return "(outside the record)";
     std::string text;
     char two[4];
     for (int i = from; i < from + count; ++i) {
