@@ -28,6 +28,8 @@ protected:
     void SetUp() override
     {
         setenv("TOLVAR_REGISTRY", (m_dir / "registry").c_str(), 1);
+        // A back-trace an earlier case caught leaves its line open: end it before listening.
+        cDebugSystem::EndTraceLine();
         m_pfnPrevious = cDebugSystem::m_pfnPrintHook;
         cDebugSystem::m_pfnPrintHook = CaptureHook;
         g_log.clear();
