@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/MultiFile.h"
 #include "engine/fx/FXManager.h"
 #include "engine/modules/ModuleTables.h"
@@ -339,6 +340,7 @@ TEST_F(WorldLoadTest, ADamagedProjectInAPackEndsTheLoadAndClosesThePack)
         EXPECT_EQ(g_nSoundPrecacheDepth, 0) << c.what << ": the sound precache ends with the load";
     }
     g_pVMachine = nullptr;
+    cDebugSystem::EnableMsgStorage(0);  // the caught errors turned the message storage on
 }
 
 TEST(WorldLoad, StripOutSuffixCutsAtTheFirstOut)

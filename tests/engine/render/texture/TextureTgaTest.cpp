@@ -141,6 +141,7 @@ TEST_F(TextureTga, ASixteenBitFileRaisesTheFormatError)
     Put("X.TGA", Bytes(tga));
     // Channel 0 by the name the program gives it.
     cDebugSystem::AddChannel(CH_SYSTEM, "SYSTEM");
+    cDebugSystem::EnableMsgStorage(0);  // the storage holds this error alone
     std::string stored;
     try {
         Load("X.TGA");
