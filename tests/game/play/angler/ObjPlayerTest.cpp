@@ -706,6 +706,7 @@ TEST_F(Angler, TheFightTurnsTheAnglerAlongTheBoatAndTestsTheLine)
     angler->m_byFighting = 1;
     angler->m_fHookStrength = 4.0f;
     angler->m_fEscapeTimer = 100.0f;
+    cObjPlayer::s_bEscapeTest = 1;
     boat->m_vAngles = g_vZero;
     // The fish's place from the angler and the boat's turn position it gives.
     const struct { tVect3 at; float turn; } places[] = {

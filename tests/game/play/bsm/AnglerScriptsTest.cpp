@@ -20,6 +20,7 @@
 #include "game/play/angler/ExtHumanBSM.h"
 #include "game/play/angler/ExtHumanParts.h"
 #include "game/play/angler/ExtHumanTorso.h"
+#include "game/play/angler/ObjPlayer.h"
 #include "game/play/angler/PlayerFxs.h"
 #include "game/play/fish/ExtFishScr.h"
 #include "game/play/fish/tasks/AiTasks.h"
@@ -286,6 +287,7 @@ TEST_F(AnglerScripts, AHookSetInsideTheWindowIsHeardOnceAndEntersTheFight)
     ASSERT_TRUE(angler->UseRod(7, 0));
     ASSERT_TRUE(angler->UseBait(9, 0));
     angler->GetPlayerBait()->m_pBiteFish = &fish;
+    cObjPlayer::s_bEscapeTest = 1;  // the fight's escape test runs
     angler->SetHookTime(2.0f);
     angler->Update(0.5f);
     angler->m_HandMove.m_fTarget = 0.0f;

@@ -16,6 +16,7 @@
 #include "game/module/menu/MenuManager.h"
 #include "game/module/profile/ProfileManager.h"
 #include "game/module/script/ScrBaseMenuClass.h"
+#include "game/play/angler/ObjPlayer.h"
 #include "game/play/script/ScrBaseGameClass.h"
 #include "support/MenuPages.h"
 #include "support/Raises.h"
@@ -265,7 +266,9 @@ TEST_F(ScrBaseClasses, MenuCommandsAreRoutedThenTheMenuUpdates)
     menu->MenuRealExec("scr Foo");
     EXPECT_EQ(*Member(id, "cTestMenu", "m_iFoo"), 2);
     EXPECT_EQ(s_nUpdateMenu, 2);
+    const int escapeTest = cObjPlayer::s_bEscapeTest;
     menu->MenuRealExec("local BlockEscape");
+    cObjPlayer::s_bEscapeTest = escapeTest;  // the command flipped the angler's escape test
     EXPECT_EQ(m_Menus.GetSentMessages().back(), "local BlockEscape");
     EXPECT_EQ(s_nUpdateMenu, 3);
     menu->MenuRealExec("updatemenu");
