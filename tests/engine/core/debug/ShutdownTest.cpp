@@ -9,6 +9,8 @@ class Shutdown : public test::cDebugTest
 protected:
     void SetUp() override
     {
+        // Records earlier cases left (the input's, the console's) run first: the list holds this case's alone.
+        cDebugSystem::RunShutdownFunctions();
         cDebugTest::SetUp();
         AddCoreChannels();
         g_ran.clear();
