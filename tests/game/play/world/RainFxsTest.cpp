@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "engine/core/system/Random.h"
 #include "engine/render/front/RenderParticleTank.h"
 #include "support/RainRender.h"
 
@@ -198,6 +199,7 @@ TEST(RainFxsWithoutRenderer, AMissingTankIsSkipped)
 
 TEST(RippleFxs, TheRippleAddedLastStartsFirstAndAFullListIgnoresMore)
 {
+    SetRandomSeed(0);  // a started ring's alpha is drawn: from the start of the sequence it outlives the fade below
     test::cRainRender render;
     cRippleFX_All ripples("DropShader");
     cRenderParticleTank* tank = render.GetParticleTank(ripples.m_nTank);
