@@ -13,6 +13,11 @@ void RegisterPhysColModels(const tPhysColModels* table)
     s_pColModels = table;
 }
 
+const tPhysColModels* GetPhysColModels()
+{
+    return s_pColModels;
+}
+
 int GetColModelShape(cModel* model, tPhysColModel* out)
 {
     return model && s_pColModels && s_pColModels->Shape ? s_pColModels->Shape(model, out) : 0;

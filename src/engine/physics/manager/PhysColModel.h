@@ -40,6 +40,7 @@ struct tPhysColModels
 
 // The table must live as long as the program; null takes it away.
 void RegisterPhysColModels(const tPhysColModels* table);
+const tPhysColModels* GetPhysColModels();
 // 1 with the model's shape; 0 for a null model, no table, or no brush model.
 int GetColModelShape(cModel* model, tPhysColModel* out);
 int GetColModelBrush(cModel* model, int index, tBrushBox* out);

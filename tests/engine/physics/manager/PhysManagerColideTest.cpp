@@ -92,6 +92,7 @@ protected:
     PhysManagerColideTest()
     {
         PhysWorldInit();
+        m_pPreviousModels = GetPhysColModels();
         RegisterPhysColModels(&s_HandModels);
         g_Calls.clear();
     }
@@ -100,7 +101,7 @@ protected:
         for (auto& entity : m_Entities)
             entity->m_pPhysObj = nullptr;
         m_pManager.reset();
-        RegisterPhysColModels(nullptr);
+        RegisterPhysColModels(m_pPreviousModels);  // the level's brush models, as the program registers them
     }
     // A 1 kg box of half size 0.5 with its centre at (x, y, 0), testing everything.
     cPhysicsObject* Box(float y, float x = 0.0f)
@@ -158,6 +159,7 @@ protected:
     test::cRegisteredFloor m_Floor;
     cCountingManager* m_pCounting = new cCountingManager();
     std::unique_ptr<cPhysManager> m_pManager{ m_pCounting };
+    const tPhysColModels* m_pPreviousModels = nullptr;
     std::vector<std::unique_ptr<cObjEntity>> m_Entities;
 };
 
