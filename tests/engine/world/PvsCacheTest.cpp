@@ -1,5 +1,6 @@
 #include "engine/world/PvsCache.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <string>
@@ -58,9 +59,10 @@ TEST(DecompressVis, RunsOfZerosAndOnesAndLiteralBytes)
 
 TEST(PackVisRow, PacksRunsOfAtMost256Bytes)
 {
-    tBytes row(300, 0x00);
+    // 300 bytes, then 8 of 0xFF; filled in place, as growing the row draws a false -Warray-bounds from GCC 12.
+    tBytes row(308, 0x00);
     row[0] = 0x03;
-    row.insert(row.end(), 8, 0xFF);
+    std::fill(row.begin() + 300, row.end(), 0xFF);
     const std::string packed = tools::PackVisRow(row);
     EXPECT_EQ(packed, std::string("\x03\x00\xFF\x00\x2A\xFF\x07", 7));
     tBytes back(row.size());
