@@ -26,6 +26,37 @@ std::string Lower(std::string text)
     return text;
 }
 
+// The line without the names it quotes or the absolute paths it names: a name is not a
+// report, and scratch files have random names that may spell "fail" or "error".
+std::string WithoutNames(const std::string& line)
+{
+    const auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+    const auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    std::string text;
+    for (size_t at = 0; at < line.size(); ++at) {
+        const bool starts = at == 0 || !word(line[at - 1]);
+        if (line[at] == '\'' && starts) {
+            size_t close = at + 1;
+            while ((close = line.find('\'', close)) != std::string::npos && close + 1 < line.size() &&
+                   word(line[close + 1]))
+                ++close;
+            if (close != std::string::npos) {
+                text += "''";
+                at = close;
+                continue;
+            }
+        }
+        if (line[at] == '/' && (at == 0 || space(line[at - 1]))) {
+            while (at + 1 < line.size() && !space(line[at + 1]))
+                ++at;
+            text += '/';
+            continue;
+        }
+        text += line[at];
+    }
+    return text;
+}
+
 } // namespace
 
 cEngineLog::cEngineLog()
@@ -67,7 +98,7 @@ std::vector<std::string> cEngineLog::Take()
 
 bool ReportsFailure(const std::string& line)
 {
-    const std::string text = Lower(line);
+    const std::string text = Lower(WithoutNames(line));
     for (const char* word : { "error", "warning", "fail", "not found", "skipped", "refused", "unknown", "invalid" })
         if (text.find(word) != std::string::npos)
             return true;

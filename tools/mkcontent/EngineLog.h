@@ -22,7 +22,8 @@ public:
     std::vector<std::string> Take();
 };
 
-// "error", "warning", "fail", "not found", "skipped", "refused" or "unknown", in any case.
+// "error", "warning", "fail", "not found", "skipped", "refused", "unknown" or "invalid", in any
+// case, outside the names the line quotes and the absolute paths it names.
 bool ReportsFailure(const std::string& line);
 
 // Matches the lines logged while one file was read against the lines its list

@@ -40,10 +40,16 @@ TEST(EngineLog, FailureWordsInAnyCase)
         { "file 'X.WAV' was skipped", true },
         { "'x' refused: not a console configuration", true },
         { "Unknown CHUNK !: 9", true },
-        { "Invalid chunk in skin file /objects/x/x.skin: efe4", true },
         { "Home Path = '.\\..\\Tolvar\\'", false },
         { " === MltiFile: read 765 bytes in 1 ms (765000 bytes/sec) in 10 files ===", false },
         { "Allocating one more handler! Total: 1/10 .", false },
+        // Names in quotes and absolute paths are names, whatever their letters spell.
+        { "Home Path = '/tmp/mkcontent-FaIlYN/'", false },
+        { "prt file: /tmp/tolvar-portals-eRRoRx.prt", false },
+        { "Invalid chunk in skin file /objects/x/x.skin: efe4", true },
+        { "texture 'error.tga' loaded", false },
+        { "can't open 'x' for reading: Error 2", true },
+        { "opened 'unclosed error", true },
     };
     for (const auto& c : cases)
         EXPECT_EQ(mkcontent::ReportsFailure(c.line), c.failure) << c.line;
