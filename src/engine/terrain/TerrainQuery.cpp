@@ -237,21 +237,61 @@ bool HeightSpan(const cTerrain& t, const tVect3& s, const tVect3& e, float inv, 
     return true;
 }
 
-// Whether p..q (world) starts above the ground and ends below it, or the other way, with the whole
-// of it (sb..eb in block units, inside the grid) over present blocks without holes and seams that
-// meet: it then crosses the ground somewhere, and no walk is needed.
-[[gnu::noinline]] bool EndsAcross(const cTerrain& t, const tVect3& p, const tVect3& q, const tVect3& sb, const tVect3& eb)
+// Which side of the ground under it a point lies on (s in grid units, p in world units, inside the
+// grid): 1 above, -1 below, 0 on it. The corners of its cell answer where the point lies above or
+// below all of them; the height under it answers the rest.
+int GroundSide(const cTerrain& t, const tVect3& s, const tVect3& p)
+{
+    const cTerrain::tRayBound& corners = t.m_RayBounds[size_t(t.m_aRayOffset[0]) + size_t(int(s.z)) * size_t(t.m_aRayRow[0])
+                                                       + size_t(int(s.x))];
+    if (s.y > corners.m_fHi)
+        return 1;
+    if (s.y < corners.m_fLo)
+        return -1;
+    float h = 0.0f;
+    if (!t.GetHeight(&h, p.x, p.z))
+        return 0;
+    return p.y > h ? 1 : p.y < h ? -1 : 0;
+}
+
+// Whether the 2D segment sb..eb (block units) comes within margin of the square of side size at (x0, z0).
+bool ReachesSquare(const tVect3& sb, const tVect3& eb, float x0, float z0, float size, float margin)
+{
+    float t0 = 0.0f, t1 = 1.0f;
+    const auto slab = [&](float from, float to, float lo, float hi) {
+        const float d = to - from;
+        if (d == 0.0f)
+            return from >= lo && from <= hi;
+        const float ta = (lo - from) / d, tb = (hi - from) / d;
+        t0 = std::max(t0, std::min(ta, tb));
+        t1 = std::min(t1, std::max(ta, tb));
+        return t0 <= t1;
+    };
+    return slab(sb.x, eb.x, x0 - margin, x0 + size + margin) && slab(sb.z, eb.z, z0 - margin, z0 + size + margin);
+}
+
+// Whether p..q (world; s..e in grid units) starts above the ground and ends below it, or the other
+// way, with the whole of it (sb..eb in block units, inside the grid) over present blocks and no
+// hole, and seams that meet: it then crosses the ground somewhere, and no walk is needed.
+[[gnu::noinline]] bool EndsAcross(const cTerrain& t, const tVect3& p, const tVect3& q, const tVect3& s, const tVect3& e,
+                                  const tVect3& sb, const tVect3& eb)
 {
     if (!t.m_bWholeSeams)
         return false;
     const float w = float(t.m_nBlocksX), h = float(t.m_nBlocksZ);
     if (!(sb.x > 0.0f && sb.x < w && sb.z > 0.0f && sb.z < h && eb.x > 0.0f && eb.x < w && eb.z > 0.0f && eb.z < h))
         return false;
-    float hp = 0.0f, hq = 0.0f;
-    if (!t.GetHeight(&hp, p.x, p.z) || !t.GetHeight(&hq, q.x, q.z))
+    // The grid units of ends inside the grid lie inside it too, but for rounding at its far sides.
+    const float cellsX = float(t.m_nBlocksX << t.m_nLevels), cellsZ = float(t.m_nBlocksZ << t.m_nLevels);
+    if (!(s.x >= 0.0f && s.x < cellsX && s.z >= 0.0f && s.z < cellsZ && e.x >= 0.0f && e.x < cellsX && e.z >= 0.0f
+          && e.z < cellsZ))
         return false;
-    if (!((p.y > hp && q.y < hq) || (p.y < hp && q.y > hq)))
+    if (GroundSide(t, s, p) * GroundSide(t, e, q) >= 0)
         return false;
+    // A slot with holes breaks the ground only where the segment comes near one of them; past
+    // a few of them it is taken as broken.
+    constexpr int kHoleEntries = 8;
+    constexpr float kHoleMargin = 1.0f / 256.0f;
     const auto broken = [&](int column, int row) {
         if (unsigned(column) >= unsigned(t.m_nBlocksX) || unsigned(row) >= unsigned(t.m_nBlocksZ))
             return true;
@@ -259,7 +299,21 @@ bool HeightSpan(const cTerrain& t, const tVect3& s, const tVect3& e, float inv, 
         if (entry == cTerrain::EMPTY_SLOT)
             return true;
         const tTerrainBlock& block = t.m_Blocks[entry];
-        return block.m_pHoleBits && block.m_wHoles;
+        if (!(block.m_pHoleBits && block.m_wHoles))
+            return false;
+        if (block.m_wHoles > kHoleEntries)
+            return true;
+        for (int i = 0; i < block.m_wHoles; ++i) {
+            const uint32_t hole = block.m_pHoleList[i];
+            // A level from the cells' on names a cell.
+            const int level = std::min(int(hole >> 28), t.m_nLevels);
+            const float size = std::ldexp(1.0f, -level);
+            const float x0 = float(column) + float((hole >> 14) & 0x3FFF) * size;
+            const float z0 = float(row) + float(hole & 0x3FFF) * size;
+            if (ReachesSquare(sb, eb, x0, z0, size, kHoleMargin))
+                return true;
+        }
+        return false;
     };
     return !WalkSlots(sb, eb, broken);
 }
@@ -1001,7 +1055,7 @@ int cTerrain::Point2Point(const tVect3* p1, const tVect3* p2)
     const tSegmentWalk walk(*this, s, e);
     if (walk.m_bCells) {
         // A segment longer than a slot's side answers faster from its ends' heights than by its cells.
-        if (walk.m_fMajor > float(1 << m_nLevels) && EndsAcross(*this, *p1, *p2, sb, eb))
+        if (walk.m_fMajor > float(1 << m_nLevels) && EndsAcross(*this, *p1, *p2, s, e, sb, eb))
             return 0;
         const int first = walk.m_fMajor < kShortSpan ? ShortAnswer<false>(*this, s, e, nullptr, nullptr) : -1;
         if (first >= 0)
