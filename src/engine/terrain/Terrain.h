@@ -411,6 +411,15 @@ public:
     // Every border vertex two present blocks share has the same height in both: the ground is
     // one surface over the present, whole blocks.
     bool m_bWholeSeams = false;
+    // Every slot holds a block; the squares the hole entries cut out, in block units, when they are
+    // at most HOLE_SQUARES (m_bFewHoles): a segment over the grid passing none of them is over ground.
+    struct tHoleSquare
+    {
+        float m_fX, m_fZ, m_fSide;
+    };
+    static constexpr size_t HOLE_SQUARES = 8;
+    bool m_bEverySlot = false, m_bFewHoles = false;
+    std::vector<tHoleSquare> m_HoleSquares;
     std::array<int32_t, 16> m_aLevelOffset{};
     std::array<uint8_t*, 16> m_apPvsLevel{};
     std::vector<uint8_t> m_PvsBits;

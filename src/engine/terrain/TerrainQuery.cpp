@@ -288,10 +288,15 @@ bool ReachesSquare(const tVect3& sb, const tVect3& eb, float x0, float z0, float
         return false;
     if (GroundSide(t, s, p) * GroundSide(t, e, q) >= 0)
         return false;
-    // A slot with holes breaks the ground only where the segment comes near one of them; past
-    // a few of them it is taken as broken.
-    constexpr int kHoleEntries = 8;
+    // With few holes the ground breaks only where the segment comes near one of them; with more,
+    // wherever it passes a slot that has any.
     constexpr float kHoleMargin = 1.0f / 256.0f;
+    if (t.m_bFewHoles)
+        for (const cTerrain::tHoleSquare& hole : t.m_HoleSquares)
+            if (ReachesSquare(sb, eb, hole.m_fX, hole.m_fZ, hole.m_fSide, kHoleMargin))
+                return false;
+    if (t.m_bEverySlot && t.m_bFewHoles)
+        return true;
     const auto broken = [&](int column, int row) {
         if (unsigned(column) >= unsigned(t.m_nBlocksX) || unsigned(row) >= unsigned(t.m_nBlocksZ))
             return true;
@@ -299,21 +304,7 @@ bool ReachesSquare(const tVect3& sb, const tVect3& eb, float x0, float z0, float
         if (entry == cTerrain::EMPTY_SLOT)
             return true;
         const tTerrainBlock& block = t.m_Blocks[entry];
-        if (!(block.m_pHoleBits && block.m_wHoles))
-            return false;
-        if (block.m_wHoles > kHoleEntries)
-            return true;
-        for (int i = 0; i < block.m_wHoles; ++i) {
-            const uint32_t hole = block.m_pHoleList[i];
-            // A level from the cells' on names a cell.
-            const int level = std::min(int(hole >> 28), t.m_nLevels);
-            const float size = std::ldexp(1.0f, -level);
-            const float x0 = float(column) + float((hole >> 14) & 0x3FFF) * size;
-            const float z0 = float(row) + float(hole & 0x3FFF) * size;
-            if (ReachesSquare(sb, eb, x0, z0, size, kHoleMargin))
-                return true;
-        }
-        return false;
+        return !t.m_bFewHoles && block.m_pHoleBits && block.m_wHoles;
     };
     return !WalkSlots(sb, eb, broken);
 }

@@ -149,6 +149,23 @@ void cTerrain::BoundHeights()
         m_nLowestCode = std::min<int32_t>(m_nLowestCode, root.m_nMinCode);
         m_nHighestCode = std::max<int32_t>(m_nHighestCode, root.m_nMaxCode);
     }
+    m_bEverySlot = true;
+    m_HoleSquares.clear();
+    for (int row = 0; row < m_nBlocksZ; ++row)
+        for (int column = 0; column < m_nBlocksX; ++column) {
+            const tTerrainBlock* block = BlockAt(column, row);
+            m_bEverySlot = m_bEverySlot && block;
+            if (!block || !block->m_pHoleBits)
+                continue;
+            for (int i = 0; i < block->m_wHoles && m_HoleSquares.size() <= HOLE_SQUARES; ++i) {
+                const uint32_t entry = block->m_pHoleList[i];
+                // A level from the cells' on names a cell.
+                const float side = std::ldexp(1.0f, -std::min(int(entry >> 28), m_nLevels));
+                m_HoleSquares.push_back({ float(column) + float((entry >> 14) & 0x3FFF) * side,
+                                          float(row) + float(entry & 0x3FFF) * side, side });
+            }
+        }
+    m_bFewHoles = m_HoleSquares.size() <= HOLE_SQUARES;
     const int n = m_nBlockVerts;
     m_bWholeSeams = true;
     for (int row = 0; row < m_nBlocksZ && m_bWholeSeams; ++row)
