@@ -10,6 +10,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <random>
+#include <vector>
 
 #include "engine/core/math/RayHit.h"
 #include "support/TerrainFixture.h"
@@ -158,6 +159,52 @@ TEST(TerrainWalk, ShortSegmentsPastAVertexAnswerAsTheReferenceWalk)
                         beyond += w && (want.m_vPoint.x - World(float(gx), 0.0f, 0.0f).x) * dx > 0.0f;
                     }
     EXPECT_GT(beyond, 200);
+}
+
+// Segments across the map from above all the ground to below it, over a grid where every slot holds
+// a block: those that pass no hole are answered from their ends, with few holes (cells, a node of
+// level 2, a whole block) and with more than a few; the same answers as the reference walk, and the
+// ones whose crossing lies in a hole stay clear.
+TEST(TerrainWalk, SegmentsAcrossTheGroundPastHolesAnswerAsTheReferenceWalk)
+{
+    std::vector<uint32_t> many;
+    for (uint32_t i = 0; i < 12; ++i)
+        many.push_back(tools::TerrainHole(2, i & 3, i >> 2));
+    const struct
+    {
+        const char* m_pName;
+        std::vector<uint32_t> m_aHoles[3];   // of blocks 0, 4 and 5
+    } cases[] = {
+        { "few", { { tools::TerrainHole(kLevels, 5, 6), tools::TerrainHole(kLevels, 6, 6) },
+                   { tools::TerrainHole(2, 1, 2) },
+                   { tools::TerrainHole(0, 0, 0) } } },
+        { "many", { {}, many, {} } },
+    };
+    for (const auto& c : cases) {
+        tools::tTerrainPlan plan = tools::TerrainOf(kSlots, kSlots, kLevels, Ground);
+        plan.blocks[0].holes = c.m_aHoles[0];
+        plan.blocks[4].holes = c.m_aHoles[1];
+        plan.blocks[5].holes = c.m_aHoles[2];
+        tools::PlaceTerrain(plan, kOx, kOy, kOz, kCx, kCy, kCz);
+        const std::unique_ptr<cTerrain> terrain = test::FinishedTerrain(plan);
+        ASSERT_NE(terrain, nullptr) << c.m_pName;
+        const ref::cWalk reference(*terrain);
+        std::mt19937 random(3313);
+        const float span = float(kSlots * kSide);
+        std::uniform_real_distribution<float> across(0.01f, span - 0.01f), above(61000.0f, 65000.0f),
+            below(15000.0f, 20000.0f);
+        int clear = 0;
+        for (int i = 0; i < 3000; ++i) {
+            const float sx = across(random), sy = above(random), sz = across(random);
+            const float ex = across(random), ey = below(random), ez = across(random);
+            const tVect3 ws = World(sx, sy, sz), we = World(ex, ey, ez);
+            const int got = terrain->Point2Point(&ws, &we);
+            ASSERT_EQ(test::SegmentWithin(*terrain, ws, we, got, reference.Point2Point(&ws, &we)), "")
+                << c.m_pName << " segment " << i;
+            clear += got;
+        }
+        EXPECT_GT(clear, 20) << c.m_pName;
+    }
 }
 
 // Segments from far off the grid, whose rounding the cell walk's margins do not cover, take the
