@@ -193,7 +193,7 @@ TEST_F(PathGridSearch, ClustersApartAreKnownWithoutASearch)
         const int first = parted.grid.m_ClusterBalizes[size_t(parted.grid.m_ClusterFirst[0])];
         parted.grid.m_Adj[size_t(parted.grid.m_Balizes[size_t(first)].m_nFirstAdj)] = 2;
         EXPECT_EQ(parted.grid.GetPrimaryPath(s, t, path, &count), 0);
-        cPathGrid::tClusterPair pair;
+        cPathGrid::tClusterPair pair{};
         EXPECT_EQ(parted.grid.m_pFailures->Peek(&pair), 1);
         EXPECT_EQ(pair.m_nStart * 10 + pair.m_nGoal, 2);
         // Fresh failures push it out.

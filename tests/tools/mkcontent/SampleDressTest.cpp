@@ -141,7 +141,7 @@ TEST_F(SampleDress, TheCatchCameraLooksAtTheAnglersHandFromItsSide)
         ASSERT_EQ(hull->SetAnim(anim, 0.0f, -1.0f), 1) << hold;
         ASSERT_EQ(torso->SetAnim(torso->GetAnimIndex(hold), 0.0f, -1.0f), 1) << hold;
         const float length = hull->GetAnim(anim)->m_fLength;
-        tVect3 first;
+        tVect3 first = { 0.0f, 0.0f, 0.0f };
         // From past the blend of the animations before.
         for (float f : { 0.25f, 0.5f, 0.75f, 1.0f }) {
             hull->SetAnimElapsedTime(f * length);

@@ -262,7 +262,8 @@ TEST(State, ReleaseFreesOnlyStringBlocks)
     cScrArena& arena = cScrArena::Get();
     cState* state = NewState();
     const tScrAddr raw = arena.Alloc(16);
-    const tScrAddr object = ScrAddr(new cCountedNative);
+    cCountedNative* native = new cCountedNative;
+    const tScrAddr object = ScrAddr(native);
     state->m_pData->Word(3) = static_cast<int32_t>(raw);
     state->AddManaged((*state->m_pData)[3], 3, MANAGED_STRING);
     state->AddManaged(object, 4, MANAGED_BUFFER);
@@ -270,7 +271,7 @@ TEST(State, ReleaseFreesOnlyStringBlocks)
     EXPECT_TRUE(arena.IsBlock(raw));
     EXPECT_TRUE(arena.IsBlock(object));
     arena.Free(raw);
-    delete static_cast<cCountedNative*>(arena.ToPtr(object, sizeof(cCountedNative)));
+    delete native;
 }
 
 TEST(State, LocateSwitchToBackAndHandles)
