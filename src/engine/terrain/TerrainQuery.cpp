@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <xmmintrin.h>
 
 #include "engine/core/math/CollDatas.h"
@@ -171,6 +172,16 @@ bool WalkBlock(const tBlockView& b, tVect3 p, tVect3 q, const int* order, const 
 // Four lanes of floats, and of their masks.
 using tLanes = float __attribute__((vector_size(16)));
 using tLaneMask = int32_t __attribute__((vector_size(16)));
+
+[[gnu::always_inline]] inline tLanes MinLanes(tLanes a, tLanes b)
+{
+    return tLanes(_mm_min_ps(__m128(a), __m128(b)));
+}
+
+[[gnu::always_inline]] inline tLanes MaxLanes(tLanes a, tLanes b)
+{
+    return tLanes(_mm_max_ps(__m128(a), __m128(b)));
+}
 
 // The cell of coordinate v: -1 below 0, side from side on.
 inline int CellOf(float v, float side)
@@ -381,6 +392,69 @@ inline bool CellCrossingLanes(const uint16_t* heights, int verts, const tVect3& 
     return (record.m_fHi >= lo) & (record.m_fLo <= hi);
 }
 
+// The part of a walk's segment over the grid (widened by the margins) and within its ground's
+// heights, t0..t1, with the segment's start in the walk's mirrored frame; false when none is left.
+struct tWalkSpan
+{
+    float m_fMajor0, m_fMinor0, m_fT0, m_fT1;
+};
+
+[[gnu::always_inline]] inline bool SpanOf(const cTerrain& t, const cTerrain::tSegmentWalk& walk, tWalkSpan& span)
+{
+    const int L = t.m_nLevels;
+    const bool zMajor = walk.m_bZMajor;
+    const int cellsX = t.m_nBlocksX << L, cellsZ = t.m_nBlocksZ << L;
+    const float majorSide = float(zMajor ? cellsZ : cellsX), minorSide = float(zMajor ? cellsX : cellsZ);
+    const tVect3& s = walk.m_vStart;
+    const float margin = walk.m_fMargin, riseMargin = walk.m_fRiseMargin, inv = walk.m_fInvMajor;
+    const float fx = walk.m_nQuadrant & 1 ? float(cellsX) - s.x : s.x;
+    const float fz = walk.m_nQuadrant >> 1 ? float(cellsZ) - s.z : s.z;
+    const float major0 = zMajor ? fz : fx, minor0 = zMajor ? fx : fz;
+    float t0 = std::max(0.0f, (-margin - major0) * inv), t1 = std::min(1.0f, (majorSide + margin - major0) * inv);
+    if (walk.m_fMinor > 0.0f) {
+        t0 = std::max(t0, (-margin - minor0) * walk.m_fInvMinor);
+        t1 = std::min(t1, (minorSide + margin - minor0) * walk.m_fInvMinor);
+    } else if (!(minor0 >= 0.0f && minor0 < minorSide))
+        // Along a grid line: one on the grid's far side belongs to the slots beyond it.
+        return false;
+    const float lowest = float(t.m_nLowestCode) * kCodeStep - riseMargin;
+    const float highest = float(t.m_nHighestCode) * kCodeStep + riseMargin;
+    if (walk.m_fRise != 0.0f) {
+        const float ta = (highest - s.y) * walk.m_fInvRise, tb = (lowest - s.y) * walk.m_fInvRise;
+        t0 = std::max(t0, std::min(ta, tb));
+        t1 = std::min(t1, std::max(ta, tb));
+    } else if (!(s.y <= highest && s.y >= lowest))
+        return false;
+    span = { major0, minor0, t0, t1 };
+    return t0 <= t1;
+}
+
+// The grid's cell (x, z) tested against the part ta..tb of s..e (grid units) in its block's
+// units: true when a segment is blocked there; a ray keeps its nearest crossing in bestT.
+template <bool ray>
+[[gnu::always_inline]] inline bool TakeCell(const cTerrain& t, const tVect3& s, const tVect3& e, int x, int z,
+                                            float ta, float tb, float& bestT, tVect3* point, tVect3* normal)
+{
+    const int L = t.m_nLevels, mask = (1 << L) - 1;
+    const uint16_t entry = t.m_BlockMap[size_t(z >> L) * size_t(t.m_nBlocksX) + size_t(x >> L)];
+    const uint16_t* heights = t.m_Blocks[entry].m_pHeights;
+    const float ox = float(x & ~mask), oz = float(z & ~mask);
+    const tVect3 p0(s.x - ox, s.y, s.z - oz), q0(e.x - ox, e.y, e.z - oz);
+    // Each end from its own side: at ta 0 and tb 1 the segment's own ends, with no branch on them.
+    const tVect3 p = Lerp(p0, q0, ta), q = Lerp(q0, p0, 1.0f - tb);
+    if (!ray)
+        return CellCrossingLanes<false>(heights, t.m_nBlockVerts, p, q, x & mask, z & mask, nullptr, nullptr, nullptr);
+    tVect3 h, m;
+    float at = 0.0f;
+    if (CellCrossingLanes<true>(heights, t.m_nBlockVerts, p, q, x & mask, z & mask, &h, &m, &at)
+        && ta + (tb - ta) * at < bestT) {
+        bestT = ta + (tb - ta) * at;
+        *point = tVect3(h.x + ox, h.y, h.z + oz);
+        *normal = m;
+    }
+    return false;
+}
+
 // The walk over the grid's cells along walk's segment (grid units), front to back, not
 // restarting at blocks: a ray's first crossing from above (its point in grid units and its
 // unscaled normal), else whether any crossing blocks it. The segment is cut to the grid and to
@@ -404,26 +478,10 @@ template <bool ray>
     const float dMajor = walk.m_fMajor, dMinor = walk.m_fMinor, inv = walk.m_fInvMajor;
     if (!(dMajor > 0.0f))
         return false;
-    const float fx = flipX ? float(cellsX) - s.x : s.x, fz = flipZ ? float(cellsZ) - s.z : s.z;
-    const float major0 = zMajor ? fz : fx, minor0 = zMajor ? fx : fz;
-    // t0..t1: the part over the grid and within its ground's heights.
-    float t0 = std::max(0.0f, (-margin - major0) * inv), t1 = std::min(1.0f, (majorSide + margin - major0) * inv);
-    if (dMinor > 0.0f) {
-        t0 = std::max(t0, (-margin - minor0) * walk.m_fInvMinor);
-        t1 = std::min(t1, (minorSide + margin - minor0) * walk.m_fInvMinor);
-    } else if (!(minor0 >= 0.0f && minor0 < minorSide))
-        // Along a grid line: one on the grid's far side belongs to the slots beyond it.
+    tWalkSpan span;
+    if (!SpanOf(t, walk, span))
         return false;
-    const float lowest = float(t.m_nLowestCode) * kCodeStep - riseMargin;
-    const float highest = float(t.m_nHighestCode) * kCodeStep + riseMargin;
-    if (rise != 0.0f) {
-        const float ta = (highest - s.y) * walk.m_fInvRise, tb = (lowest - s.y) * walk.m_fInvRise;
-        t0 = std::max(t0, std::min(ta, tb));
-        t1 = std::min(t1, std::max(ta, tb));
-    } else if (!(s.y <= highest && s.y >= lowest))
-        return false;
-    if (!(t0 <= t1))
-        return false;
+    const float major0 = span.m_fMajor0, minor0 = span.m_fMinor0, t0 = span.m_fT0, t1 = span.m_fT1;
     // A segment along a block's border line belongs to the block past it alone, as the slots are
     // numbered: the cells before the line are not its.
     const int jMin = dMinor == 0.0f && minor0 == float(int(minor0) & ~mask) ? int(minor0) : 0;
@@ -434,25 +492,8 @@ template <bool ray>
     // true when a segment is blocked there; a ray keeps its nearest crossing.
     auto take = [&](int k, int j, float ta, float tb) __attribute__((always_inline)) {
         const int kx = zMajor ? j : k, kz = zMajor ? k : j;
-        const int x = flipX ? cellsX - 1 - kx : kx, z = flipZ ? cellsZ - 1 - kz : kz;
-        const uint16_t entry = t.m_BlockMap[size_t(z >> L) * size_t(t.m_nBlocksX) + size_t(x >> L)];
-        const uint16_t* heights = t.m_Blocks[entry].m_pHeights;
-        const float ox = float(x & ~mask), oz = float(z & ~mask);
-        const tVect3 p0(s.x - ox, s.y, s.z - oz), q0(e.x - ox, e.y, e.z - oz);
-        // Each end from its own side: at ta 0 and tb 1 the segment's own ends, with no branch on them.
-        const tVect3 p = Lerp(p0, q0, ta), q = Lerp(q0, p0, 1.0f - tb);
-        if (!ray)
-            return CellCrossingLanes<false>(heights, t.m_nBlockVerts, p, q, x & mask, z & mask, nullptr, nullptr,
-                                            nullptr);
-        tVect3 h, m;
-        float at = 0.0f;
-        if (CellCrossingLanes<true>(heights, t.m_nBlockVerts, p, q, x & mask, z & mask, &h, &m, &at)
-            && ta + (tb - ta) * at < bestT) {
-            bestT = ta + (tb - ta) * at;
-            *point = tVect3(h.x + ox, h.y, h.z + oz);
-            *normal = m;
-        }
-        return false;
+        return TakeCell<ray>(t, s, e, flipX ? cellsX - 1 - kx : kx, flipZ ? cellsZ - 1 - kz : kz, ta, tb, bestT,
+                             point, normal);
     };
     if (dMajor * (t1 - t0) < 0x1p-8f) {
         // Nearly vertical: the box of the span.
@@ -547,6 +588,132 @@ template <bool ray>
     }
     return bestT <= 1.0f;
 }
+// A ray's walk down the bounds' tree of 4 x 4: each node's sixteen children tested at once, the
+// segment's span over each child's square (widened by the margin) from the node's five lines on
+// either axis, its heights over the span against the child's. In the frame mirrored so that the
+// segment runs towards +x and +z (the quadrant Q's, its records' lanes and rows reordered to it),
+// children in the order of their places come along the segment before any child past them on both
+// axes: those the segment may reach are taken in that order, the first now and the others from a
+// stack that a nearer crossing cuts short. A cell is tested as the row walk tests it, against the
+// part of the segment over its row, so that the crossing found is the row walk's.
+template <int Q>
+[[gnu::noinline]] bool WalkQuad(const cTerrain& t, const cTerrain::tSegmentWalk& walk, const tWalkSpan& span,
+                                tVect3* point, tVect3* normal)
+{
+    constexpr int flipX = Q & 1, flipZ = Q >> 1;
+    const int D = t.m_nRayQuadDepth, L = t.m_nLevels, cellsX = t.m_nBlocksX << L, cellsZ = t.m_nBlocksZ << L;
+    const bool zMajor = walk.m_bZMajor;
+    const tVect3& s = walk.m_vStart;
+    const tVect3& e = walk.m_vEnd;
+    const float margin = walk.m_fMargin, rise = walk.m_fRise, inv = walk.m_fInvMajor, tMargin = margin * inv;
+    const float major0 = span.m_fMajor0, t0 = span.m_fT0, t1 = span.m_fT1;
+    const float side = float(1 << (2 * D));
+    const float sx = flipX ? side - s.x : s.x, sz = flipZ ? side - s.z : s.z;
+    const float idx = zMajor ? walk.m_fInvMinor : inv, idz = zMajor ? inv : walk.m_fInvMinor;
+    const float heightMargin = walk.m_fRiseMargin + 2.0f;
+    const auto record = [](const float* p) __attribute__((always_inline)) {
+        const __m128 v = _mm_loadu_ps(p);
+        return tLanes(flipX ? _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 1, 2, 3)) : v);
+    };
+    // Per level on the way down, the node (its place in the mirrored frame), the children not yet
+    // taken and where the segment enters each.
+    struct tFrame
+    {
+        alignas(16) float m_afEnter[16];
+        int32_t m_nX, m_nZ;
+        unsigned m_nLeft;
+    };
+    tFrame frames[6];
+    float bestT = 2.0f;
+    const cTerrain::tRayQuad* const nodes = t.m_RayQuad.data();
+    // The children of node (x, z) on the level that the segment may reach, their entries to frame.
+    const auto test = [&](int level, int x, int z, float* enterAt) __attribute__((always_inline)) {
+        const int shift = 2 * (D - level - 1), last = (1 << (2 * level)) - 1;
+        const int ox = flipX ? last - x : x, oz = flipZ ? last - z : z;
+        const cTerrain::tRayQuad& node = nodes[((1 << (4 * level)) - 1) / 15 + (oz << (2 * level)) + ox];
+        const float quarter = float(1 << shift), width = (quarter + 2.0f * margin);
+        const float x0 = float(x << (shift + 2)) - sx - margin, z0 = float(z << (shift + 2)) - sz - margin;
+        const tLanes xs = (tLanes{ 0.0f, 1.0f, 2.0f, 3.0f } * quarter + x0) * idx;
+        const tLanes xEnter = MaxLanes(xs, tLanes{} + t0);
+        const tLanes xLeave = MinLanes(xs + width * idx, tLanes{} + std::min(t1, bestT));
+        unsigned found = 0;
+        for (int r = 0; r < 4; ++r) {
+            const float zEnter = (float(r) * quarter + z0) * idz, zLeave = zEnter + width * idz;
+            const tLanes in = MaxLanes(xEnter, tLanes{} + zEnter), out = MinLanes(xLeave, tLanes{} + zLeave);
+            const tLanes yIn = s.y + rise * in, yOut = s.y + rise * out;
+            const int j = flipZ ? 3 - r : r;
+            const tLanes lo = record(node.m_afLo + 4 * j), hi = record(node.m_afHi + 4 * j);
+            const tLaneMask reach = (in <= out) & (MinLanes(yIn, yOut) <= hi + heightMargin)
+                                    & (MaxLanes(yIn, yOut) >= lo - heightMargin);
+            found |= unsigned(_mm_movemask_ps(__m128(reach))) << (4 * r);
+            _mm_store_ps(enterAt + 4 * r, __m128(in));
+        }
+        return found;
+    };
+    // The cells of a lowest node (x, z) that the segment may reach, each tested.
+    const auto cells = [&](int x, int z) __attribute__((always_inline)) {
+        alignas(16) float enterAt[16];
+        for (unsigned found = test(D - 1, x, z, enterAt); found; found &= found - 1) {
+            const int f = __builtin_ctz(found);
+            const int fx = 4 * x + (f & 3), fz = 4 * z + (f >> 2);
+            const int cx = flipX ? int(side) - 1 - fx : fx, cz = flipZ ? int(side) - 1 - fz : fz;
+            // The cell's row along the major axis, in the row walk's frame.
+            const int kx = flipX ? cellsX - 1 - cx : cx, kz = flipZ ? cellsZ - 1 - cz : cz;
+            const float row = float(zMajor ? kz : kx);
+            const float ta = std::max(std::min(std::max((row - major0) * inv, t0), t1) - tMargin, 0.0f);
+            const float tb = std::min(std::min(std::max((row + 1.0f - major0) * inv, t0), t1) + tMargin, 1.0f);
+            TakeCell<true>(t, s, e, cx, cz, ta, tb, bestT, point, normal);
+        }
+    };
+    if (D == 1) {
+        cells(0, 0);
+        return bestT <= 1.0f;
+    }
+    frames[0] = { {}, 0, 0, 0 };
+    frames[0].m_nLeft = test(0, 0, 0, frames[0].m_afEnter);
+    int level = 0;
+    while (level >= 0) {
+        tFrame& frame = frames[level];
+        const unsigned left = frame.m_nLeft;
+        if (!left) {
+            --level;
+            continue;
+        }
+        const int f = __builtin_ctz(left);
+        frame.m_nLeft = left & (left - 1);
+        // A child the segment enters past a crossing found holds no nearer one.
+        if (frame.m_afEnter[f] > bestT)
+            continue;
+        const int x = 4 * frame.m_nX + (f & 3), z = 4 * frame.m_nZ + (f >> 2);
+        if (level + 1 == D - 1) {
+            cells(x, z);
+            continue;
+        }
+        tFrame& below = frames[level + 1];
+        below.m_nX = x;
+        below.m_nZ = z;
+        below.m_nLeft = test(level + 1, x, z, below.m_afEnter);
+        ++level;
+    }
+    return bestT <= 1.0f;
+}
+
+// A ray's walk: down the tree where the grid has one, else, and for a segment along an axis or a
+// nearly vertical one, over the rows.
+bool WalkRay(const cTerrain& t, const cTerrain::tSegmentWalk& walk, tVect3* point, tVect3* normal)
+{
+    tWalkSpan span;
+    if (!t.m_nRayQuadDepth || !(walk.m_fMinor > 0.0f) || !(walk.m_fMajor > 0.0f))
+        return WalkGrid<true>(t, walk, point, normal);
+    if (!SpanOf(t, walk, span))
+        return false;
+    if (walk.m_fMajor * (span.m_fT1 - span.m_fT0) < 0x1p-8f)
+        return WalkGrid<true>(t, walk, point, normal);
+    static constexpr bool (*kWalks[4])(const cTerrain&, const cTerrain::tSegmentWalk&, const tWalkSpan&, tVect3*,
+                                       tVect3*) = { WalkQuad<0>, WalkQuad<1>, WalkQuad<2>, WalkQuad<3> };
+    return kWalks[walk.m_nQuadrant](t, walk, span, point, normal);
+}
+
 // Height codes per height step.
 constexpr float kCodesPerStep = 255.0f / 65536.0f;
 constexpr int kQueryCells = 128;
@@ -998,7 +1165,7 @@ int cTerrain::RayHit(const tVect3* start, const tVect3* end, tRayHit* hit)
     if (walk.m_bCells) {
         tVect3 point, normal;
         const int first = walk.m_fMajor < kShortSpan ? ShortAnswer<true>(*this, s, e, &point, &normal) : -1;
-        if (first == 0 || (first < 0 && !WalkGrid<true>(*this, walk, &point, &normal)))
+        if (first == 0 || (first < 0 && !WalkRay(*this, walk, &point, &normal)))
             return 0;
         FinishRayHit(point, normal, false, hit);
         return 1;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/terrain/Terrain.h"
@@ -74,6 +75,19 @@ void cTerrain::AllocBlockMaps()
         }
     }
     m_RayBounds.assign(records, kNoBounds);
+    // 1024 cells a side keep the tree within 9 MB.
+    const int cells = std::max(m_nBlocksX, m_nBlocksZ) << m_nLevels;
+    int depth = 1;
+    while ((1 << (2 * depth)) < cells)
+        ++depth;
+    m_nRayQuadDepth = depth <= 5 ? depth : 0;
+    m_RayQuad.clear();
+    if (m_nRayQuadDepth) {
+        tRayQuad empty;
+        std::fill(std::begin(empty.m_afLo), std::end(empty.m_afLo), kNoBounds.m_fLo);
+        std::fill(std::begin(empty.m_afHi), std::end(empty.m_afHi), kNoBounds.m_fHi);
+        m_RayQuad.assign(size_t(((1 << (4 * depth)) - 1) / 15), empty);
+    }
 }
 
 void cTerrain::MakeHeightCodes(int b)
@@ -103,6 +117,7 @@ void cTerrain::MakeRayBounds(int x0, int z0, int x1, int z1)
     z0 = std::max(z0, 0);
     x1 = std::min(x1, m_nBlocksX << L);
     z1 = std::min(z1, m_nBlocksZ << L);
+    const int cellX0 = x0, cellZ0 = z0, cellX1 = x1, cellZ1 = z1;
     tRayBound* cells = m_RayBounds.data() + m_aRayOffset[0];
     for (int z = z0; z < z1; ++z)
         for (int x = x0; x < x1; ++x) {
@@ -136,6 +151,47 @@ void cTerrain::MakeRayBounds(int x0, int z0, int x1, int z1)
                         group.m_fHi = std::max(group.m_fHi, r.m_fHi);
                     }
                 level[size_t(z) * row + size_t(x)] = group;
+            }
+    }
+    MakeRayQuad(cellX0, cellZ0, cellX1, cellZ1);
+}
+
+void cTerrain::MakeRayQuad(int x0, int z0, int x1, int z1)
+{
+    const int D = m_nRayQuadDepth;
+    if (!D)
+        return;
+    const int cellsX = m_nBlocksX << m_nLevels, cellsZ = m_nBlocksZ << m_nLevels;
+    x0 = std::max(x0, 0);
+    z0 = std::max(z0, 0);
+    x1 = std::min(x1, cellsX);
+    z1 = std::min(z1, cellsZ);
+    if (x0 >= x1 || z0 >= z1)
+        return;
+    const tRayBound* cells = m_RayBounds.data() + m_aRayOffset[0];
+    const size_t row = size_t(m_aRayRow[0]);
+    // The lowest level's children are the cells; each level above takes its children's extremes.
+    for (int d = D - 1; d >= 0; --d) {
+        const int shift = 2 * (D - d), first = ((1 << (4 * d)) - 1) / 15;
+        const bool leaves = d == D - 1;
+        for (int z = z0 >> shift; z <= (z1 - 1) >> shift; ++z)
+            for (int x = x0 >> shift; x <= (x1 - 1) >> shift; ++x) {
+                tRayQuad& node = m_RayQuad[size_t(first) + (size_t(z) << (2 * d)) + size_t(x)];
+                for (int k = 0; k < 16; ++k) {
+                    const int cx = 4 * x + (k & 3), cz = 4 * z + (k >> 2);
+                    tRayBound b = kNoBounds;
+                    if (leaves) {
+                        if (cx < cellsX && cz < cellsZ)
+                            b = cells[size_t(cz) * row + size_t(cx)];
+                    } else {
+                        const tRayQuad& child =
+                            m_RayQuad[size_t(((1 << (4 * d + 4)) - 1) / 15) + (size_t(cz) << (2 * d + 2)) + size_t(cx)];
+                        b.m_fLo = *std::min_element(std::begin(child.m_afLo), std::end(child.m_afLo));
+                        b.m_fHi = *std::max_element(std::begin(child.m_afHi), std::end(child.m_afHi));
+                    }
+                    node.m_afLo[k] = b.m_fLo;
+                    node.m_afHi[k] = b.m_fHi;
+                }
             }
     }
 }
