@@ -211,11 +211,17 @@ TEST_F(TerrainQueryTest, GroundRaisedByAVertexWriteStopsRaysAndSegments)
     ASSERT_EQ(m_pTerrain->RayHit(&from, &to, &far), 1);
     EXPECT_GT(far.m_vPoint.x, World(4.0f, 0.0f, 0.0f).x);
     EXPECT_LT(far.m_vPoint.x, World(5.0f, 0.0f, 0.0f).x);
+    // Off the grid lines, a long ray takes another walk over the bounds.
+    const tVect3 slant0 = World(-2.0f, 30000.0f, 4.7f), slant1 = World(12.0f, 10000.0f, 5.3f);
+    ASSERT_EQ(m_pTerrain->RayHit(&slant0, &slant1, &far), 1);
+    EXPECT_GT(far.m_vPoint.x, World(4.0f, 0.0f, 0.0f).x);
+    EXPECT_LT(far.m_vPoint.x, World(5.0f, 0.0f, 0.0f).x);
     // Lowered again, the same segments are clear.
     m_pTerrain->SetVertexHeight(5, 5, Bumps(5, 5) & ~1);
     EXPECT_EQ(m_pTerrain->Point2Point(&p, &q), 1);
     EXPECT_EQ(m_pTerrain->Point2Point(&across0, &across1), 1);
     EXPECT_EQ(m_pTerrain->RayHit(&from, &to, &far), 0);
+    EXPECT_EQ(m_pTerrain->RayHit(&slant0, &slant1, &far), 0);
 }
 
 TEST_F(TerrainQueryTest, RaysMeetTheGroundFromAbove)
