@@ -4,7 +4,8 @@
 // 4 x 4 or 16 x 16 cells, whose corner heights lie wholly above or below the
 // segment's heights over it. A cell that may hold a crossing is tested against
 // the part of the segment over its row; a ray keeps the nearest crossing and
-// stops once no later row can hold a nearer one. A segment whose margins would
+// stops once no later row can hold a nearer one. A ray takes the same cells and
+// tests from a tree of the bounds, sixteen children a node. A segment whose margins would
 // reach far into a cell walks the block slots it crosses and descends each
 // one's quadtree, clipped to every node's box.
 // A box prepared for the level's hit cache walks the same 2D cell path per segment,
@@ -13,7 +14,6 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <cstring>
 #include <xmmintrin.h>
 
 #include "engine/core/math/CollDatas.h"
