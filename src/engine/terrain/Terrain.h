@@ -406,16 +406,6 @@ public:
         int32_t m_nBase, m_nStepMajor, m_nStepMinor;
     };
     std::array<tRayFrame, 32> m_aRayFrames{};
-    // The same cell bounds as a tree of 4 x 4 children a node over a square of 4^D cells a side (the
-    // grid padded with bounds nothing passes): a node holds its children's lowest and highest
-    // heights, child i + 4 j at (i, j), level d's 16^d nodes after the levels above it. Empty when
-    // the grid is too large for it; a long ray then walks the rows.
-    struct tRayQuad
-    {
-        float m_afLo[16], m_afHi[16];
-    };
-    std::vector<tRayQuad> m_RayQuad;
-    int32_t m_nRayQuadDepth = 0;
     // The least minimum and the greatest maximum code of the blocks' roots: the ray and segment
     // walks keep to the part of a segment between them.
     int32_t m_nLowestCode = 0, m_nHighestCode = 255;
@@ -495,6 +485,19 @@ private:
             }
     }
 
+public:
+    // The same cell bounds as a tree of 4 x 4 children a node over a square of 4^D cells a side (the
+    // grid padded with bounds nothing passes): a node holds its children's lowest and highest
+    // heights, child i + 4 j at (i, j), level d's 16^d nodes after the levels above it. Empty when
+    // the grid is too large for it; a long ray then walks the rows.
+    struct tRayQuad
+    {
+        float m_afLo[16], m_afHi[16];
+    };
+    std::vector<tRayQuad> m_RayQuad;
+    int32_t m_nRayQuadDepth = 0;
+
+private:
     static float s_fMipMapKBias;
     static float s_fLodFactor;
     static int s_bLodRecompute;
