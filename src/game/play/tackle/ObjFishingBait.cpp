@@ -148,7 +148,15 @@ cTackleAngler* cObjFishingBait::Angler() const
 {
     if (!m_pParent || m_pParent->m_State.m_abyCustom[0] != cTackleAngler::ANGLER_GAME_CLASS)
         return nullptr;
-    return dynamic_cast<cTackleAngler*>(m_pParent);
+    // The fish ask this of every lure for every fish each frame, and a cross cast walks
+    // the angler's whole hierarchy: it is made once per parent and class.
+    const std::type_info* type = &typeid(*m_pParent);
+    if (m_pParent != m_pAnglerOf || type != m_pAnglerOfType) {
+        m_pAngler = dynamic_cast<cTackleAngler*>(m_pParent);
+        m_pAnglerOf = m_pParent;
+        m_pAnglerOfType = type;
+    }
+    return m_pAngler;
 }
 
 int cObjFishingBait::OwnerClient() const

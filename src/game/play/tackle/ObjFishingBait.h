@@ -4,6 +4,7 @@
 // while it is in the water, and follows a fish's hook tag once one bites.
 
 #include <cstdint>
+#include <typeinfo>
 
 #include "game/play/fish/FishLure.h"
 #include "game/play/tackle/ObjDynaItem.h"
@@ -188,6 +189,12 @@ public:
     cTackleAngler* Angler() const override;
 
 private:
+    // The last parent's cross cast to the angler, kept with the parent's type: the same
+    // object of the same class always casts to the same answer.
+    mutable const cObjEntity* m_pAnglerOf = nullptr;
+    mutable const std::type_info* m_pAnglerOfType = nullptr;
+    mutable cTackleAngler* m_pAngler = nullptr;
+
     int OwnerClient() const;
     void UpdateLureStates();
     void UpdateLaunchState();

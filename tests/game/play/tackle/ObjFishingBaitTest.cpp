@@ -10,6 +10,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "game/base/net/GameMessages.h"
 #include "game/module/client/GameClient.h"
 #include "game/module/server/GameServer.h"
+#include "game/play/angler/ObjGuide.h"
 #include "game/play/angler/ObjPlayer.h"
 #include "game/play/angler/PlayerFxs.h"
 #include "game/play/fish/ObjBaseFish.h"
@@ -33,6 +35,7 @@
 #include "game/play/tackle/BSMBait.h"
 #include "game/play/tackle/LureFxs.h"
 #include "game/play/tackle/ObjFishingRod.h"
+#include "game/play/tackle/TackleAngler.h"
 #include "support/DrawnLines.h"
 #include "support/FxSounds.h"
 #include "support/GameDataWorld.h"
@@ -506,6 +509,41 @@ TEST_F(Lure, TheTurnTargetMovesByTheForceBeyondItsThreshold)
         EXPECT_NEAR(bait.m_vDesiredDir.z, (1 - t) / len, 1e-5f) << c.force;
         Bait()->SetLureState(LURESTATE_STAY);
     }
+}
+
+// The lure keeps its parent's cast to the angler: a new parent, or another class made
+// in the parent's place, is cast again, and a parent that only claims the angler's class
+// byte is none.
+TEST_F(Lure, ItsAnglerFollowsItsParentAndThatParentsClass)
+{
+    cObjFishingBait* bait = Bait();
+    cObjEntity* const holder = bait->m_pParent;
+    ASSERT_EQ(holder, Angler());
+    EXPECT_EQ(bait->Angler(), static_cast<cTackleAngler*>(Angler()));
+    EXPECT_EQ(bait->Angler(), static_cast<cTackleAngler*>(Angler())) << "asked again";
+
+    // Borrowed without a count: the parents below live in this test's storage.
+    alignas(cObjPlayer) unsigned char bytes[std::max(sizeof(cObjPlayer), sizeof(test::cCountedEntity))];
+    auto* counted = new (bytes) test::cCountedEntity;
+    counted->m_State.m_abyCustom[0] = cTackleAngler::ANGLER_GAME_CLASS;
+    bait->m_pParent = counted;
+    EXPECT_EQ(bait->Angler(), nullptr) << "the class byte of an entity that is no angler";
+    counted->~cCountedEntity();
+    auto* player = new (bytes) cObjPlayer;
+    player->m_State.m_abyCustom[0] = cTackleAngler::ANGLER_GAME_CLASS;
+    ASSERT_EQ(static_cast<cObjEntity*>(player), counted);
+    EXPECT_EQ(bait->Angler(), static_cast<cTackleAngler*>(player)) << "an angler made in its place";
+    player->m_State.m_abyCustom[0] = 0;
+    EXPECT_EQ(bait->Angler(), nullptr) << "its class byte cleared";
+    bait->m_pParent = holder;
+    player->~cObjPlayer();
+
+    bait->SetParent(test::cAnglerKit::Guide());
+    EXPECT_EQ(bait->Angler(), static_cast<cTackleAngler*>(test::cAnglerKit::Guide()));
+    bait->SetParent(nullptr);
+    EXPECT_EQ(bait->Angler(), nullptr);
+    bait->SetParent(holder);
+    EXPECT_EQ(bait->Angler(), static_cast<cTackleAngler*>(Angler()));
 }
 
 TEST_F(Lure, AFishTakesTheLureAtItsHookTagAndLetsItGoAtTheSurface)
