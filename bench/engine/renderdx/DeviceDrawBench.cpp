@@ -419,8 +419,10 @@ const bool s_bRegistered = [] {
                              tRun{ "DeviceDraw/StaticBuffer/PlainGL", BM_PlainBuffer },
                              tRun{ "DeviceDraw/Batched/Device", BM_DeviceBatched },
                              tRun{ "DeviceDraw/Batched/PlainGL", BM_PlainBatched } })
+        // Real time, with the rasteriser's threads: repetitions part by up to a tenth on a shared
+        // host, so the median takes more of them than the others.
         benchmark::RegisterBenchmark(run.first, run.second)
-            ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)->DisplayAggregatesOnly(true);
+            ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(15)->DisplayAggregatesOnly(true);
     bench::ComparePeers("DeviceDraw/StaticBuffer", "Device", "PlainGL", 0.9);
     return bench::ComparePeers("DeviceDraw/Batched", "Device", "PlainGL", 0.75);
 }();
