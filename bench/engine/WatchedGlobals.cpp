@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "Globals.h"
+#include "engine/anim/bones/BoneLightVisualKinds.h"
 #include "engine/core/io/FileManager.h"
 #include "engine/dynamics/PhysBridge.h"
 #include "engine/model/ModelDataPool.h"
@@ -26,11 +27,20 @@
 #include "engine/shader/manager/TextureManager.h"
 #include "engine/terrain/DecalManager.h"
 #include "engine/terrain/LightEngine.h"
+#include "engine/terrain/Terrain.h"
+#include "engine/terrain/TerrainGrass.h"
+#include "engine/world/bsp/BspModel.h"
 #include "engine/world/bsp/BspTree.h"
 
 namespace {
 
 using bench::GlobalText;
+
+template <class T>
+std::string Value(const T& value)
+{
+    return bench::GlobalBytes(&value, sizeof value);
+}
 
 const bool s_bWatched = [] {
     bench::WatchGlobal("g_pRender", [] { return GlobalText(g_pRender); });
@@ -63,6 +73,27 @@ const bool s_bWatched = [] {
     bench::WatchGlobal("CurrentModelDef", [] { return GlobalText(GetCurrentModelDef()); });
     bench::WatchGlobal("CurrentAnimPak", [] { return GlobalText(GetCurrentAnimPak()); });
     bench::WatchGlobal("LineShader", [] { return GlobalText(cRender::GetLineShader()); });
+    // What the level and the terrain draw and at which detail.
+    bench::WatchGlobal("TerrainLodFactor", [] { return Value(cTerrain::GetLodFactor()); });
+    bench::WatchGlobal("TerrainMipMapKBias", [] { return Value(cTerrain::GetMipMapKBias()); });
+    bench::WatchGlobal("g_nTerrainQuality", [] { return GlobalText(g_nTerrainQuality); });
+    bench::WatchGlobal("g_fBlendTerrainLod", [] { return Value(g_fBlendTerrainLod); });
+    bench::WatchGlobal("g_nDrawCaustics", [] { return GlobalText(g_nDrawCaustics); });
+    bench::WatchGlobal("g_bDrawTerrainGrass", [] { return GlobalText(g_bDrawTerrainGrass); });
+    bench::WatchGlobal("g_fPatchLodFactor", [] { return Value(g_fPatchLodFactor); });
+    bench::WatchGlobal("g_nPatchQuality", [] { return GlobalText(g_nPatchQuality); });
+    bench::WatchGlobal("g_nBspDrawMode", [] { return GlobalText(g_nBspDrawMode); });
+    bench::WatchGlobal("g_fBspInvisibleDistance", [] { return Value(g_fBspInvisibleDistance); });
+    bench::WatchGlobal("g_bLevelDrawSky", [] { return GlobalText(g_bLevelDrawSky); });
+    bench::WatchGlobal("g_bBspDrawEntities", [] { return GlobalText(g_bBspDrawEntities); });
+    bench::WatchGlobal("g_bBspMarking", [] { return GlobalText(g_bBspMarking); });
+    bench::WatchGlobal("g_bBspModelBuffers", [] { return GlobalText(g_bBspModelBuffers); });
+    bench::WatchGlobal("g_nBspVisCounts", [] {
+        return GlobalText(g_nBspVisCountLow) + "," + GlobalText(g_nBspVisCountMiddle) + "," + GlobalText(g_nBspVisCountHigh);
+    });
+    bench::WatchGlobal("g_bMirrorCull", [] { return GlobalText(g_bMirrorCull); });
+    bench::WatchGlobal("g_adwDXFilter", [] { return Value(g_adwDXFilter); });
+    bench::WatchGlobal("g_dwLightEffectFlags", [] { return GlobalText(g_dwLightEffectFlags); });
     bench::WatchGlobal("LP_NUM_THREADS", [] { return bench::EnvText("LP_NUM_THREADS"); });
     bench::WatchGlobal("LIBGL_ALWAYS_SOFTWARE", [] { return bench::EnvText("LIBGL_ALWAYS_SOFTWARE"); });
     bench::WatchGlobal("GALLIUM_DRIVER", [] { return bench::EnvText("GALLIUM_DRIVER"); });

@@ -30,6 +30,8 @@
 // TOLVAR_LAKEFRAME_GAME names another build of the game to measure on the same tree
 // (an earlier commit's, say), so that two builds are compared in one session.
 
+#include <algorithm>
+#include <array>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
@@ -307,6 +309,8 @@ struct tEngineGlobals
     cShaderFunctionManager* m_pFunctions = nullptr;
     platform::gfx::VertexBuffer* m_pTerrainVB = nullptr;
     platform::gfx::IndexBuffer* m_pTerrainIB = nullptr;
+    // The texture filters the renderer's Init chose from its configuration.
+    std::array<uint32_t, 3> m_aFilter = { g_adwDXFilter[0], g_adwDXFilter[1], g_adwDXFilter[2] };
 
     static tEngineGlobals Current()
     {
@@ -314,7 +318,8 @@ struct tEngineGlobals
                  g_pShaderManager, g_pRSDManager, g_pLightEngine, g_pModelManager,
                  g_pRender, g_pLevel, g_pDXDevice, GetBspSide(),
                  InstanceTextureProc, InstanceShaderProc, InstanceShaderPassProc, g_pfnDXFindShader,
-                 g_pShaderFunctionManager, g_pDXTerrainVB, g_pDXTerrainIB };
+                 g_pShaderFunctionManager, g_pDXTerrainVB, g_pDXTerrainIB,
+                 { g_adwDXFilter[0], g_adwDXFilter[1], g_adwDXFilter[2] } };
     }
     void Install() const
     {
@@ -337,6 +342,7 @@ struct tEngineGlobals
         g_pShaderFunctionManager = m_pFunctions;
         g_pDXTerrainVB = m_pTerrainVB;
         g_pDXTerrainIB = m_pTerrainIB;
+        std::copy(m_aFilter.begin(), m_aFilter.end(), g_adwDXFilter);
     }
 };
 
@@ -410,6 +416,12 @@ tLake::tLake()
     const tEngineGlobals kept = tEngineGlobals::Current();
     tEngineGlobals{}.Install();
     m_bOpen = Open((tree.m_Dir.Path() / "Tolvar").string() + "/");
+    // A pass before any is timed: the rasteriser compiles its programs on the path's first frames.
+    if (m_bOpen) {
+        for (int frame = 0; frame < kPathFrames; ++frame)
+            DrawFrame(frame);
+        glFinish();
+    }
     m_Globals = tEngineGlobals::Current();
     kept.Install();
 }
@@ -600,8 +612,8 @@ void LakeFramePlainGL(benchmark::State& state)
 BENCHMARK(LakeFrame)->Name("LakeFrame/Game")->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // An iteration is the whole path; the ratio takes the median of the repetitions.
-BENCHMARK(LakeFrameEngine)->Name("LakeFrame/Engine")->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(LakeFramePlainGL)->Name("LakeFrame/PlainGL")->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(LakeFrameEngine)->Name("LakeFrame/Engine")->Iterations(1)->Repetitions(9)->Unit(benchmark::kMillisecond);
+BENCHMARK(LakeFramePlainGL)->Name("LakeFrame/PlainGL")->Iterations(1)->Repetitions(9)->Unit(benchmark::kMillisecond);
 
 namespace {
 const bool s_bPaired = bench::ComparePeers("LakeFrame", "Engine", "PlainGL", 0.8);

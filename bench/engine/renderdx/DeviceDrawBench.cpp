@@ -121,6 +121,7 @@ struct tDevice
     pg::Device* m_pDevice = nullptr;
     int m_nGrid = -1, m_nGridIndices = -1;
     bool m_bOpen = false;
+    uint32_t m_adwFilter[3] = {};  // the texture filters its Init chose for the process
 };
 
 tDevice& Device()
@@ -148,8 +149,12 @@ tDevice& Device()
         const bench::cScopedEnv driver("GALLIUM_DRIVER", "llvmpipe");
         const bench::cScopedGlobal<cRender> ours(g_pRender, d.m_pRender);
         const bench::cScopedGlobal<pg::Device> none(g_pDXDevice, nullptr);  // Init closes a device it finds
+        uint32_t filter[3];
+        memcpy(filter, g_adwDXFilter, sizeof filter);
         d.m_bOpen = d.m_pRender->Init(nullptr, &config) == 1;
         d.m_pDevice = g_pDXDevice;
+        memcpy(d.m_adwFilter, g_adwDXFilter, sizeof d.m_adwFilter);
+        memcpy(g_adwDXFilter, filter, sizeof filter);
         if (!d.m_bOpen)
             return d;
         s_aShaders[1].m_dwFactor = 0xFFC0C0C0;
@@ -174,6 +179,7 @@ cDXDrawShader* FindShader(int index)
 // run and put back after it: other benchmarks of the executable set them too, and a device
 // drawing with another renderer's caps and camera measures something else.
 // The device itself as well: another benchmark's device drawing these frames measures that one.
+// And the texture filters its Init chose, which the lake's frame samples with its own.
 // A frame begun and ended makes the device's context current on this thread again, for the
 // plain path's calls, after a benchmark that drew on a context of its own.
 class cDeviceGlobals
@@ -182,9 +188,11 @@ public:
     explicit cDeviceGlobals(tDevice& d)
         : m_pRender(g_pRender), m_pfnFind(g_pfnDXFindShader), m_pDevice(g_pDXDevice)
     {
+        memcpy(m_adwFilter, g_adwDXFilter, sizeof m_adwFilter);
         g_pRender = d.m_pRender;
         g_pfnDXFindShader = FindShader;
         g_pDXDevice = d.m_pDevice;
+        memcpy(g_adwDXFilter, d.m_adwFilter, sizeof g_adwDXFilter);
         d.m_pRender->BeginFrame();
         d.m_pRender->EndFrame();
     }
@@ -193,6 +201,7 @@ public:
         g_pRender = m_pRender;
         g_pfnDXFindShader = m_pfnFind;
         g_pDXDevice = m_pDevice;
+        memcpy(g_adwDXFilter, m_adwFilter, sizeof g_adwDXFilter);
     }
     cDeviceGlobals(const cDeviceGlobals&) = delete;
     cDeviceGlobals& operator=(const cDeviceGlobals&) = delete;
@@ -201,6 +210,7 @@ private:
     cRender* m_pRender;
     tDXShaderFinder m_pfnFind;
     pg::Device* m_pDevice;
+    uint32_t m_adwFilter[3];
 };
 
 // What the plain path draws with: its program, arrays and buffers, made in the device's context.
@@ -409,8 +419,10 @@ const bool s_bRegistered = [] {
                              tRun{ "DeviceDraw/StaticBuffer/PlainGL", BM_PlainBuffer },
                              tRun{ "DeviceDraw/Batched/Device", BM_DeviceBatched },
                              tRun{ "DeviceDraw/Batched/PlainGL", BM_PlainBatched } })
+        // Real time, with the rasteriser's threads: repetitions part by up to a tenth on a shared
+        // host, so the median takes more of them than the others.
         benchmark::RegisterBenchmark(run.first, run.second)
-            ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)->DisplayAggregatesOnly(true);
+            ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(15)->DisplayAggregatesOnly(true);
     bench::ComparePeers("DeviceDraw/StaticBuffer", "Device", "PlainGL", 0.9);
     return bench::ComparePeers("DeviceDraw/Batched", "Device", "PlainGL", 0.75);
 }();

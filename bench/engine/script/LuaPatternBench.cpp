@@ -1,9 +1,11 @@
 // The layer's pattern functions (string.find, match, gmatch, gsub, each step
 // counted against a run's budget) against the interpreter library's own, on
-// the same megabyte subjects, each in a plain Lua 5.1 state of the same binary.
-// Both sides are checked for the same result.
+// the same megabyte subjects, each in a plain Lua 5.1 state of the same binary,
+// each row in states of its own. Both sides are checked for the same result.
 
 #include <benchmark/benchmark.h>
+#include <iterator>
+#include <memory>
 #include <string>
 
 #include "Peers.h"
@@ -83,20 +85,27 @@ public:
     bool m_bReady = false;
 };
 
-cPatternState& State(bool ours)
+// Each row's own pair of states: what another row left in a state (its garbage, the size
+// of the string table, the collector's debt) would time that row's history, not the row.
+cPatternState& State(const tRow& row, bool ours)
 {
-    static cPatternState s_Ours(true), s_Library(false);
-    return ours ? s_Ours : s_Library;
+    static std::unique_ptr<cPatternState> s_apStates[std::size(kRows)][2];
+    std::unique_ptr<cPatternState>& made = s_apStates[&row - kRows][ours ? 0 : 1];
+    if (!made)
+        made = std::make_unique<cPatternState>(ours);
+    return *made;
 }
 
 void Measure(benchmark::State& state, const tRow& row, bool ours)
 {
-    cPatternState& lua = State(ours);
-    const std::string expected = State(false).Run(row.m_pName);
+    cPatternState& lua = State(row, ours);
+    const std::string expected = State(row, false).Run(row.m_pName);
     if (!lua.m_bReady || expected.empty() || lua.Run(row.m_pName) != expected) {
         state.SkipWithError("the row does not give the library's result");
         return;
     }
+    // Every repetition starts from a collected heap, whatever the runs before it left.
+    lua_gc(lua.m_pState, LUA_GCCOLLECT, 0);
     for (auto _ : state)
         benchmark::DoNotOptimize(lua.Run(row.m_pName));
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kSubjectBytes));
@@ -110,7 +119,7 @@ const bool s_bRegistered = [] {
             benchmark::RegisterBenchmark((group + (ours ? "/Layer" : "/Library")).c_str(),
                                          [&row, ours](benchmark::State& state) { Measure(state, row, ours); })
                 ->Unit(benchmark::kMillisecond)
-                ->Repetitions(5)
+                ->Repetitions(9)
                 ->DisplayAggregatesOnly(true);
         registered = bench::ComparePeers(group.c_str(), "Layer", "Library", 0.5) && registered;
     }

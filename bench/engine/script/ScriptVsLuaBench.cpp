@@ -424,6 +424,10 @@ public:
         return true;
     }
 
+    // A full collection of the peer's state: a repetition starts without the garbage of the
+    // programs that ran before it (the appends leave megabytes).
+    void Collect(int peer) { lua_gc(m_aLua[peer], LUA_GCCOLLECT, 0); }
+
 private:
     cScriptBench()
     {
@@ -577,6 +581,7 @@ void MeasureLua(benchmark::State& state, const tProgram& program, int peer)
         state.SkipWithError(why.c_str());
         return;
     }
+    bench.Collect(peer);
     for (auto _ : state)
         if (!bench.RunLua(peer, program.m_pLuaFunction, result)) {
             state.SkipWithError(bench.m_Error.c_str());
@@ -632,6 +637,7 @@ void MeasureFrameLua(benchmark::State& state, int peer)
         state.SkipWithError(s_aWhy[peer].c_str());
         return;
     }
+    bench.Collect(peer);
     for (auto _ : state)
         if (!bench.RunLua(peer, "GameFrame", result)) {
             state.SkipWithError(bench.m_Error.c_str());
@@ -653,13 +659,13 @@ const bool s_bRegistered = [] {
         benchmark::RegisterBenchmark((std::string(p->m_pGroup) + "/Script").c_str(),
                                      [p](benchmark::State& state) { MeasureOurs(state, *p); })
             ->Unit(benchmark::kMillisecond)
-            ->Repetitions(5)
+            ->Repetitions(9)
             ->DisplayAggregatesOnly(true);
         for (int peer = 0; peer < kPeerCount; peer++) {
             benchmark::RegisterBenchmark((std::string(p->m_pGroup) + "/" + kPeers[peer].m_pName).c_str(),
                                          [p, peer](benchmark::State& state) { MeasureLua(state, *p, peer); })
                 ->Unit(benchmark::kMillisecond)
-                ->Repetitions(5)
+                ->Repetitions(9)
                 ->DisplayAggregatesOnly(true);
             registered =
                 bench::ComparePeers(p->m_pGroup, "Script", kPeers[peer].m_pName, kPeers[peer].m_dGoal) && registered;
@@ -667,13 +673,13 @@ const bool s_bRegistered = [] {
     }
     benchmark::RegisterBenchmark("ScriptVsLua/GameFrame/Script", &MeasureFrameOurs)
         ->Unit(benchmark::kMicrosecond)
-        ->Repetitions(5)
+        ->Repetitions(9)
         ->DisplayAggregatesOnly(true);
     for (int peer = 0; peer < kPeerCount; peer++) {
         benchmark::RegisterBenchmark((std::string("ScriptVsLua/GameFrame/") + kPeers[peer].m_pName).c_str(),
                                      [peer](benchmark::State& state) { MeasureFrameLua(state, peer); })
             ->Unit(benchmark::kMicrosecond)
-            ->Repetitions(5)
+            ->Repetitions(9)
             ->DisplayAggregatesOnly(true);
         registered =
             bench::ComparePeers("ScriptVsLua/GameFrame", "Script", kPeers[peer].m_pName, kPeers[peer].m_dGoal) &&

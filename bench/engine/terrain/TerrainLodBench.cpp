@@ -161,7 +161,8 @@ class cSameWorkPeer
 {
 public:
     explicit cSameWorkPeer(const cTerrain& t)
-        : m_nLevels(t.m_nLevels), m_nSideX(t.m_nBlocksX << t.m_nLevels), m_nSideZ(t.m_nBlocksZ << t.m_nLevels),
+        : m_nLevels(t.m_nLevels), m_dScale(t.GetScaleFactor()), m_nSideX(t.m_nBlocksX << t.m_nLevels),
+          m_nSideZ(t.m_nBlocksZ << t.m_nLevels),
           m_Verts(cTerrain::BATCH_VERTICES, tRenderVertexColor{ { 0.0f, 0.0f, 0.0f }, 0xFFFFFFFFu, { 0.0f, 0.0f } }),
           m_Indices(cTerrain::BATCH_INDICES)
     {
@@ -195,7 +196,7 @@ public:
                                 node.m_nErrCentre, node.m_nErrRight, node.m_nErrBottom };
                     }
         }
-        const double S = cTerrain::GetScaleFactor();
+        const double S = m_dScale;
         const double perError = 1.0 / (2.0 * double(cTerrain::GetLodFactor())) / 0.6681786 * S * double(t.m_vInvCellSize.x);
         for (int i = 0; i < 256; ++i) {
             const int64_t d2 = Square31(std::sqrt(double(t.m_aErrorSq[size_t(i)])) * perError);
@@ -256,7 +257,7 @@ private:
     // The camera box in scaled units, its half sizes, the far distance and the plane behind it.
     void View(const cTerrain& t, const tPose& pose, float fovDegrees, float fogEnd)
     {
-        const double S = cTerrain::GetScaleFactor();
+        const double S = m_dScale;
         const float p[3] = { pose.m_vAt.x, pose.m_vAt.y, pose.m_vAt.z };
         const float o[3] = { t.m_vOrigin.x, t.m_vOrigin.y, t.m_vOrigin.z };
         const float inv[3] = { t.m_vInvCellSize.x, t.m_vInvCellSize.y, t.m_vInvCellSize.z };
@@ -302,7 +303,7 @@ private:
         const int64_t limit = m_aLimit[node.m_nMaxErr];
         if (parentDist2 > limit)
             return;
-        const int64_t hs = (int64_t(1) << (m_nLevels - v - 1)) * int64_t(cTerrain::GetScaleFactor());
+        const int64_t hs = (int64_t(1) << (m_nLevels - v - 1)) * int64_t(m_dScale);
         const int64_t cx = (2 * int64_t(gx) + 1) * hs, cz = (2 * int64_t(gz) + 1) * hs;
         const int64_t dx = std::abs(cx - m_nCx) - m_nHx - hs, dz = std::abs(cz - m_nCz) - m_nHz - hs;
         int64_t dist2 = (dx > 0 ? Square(dx) : 0) + (dz > 0 ? Square(dz) : 0);
@@ -489,7 +490,9 @@ private:
         m_nVerts = m_nIndices = 0;
     }
 
-    int m_nLevels, m_nSideX, m_nSideZ;
+    int m_nLevels;
+    double m_dScale;  // the ground's scale of the integer arithmetic
+    int m_nSideX, m_nSideZ;
     size_t m_aOffset[cTerrain::MAX_LEVELS] = {};
     std::vector<tNode> m_Nodes;         // level by level, each a grid over the whole ground
     std::vector<uint16_t> m_Flags;

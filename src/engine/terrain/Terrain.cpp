@@ -13,8 +13,6 @@
 float cTerrain::s_fMipMapKBias = 0.0f;
 float cTerrain::s_fLodFactor = 1.0f / 240.0f;
 int cTerrain::s_bLodRecompute = 1;
-int cTerrain::s_nScaleShift = 0;
-float cTerrain::s_fScaleFactor = 1.0f;
 const uint8_t* cTerrain::s_pLastPvsRow = nullptr;
 float g_fBlendTerrainLod = 1.0f;
 
@@ -364,8 +362,8 @@ void cTerrain::AfterLoad(int loadShaders)
         w *= 0.5f;
         ++k;
     }
-    s_nScaleShift = k;
-    s_fScaleFactor = std::ldexp(1.0f, k);
+    m_nScaleShift = k;
+    m_fScaleFactor = std::ldexp(1.0f, k);
     SetBound(nullptr);
     // Whole bytes per block, also for a block of four cells.
     const size_t cells = size_t(1) << (2 * m_nLevels);

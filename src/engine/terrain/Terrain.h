@@ -177,9 +177,10 @@ public:
     static void SetLodFactor(float factor);
     static float GetLodFactor() { return s_fLodFactor; }
     static int GetLodRecompute() { return s_bLodRecompute; }
-    // The integer scale of the level-of-detail arithmetic, set by every AfterLoad.
-    static int GetScaleShift() { return s_nScaleShift; }
-    static float GetScaleFactor() { return s_fScaleFactor; }
+    // The integer scale of this terrain's level-of-detail arithmetic, set by its AfterLoad from
+    // its cell size: its own, so that a terrain loaded later leaves this one's mesh as it was.
+    int GetScaleShift() const { return m_nScaleShift; }
+    float GetScaleFactor() const { return m_fScaleFactor; }
 
     virtual int GetType() const { return KIND_BASE; }
     virtual int GetNumShaders() const { return 0; }
@@ -370,6 +371,8 @@ public:
     std::vector<uint8_t> m_HoleBits;
     std::vector<uint16_t> m_Heights;
     std::array<int32_t, 256> m_aLodDist2{};
+    int m_nScaleShift = 0;
+    float m_fScaleFactor = 1.0f;
     std::array<int32_t, 256> m_aLodDist2Far{};
     std::array<float, 256> m_aErrorSq{};
     struct tIndexRange
@@ -501,8 +504,6 @@ private:
     static float s_fMipMapKBias;
     static float s_fLodFactor;
     static int s_bLodRecompute;
-    static int s_nScaleShift;
-    static float s_fScaleFactor;
     // The row last handed to SetPvs by any terrain.
     static const uint8_t* s_pLastPvsRow;
 };

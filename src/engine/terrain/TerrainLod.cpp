@@ -127,7 +127,7 @@ void cTerrain::ComputeLodDistances()
     if (!s_bLodRecompute)
         return;
     s_bLodRecompute = 0;
-    const double perError = 1.0 / (2.0 * double(s_fLodFactor)) / 0.6681786 * double(s_fScaleFactor)
+    const double perError = 1.0 / (2.0 * double(s_fLodFactor)) / 0.6681786 * double(m_fScaleFactor)
                             * double(m_vInvCellSize.x);
     for (size_t i = 0; i < 256; ++i) {
         const int32_t d2 = Square31(std::sqrt(double(m_aErrorSq[i])) * perError);
@@ -139,7 +139,7 @@ void cTerrain::UpdateLod(const tVect3& position, const tVect3& forward, float fo
 {
     guard(cTerrain::UpdateLod);
     // Cells too large for the integer arithmetic (a scale shift past 40 bits) get no mesh.
-    if (m_bLodFrozen || m_nBlocks == 0 || m_Nodes.empty() || s_nScaleShift + m_nLevels > 40)
+    if (m_bLodFrozen || m_nBlocks == 0 || m_Nodes.empty() || m_nScaleShift + m_nLevels > 40)
         return;
     const float far = fogEnd + 25.95f;
     const float p[3] = { position.x, position.y, position.z };
@@ -156,7 +156,7 @@ void cTerrain::UpdateLod(const tVect3& position, const tVect3& forward, float fo
                 return;
         }
     }
-    const double S = s_fScaleFactor;
+    const double S = m_fScaleFactor;
     const double cosHalf = std::cos(Radians(double(fovDegrees) / 2.0));
     if (full) {
         ComputeLodDistances();
@@ -268,7 +268,7 @@ void cTerrain::RefineBlock(int block)
         int32_t m_nV, m_nX, m_nZ;
         bool m_bPlaneTest;
     };
-    const int L = m_nLevels, k = s_nScaleShift;
+    const int L = m_nLevels, k = m_nScaleShift;
     const tTerrainBlock& b = m_Blocks[size_t(block)];
     tTerrainNode* const nodes = m_Nodes.data() + size_t(block) * size_t(m_nNodesPerBlock);
     const int64_t rootHalf = int64_t((m_nBlockVerts - 1) >> 1) << k;

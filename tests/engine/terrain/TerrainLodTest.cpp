@@ -311,6 +311,32 @@ TEST(TerrainLod, TheSeventeenthDirectionTakesEntryZero)
     EXPECT_FLOAT_EQ(cTerrain::GetLodHistory(1).x, direction(1).x);
 }
 
+// The integer scale of the arithmetic comes from the terrain's own cells: a terrain
+// loaded later, with cells of another size, leaves the first one's mesh as it was.
+TEST(TerrainLod, AnotherTerrainsLoadLeavesTheMeshAsItWas)
+{
+    tools::tTerrainPlan coarse = Bumpy();
+    coarse.cell[0] = coarse.cell[2] = 100.0f;
+    std::unique_ptr<cTerrain> t = test::FinishedTerrain(coarse);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->GetScaleShift(), 3);
+    const tVect3 at(2400.0f, 60.0f, 2400.0f), away(200.0f, 60.0f, 4600.0f), down(0.6f, -0.8f, 0.0f);
+    t->UpdateLod(at, down, 90.0f, 4000.0f);
+    const std::vector<uint16_t> flags = Flags(*t);
+    const int cached = t->m_nCacheNodes;
+    ASSERT_GT(cached, 9);
+
+    std::unique_ptr<cTerrain> fine = test::FinishedTerrain(Bumpy());
+    ASSERT_NE(fine, nullptr);
+    EXPECT_EQ(fine->GetScaleShift(), 0);
+    EXPECT_EQ(t->GetScaleShift(), 3);
+    // Away and back, each a rebuild.
+    t->UpdateLod(away, down, 90.0f, 4000.0f);
+    t->UpdateLod(at, down, 90.0f, 4000.0f);
+    EXPECT_EQ(Flags(*t), flags);
+    EXPECT_EQ(t->m_nCacheNodes, cached);
+}
+
 TEST(TerrainLod, TheCacheGrowsForAFineMesh)
 {
     cDebugSystem::AddChannel(CH_BSP, "BSP");
