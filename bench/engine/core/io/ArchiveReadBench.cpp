@@ -1,5 +1,6 @@
 // Whole members read through the file manager from a zip and an .ARC archive,
-// against zlib inflating the same compressed bytes from memory.
+// against zlib inflating the same compressed bytes from memory and checking them
+// as the reader does: a zip member by its CRC-32, a zlib stream by its own checksum.
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -62,6 +63,7 @@ struct tSample
     std::string m_Data;
     std::string m_Raw;   // raw deflate data, as the zip holds it
     std::string m_Zlib;  // a zlib stream, as the .ARC holds it
+    uint32_t m_dwCrc;    // the CRC-32 the zip records
 };
 
 // About 64 MB in the sizes a game's data comes in: a few large textures, some
@@ -119,7 +121,9 @@ private:
         m_nLargest = std::max(m_nLargest, data.size());
         m_nTotal += static_cast<int64_t>(data.size());
         std::string raw = tools::RawDeflate(data), zlib = tools::ZlibCompress(data);
-        m_Samples.push_back({ name, std::move(data), std::move(raw), std::move(zlib) });
+        const uint32_t crc = static_cast<uint32_t>(
+            crc32_z(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<z_size_t>(data.size())));
+        m_Samples.push_back({ name, std::move(data), std::move(raw), std::move(zlib), crc });
     }
 
     bench::cBenchDir m_Dir;  // removed also when a signal ends the run
@@ -142,7 +146,9 @@ bool ReadThroughManager(const char* prefix, std::vector<char>& out, bool check)
     return true;
 }
 
-// Every member inflated from memory, one stream each as the archives hold them.
+// Every member inflated from memory, one stream each as the archives hold them; a raw
+// member's bytes are checked against the zip's CRC-32 by zlib's crc32, where inflate
+// checks a zlib stream's own checksum.
 bool InflateInMemory(bool raw, std::vector<char>& out, bool check)
 {
     for (const tSample& s : cArchiveBench::Get().m_Samples) {
@@ -157,8 +163,11 @@ bool InflateInMemory(bool raw, std::vector<char>& out, bool check)
         const int result = inflate(&z, Z_FINISH);
         const uLong got = z.total_out;
         inflateEnd(&z);
-        if (result != Z_STREAM_END || got != s.m_Data.size() ||
-            (check && memcmp(out.data(), s.m_Data.data(), got) != 0))
+        if (result != Z_STREAM_END || got != s.m_Data.size())
+            return false;
+        if (raw && crc32_z(0, reinterpret_cast<const Bytef*>(out.data()), got) != s.m_dwCrc)
+            return false;
+        if (check && memcmp(out.data(), s.m_Data.data(), got) != 0)
             return false;
     }
     return true;
