@@ -379,6 +379,52 @@ template <bool ray, bool fromCorner = false>
 inline bool CellCrossingLanes(const uint16_t* heights, int verts, const tVect3& p, const tVect3& q, int x, int z,
                               tVect3* point, tVect3* normal, float* at);
 
+// A ray's first crossing from above of the block's cell (x, z) by p..q (block units), as
+// CellCrossingLanes<true> finds it, but with the triangles' planes taken from the cell's corner
+// heights: each triangle is y = base + g . (u, v) over the cell's square (u, v in 0..1), its unscaled
+// normal (-g.x, 1, -g.z) the same whole numbers. The edges are those of the square and its diagonal
+// in the cell's own units, scaled by f0 - f1 as there; the lanes hold the two triangles.
+[[gnu::always_inline]] inline bool HeightCellCrossing(const uint16_t* heights, int verts, const tVect3& p,
+                                                      const tVect3& q, int x, int z, tVect3* point,
+                                                      tVect3* normal, float* at)
+{
+    const uint16_t* h = heights + z * verts + x;
+    const float h00 = float(h[0]), h10 = float(h[1]), h01 = float(h[verts]), h11 = float(h[verts + 1]);
+    // A parity the data decides: lanes chosen by a mask, not a branch.
+    const tLaneMask odd = tLaneMask{} - int32_t((x + z) & 1);
+    const auto pick = [&](tLanes a, tLanes b) __attribute__((always_inline)) {
+        return tLanes((odd & tLaneMask(a)) | (~odd & tLaneMask(b)));
+    };
+    // Parity 0 splits by u = v (first triangle above it), parity 1 by u + v = 1 (first below it).
+    const tLanes nx = pick(tLanes{ h00 - h10, h01 - h11, 0.0f, 0.0f }, tLanes{ h01 - h11, h00 - h10, 0.0f, 0.0f });
+    const tLanes nz = tLanes{ h00 - h01, h10 - h11, 0.0f, 0.0f };
+    const tLanes base = pick(tLanes{ h00, h01 + h10 - h11, 0.0f, 0.0f }, tLanes{ h00, h00, 0.0f, 0.0f });
+    const float pu = p.x - float(x), pv = p.z - float(z), qu = q.x - float(x), qv = q.z - float(z);
+    const tLanes f0 = (p.y - base) + nx * pu + nz * pv, f1 = (q.y - base) + nx * qu + nz * qv;
+    // Each triangle's coordinates a, b: parity 0's second triangle mirrored over the diagonal,
+    // parity 1's turned about the square's centre, so that one set of edges serves both lanes.
+    const tLanes pa = pick(tLanes{ pu, 1.0f - pu, 0.0f, 0.0f }, tLanes{ pu, pv, 0.0f, 0.0f });
+    const tLanes pb = pick(tLanes{ pv, 1.0f - pv, 0.0f, 0.0f }, tLanes{ pv, pu, 0.0f, 0.0f });
+    const tLanes qa = pick(tLanes{ qu, 1.0f - qu, 0.0f, 0.0f }, tLanes{ qu, qv, 0.0f, 0.0f });
+    const tLanes qb = pick(tLanes{ qv, 1.0f - qv, 0.0f, 0.0f }, tLanes{ qv, qu, 0.0f, 0.0f });
+    const tLanes scale = f0 - f1, ea = f0 * qa - f1 * pa, eb = f0 * qb - f1 * pb;
+    // Parity 0: a >= 0, b >= a, b <= 1; parity 1: a >= 0, b >= 0, a + b <= 1.
+    const tLanes e2 = pick(eb, eb - ea), e3 = pick(scale - ea - eb, scale - eb);
+    // The ray's rule makes the scale positive wherever a lane crosses.
+    const tLanes slack = scale * -1e-5f;
+    const tLaneMask crosses = (f0 > 0.0f) & (f1 <= 0.0f);
+    const tLaneMask inside = (ea >= slack) & (e2 >= slack) & (e3 >= slack);
+    const unsigned found = unsigned(_mm_movemask_ps(__m128(crosses & inside)));
+    if (!found)
+        return false;
+    const int i = found & 1 ? 0 : 1;
+    const float t = f0[i] / (f0[i] - f1[i]);
+    *point = tVect3(p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t, p.z + (q.z - p.z) * t);
+    *normal = tVect3(nx[i], 1.0f, nz[i]);
+    *at = t;
+    return true;
+}
+
 // The heights ya..yb widened by m and by two steps more, the slack of the whole-step bounds
 // the walk compared before: the bounds the records are compared with.
 [[gnu::always_inline]] inline void HeightBounds(float ya, float yb, float m, float& lo, float& hi)
@@ -446,7 +492,7 @@ template <bool ray>
         return CellCrossingLanes<false>(heights, t.m_nBlockVerts, p, q, x & mask, z & mask, nullptr, nullptr, nullptr);
     tVect3 h, m;
     float at = 0.0f;
-    if (CellCrossingLanes<true>(heights, t.m_nBlockVerts, p, q, x & mask, z & mask, &h, &m, &at)
+    if (HeightCellCrossing(heights, t.m_nBlockVerts, p, q, x & mask, z & mask, &h, &m, &at)
         && ta + (tb - ta) * at < bestT) {
         bestT = ta + (tb - ta) * at;
         *point = tVect3(h.x + ox, h.y, h.z + oz);
@@ -655,6 +701,9 @@ template <int Q>
         alignas(16) float enterAt[16];
         for (unsigned found = test(D - 1, x, z, enterAt); found; found &= found - 1) {
             const int f = __builtin_ctz(found);
+            // As for a node: a cell the segment enters past a crossing found holds no nearer one.
+            if (enterAt[f] > bestT)
+                continue;
             const int fx = 4 * x + (f & 3), fz = 4 * z + (f >> 2);
             const int cx = flipX ? int(side) - 1 - fx : fx, cz = flipZ ? int(side) - 1 - fz : fz;
             // The cell's row along the major axis, in the row walk's frame.
