@@ -642,7 +642,8 @@ template <bool ray>
 // axes: those the segment may reach are taken in that order, the first now and the others from a
 // stack that a nearer crossing cuts short. A cell is tested as the row walk tests it, against the
 // part of the segment over its row, so that the crossing found is the row walk's.
-template <int Q>
+// A segment that falls (Down) is at its lowest where it leaves a child and highest where it enters.
+template <int Q, bool Down>
 [[gnu::noinline]] bool WalkQuad(const cTerrain& t, const cTerrain::tSegmentWalk& walk, const tWalkSpan& span,
                                 tVect3* point, tVect3* normal)
 {
@@ -657,6 +658,7 @@ template <int Q>
     const float sx = flipX ? side - s.x : s.x, sz = flipZ ? side - s.z : s.z;
     const float idx = zMajor ? walk.m_fInvMinor : inv, idz = zMajor ? inv : walk.m_fInvMinor;
     const float heightMargin = walk.m_fRiseMargin + 2.0f;
+    const float yLow = s.y - heightMargin, yHigh = s.y + heightMargin;
     const auto record = [](const float* p) __attribute__((always_inline)) {
         const __m128 v = _mm_loadu_ps(p);
         return tLanes(flipX ? _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 1, 2, 3)) : v);
@@ -686,11 +688,11 @@ template <int Q>
         for (int r = 0; r < 4; ++r) {
             const float zEnter = (float(r) * quarter + z0) * idz, zLeave = zEnter + width * idz;
             const tLanes in = MaxLanes(xEnter, tLanes{} + zEnter), out = MinLanes(xLeave, tLanes{} + zLeave);
-            const tLanes yIn = s.y + rise * in, yOut = s.y + rise * out;
+            // The span's heights widened by the margin, lowest and highest.
+            const tLanes low = yLow + rise * (Down ? out : in), high = yHigh + rise * (Down ? in : out);
             const int j = flipZ ? 3 - r : r;
             const tLanes lo = record(node.m_afLo + 4 * j), hi = record(node.m_afHi + 4 * j);
-            const tLaneMask reach = (in <= out) & (MinLanes(yIn, yOut) <= hi + heightMargin)
-                                    & (MaxLanes(yIn, yOut) >= lo - heightMargin);
+            const tLaneMask reach = (in <= out) & (low <= hi) & (high >= lo);
             found |= unsigned(_mm_movemask_ps(__m128(reach))) << (4 * r);
             _mm_store_ps(enterAt + 4 * r, __m128(in));
         }
@@ -758,9 +760,11 @@ bool WalkRay(const cTerrain& t, const cTerrain::tSegmentWalk& walk, tVect3* poin
         return false;
     if (walk.m_fMajor * (span.m_fT1 - span.m_fT0) < 0x1p-8f)
         return WalkGrid<true>(t, walk, point, normal);
-    static constexpr bool (*kWalks[4])(const cTerrain&, const cTerrain::tSegmentWalk&, const tWalkSpan&, tVect3*,
-                                       tVect3*) = { WalkQuad<0>, WalkQuad<1>, WalkQuad<2>, WalkQuad<3> };
-    return kWalks[walk.m_nQuadrant](t, walk, span, point, normal);
+    static constexpr bool (*kWalks[8])(const cTerrain&, const cTerrain::tSegmentWalk&, const tWalkSpan&, tVect3*,
+                                       tVect3*) = { WalkQuad<0, false>, WalkQuad<1, false>, WalkQuad<2, false>,
+                                                    WalkQuad<3, false>, WalkQuad<0, true>,  WalkQuad<1, true>,
+                                                    WalkQuad<2, true>,  WalkQuad<3, true> };
+    return kWalks[walk.m_nQuadrant | int(walk.m_fRise < 0.0f) << 2](t, walk, span, point, normal);
 }
 
 // Height codes per height step.
