@@ -12,8 +12,11 @@
 // over cell records that keep corners, planes and normals from segment to segment.
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
+#include <type_traits>
+#include <utility>
 #include <xmmintrin.h>
 
 #include "engine/core/math/CollDatas.h"
@@ -639,16 +642,16 @@ template <bool ray>
 // either axis, its heights over the span against the child's. In the frame mirrored so that the
 // segment runs towards +x and +z (the quadrant Q's, its records' lanes and rows reordered to it),
 // children in the order of their places come along the segment before any child past them on both
-// axes: those the segment may reach are taken in that order, the first now and the others from a
-// stack that a nearer crossing cuts short. A cell is tested as the row walk tests it, against the
+// axes: those the segment may reach are taken in that order, depth first, and a nearer crossing
+// found cuts the rest short. A cell is tested as the row walk tests it, against the
 // part of the segment over its row, so that the crossing found is the row walk's.
 // A segment that falls (Down) is at its lowest where it leaves a child and highest where it enters.
-template <int Q, bool Down>
+template <int Q, bool Down, int D>
 [[gnu::noinline]] bool WalkQuad(const cTerrain& t, const cTerrain::tSegmentWalk& walk, const tWalkSpan& span,
                                 tVect3* point, tVect3* normal)
 {
     constexpr int flipX = Q & 1, flipZ = Q >> 1;
-    const int D = t.m_nRayQuadDepth, L = t.m_nLevels, cellsX = t.m_nBlocksX << L, cellsZ = t.m_nBlocksZ << L;
+    const int L = t.m_nLevels, cellsX = t.m_nBlocksX << L, cellsZ = t.m_nBlocksZ << L;
     const bool zMajor = walk.m_bZMajor;
     const tVect3& s = walk.m_vStart;
     const tVect3& e = walk.m_vEnd;
@@ -663,15 +666,6 @@ template <int Q, bool Down>
         const __m128 v = _mm_loadu_ps(p);
         return tLanes(flipX ? _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 1, 2, 3)) : v);
     };
-    // Per level on the way down, the node (its place in the mirrored frame), the children not yet
-    // taken and where the segment enters each.
-    struct tFrame
-    {
-        alignas(16) float m_afEnter[16];
-        int32_t m_nX, m_nZ;
-        unsigned m_nLeft;
-    };
-    tFrame frames[6];
     float bestT = 2.0f;
     const cTerrain::tRayQuad* const nodes = t.m_RayQuad.data();
     // The children of node (x, z) on the level that the segment may reach, their entries to frame.
@@ -716,35 +710,31 @@ template <int Q, bool Down>
             TakeCell<true>(t, s, e, cx, cz, ta, tb, bestT, point, normal);
         }
     };
-    if (D == 1) {
+    if constexpr (D == 1) {
         cells(0, 0);
-        return bestT <= 1.0f;
-    }
-    frames[0] = { {}, 0, 0, 0 };
-    frames[0].m_nLeft = test(0, 0, 0, frames[0].m_afEnter);
-    int level = 0;
-    while (level >= 0) {
-        tFrame& frame = frames[level];
-        const unsigned left = frame.m_nLeft;
-        if (!left) {
-            --level;
-            continue;
-        }
-        const int f = __builtin_ctz(left);
-        frame.m_nLeft = left & (left - 1);
-        // A child the segment enters past a crossing found holds no nearer one.
-        if (frame.m_afEnter[f] > bestT)
-            continue;
-        const int x = 4 * frame.m_nX + (f & 3), z = 4 * frame.m_nZ + (f >> 2);
-        if (level + 1 == D - 1) {
-            cells(x, z);
-            continue;
-        }
-        tFrame& below = frames[level + 1];
-        below.m_nX = x;
-        below.m_nZ = z;
-        below.m_nLeft = test(level + 1, x, z, below.m_afEnter);
-        ++level;
+    } else {
+        // Each level's children the segment may reach, nearest places first; the levels are the
+        // compiler's, so that each one's mask stays in a register.
+        const auto descend = [&](auto self, auto level, int x, int z, const float* enterAt, unsigned left)
+                                 __attribute__((always_inline)) {
+            for (; left; left &= left - 1) {
+                const int f = __builtin_ctz(left);
+                // A child the segment enters past a crossing found holds no nearer one.
+                if (enterAt[f] > bestT)
+                    continue;
+                const int cx = 4 * x + (f & 3), cz = 4 * z + (f >> 2);
+                if constexpr (level() + 2 == D) {
+                    cells(cx, cz);
+                } else {
+                    alignas(16) float enter[16];
+                    const unsigned found = test(level() + 1, cx, cz, enter);
+                    self(self, std::integral_constant<int, level() + 1>{}, cx, cz, enter, found);
+                }
+            }
+        };
+        alignas(16) float enter[16];
+        const unsigned found = test(0, 0, 0, enter);
+        descend(descend, std::integral_constant<int, 0>{}, 0, 0, enter, found);
     }
     return bestT <= 1.0f;
 }
@@ -760,11 +750,13 @@ bool WalkRay(const cTerrain& t, const cTerrain::tSegmentWalk& walk, tVect3* poin
         return false;
     if (walk.m_fMajor * (span.m_fT1 - span.m_fT0) < 0x1p-8f)
         return WalkGrid<true>(t, walk, point, normal);
-    static constexpr bool (*kWalks[8])(const cTerrain&, const cTerrain::tSegmentWalk&, const tWalkSpan&, tVect3*,
-                                       tVect3*) = { WalkQuad<0, false>, WalkQuad<1, false>, WalkQuad<2, false>,
-                                                    WalkQuad<3, false>, WalkQuad<0, true>,  WalkQuad<1, true>,
-                                                    WalkQuad<2, true>,  WalkQuad<3, true> };
-    return kWalks[walk.m_nQuadrant | int(walk.m_fRise < 0.0f) << 2](t, walk, span, point, normal);
+    using tWalk = bool (*)(const cTerrain&, const cTerrain::tSegmentWalk&, const tWalkSpan&, tVect3*, tVect3*);
+    static constexpr auto kWalks = []<int... K>(std::integer_sequence<int, K...>) {
+        // Walk (depth - 1) * 8 + quadrant + 4 for a falling segment.
+        return std::array<tWalk, sizeof...(K)>{ WalkQuad<K & 3, bool(K & 4), K / 8 + 1>... };
+    }(std::make_integer_sequence<int, 40>{});
+    const int which = (t.m_nRayQuadDepth - 1) * 8 + walk.m_nQuadrant + 4 * int(walk.m_fRise < 0.0f);
+    return kWalks[size_t(which)](t, walk, span, point, normal);
 }
 
 // Height codes per height step.
