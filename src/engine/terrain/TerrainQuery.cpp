@@ -186,6 +186,13 @@ using tLaneMask = int32_t __attribute__((vector_size(16)));
     return tLanes(_mm_max_ps(__m128(a), __m128(b)));
 }
 
+// Lane K of v in every lane.
+template <int K>
+[[gnu::always_inline]] inline tLanes Lane(tLanes v)
+{
+    return tLanes(_mm_shuffle_ps(__m128(v), __m128(v), _MM_SHUFFLE(K, K, K, K)));
+}
+
 // The cell of coordinate v: -1 below 0, side from side on.
 inline int CellOf(float v, float side)
 {
@@ -668,37 +675,63 @@ template <int Q, bool Down, int D>
     };
     float bestT = 2.0f;
     const cTerrain::tRayQuad* const nodes = t.m_RayQuad.data();
-    // The children of node (x, z) on the level that the segment may reach, their entries to frame.
-    const auto test = [&](int level, int x, int z, float* enterAt) __attribute__((always_inline)) {
-        const int shift = 2 * (D - level - 1), last = (1 << (2 * level)) - 1;
+    // Per level, the steps in t between a node's lines on either axis and the span of a child's
+    // square widened by the margin: a child's lines are its parent's line and these steps on, with
+    // no conversion from its place on the way down.
+    tLanes xSteps[D], zSteps[D];
+    float xWidths[D], zWidths[D];
+    for (int level = 0; level < D; ++level) {
+        const float quarter = float(1 << (2 * (D - level - 1))), width = quarter + 2.0f * margin;
+        xSteps[level] = tLanes{ 0.0f, 1.0f, 2.0f, 3.0f } * (quarter * idx);
+        zSteps[level] = tLanes{ 0.0f, 1.0f, 2.0f, 3.0f } * (quarter * idz);
+        xWidths[level] = width * idx;
+        zWidths[level] = width * idz;
+    }
+    // A tested node's children: where the segment enters each, and the t of their first lines.
+    struct tChildren
+    {
+        alignas(16) float m_afEnter[16];
+        alignas(16) float m_afX[4];
+        alignas(16) float m_afZ[4];
+    };
+    // The children of node (x, z) on the level, its first lines at xLine and zLine (less the
+    // margin), that the segment may reach.
+    const auto test = [&](int level, int x, int z, float xLine, float zLine, tChildren& children)
+                          __attribute__((always_inline)) {
+        const int last = (1 << (2 * level)) - 1;
         const int ox = flipX ? last - x : x, oz = flipZ ? last - z : z;
         const cTerrain::tRayQuad& node = nodes[((1 << (4 * level)) - 1) / 15 + (oz << (2 * level)) + ox];
-        const float quarter = float(1 << shift), width = (quarter + 2.0f * margin);
-        const float x0 = float(x << (shift + 2)) - sx - margin, z0 = float(z << (shift + 2)) - sz - margin;
-        const tLanes xs = (tLanes{ 0.0f, 1.0f, 2.0f, 3.0f } * quarter + x0) * idx;
+        const tLanes xs = xLine + xSteps[level], zs = zLine + zSteps[level];
+        _mm_store_ps(children.m_afX, __m128(xs));
+        _mm_store_ps(children.m_afZ, __m128(zs));
         const tLanes xEnter = MaxLanes(xs, tLanes{} + t0);
-        const tLanes xLeave = MinLanes(xs + width * idx, tLanes{} + std::min(t1, bestT));
+        const tLanes xLeave = MinLanes(xs + xWidths[level], tLanes{} + std::min(t1, bestT));
+        const tLanes zLeaves = zs + zWidths[level];
         unsigned found = 0;
-        for (int r = 0; r < 4; ++r) {
-            const float zEnter = (float(r) * quarter + z0) * idz, zLeave = zEnter + width * idz;
-            const tLanes in = MaxLanes(xEnter, tLanes{} + zEnter), out = MinLanes(xLeave, tLanes{} + zLeave);
+        const auto row = [&](auto r) __attribute__((always_inline)) {
+            const tLanes zEnter = Lane<decltype(r)::value>(zs), zLeave = Lane<decltype(r)::value>(zLeaves);
+            const tLanes in = MaxLanes(xEnter, zEnter), out = MinLanes(xLeave, zLeave);
             // The span's heights widened by the margin, lowest and highest.
             const tLanes low = yLow + rise * (Down ? out : in), high = yHigh + rise * (Down ? in : out);
-            const int j = flipZ ? 3 - r : r;
+            const int j = flipZ ? 3 - r() : r();
             const tLanes lo = record(node.m_afLo + 4 * j), hi = record(node.m_afHi + 4 * j);
             const tLaneMask reach = (in <= out) & (low <= hi) & (high >= lo);
-            found |= unsigned(_mm_movemask_ps(__m128(reach))) << (4 * r);
-            _mm_store_ps(enterAt + 4 * r, __m128(in));
-        }
+            found |= unsigned(_mm_movemask_ps(__m128(reach))) << (4 * r());
+            return in;
+        };
+        _mm_store_ps(children.m_afEnter, __m128(row(std::integral_constant<int, 0>{})));
+        _mm_store_ps(children.m_afEnter + 4, __m128(row(std::integral_constant<int, 1>{})));
+        _mm_store_ps(children.m_afEnter + 8, __m128(row(std::integral_constant<int, 2>{})));
+        _mm_store_ps(children.m_afEnter + 12, __m128(row(std::integral_constant<int, 3>{})));
         return found;
     };
     // The cells of a lowest node (x, z) that the segment may reach, each tested.
-    const auto cells = [&](int x, int z) __attribute__((always_inline)) {
-        alignas(16) float enterAt[16];
-        for (unsigned found = test(D - 1, x, z, enterAt); found; found &= found - 1) {
+    const auto cells = [&](int x, int z, float xLine, float zLine) __attribute__((always_inline)) {
+        tChildren children;
+        for (unsigned found = test(D - 1, x, z, xLine, zLine, children); found; found &= found - 1) {
             const int f = __builtin_ctz(found);
             // As for a node: a cell the segment enters past a crossing found holds no nearer one.
-            if (enterAt[f] > bestT)
+            if (children.m_afEnter[f] > bestT)
                 continue;
             const int fx = 4 * x + (f & 3), fz = 4 * z + (f >> 2);
             const int cx = flipX ? int(side) - 1 - fx : fx, cz = flipZ ? int(side) - 1 - fz : fz;
@@ -710,31 +743,33 @@ template <int Q, bool Down, int D>
             TakeCell<true>(t, s, e, cx, cz, ta, tb, bestT, point, normal);
         }
     };
+    const float xRoot = (-sx - margin) * idx, zRoot = (-sz - margin) * idz;
     if constexpr (D == 1) {
-        cells(0, 0);
+        cells(0, 0, xRoot, zRoot);
     } else {
         // Each level's children the segment may reach, nearest places first; the levels are the
         // compiler's, so that each one's mask stays in a register.
-        const auto descend = [&](auto self, auto level, int x, int z, const float* enterAt, unsigned left)
+        const auto descend = [&](auto self, auto level, int x, int z, const tChildren& children, unsigned left)
                                  __attribute__((always_inline)) {
             for (; left; left &= left - 1) {
                 const int f = __builtin_ctz(left);
                 // A child the segment enters past a crossing found holds no nearer one.
-                if (enterAt[f] > bestT)
+                if (children.m_afEnter[f] > bestT)
                     continue;
                 const int cx = 4 * x + (f & 3), cz = 4 * z + (f >> 2);
+                const float xLine = children.m_afX[f & 3], zLine = children.m_afZ[f >> 2];
                 if constexpr (level() + 2 == D) {
-                    cells(cx, cz);
+                    cells(cx, cz, xLine, zLine);
                 } else {
-                    alignas(16) float enter[16];
-                    const unsigned found = test(level() + 1, cx, cz, enter);
-                    self(self, std::integral_constant<int, level() + 1>{}, cx, cz, enter, found);
+                    tChildren below;
+                    const unsigned found = test(level() + 1, cx, cz, xLine, zLine, below);
+                    self(self, std::integral_constant<int, level() + 1>{}, cx, cz, below, found);
                 }
             }
         };
-        alignas(16) float enter[16];
-        const unsigned found = test(0, 0, 0, enter);
-        descend(descend, std::integral_constant<int, 0>{}, 0, 0, enter, found);
+        tChildren children;
+        const unsigned found = test(0, 0, 0, xRoot, zRoot, children);
+        descend(descend, std::integral_constant<int, 0>{}, 0, 0, children, found);
     }
     return bestT <= 1.0f;
 }
