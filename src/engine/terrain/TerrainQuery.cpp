@@ -726,7 +726,18 @@ template <int Q, bool Down, int D>
         return found;
     };
     // The cells of a lowest node (x, z) that the segment may reach, each tested.
+    // The cells' rows along the major axis in the row walk's frame are the mirrored frame's places
+    // moved by this much.
+    const int rowShift = zMajor ? (flipZ ? cellsZ - int(side) : 0) : (flipX ? cellsX - int(side) : 0);
     const auto cells = [&](int x, int z, float xLine, float zLine) __attribute__((always_inline)) {
+        // The parts of the segment over the node's four rows, for its cells' tests; in lanes beside the
+        // bounds' test rather than after it, one cell at a time.
+        const tLanes rows = float(4 * (zMajor ? z : x) + rowShift) + tLanes{ 0.0f, 1.0f, 2.0f, 3.0f };
+        const tLanes lo0 = tLanes{} + t0, hi1 = tLanes{} + t1;
+        alignas(16) float tas[4], tbs[4];
+        _mm_store_ps(tas, __m128(MaxLanes(MinLanes(MaxLanes((rows - major0) * inv, lo0), hi1) - tMargin, tLanes{})));
+        _mm_store_ps(tbs, __m128(MinLanes(MinLanes(MaxLanes((rows + 1.0f - major0) * inv, lo0), hi1) + tMargin,
+                                          tLanes{} + 1.0f)));
         tChildren children;
         for (unsigned found = test(D - 1, x, z, xLine, zLine, children); found; found &= found - 1) {
             const int f = __builtin_ctz(found);
@@ -735,12 +746,8 @@ template <int Q, bool Down, int D>
                 continue;
             const int fx = 4 * x + (f & 3), fz = 4 * z + (f >> 2);
             const int cx = flipX ? int(side) - 1 - fx : fx, cz = flipZ ? int(side) - 1 - fz : fz;
-            // The cell's row along the major axis, in the row walk's frame.
-            const int kx = flipX ? cellsX - 1 - cx : cx, kz = flipZ ? cellsZ - 1 - cz : cz;
-            const float row = float(zMajor ? kz : kx);
-            const float ta = std::max(std::min(std::max((row - major0) * inv, t0), t1) - tMargin, 0.0f);
-            const float tb = std::min(std::min(std::max((row + 1.0f - major0) * inv, t0), t1) + tMargin, 1.0f);
-            TakeCell<true>(t, s, e, cx, cz, ta, tb, bestT, point, normal);
+            const int k = zMajor ? f >> 2 : f & 3;
+            TakeCell<true>(t, s, e, cx, cz, tas[k], tbs[k], bestT, point, normal);
         }
     };
     const float xRoot = (-sx - margin) * idx, zRoot = (-sz - margin) * idz;
