@@ -12,8 +12,11 @@
 // over cell records that keep corners, planes and normals from segment to segment.
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
+#include <type_traits>
+#include <utility>
 #include <xmmintrin.h>
 
 #include "engine/core/math/CollDatas.h"
@@ -181,6 +184,13 @@ using tLaneMask = int32_t __attribute__((vector_size(16)));
 [[gnu::always_inline]] inline tLanes MaxLanes(tLanes a, tLanes b)
 {
     return tLanes(_mm_max_ps(__m128(a), __m128(b)));
+}
+
+// Lane K of v in every lane.
+template <int K>
+[[gnu::always_inline]] inline tLanes Lane(tLanes v)
+{
+    return tLanes(_mm_shuffle_ps(__m128(v), __m128(v), _MM_SHUFFLE(K, K, K, K)));
 }
 
 // The cell of coordinate v: -1 below 0, side from side on.
@@ -379,6 +389,52 @@ template <bool ray, bool fromCorner = false>
 inline bool CellCrossingLanes(const uint16_t* heights, int verts, const tVect3& p, const tVect3& q, int x, int z,
                               tVect3* point, tVect3* normal, float* at);
 
+// A ray's first crossing from above of the block's cell (x, z) by p..q (block units), as
+// CellCrossingLanes<true> finds it, but with the triangles' planes taken from the cell's corner
+// heights: each triangle is y = base + g . (u, v) over the cell's square (u, v in 0..1), its unscaled
+// normal (-g.x, 1, -g.z) the same whole numbers. The edges are those of the square and its diagonal
+// in the cell's own units, scaled by f0 - f1 as there; the lanes hold the two triangles.
+[[gnu::always_inline]] inline bool HeightCellCrossing(const uint16_t* heights, int verts, const tVect3& p,
+                                                      const tVect3& q, int x, int z, tVect3* point,
+                                                      tVect3* normal, float* at)
+{
+    const uint16_t* h = heights + z * verts + x;
+    const float h00 = float(h[0]), h10 = float(h[1]), h01 = float(h[verts]), h11 = float(h[verts + 1]);
+    // A parity the data decides: lanes chosen by a mask, not a branch.
+    const tLaneMask odd = tLaneMask{} - int32_t((x + z) & 1);
+    const auto pick = [&](tLanes a, tLanes b) __attribute__((always_inline)) {
+        return tLanes((odd & tLaneMask(a)) | (~odd & tLaneMask(b)));
+    };
+    // Parity 0 splits by u = v (first triangle above it), parity 1 by u + v = 1 (first below it).
+    const tLanes nx = pick(tLanes{ h00 - h10, h01 - h11, 0.0f, 0.0f }, tLanes{ h01 - h11, h00 - h10, 0.0f, 0.0f });
+    const tLanes nz = tLanes{ h00 - h01, h10 - h11, 0.0f, 0.0f };
+    const tLanes base = pick(tLanes{ h00, h01 + h10 - h11, 0.0f, 0.0f }, tLanes{ h00, h00, 0.0f, 0.0f });
+    const float pu = p.x - float(x), pv = p.z - float(z), qu = q.x - float(x), qv = q.z - float(z);
+    const tLanes f0 = (p.y - base) + nx * pu + nz * pv, f1 = (q.y - base) + nx * qu + nz * qv;
+    // Each triangle's coordinates a, b: parity 0's second triangle mirrored over the diagonal,
+    // parity 1's turned about the square's centre, so that one set of edges serves both lanes.
+    const tLanes pa = pick(tLanes{ pu, 1.0f - pu, 0.0f, 0.0f }, tLanes{ pu, pv, 0.0f, 0.0f });
+    const tLanes pb = pick(tLanes{ pv, 1.0f - pv, 0.0f, 0.0f }, tLanes{ pv, pu, 0.0f, 0.0f });
+    const tLanes qa = pick(tLanes{ qu, 1.0f - qu, 0.0f, 0.0f }, tLanes{ qu, qv, 0.0f, 0.0f });
+    const tLanes qb = pick(tLanes{ qv, 1.0f - qv, 0.0f, 0.0f }, tLanes{ qv, qu, 0.0f, 0.0f });
+    const tLanes scale = f0 - f1, ea = f0 * qa - f1 * pa, eb = f0 * qb - f1 * pb;
+    // Parity 0: a >= 0, b >= a, b <= 1; parity 1: a >= 0, b >= 0, a + b <= 1.
+    const tLanes e2 = pick(eb, eb - ea), e3 = pick(scale - ea - eb, scale - eb);
+    // The ray's rule makes the scale positive wherever a lane crosses.
+    const tLanes slack = scale * -1e-5f;
+    const tLaneMask crosses = (f0 > 0.0f) & (f1 <= 0.0f);
+    const tLaneMask inside = (ea >= slack) & (e2 >= slack) & (e3 >= slack);
+    const unsigned found = unsigned(_mm_movemask_ps(__m128(crosses & inside)));
+    if (!found)
+        return false;
+    const int i = found & 1 ? 0 : 1;
+    const float t = f0[i] / (f0[i] - f1[i]);
+    *point = tVect3(p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t, p.z + (q.z - p.z) * t);
+    *normal = tVect3(nx[i], 1.0f, nz[i]);
+    *at = t;
+    return true;
+}
+
 // The heights ya..yb widened by m and by two steps more, the slack of the whole-step bounds
 // the walk compared before: the bounds the records are compared with.
 [[gnu::always_inline]] inline void HeightBounds(float ya, float yb, float m, float& lo, float& hi)
@@ -446,7 +502,7 @@ template <bool ray>
         return CellCrossingLanes<false>(heights, t.m_nBlockVerts, p, q, x & mask, z & mask, nullptr, nullptr, nullptr);
     tVect3 h, m;
     float at = 0.0f;
-    if (CellCrossingLanes<true>(heights, t.m_nBlockVerts, p, q, x & mask, z & mask, &h, &m, &at)
+    if (HeightCellCrossing(heights, t.m_nBlockVerts, p, q, x & mask, z & mask, &h, &m, &at)
         && ta + (tb - ta) * at < bestT) {
         bestT = ta + (tb - ta) * at;
         *point = tVect3(h.x + ox, h.y, h.z + oz);
@@ -593,15 +649,16 @@ template <bool ray>
 // either axis, its heights over the span against the child's. In the frame mirrored so that the
 // segment runs towards +x and +z (the quadrant Q's, its records' lanes and rows reordered to it),
 // children in the order of their places come along the segment before any child past them on both
-// axes: those the segment may reach are taken in that order, the first now and the others from a
-// stack that a nearer crossing cuts short. A cell is tested as the row walk tests it, against the
+// axes: those the segment may reach are taken in that order, depth first, and a nearer crossing
+// found cuts the rest short. A cell is tested as the row walk tests it, against the
 // part of the segment over its row, so that the crossing found is the row walk's.
-template <int Q>
+// A segment that falls (Down) is at its lowest where it leaves a child and highest where it enters.
+template <int Q, bool Down, int D>
 [[gnu::noinline]] bool WalkQuad(const cTerrain& t, const cTerrain::tSegmentWalk& walk, const tWalkSpan& span,
                                 tVect3* point, tVect3* normal)
 {
     constexpr int flipX = Q & 1, flipZ = Q >> 1;
-    const int D = t.m_nRayQuadDepth, L = t.m_nLevels, cellsX = t.m_nBlocksX << L, cellsZ = t.m_nBlocksZ << L;
+    const int L = t.m_nLevels, cellsX = t.m_nBlocksX << L, cellsZ = t.m_nBlocksZ << L;
     const bool zMajor = walk.m_bZMajor;
     const tVect3& s = walk.m_vStart;
     const tVect3& e = walk.m_vEnd;
@@ -611,89 +668,115 @@ template <int Q>
     const float sx = flipX ? side - s.x : s.x, sz = flipZ ? side - s.z : s.z;
     const float idx = zMajor ? walk.m_fInvMinor : inv, idz = zMajor ? inv : walk.m_fInvMinor;
     const float heightMargin = walk.m_fRiseMargin + 2.0f;
+    const float yLow = s.y - heightMargin, yHigh = s.y + heightMargin;
     const auto record = [](const float* p) __attribute__((always_inline)) {
         const __m128 v = _mm_loadu_ps(p);
         return tLanes(flipX ? _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 1, 2, 3)) : v);
     };
-    // Per level on the way down, the node (its place in the mirrored frame), the children not yet
-    // taken and where the segment enters each.
-    struct tFrame
-    {
-        alignas(16) float m_afEnter[16];
-        int32_t m_nX, m_nZ;
-        unsigned m_nLeft;
-    };
-    tFrame frames[6];
     float bestT = 2.0f;
     const cTerrain::tRayQuad* const nodes = t.m_RayQuad.data();
-    // The children of node (x, z) on the level that the segment may reach, their entries to frame.
-    const auto test = [&](int level, int x, int z, float* enterAt) __attribute__((always_inline)) {
-        const int shift = 2 * (D - level - 1), last = (1 << (2 * level)) - 1;
+    // Per level, the steps in t between a node's lines on either axis and the span of a child's
+    // square widened by the margin: a child's lines are its parent's line and these steps on, with
+    // no conversion from its place on the way down.
+    tLanes xSteps[D], zSteps[D];
+    float xWidths[D], zWidths[D];
+    for (int level = 0; level < D; ++level) {
+        const float quarter = float(1 << (2 * (D - level - 1))), width = quarter + 2.0f * margin;
+        xSteps[level] = tLanes{ 0.0f, 1.0f, 2.0f, 3.0f } * (quarter * idx);
+        zSteps[level] = tLanes{ 0.0f, 1.0f, 2.0f, 3.0f } * (quarter * idz);
+        xWidths[level] = width * idx;
+        zWidths[level] = width * idz;
+    }
+    // A tested node's children: where the segment enters each, and the t of their first lines.
+    struct tChildren
+    {
+        alignas(16) float m_afEnter[16];
+        alignas(16) float m_afX[4];
+        alignas(16) float m_afZ[4];
+    };
+    // The children of node (x, z) on the level, its first lines at xLine and zLine (less the
+    // margin), that the segment may reach.
+    const auto test = [&](int level, int x, int z, float xLine, float zLine, tChildren& children)
+                          __attribute__((always_inline)) {
+        const int last = (1 << (2 * level)) - 1;
         const int ox = flipX ? last - x : x, oz = flipZ ? last - z : z;
         const cTerrain::tRayQuad& node = nodes[((1 << (4 * level)) - 1) / 15 + (oz << (2 * level)) + ox];
-        const float quarter = float(1 << shift), width = (quarter + 2.0f * margin);
-        const float x0 = float(x << (shift + 2)) - sx - margin, z0 = float(z << (shift + 2)) - sz - margin;
-        const tLanes xs = (tLanes{ 0.0f, 1.0f, 2.0f, 3.0f } * quarter + x0) * idx;
+        const tLanes xs = xLine + xSteps[level], zs = zLine + zSteps[level];
+        _mm_store_ps(children.m_afX, __m128(xs));
+        _mm_store_ps(children.m_afZ, __m128(zs));
         const tLanes xEnter = MaxLanes(xs, tLanes{} + t0);
-        const tLanes xLeave = MinLanes(xs + width * idx, tLanes{} + std::min(t1, bestT));
+        const tLanes xLeave = MinLanes(xs + xWidths[level], tLanes{} + std::min(t1, bestT));
+        const tLanes zLeaves = zs + zWidths[level];
         unsigned found = 0;
-        for (int r = 0; r < 4; ++r) {
-            const float zEnter = (float(r) * quarter + z0) * idz, zLeave = zEnter + width * idz;
-            const tLanes in = MaxLanes(xEnter, tLanes{} + zEnter), out = MinLanes(xLeave, tLanes{} + zLeave);
-            const tLanes yIn = s.y + rise * in, yOut = s.y + rise * out;
-            const int j = flipZ ? 3 - r : r;
+        const auto row = [&](auto r) __attribute__((always_inline)) {
+            const tLanes zEnter = Lane<decltype(r)::value>(zs), zLeave = Lane<decltype(r)::value>(zLeaves);
+            const tLanes in = MaxLanes(xEnter, zEnter), out = MinLanes(xLeave, zLeave);
+            // The span's heights widened by the margin, lowest and highest.
+            const tLanes low = yLow + rise * (Down ? out : in), high = yHigh + rise * (Down ? in : out);
+            const int j = flipZ ? 3 - r() : r();
             const tLanes lo = record(node.m_afLo + 4 * j), hi = record(node.m_afHi + 4 * j);
-            const tLaneMask reach = (in <= out) & (MinLanes(yIn, yOut) <= hi + heightMargin)
-                                    & (MaxLanes(yIn, yOut) >= lo - heightMargin);
-            found |= unsigned(_mm_movemask_ps(__m128(reach))) << (4 * r);
-            _mm_store_ps(enterAt + 4 * r, __m128(in));
-        }
+            const tLaneMask reach = (in <= out) & (low <= hi) & (high >= lo);
+            found |= unsigned(_mm_movemask_ps(__m128(reach))) << (4 * r());
+            return in;
+        };
+        _mm_store_ps(children.m_afEnter, __m128(row(std::integral_constant<int, 0>{})));
+        _mm_store_ps(children.m_afEnter + 4, __m128(row(std::integral_constant<int, 1>{})));
+        _mm_store_ps(children.m_afEnter + 8, __m128(row(std::integral_constant<int, 2>{})));
+        _mm_store_ps(children.m_afEnter + 12, __m128(row(std::integral_constant<int, 3>{})));
         return found;
     };
     // The cells of a lowest node (x, z) that the segment may reach, each tested.
-    const auto cells = [&](int x, int z) __attribute__((always_inline)) {
-        alignas(16) float enterAt[16];
-        for (unsigned found = test(D - 1, x, z, enterAt); found; found &= found - 1) {
+    // The cells' rows along the major axis in the row walk's frame are the mirrored frame's places
+    // moved by this much.
+    const int rowShift = zMajor ? (flipZ ? cellsZ - int(side) : 0) : (flipX ? cellsX - int(side) : 0);
+    const auto cells = [&](int x, int z, float xLine, float zLine) __attribute__((always_inline)) {
+        // The parts of the segment over the node's four rows, for its cells' tests; in lanes beside the
+        // bounds' test rather than after it, one cell at a time.
+        const tLanes rows = float(4 * (zMajor ? z : x) + rowShift) + tLanes{ 0.0f, 1.0f, 2.0f, 3.0f };
+        const tLanes lo0 = tLanes{} + t0, hi1 = tLanes{} + t1;
+        alignas(16) float tas[4], tbs[4];
+        _mm_store_ps(tas, __m128(MaxLanes(MinLanes(MaxLanes((rows - major0) * inv, lo0), hi1) - tMargin, tLanes{})));
+        _mm_store_ps(tbs, __m128(MinLanes(MinLanes(MaxLanes((rows + 1.0f - major0) * inv, lo0), hi1) + tMargin,
+                                          tLanes{} + 1.0f)));
+        tChildren children;
+        for (unsigned found = test(D - 1, x, z, xLine, zLine, children); found; found &= found - 1) {
             const int f = __builtin_ctz(found);
+            // As for a node: a cell the segment enters past a crossing found holds no nearer one.
+            if (children.m_afEnter[f] > bestT)
+                continue;
             const int fx = 4 * x + (f & 3), fz = 4 * z + (f >> 2);
             const int cx = flipX ? int(side) - 1 - fx : fx, cz = flipZ ? int(side) - 1 - fz : fz;
-            // The cell's row along the major axis, in the row walk's frame.
-            const int kx = flipX ? cellsX - 1 - cx : cx, kz = flipZ ? cellsZ - 1 - cz : cz;
-            const float row = float(zMajor ? kz : kx);
-            const float ta = std::max(std::min(std::max((row - major0) * inv, t0), t1) - tMargin, 0.0f);
-            const float tb = std::min(std::min(std::max((row + 1.0f - major0) * inv, t0), t1) + tMargin, 1.0f);
-            TakeCell<true>(t, s, e, cx, cz, ta, tb, bestT, point, normal);
+            const int k = zMajor ? f >> 2 : f & 3;
+            TakeCell<true>(t, s, e, cx, cz, tas[k], tbs[k], bestT, point, normal);
         }
     };
-    if (D == 1) {
-        cells(0, 0);
-        return bestT <= 1.0f;
-    }
-    frames[0] = { {}, 0, 0, 0 };
-    frames[0].m_nLeft = test(0, 0, 0, frames[0].m_afEnter);
-    int level = 0;
-    while (level >= 0) {
-        tFrame& frame = frames[level];
-        const unsigned left = frame.m_nLeft;
-        if (!left) {
-            --level;
-            continue;
-        }
-        const int f = __builtin_ctz(left);
-        frame.m_nLeft = left & (left - 1);
-        // A child the segment enters past a crossing found holds no nearer one.
-        if (frame.m_afEnter[f] > bestT)
-            continue;
-        const int x = 4 * frame.m_nX + (f & 3), z = 4 * frame.m_nZ + (f >> 2);
-        if (level + 1 == D - 1) {
-            cells(x, z);
-            continue;
-        }
-        tFrame& below = frames[level + 1];
-        below.m_nX = x;
-        below.m_nZ = z;
-        below.m_nLeft = test(level + 1, x, z, below.m_afEnter);
-        ++level;
+    const float xRoot = (-sx - margin) * idx, zRoot = (-sz - margin) * idz;
+    if constexpr (D == 1) {
+        cells(0, 0, xRoot, zRoot);
+    } else {
+        // Each level's children the segment may reach, nearest places first; the levels are the
+        // compiler's, so that each one's mask stays in a register.
+        const auto descend = [&](auto self, auto level, int x, int z, const tChildren& children, unsigned left)
+                                 __attribute__((always_inline)) {
+            for (; left; left &= left - 1) {
+                const int f = __builtin_ctz(left);
+                // A child the segment enters past a crossing found holds no nearer one.
+                if (children.m_afEnter[f] > bestT)
+                    continue;
+                const int cx = 4 * x + (f & 3), cz = 4 * z + (f >> 2);
+                const float xLine = children.m_afX[f & 3], zLine = children.m_afZ[f >> 2];
+                if constexpr (level() + 2 == D) {
+                    cells(cx, cz, xLine, zLine);
+                } else {
+                    tChildren below;
+                    const unsigned found = test(level() + 1, cx, cz, xLine, zLine, below);
+                    self(self, std::integral_constant<int, level() + 1>{}, cx, cz, below, found);
+                }
+            }
+        };
+        tChildren children;
+        const unsigned found = test(0, 0, 0, xRoot, zRoot, children);
+        descend(descend, std::integral_constant<int, 0>{}, 0, 0, children, found);
     }
     return bestT <= 1.0f;
 }
@@ -709,9 +792,13 @@ bool WalkRay(const cTerrain& t, const cTerrain::tSegmentWalk& walk, tVect3* poin
         return false;
     if (walk.m_fMajor * (span.m_fT1 - span.m_fT0) < 0x1p-8f)
         return WalkGrid<true>(t, walk, point, normal);
-    static constexpr bool (*kWalks[4])(const cTerrain&, const cTerrain::tSegmentWalk&, const tWalkSpan&, tVect3*,
-                                       tVect3*) = { WalkQuad<0>, WalkQuad<1>, WalkQuad<2>, WalkQuad<3> };
-    return kWalks[walk.m_nQuadrant](t, walk, span, point, normal);
+    using tWalk = bool (*)(const cTerrain&, const cTerrain::tSegmentWalk&, const tWalkSpan&, tVect3*, tVect3*);
+    static constexpr auto kWalks = []<int... K>(std::integer_sequence<int, K...>) {
+        // Walk (depth - 1) * 8 + quadrant + 4 for a falling segment.
+        return std::array<tWalk, sizeof...(K)>{ WalkQuad<K & 3, bool(K & 4), K / 8 + 1>... };
+    }(std::make_integer_sequence<int, 40>{});
+    const int which = (t.m_nRayQuadDepth - 1) * 8 + walk.m_nQuadrant + 4 * int(walk.m_fRise < 0.0f);
+    return kWalks[size_t(which)](t, walk, span, point, normal);
 }
 
 // Height codes per height step.
