@@ -464,6 +464,11 @@ private:
     // The hit record of a crossing at point (grid units) with the unscaled normal, its unit
     // length to the last bit as the descent takes it when exact.
     void FinishRayHit(const tVect3& point, const tVect3& normal, bool exact, tRayHit* hit) const;
+    tVect3 WorldPoint(const tVect3& grid) const
+    {
+        return tVect3(grid.x * m_vCellSize.x + m_vOrigin.x, grid.y * m_vCellSize.y + m_vOrigin.y,
+                      grid.z * m_vCellSize.z + m_vOrigin.z);
+    }
     // A cell of the prepared box against the world segment; fills its record on first use.
     int RayHitInCell(int x, int z, const tVect3& start, const tVect3& end, tRayHit* hit);
     int Point2PointBlock(int column, int row, const tSegmentWalk& walk) const;

@@ -193,6 +193,14 @@ template <int K>
     return tLanes(_mm_shuffle_ps(__m128(v), __m128(v), _MM_SHUFFLE(K, K, K, K)));
 }
 
+// The reciprocal square root of each lane refined by one Newton step: within a few units in the
+// last place, without the division's and the root's wait. A crossing's normal is never 0.
+[[gnu::always_inline]] inline tLanes InverseLength(tLanes lenSq)
+{
+    const tLanes r = tLanes(_mm_rsqrt_ps(__m128(lenSq)));
+    return r * (1.5f - 0.5f * lenSq * r * r);
+}
+
 // The cell of coordinate v: -1 below 0, side from side on.
 inline int CellOf(float v, float side)
 {
@@ -393,10 +401,13 @@ inline bool CellCrossingLanes(const uint16_t* heights, int verts, const tVect3& 
 // CellCrossingLanes<true> finds it, but with the triangles' planes taken from the cell's corner
 // heights: each triangle is y = base + g . (u, v) over the cell's square (u, v in 0..1), its unscaled
 // normal (-g.x, 1, -g.z) the same whole numbers. The edges are those of the square and its diagonal
-// in the cell's own units, scaled by f0 - f1 as there; the lanes hold the two triangles.
+// in the cell's own units, scaled by f0 - f1 as there; the lanes hold the two triangles. The
+// normal comes out of unit length in the world's frame (unit's components the grid's units per
+// world unit), as the hit record takes it: found from the heights alone, beside the crossing's
+// test and not after the walk, where it would wait on the walk's end.
 [[gnu::always_inline]] inline bool HeightCellCrossing(const uint16_t* heights, int verts, const tVect3& p,
-                                                      const tVect3& q, int x, int z, tVect3* point,
-                                                      tVect3* normal, float* at)
+                                                      const tVect3& q, int x, int z, const tVect3& unit,
+                                                      tVect3* point, tVect3* normal, float* at)
 {
     const uint16_t* h = heights + z * verts + x;
     const float h00 = float(h[0]), h10 = float(h[1]), h01 = float(h[verts]), h11 = float(h[verts + 1]);
@@ -409,6 +420,9 @@ inline bool CellCrossingLanes(const uint16_t* heights, int verts, const tVect3& 
     const tLanes nx = pick(tLanes{ h00 - h10, h01 - h11, 0.0f, 0.0f }, tLanes{ h01 - h11, h00 - h10, 0.0f, 0.0f });
     const tLanes nz = tLanes{ h00 - h01, h10 - h11, 0.0f, 0.0f };
     const tLanes base = pick(tLanes{ h00, h01 + h10 - h11, 0.0f, 0.0f }, tLanes{ h00, h00, 0.0f, 0.0f });
+    const tLanes wx = nx * unit.x, wz = nz * unit.z;
+    const float wy = unit.y;
+    const tLanes scale = InverseLength(wx * wx + wy * wy + wz * wz);
     const float pu = p.x - float(x), pv = p.z - float(z), qu = q.x - float(x), qv = q.z - float(z);
     const tLanes f0 = (p.y - base) + nx * pu + nz * pv, f1 = (q.y - base) + nx * qu + nz * qv;
     // Each triangle's coordinates a, b: parity 0's second triangle mirrored over the diagonal,
@@ -417,11 +431,11 @@ inline bool CellCrossingLanes(const uint16_t* heights, int verts, const tVect3& 
     const tLanes pb = pick(tLanes{ pv, 1.0f - pv, 0.0f, 0.0f }, tLanes{ pv, pu, 0.0f, 0.0f });
     const tLanes qa = pick(tLanes{ qu, 1.0f - qu, 0.0f, 0.0f }, tLanes{ qu, qv, 0.0f, 0.0f });
     const tLanes qb = pick(tLanes{ qv, 1.0f - qv, 0.0f, 0.0f }, tLanes{ qv, qu, 0.0f, 0.0f });
-    const tLanes scale = f0 - f1, ea = f0 * qa - f1 * pa, eb = f0 * qb - f1 * pb;
+    const tLanes span = f0 - f1, ea = f0 * qa - f1 * pa, eb = f0 * qb - f1 * pb;
     // Parity 0: a >= 0, b >= a, b <= 1; parity 1: a >= 0, b >= 0, a + b <= 1.
-    const tLanes e2 = pick(eb, eb - ea), e3 = pick(scale - ea - eb, scale - eb);
-    // The ray's rule makes the scale positive wherever a lane crosses.
-    const tLanes slack = scale * -1e-5f;
+    const tLanes e2 = pick(eb, eb - ea), e3 = pick(span - ea - eb, span - eb);
+    // The ray's rule makes the span positive wherever a lane crosses.
+    const tLanes slack = span * -1e-5f;
     const tLaneMask crosses = (f0 > 0.0f) & (f1 <= 0.0f);
     const tLaneMask inside = (ea >= slack) & (e2 >= slack) & (e3 >= slack);
     const unsigned found = unsigned(_mm_movemask_ps(__m128(crosses & inside)));
@@ -430,7 +444,7 @@ inline bool CellCrossingLanes(const uint16_t* heights, int verts, const tVect3& 
     const int i = found & 1 ? 0 : 1;
     const float t = f0[i] / (f0[i] - f1[i]);
     *point = tVect3(p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t, p.z + (q.z - p.z) * t);
-    *normal = tVect3(nx[i], 1.0f, nz[i]);
+    *normal = tVect3(wx[i] * scale[i], wy * scale[i], wz[i] * scale[i]);
     *at = t;
     return true;
 }
@@ -502,7 +516,7 @@ template <bool ray>
         return CellCrossingLanes<false>(heights, t.m_nBlockVerts, p, q, x & mask, z & mask, nullptr, nullptr, nullptr);
     tVect3 h, m;
     float at = 0.0f;
-    if (HeightCellCrossing(heights, t.m_nBlockVerts, p, q, x & mask, z & mask, &h, &m, &at)
+    if (HeightCellCrossing(heights, t.m_nBlockVerts, p, q, x & mask, z & mask, t.m_vInvCellSize, &h, &m, &at)
         && ta + (tb - ta) * at < bestT) {
         bestT = ta + (tb - ta) * at;
         *point = tVect3(h.x + ox, h.y, h.z + oz);
@@ -512,9 +526,9 @@ template <bool ray>
 }
 
 // The walk over the grid's cells along walk's segment (grid units), front to back, not
-// restarting at blocks: a ray's first crossing from above (its point in grid units and its
-// unscaled normal), else whether any crossing blocks it. The segment is cut to the grid and to
-// the heights of all its ground, widened by the margins; then the rows of cells across the major
+// restarting at blocks: a ray's first crossing from above (its point in grid units and its unit
+// normal in the world's frame), else whether any crossing blocks it. The segment is cut to the
+// grid and to the heights of all its ground, widened by the margins; then the rows of cells across the major
 // axis follow, passed by the group of 4^m rows that starts at one where the segment over it lies
 // wholly above or below every group of the bounds it may cross there. A cell of a row is tested
 // against the part of the segment over the row: a crossing is then found as near as the
@@ -1189,17 +1203,12 @@ int cTerrain::ClipSegment2D(tVect3& p, tVect3& q, float w, float h)
 
 void cTerrain::FinishRayHit(const tVect3& point, const tVect3& normal, bool exact, tRayHit* hit) const
 {
-    hit->m_vPoint = tVect3(point.x * m_vCellSize.x + m_vOrigin.x, point.y * m_vCellSize.y + m_vOrigin.y,
-                           point.z * m_vCellSize.z + m_vOrigin.z);
+    hit->m_vPoint = WorldPoint(point);
     const tVect3 n(normal.x * m_vInvCellSize.x, normal.y * m_vInvCellSize.y, normal.z * m_vInvCellSize.z);
     if (exact) {
         hit->m_vNormal = Unit(n);
     } else {
-        // The reciprocal square root refined by one Newton step: within a few units in the last
-        // place, without the division's and the root's wait. The normal of a crossing is never 0.
-        const float lenSq = Dot(n, n);
-        const float r = _mm_cvtss_f32(_mm_rsqrt_ss(_mm_set_ss(lenSq)));
-        const float scale = r * (1.5f - 0.5f * lenSq * r * r);
+        const float scale = InverseLength(tLanes{} + Dot(n, n))[0];
         hit->m_vNormal = tVect3(n.x * scale, n.y * scale, n.z * scale);
     }
     hit->m_nStaticModel = -1;
@@ -1252,9 +1261,17 @@ int cTerrain::RayHit(const tVect3* start, const tVect3* end, tRayHit* hit)
     if (walk.m_bCells) {
         tVect3 point, normal;
         const int first = walk.m_fMajor < kShortSpan ? ShortAnswer<true>(*this, s, e, &point, &normal) : -1;
-        if (first == 0 || (first < 0 && !WalkRay(*this, walk, &point, &normal)))
+        if (first >= 0) {
+            if (first)
+                FinishRayHit(point, normal, false, hit);
+            return first;
+        }
+        if (!WalkRay(*this, walk, &point, &normal))
             return 0;
-        FinishRayHit(point, normal, false, hit);
+        // The walk's normal is the record's already.
+        hit->m_vPoint = WorldPoint(point);
+        hit->m_vNormal = normal;
+        hit->m_nStaticModel = -1;
         return 1;
     }
     int column = 0, row = 0;
