@@ -501,13 +501,21 @@ struct tWalkSpan
 
 // The grid's cell (x, z) tested against the part ta..tb of s..e (grid units) in its block's
 // units: true when a segment is blocked there; a ray keeps its nearest crossing in bestT.
+// The heights of the block that holds the grid's cell (x, z).
+[[gnu::always_inline]] inline const uint16_t* BlockHeights(const cTerrain& t, int x, int z)
+{
+    const int L = t.m_nLevels;
+    const uint16_t entry = t.m_BlockMap[size_t(z >> L) * size_t(t.m_nBlocksX) + size_t(x >> L)];
+    return t.m_Blocks[entry].m_pHeights;
+}
+
+// TakeCell with the heights of the cell's block already at hand.
 template <bool ray>
-[[gnu::always_inline]] inline bool TakeCell(const cTerrain& t, const tVect3& s, const tVect3& e, int x, int z,
-                                            float ta, float tb, float& bestT, tVect3* point, tVect3* normal)
+[[gnu::always_inline]] inline bool TakeCellOf(const cTerrain& t, const uint16_t* heights, const tVect3& s,
+                                              const tVect3& e, int x, int z, float ta, float tb, float& bestT,
+                                              tVect3* point, tVect3* normal)
 {
     const int L = t.m_nLevels, mask = (1 << L) - 1;
-    const uint16_t entry = t.m_BlockMap[size_t(z >> L) * size_t(t.m_nBlocksX) + size_t(x >> L)];
-    const uint16_t* heights = t.m_Blocks[entry].m_pHeights;
     const float ox = float(x & ~mask), oz = float(z & ~mask);
     const tVect3 p0(s.x - ox, s.y, s.z - oz), q0(e.x - ox, e.y, e.z - oz);
     // Each end from its own side: at ta 0 and tb 1 the segment's own ends, with no branch on them.
@@ -523,6 +531,13 @@ template <bool ray>
         *normal = m;
     }
     return false;
+}
+
+template <bool ray>
+[[gnu::always_inline]] inline bool TakeCell(const cTerrain& t, const tVect3& s, const tVect3& e, int x, int z,
+                                            float ta, float tb, float& bestT, tVect3* point, tVect3* normal)
+{
+    return TakeCellOf<ray>(t, BlockHeights(t, x, z), s, e, x, z, ta, tb, bestT, point, normal);
 }
 
 // The walk over the grid's cells along walk's segment (grid units), front to back, not
@@ -752,6 +767,13 @@ template <int Q, bool Down, int D>
         _mm_store_ps(tas, __m128(MaxLanes(MinLanes(MaxLanes((rows - major0) * inv, lo0), hi1) - tMargin, tLanes{})));
         _mm_store_ps(tbs, __m128(MinLanes(MinLanes(MaxLanes((rows + 1.0f - major0) * inv, lo0), hi1) + tMargin,
                                           tLanes{} + 1.0f)));
+        // A block of four cells or more a side holds the whole node: its heights are fetched beside
+        // the node's test, not after it. A node past the grid's last block is never taken.
+        const int nx = flipX ? int(side) - 1 - 4 * x : 4 * x, nz = flipZ ? int(side) - 1 - 4 * z : 4 * z;
+        const size_t slot = size_t(std::min(nz >> L, t.m_nBlocksZ - 1)) * size_t(t.m_nBlocksX)
+                            + size_t(std::min(nx >> L, t.m_nBlocksX - 1));
+        const uint16_t entry = t.m_BlockMap[slot];
+        const uint16_t* nodeHeights = L >= 2 && entry < t.m_Blocks.size() ? t.m_Blocks[entry].m_pHeights : nullptr;
         tChildren children;
         for (unsigned found = test(D - 1, x, z, xLine, zLine, children); found; found &= found - 1) {
             const int f = __builtin_ctz(found);
@@ -761,7 +783,8 @@ template <int Q, bool Down, int D>
             const int fx = 4 * x + (f & 3), fz = 4 * z + (f >> 2);
             const int cx = flipX ? int(side) - 1 - fx : fx, cz = flipZ ? int(side) - 1 - fz : fz;
             const int k = zMajor ? f >> 2 : f & 3;
-            TakeCell<true>(t, s, e, cx, cz, tas[k], tbs[k], bestT, point, normal);
+            const uint16_t* heights = L >= 2 ? nodeHeights : BlockHeights(t, cx, cz);
+            TakeCellOf<true>(t, heights, s, e, cx, cz, tas[k], tbs[k], bestT, point, normal);
         }
     };
     const float xRoot = (-sx - margin) * idx, zRoot = (-sz - margin) * idz;
