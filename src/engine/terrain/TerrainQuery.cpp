@@ -402,7 +402,7 @@ inline bool CellCrossingLanes(const uint16_t* heights, int verts, const tVect3& 
 // heights: each triangle is y = base + g . (u, v) over the cell's square (u, v in 0..1), its unscaled
 // normal (-g.x, 1, -g.z) the same whole numbers. The edges are those of the square and its diagonal
 // in the cell's own units, scaled by f0 - f1 as there; the lanes hold the two triangles. The
-// normal comes out of unit length in the world's frame (unit's components the grid's units per
+// normal given back is of unit length in the world's frame (unit's components the grid's units per
 // world unit), as the hit record takes it: found from the heights alone, beside the crossing's
 // test and not after the walk, where it would wait on the walk's end.
 [[gnu::always_inline]] inline bool HeightCellCrossing(const uint16_t* heights, int verts, const tVect3& p,
@@ -499,8 +499,6 @@ struct tWalkSpan
     return t0 <= t1;
 }
 
-// The grid's cell (x, z) tested against the part ta..tb of s..e (grid units) in its block's
-// units: true when a segment is blocked there; a ray keeps its nearest crossing in bestT.
 // The heights of the block that holds the grid's cell (x, z).
 [[gnu::always_inline]] inline const uint16_t* BlockHeights(const cTerrain& t, int x, int z)
 {
@@ -533,6 +531,8 @@ template <bool ray>
     return false;
 }
 
+// The grid's cell (x, z) tested against the part ta..tb of s..e (grid units) in its block's
+// units: true when a segment is blocked there; a ray keeps its nearest crossing in bestT.
 template <bool ray>
 [[gnu::always_inline]] inline bool TakeCell(const cTerrain& t, const tVect3& s, const tVect3& e, int x, int z,
                                             float ta, float tb, float& bestT, tVect3* point, tVect3* normal)
@@ -768,7 +768,8 @@ template <int Q, bool Down, int D>
         _mm_store_ps(tbs, __m128(MinLanes(MinLanes(MaxLanes((rows + 1.0f - major0) * inv, lo0), hi1) + tMargin,
                                           tLanes{} + 1.0f)));
         // A block of four cells or more a side holds the whole node: its heights are fetched beside
-        // the node's test, not after it. A node past the grid's last block is never taken.
+        // the node's test, not after it. The slot is kept within the map; a node past the grid's
+        // last block, or over an empty slot, has no cell taken.
         const int nx = flipX ? int(side) - 1 - 4 * x : 4 * x, nz = flipZ ? int(side) - 1 - 4 * z : 4 * z;
         const size_t slot = size_t(std::min(nz >> L, t.m_nBlocksZ - 1)) * size_t(t.m_nBlocksX)
                             + size_t(std::min(nx >> L, t.m_nBlocksX - 1));
