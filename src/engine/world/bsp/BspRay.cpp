@@ -9,6 +9,7 @@
 #include "engine/shader/ShaderManager.h"
 #include "engine/terrain/Terrain.h"
 #include "engine/world/bsp/BspClip.h"
+#include "engine/world/bsp/BspClipPlanes.h"
 #include "engine/world/bsp/BspRayLayout.h"
 #include "engine/world/bsp/BspTree.h"
 
@@ -201,7 +202,14 @@ int cBspTree::RayHitRec(const tBspRayLayout& layout, const tVect3& from, const t
                 for (int b = 0; b < batch.m_anNumBrushes[lane]; ++b, record = record->Next()) {
                     if (!ContentPasses(brushes[b].m_dwContents, mask))
                         continue;
-                    const int r = ClipSegmentRunBrush(*record, brushes[b], sx, Plus(cur, m_vExtend), &clip);
+                    // A box of sides, the most of them, clipped here without a call.
+                    const tBspRaySide* sides = record->Sides();
+                    const int r = brushes[b].m_dwContents & 0x1
+                                      ? ClipSegmentRunBrush(*record, brushes[b], sx, Plus(cur, m_vExtend), &clip)
+                                      : bspclip::ClipSides(
+                                            record->m_nNumSides, record->m_nFirstSide,
+                                            [sides](int i) -> const tBspPlane& { return sides[i].m_Plane; }, sx,
+                                            Plus(cur, m_vExtend), &clip);
                     if (clipped(r, RAYHIT_BRUSH, record->m_nBrush))
                         return 1;
                     if (r == 1) {
