@@ -1,7 +1,7 @@
 #pragma once
 // The segment clipped to a convex volume of planes, the brush test the level's
-// queries share. Inline: the ray walk asks it of every brush it reaches, and a
-// call there cost it a twentieth of its time.
+// queries share. Inline: the ray walk asks it of every brush it reaches, and the
+// call there cost it 3 % of its time.
 
 #include <cstdint>
 
