@@ -9,6 +9,7 @@
 #include "engine/shader/ShaderManager.h"
 #include "engine/terrain/Terrain.h"
 #include "engine/world/bsp/BspClip.h"
+#include "engine/world/bsp/BspClipPlanes.h"
 #include "engine/world/bsp/BspRayLayout.h"
 #include "engine/world/bsp/BspTree.h"
 
@@ -177,12 +178,13 @@ int cBspTree::RayHitRec(const tBspRayLayout& layout, const tVect3& from, const t
             if (clipped(ClipSegmentInvBrush(sx, Plus(cur, m_vExtend), inv, &clip), RAYHIT_INV_BRUSH, brush))
                 return 1;
         }
-        // The groups four at a time through the box filter, each against the
-        // segment as it stands when its turn comes: a hit shortens the segment,
-        // and the batch's answer is made again for the groups after it.
+        // The groups four at a time through the box filter of the leaf's whole part of
+        // the segment. It refuses only boxes the exact clip refuses, and that clip takes
+        // the segment as a hit has shortened it, so the filter is not made again after a
+        // hit: making it cost more than the clips it saved.
         const unsigned char* run = layout.Run(index);
         const tBspRayLayout::tBatch* batches = layout.Batches(index);
-        tBatchBoxFilter filter(s, cur);
+        const tBatchBoxFilter filter(s, cur);
         for (int first = 0; first < leaf.m_wNumBrushGroups; first += 4) {
             const tBspRayLayout::tBatch& batch = batches[first / 4];
             const int count = std::min(4, int(leaf.m_wNumBrushGroups) - first);
@@ -200,13 +202,18 @@ int cBspTree::RayHitRec(const tBspRayLayout& layout, const tVect3& from, const t
                 for (int b = 0; b < batch.m_anNumBrushes[lane]; ++b, record = record->Next()) {
                     if (!ContentPasses(brushes[b].m_dwContents, mask))
                         continue;
-                    const int r = ClipSegmentRunBrush(*record, brushes[b], sx, Plus(cur, m_vExtend), &clip);
+                    // A box of sides, the most of them, clipped here without a call.
+                    const tBspRaySide* sides = record->Sides();
+                    const int r = brushes[b].m_dwContents & 0x1
+                                      ? ClipSegmentRunBrush(*record, brushes[b], sx, Plus(cur, m_vExtend), &clip)
+                                      : bspclip::ClipSides(
+                                            record->m_nNumSides, record->m_nFirstSide,
+                                            [sides](int i) -> const tBspPlane& { return sides[i].m_Plane; }, sx,
+                                            Plus(cur, m_vExtend), &clip);
                     if (clipped(r, RAYHIT_BRUSH, record->m_nBrush))
                         return 1;
                     if (r == 1) {
                         found.m_pSide = record->Sides() + (clip.m_nSide - record->m_nFirstSide);
-                        filter = tBatchBoxFilter(s, cur);
-                        left &= ~filter.Misses(batch);
                     }
                 }
             }
