@@ -8,17 +8,19 @@
 //   gathering ten meshes into one streamed buffer and changing a uniform.
 // Every frame clears and ends with glFinish, so the rasteriser's work counts.
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <epoxy/gl.h>
-#include <utility>
+#include <string>
 #include <vector>
 
 #include "Globals.h"
 #include "Peers.h"
-#include "engine/render/tables/RenderStates.h"
 #include "engine/render/tables/RenderStates.h"
 #include "engine/render/texture/Texture.h"
 #include "engine/renderdx/DXShaderLink.h"
@@ -329,99 +331,224 @@ void DeviceFrame(tDevice& d, const tDraw& draw)
     glFinish();
 }
 
-void BM_DeviceBuffer(benchmark::State& state)
+void DeviceBufferFrame(tDevice& d)
 {
-    tDevice* d = OpenDevice(state);
-    if (!d)
-        return;
-    const cDeviceGlobals globals(*d);
-    for (auto _ : state) {
-        DeviceFrame(*d, [d](cRenderDX& render) {
-            render.DrawBuffer(d->m_nGrid, d->m_nGridIndices, kIdentity, 0, 2 * kGrid * kGrid, RENDER_PRIM_TRILIST);
-        });
-    }
-    state.SetItemsProcessed(int64_t(state.iterations()) * 2 * kGrid * kGrid);
+    DeviceFrame(d, [&d](cRenderDX& render) {
+        render.DrawBuffer(d.m_nGrid, d.m_nGridIndices, kIdentity, 0, 2 * kGrid * kGrid, RENDER_PRIM_TRILIST);
+    });
 }
 
-void BM_PlainBuffer(benchmark::State& state)
+void PlainBufferFrame()
 {
-    tDevice* d = OpenDevice(state);
-    if (!d)
-        return;
-    const cDeviceGlobals globals(*d);
-    for (auto _ : state) {
-        PlainFrame([](tPlain& p) {
-            glBindBuffer(GL_ARRAY_BUFFER, p.m_nGrid);
-            PlainLayout();
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, p.m_nGridIndices);
-            glUniform4f(p.m_nFactor, 1.0f, 1.0f, 1.0f, 1.0f);
-            glDrawElements(GL_TRIANGLES, GLsizei(6 * kGrid * kGrid), GL_UNSIGNED_SHORT, nullptr);
-        });
-    }
-    state.SetItemsProcessed(int64_t(state.iterations()) * 2 * kGrid * kGrid);
+    PlainFrame([](tPlain& p) {
+        glBindBuffer(GL_ARRAY_BUFFER, p.m_nGrid);
+        PlainLayout();
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, p.m_nGridIndices);
+        glUniform4f(p.m_nFactor, 1.0f, 1.0f, 1.0f, 1.0f);
+        glDrawElements(GL_TRIANGLES, GLsizei(6 * kGrid * kGrid), GL_UNSIGNED_SHORT, nullptr);
+    });
 }
 
-void BM_DeviceBatched(benchmark::State& state)
+void DeviceBatchedFrame(tDevice& d)
 {
-    tDevice* d = OpenDevice(state);
-    if (!d)
-        return;
-    const cDeviceGlobals globals(*d);
     const tScene& scene = Scene();
-    for (auto _ : state) {
-        DeviceFrame(*d, [&scene](cRenderDX& render) {
-            for (int m = 0; m < kMeshes; ++m) {
-                render.SetShader((m / kPerShader) & 1);
-                render.PushDynamicElements(&scene.m_Meshes[size_t(m * kMeshVertices)], kMeshVertices,
-                                           scene.m_MeshIndices.data(), int(scene.m_MeshIndices.size()),
-                                           RENDER_VERTEX_COLOR, RENDER_PRIM_TRILIST, kMeshTriangles,
-                                           RENDER_FLAG_WORLD_SPACE);
-            }
-        });
-    }
-    state.SetItemsProcessed(int64_t(state.iterations()) * kMeshes * kMeshTriangles);
+    DeviceFrame(d, [&scene](cRenderDX& render) {
+        for (int m = 0; m < kMeshes; ++m) {
+            render.SetShader((m / kPerShader) & 1);
+            render.PushDynamicElements(&scene.m_Meshes[size_t(m * kMeshVertices)], kMeshVertices,
+                                       scene.m_MeshIndices.data(), int(scene.m_MeshIndices.size()),
+                                       RENDER_VERTEX_COLOR, RENDER_PRIM_TRILIST, kMeshTriangles,
+                                       RENDER_FLAG_WORLD_SPACE);
+        }
+    });
 }
 
-void BM_PlainBatched(benchmark::State& state)
+void PlainBatchedFrame()
+{
+    const tScene& scene = Scene();
+    static std::vector<uint16_t> indices(size_t(kPerShader) * scene.m_MeshIndices.size());
+    // The device's factor: 0xC0 of 0xFF.
+    static const float kFactors[2][4] = { { 1.0f, 1.0f, 1.0f, 1.0f },
+                                          { 192.0f / 255.0f, 192.0f / 255.0f, 192.0f / 255.0f, 1.0f } };
+    PlainFrame([&](tPlain& p) {
+        glBindBuffer(GL_ARRAY_BUFFER, p.m_nStream);
+        PlainLayout();
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, p.m_nStreamIndices);
+        for (int first = 0; first < kMeshes; first += kPerShader) {
+            // Ten meshes in one array, their indices moved to where each one's vertices went.
+            for (int m = 0; m < kPerShader; ++m)
+                for (size_t i = 0; i < scene.m_MeshIndices.size(); ++i)
+                    indices[size_t(m) * scene.m_MeshIndices.size() + i] =
+                        uint16_t(scene.m_MeshIndices[i] + m * kMeshVertices);
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(kPerShader * kMeshVertices * sizeof(tRenderVertexColor)),
+                         &scene.m_Meshes[size_t(first * kMeshVertices)], GL_STREAM_DRAW);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 2), indices.data(), GL_STREAM_DRAW);
+            glUniform4fv(p.m_nFactor, 1, kFactors[(first / kPerShader) & 1]);
+            glDrawElements(GL_TRIANGLES, GLsizei(indices.size()), GL_UNSIGNED_SHORT, nullptr);
+        }
+    });
+}
+
+// A row's two frames, and what its picture holds.
+struct tRow
+{
+    const char* m_pName;
+    void (*m_pfnDevice)(tDevice&);
+    void (*m_pfnPlain)();
+};
+constexpr tRow kBuffer = { "DeviceDraw/StaticBuffer", DeviceBufferFrame, PlainBufferFrame };
+constexpr tRow kBatched = { "DeviceDraw/Batched", DeviceBatchedFrame, PlainBatchedFrame };
+
+// The picture the last frame left where both paths draw, BGRA rows from the top as the
+// device sees its target. The device keeps its target's rows top first, GL bottom first;
+// the plain path's frame is read upside down so that both come out the same way up.
+std::vector<uint8_t> FramePicture(bool plain)
+{
+    GLint draw = 0, read = 0, pack = 0, align = 0, row = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+    glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &pack);
+    glGetIntegerv(GL_PACK_ALIGNMENT, &align);
+    glGetIntegerv(GL_PACK_ROW_LENGTH, &row);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(draw));
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    std::vector<uint8_t> pixels(size_t(kSize) * kSize * 4);
+    glReadPixels(0, 0, kSize, kSize, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+    if (plain) {
+        const size_t stride = size_t(kSize) * 4;
+        for (size_t y = 0; y < size_t(kSize / 2); ++y)
+            std::swap_ranges(pixels.begin() + std::ptrdiff_t(y * stride),
+                             pixels.begin() + std::ptrdiff_t((y + 1) * stride),
+                             pixels.begin() + std::ptrdiff_t((size_t(kSize) - 1 - y) * stride));
+    }
+    glPixelStorei(GL_PACK_ROW_LENGTH, row);
+    glPixelStorei(GL_PACK_ALIGNMENT, align);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, GLuint(pack));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read));
+    return pixels;
+}
+
+// What a picture holds: the pixels its scene covers (left other than the clear colour, black)
+// and each channel's mean.
+struct tSummary
+{
+    size_t m_nCovered = 0;
+    double m_afMean[3] = {};
+};
+
+tSummary Summary(const std::vector<uint8_t>& picture)
+{
+    tSummary summary;
+    uint64_t sums[3] = {};
+    for (size_t i = 0; i + 3 < picture.size(); i += 4) {
+        summary.m_nCovered += (picture[i] | picture[i + 1] | picture[i + 2]) != 0;
+        for (size_t c = 0; c < 3; ++c)
+            sums[c] += picture[i + c];
+    }
+    for (size_t c = 0; c < 3; ++c)
+        summary.m_afMean[c] = double(sums[c]) / double(picture.size() / 4);
+    return summary;
+}
+
+[[noreturn]] void Stop(const tRow& row, const std::string& what)
+{
+    fprintf(stderr, "%s: %s\n", row.m_pName, what.c_str());
+    fflush(stdout);
+    fflush(stderr);
+    std::_Exit(1);
+}
+
+std::string Describe(const char* side, const tSummary& summary)
+{
+    char text[160];
+    snprintf(text, sizeof text, "%s covers %zu of %d pixels, means %.2f %.2f %.2f", side, summary.m_nCovered,
+             kSize * kSize, summary.m_afMean[2], summary.m_afMean[1], summary.m_afMean[0]);
+    return text;
+}
+
+// Before a side is timed: a frame of each side, the two the same picture within the tolerance.
+// The static buffer's pictures agree to one level a channel at every pixel; the batched meshes
+// the device places from its own transform, and their edges and gradients part by a row here
+// and there (a third of the pixels by more than a level) while the scene stays the same.
+// So the sides must cover the same share of the target to within 1 % and agree in each
+// channel's mean to within one level: a side that draws nothing, or other meshes, or with
+// another factor, parts by far more. Gives the side's own picture.
+std::vector<uint8_t> CheckedPicture(const tRow& row, tDevice& d, bool plain)
+{
+    row.m_pfnDevice(d);
+    std::vector<uint8_t> device = FramePicture(false);
+    row.m_pfnPlain();
+    std::vector<uint8_t> other = FramePicture(true);
+    const tSummary ours = Summary(device), peer = Summary(other);
+    bool same = ours.m_nCovered * 100 >= peer.m_nCovered * 99 && peer.m_nCovered * 100 >= ours.m_nCovered * 99;
+    for (size_t c = 0; c < 3; ++c)
+        same &= std::abs(ours.m_afMean[c] - peer.m_afMean[c]) <= 1.0;
+    if (peer.m_nCovered < device.size() / 4 / 2)
+        Stop(row, "the plain path's frame left most of the target black: " + Describe("it", peer));
+    if (!same)
+        Stop(row, "the device's frame is not the plain path's picture: " + Describe("the device's", ours) + "; "
+                      + Describe("the plain path's", peer));
+    return plain ? other : device;
+}
+
+// After the timed repetitions: the side's last timed frame the picture it drew before them.
+void CheckLastFrame(const tRow& row, bool plain, const std::string& what, const std::vector<uint8_t>& before)
+{
+    const std::vector<uint8_t> after = FramePicture(plain);
+    if (after == before)
+        return;
+    size_t differ = 0;
+    for (size_t i = 0; i < after.size(); ++i)
+        differ += after[i] != before[i];
+    Stop(row, what + " (" + std::to_string(differ) + " bytes differ; " + Describe("now it", Summary(after)) + "; "
+                  + Describe("before", Summary(before)) + ")");
+}
+
+void BM_Device(benchmark::State& state, const tRow& row)
 {
     tDevice* d = OpenDevice(state);
     if (!d)
         return;
     const cDeviceGlobals globals(*d);
-    const tScene& scene = Scene();
-    std::vector<uint16_t> indices(size_t(kPerShader) * scene.m_MeshIndices.size());
-    static const float kFactors[2][4] = { { 1.0f, 1.0f, 1.0f, 1.0f }, { 0.75f, 0.75f, 0.75f, 1.0f } };
-    for (auto _ : state) {
-        PlainFrame([&](tPlain& p) {
-            glBindBuffer(GL_ARRAY_BUFFER, p.m_nStream);
-            PlainLayout();
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, p.m_nStreamIndices);
-            for (int first = 0; first < kMeshes; first += kPerShader) {
-                // Ten meshes in one array, their indices moved to where each one's vertices went.
-                for (int m = 0; m < kPerShader; ++m)
-                    for (size_t i = 0; i < scene.m_MeshIndices.size(); ++i)
-                        indices[size_t(m) * scene.m_MeshIndices.size() + i] =
-                            uint16_t(scene.m_MeshIndices[i] + m * kMeshVertices);
-                glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(kPerShader * kMeshVertices * sizeof(tRenderVertexColor)),
-                             &scene.m_Meshes[size_t(first * kMeshVertices)], GL_STREAM_DRAW);
-                glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 2), indices.data(), GL_STREAM_DRAW);
-                glUniform4fv(p.m_nFactor, 1, kFactors[(first / kPerShader) & 1]);
-                glDrawElements(GL_TRIANGLES, GLsizei(indices.size()), GL_UNSIGNED_SHORT, nullptr);
-            }
-        });
-    }
-    state.SetItemsProcessed(int64_t(state.iterations()) * kMeshes * kMeshTriangles);
+    const std::vector<uint8_t> picture = CheckedPicture(row, *d, false);
+    const platform::gfx::tGfxCounters before = platform::gfx::GfxCounters();
+    for (auto _ : state)
+        row.m_pfnDevice(*d);
+    const platform::gfx::tGfxCounters after = platform::gfx::GfxCounters();
+    const double draws = double(after.m_qwDraws - before.m_qwDraws) / double(state.iterations());
+    CheckLastFrame(row, false, "the device's last timed frame is not its picture before timing, "
+                                   + std::to_string(draws) + " draws a frame", picture);
+    state.counters["draws"] = draws;
+}
+
+void BM_Plain(benchmark::State& state, const tRow& row)
+{
+    tDevice* d = OpenDevice(state);
+    if (!d)
+        return;
+    const cDeviceGlobals globals(*d);
+    const std::vector<uint8_t> picture = CheckedPicture(row, *d, true);
+    for (auto _ : state)
+        row.m_pfnPlain();
+    CheckLastFrame(row, true, "the plain path's last timed frame is not its picture before timing", picture);
 }
 
 const bool s_bRegistered = [] {
-    using tRun = std::pair<const char*, void (*)(benchmark::State&)>;
-    for (const tRun& run : { tRun{ "DeviceDraw/StaticBuffer/Device", BM_DeviceBuffer },
-                             tRun{ "DeviceDraw/StaticBuffer/PlainGL", BM_PlainBuffer },
-                             tRun{ "DeviceDraw/Batched/Device", BM_DeviceBatched },
-                             tRun{ "DeviceDraw/Batched/PlainGL", BM_PlainBatched } })
+    struct tRun
+    {
+        const char* m_pName;
+        void (*m_pfnRun)(benchmark::State&, const tRow&);
+        const tRow& m_Row;
+    };
+    for (const tRun& run : { tRun{ "DeviceDraw/StaticBuffer/Device", BM_Device, kBuffer },
+                             tRun{ "DeviceDraw/StaticBuffer/PlainGL", BM_Plain, kBuffer },
+                             tRun{ "DeviceDraw/Batched/Device", BM_Device, kBatched },
+                             tRun{ "DeviceDraw/Batched/PlainGL", BM_Plain, kBatched } })
         // Real time, with the rasteriser's threads: repetitions part by up to a tenth on a shared
         // host, so the median takes more of them than the others.
-        benchmark::RegisterBenchmark(run.first, run.second)
+        benchmark::RegisterBenchmark(run.m_pName, run.m_pfnRun, run.m_Row)
             ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(15)->DisplayAggregatesOnly(true);
     bench::ComparePeers("DeviceDraw/StaticBuffer", "Device", "PlainGL", 0.9);
     return bench::ComparePeers("DeviceDraw/Batched", "Device", "PlainGL", 0.75);
