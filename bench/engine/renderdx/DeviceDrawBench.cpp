@@ -6,7 +6,9 @@
 // - 2,000 small meshes (25 vertices, 32 triangles each) queued through the
 //   batch with a shader change every ten, which the plain path mirrors by
 //   gathering ten meshes into one streamed buffer and changing a uniform.
-// Every frame clears and ends with glFinish, so the rasteriser's work counts.
+// Every frame clears and ends with glFinish, so the rasteriser's work counts. Before a side
+// is timed, a frame of each side must give the same picture; after, the side's last timed
+// frame must still be its picture, or the run stops (a side that drew nothing measured nothing).
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -43,6 +45,11 @@ constexpr int kPerShader = 10;
 constexpr float kIdentity[16] = { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 };
 // Camera space in pixels (y down) to the target, depth 0..100.
 constexpr float kProj[16] = { 2.0f / kSize, 0, 0, 0, 0, -2.0f / kSize, 0, 0, 0, 0, 0.01f, 0, -1, 1, 0, 1 };
+// The same for the plain path, as the device draws it: the device keeps the pixel centres of
+// the interface it offers on whole pixel coordinates, half a pixel from GL's, and keeps its
+// target's rows top first, GL's bottom first.
+constexpr float kPlainProj[16] = { 2.0f / kSize, 0, 0, 0, 0, 2.0f / kSize, 0, 0, 0, 0, 0.01f, 0,
+                                   -1.0f + 1.0f / kSize, -1.0f + 1.0f / kSize, 0, 1 };
 
 // Vertex colour times the factor, no depth, no culling: what both paths draw.
 struct cBenchShader : cDXDrawShader
@@ -290,22 +297,26 @@ tPlain& Plain()
     return plain;
 }
 
-// One frame of the plain path in the device's framebuffer, leaving the device's program
-// and vertex array as they were.
+// One frame of the plain path in the device's framebuffer, leaving the device's program,
+// vertex array and viewport as they were. The device's viewport is a pixel wider and taller
+// than its target, which its programs scale back; the plain path draws over the target.
 template <class tDraw>
 void PlainFrame(const tDraw& draw)
 {
     tPlain& p = Plain();
-    GLint program = 0, vao = 0;
+    GLint program = 0, vao = 0, viewport[4] = {};
     glGetIntegerv(GL_CURRENT_PROGRAM, &program);
     glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vao);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glViewport(0, 0, kSize, kSize);
     glUseProgram(p.m_nProgram);
-    glUniformMatrix4fv(p.m_nProj, 1, GL_FALSE, kProj);
+    glUniformMatrix4fv(p.m_nProj, 1, GL_FALSE, kPlainProj);
     glBindVertexArray(p.m_nVao);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     draw(p);
     glFinish();
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     glBindVertexArray(GLuint(vao));
     glUseProgram(GLuint(program));
 }
@@ -389,7 +400,7 @@ void PlainBatchedFrame()
     });
 }
 
-// A row's two frames, and what its picture holds.
+// A row: its name and the frames of its two sides.
 struct tRow
 {
     const char* m_pName;
@@ -399,10 +410,8 @@ struct tRow
 constexpr tRow kBuffer = { "DeviceDraw/StaticBuffer", DeviceBufferFrame, PlainBufferFrame };
 constexpr tRow kBatched = { "DeviceDraw/Batched", DeviceBatchedFrame, PlainBatchedFrame };
 
-// The picture the last frame left where both paths draw, BGRA rows from the top as the
-// device sees its target. The device keeps its target's rows top first, GL bottom first;
-// the plain path's frame is read upside down so that both come out the same way up.
-std::vector<uint8_t> FramePicture(bool plain)
+// The picture the last frame left where both paths draw, BGRA rows from the top.
+std::vector<uint8_t> FramePicture()
 {
     GLint draw = 0, read = 0, pack = 0, align = 0, row = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
@@ -416,13 +425,6 @@ std::vector<uint8_t> FramePicture(bool plain)
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
     std::vector<uint8_t> pixels(size_t(kSize) * kSize * 4);
     glReadPixels(0, 0, kSize, kSize, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
-    if (plain) {
-        const size_t stride = size_t(kSize) * 4;
-        for (size_t y = 0; y < size_t(kSize / 2); ++y)
-            std::swap_ranges(pixels.begin() + std::ptrdiff_t(y * stride),
-                             pixels.begin() + std::ptrdiff_t((y + 1) * stride),
-                             pixels.begin() + std::ptrdiff_t((size_t(kSize) - 1 - y) * stride));
-    }
     glPixelStorei(GL_PACK_ROW_LENGTH, row);
     glPixelStorei(GL_PACK_ALIGNMENT, align);
     glBindBuffer(GL_PIXEL_PACK_BUFFER, GLuint(pack));
@@ -468,35 +470,40 @@ std::string Describe(const char* side, const tSummary& summary)
     return text;
 }
 
-// Before a side is timed: a frame of each side, the two the same picture within the tolerance.
-// The static buffer's pictures agree to one level a channel at every pixel; the batched meshes
-// the device places from its own transform, and their edges and gradients part by a row here
-// and there (a third of the pixels by more than a level) while the scene stays the same.
-// So the sides must cover the same share of the target to within 1 % and agree in each
-// channel's mean to within one level: a side that draws nothing, or other meshes, or with
-// another factor, parts by far more. Gives the side's own picture.
+// Both paths multiply the same 8-bit colours by the same factor and round to 8 bits, in
+// programs that order the arithmetic differently: a product on a rounding edge may land
+// either side of it, so a channel may part by one. Anything more is another picture.
+constexpr int kChannelTolerance = 1;
+
+// Before a side is timed: a frame of each side, the two the same picture to the tolerance at
+// every pixel, and the scene in it. Gives the side's own picture.
 std::vector<uint8_t> CheckedPicture(const tRow& row, tDevice& d, bool plain)
 {
     row.m_pfnDevice(d);
-    std::vector<uint8_t> device = FramePicture(false);
+    std::vector<uint8_t> device = FramePicture();
     row.m_pfnPlain();
-    std::vector<uint8_t> other = FramePicture(true);
+    std::vector<uint8_t> other = FramePicture();
+    size_t differ = 0;
+    for (size_t i = 0; i + 3 < device.size(); i += 4) {
+        bool differs = false;
+        for (size_t c = 0; c < 3; ++c)
+            differs |= std::abs(int(device[i + c]) - int(other[i + c])) > kChannelTolerance;
+        differ += differs;
+    }
     const tSummary ours = Summary(device), peer = Summary(other);
-    bool same = ours.m_nCovered * 100 >= peer.m_nCovered * 99 && peer.m_nCovered * 100 >= ours.m_nCovered * 99;
-    for (size_t c = 0; c < 3; ++c)
-        same &= std::abs(ours.m_afMean[c] - peer.m_afMean[c]) <= 1.0;
     if (peer.m_nCovered < device.size() / 4 / 2)
         Stop(row, "the plain path's frame left most of the target black: " + Describe("it", peer));
-    if (!same)
-        Stop(row, "the device's frame is not the plain path's picture: " + Describe("the device's", ours) + "; "
-                      + Describe("the plain path's", peer));
+    if (differ)
+        Stop(row, "the device's frame is not the plain path's picture: " + std::to_string(differ)
+                      + " pixels differ by more than " + std::to_string(kChannelTolerance) + " in a channel; "
+                      + Describe("the device's", ours) + "; " + Describe("the plain path's", peer));
     return plain ? other : device;
 }
 
 // After the timed repetitions: the side's last timed frame the picture it drew before them.
-void CheckLastFrame(const tRow& row, bool plain, const std::string& what, const std::vector<uint8_t>& before)
+void CheckLastFrame(const tRow& row, const std::string& what, const std::vector<uint8_t>& before)
 {
-    const std::vector<uint8_t> after = FramePicture(plain);
+    const std::vector<uint8_t> after = FramePicture();
     if (after == before)
         return;
     size_t differ = 0;
@@ -518,8 +525,10 @@ void BM_Device(benchmark::State& state, const tRow& row)
         row.m_pfnDevice(*d);
     const platform::gfx::tGfxCounters after = platform::gfx::GfxCounters();
     const double draws = double(after.m_qwDraws - before.m_qwDraws) / double(state.iterations());
-    CheckLastFrame(row, false, "the device's last timed frame is not its picture before timing, "
-                                   + std::to_string(draws) + " draws a frame", picture);
+    char what[96];
+    snprintf(what, sizeof what, "the device's last timed frame is not its picture before timing, %.1f draws a frame",
+             draws);
+    CheckLastFrame(row, what, picture);
     state.counters["draws"] = draws;
 }
 
@@ -532,7 +541,7 @@ void BM_Plain(benchmark::State& state, const tRow& row)
     const std::vector<uint8_t> picture = CheckedPicture(row, *d, true);
     for (auto _ : state)
         row.m_pfnPlain();
-    CheckLastFrame(row, true, "the plain path's last timed frame is not its picture before timing", picture);
+    CheckLastFrame(row, "the plain path's last timed frame is not its picture before timing", picture);
 }
 
 const bool s_bRegistered = [] {
