@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <epoxy/egl.h>
 #include <epoxy/gl.h>
 #include <string>
 #include <vector>
@@ -131,6 +132,7 @@ struct tDevice
     int m_nGrid = -1, m_nGridIndices = -1;
     bool m_bOpen = false;
     uint32_t m_adwFilter[3] = {};  // the texture filters its Init chose for the process
+    void* m_pContext = nullptr;    // its EGL context, current once it is open
 };
 
 tDevice& Device()
@@ -162,6 +164,7 @@ tDevice& Device()
         memcpy(filter, g_adwDXFilter, sizeof filter);
         d.m_bOpen = d.m_pRender->Init(nullptr, &config) == 1;
         d.m_pDevice = g_pDXDevice;
+        d.m_pContext = eglGetCurrentContext();
         memcpy(d.m_adwFilter, g_adwDXFilter, sizeof d.m_adwFilter);
         memcpy(g_adwDXFilter, filter, sizeof filter);
         if (!d.m_bOpen)
@@ -189,6 +192,9 @@ cDXDrawShader* FindShader(int index)
 // drawing with another renderer's caps and camera measures something else.
 // The device itself as well: another benchmark's device drawing these frames measures that one.
 // And the texture filters its Init chose, which the lake's frame samples with its own.
+// The engine keeps one table of the device's states as last set, for the process's one
+// device: coming and going, this benchmark marks it not known, or a state another device
+// holds would pass for one this device holds, and a draw would go without it.
 // A frame begun and ended makes the device's context current on this thread again, for the
 // plain path's calls, after a benchmark that drew on a context of its own.
 class cDeviceGlobals
@@ -202,11 +208,13 @@ public:
         g_pfnDXFindShader = FindShader;
         g_pDXDevice = d.m_pDevice;
         memcpy(g_adwDXFilter, d.m_adwFilter, sizeof g_adwDXFilter);
+        ResetManagedStates();
         d.m_pRender->BeginFrame();
         d.m_pRender->EndFrame();
     }
     ~cDeviceGlobals()
     {
+        ResetManagedStates();
         g_pRender = m_pRender;
         g_pfnDXFindShader = m_pfnFind;
         g_pDXDevice = m_pDevice;
@@ -457,6 +465,16 @@ tSummary Summary(const std::vector<uint8_t>& picture)
 [[noreturn]] void Stop(const tRow& row, const std::string& what)
 {
     fprintf(stderr, "%s: %s\n", row.m_pName, what.c_str());
+    // What the device's draws met, for the one who looks into it.
+    GLint viewport[4] = {};
+    GLboolean mask[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+    fprintf(stderr, "%s: the context %s the device's; depth test %d, culling %d, scissor %d, colour mask %d%d%d%d, "
+                    "viewport %d %d %d %d, GL error 0x%x\n",
+            row.m_pName, eglGetCurrentContext() == Device().m_pContext ? "is" : "is not", glIsEnabled(GL_DEPTH_TEST),
+            glIsEnabled(GL_CULL_FACE), glIsEnabled(GL_SCISSOR_TEST), mask[0], mask[1], mask[2], mask[3], viewport[0],
+            viewport[1], viewport[2], viewport[3], glGetError());
     fflush(stdout);
     fflush(stderr);
     std::_Exit(1);
