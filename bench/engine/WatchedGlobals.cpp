@@ -14,8 +14,10 @@
 #include "engine/render/interface/RenderInterface.h"
 #include "engine/render/pipeline/RSDManager.h"
 #include "engine/render/pipeline/RenderPipelineManager.h"
+#include "engine/render/tables/RenderStates.h"
 #include "engine/render/texture/Texture.h"
 #include "engine/renderdx/DXShaderLink.h"
+#include "engine/renderdx/DXStages.h"
 #include "engine/renderdx/DXTerrainBuffers.h"
 #include "engine/renderdx/RenderDX.h"
 #include "engine/script/ScriptSystem.h"
@@ -93,6 +95,19 @@ const bool s_bWatched = [] {
     });
     bench::WatchGlobal("g_bMirrorCull", [] { return GlobalText(g_bMirrorCull); });
     bench::WatchGlobal("g_adwDXFilter", [] { return Value(g_adwDXFilter); });
+    // The one table of the device's states as last set: a benchmark with a device of its own
+    // leaves it not known, or the next device skips a state it lacks.
+    bench::WatchGlobal("DeviceStates", [] {
+        long long known = (g_dwDXVertexShader != DX_SHADER_UNSET) + (g_dwDXPixelShader != DX_SHADER_UNSET);
+        for (const tRenderStateEntry& entry : g_DXRenderState)
+            known += entry.m_dwValue != RENDER_STATE_UNKNOWN;
+        for (uint32_t stage = 0; stage < g_dwDXStageCount; ++stage) {
+            known += g_ppDXStageTextures[stage] != nullptr;
+            for (const tStageStateEntry& entry : g_pDXStageStates[stage])
+                known += entry.m_dwValue != RENDER_STATE_UNKNOWN;
+        }
+        return GlobalText(known) + " known";
+    });
     bench::WatchGlobal("g_dwLightEffectFlags", [] { return GlobalText(g_dwLightEffectFlags); });
     bench::WatchGlobal("LP_NUM_THREADS", [] { return bench::EnvText("LP_NUM_THREADS"); });
     bench::WatchGlobal("LIBGL_ALWAYS_SOFTWARE", [] { return bench::EnvText("LIBGL_ALWAYS_SOFTWARE"); });

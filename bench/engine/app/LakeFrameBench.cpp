@@ -64,6 +64,7 @@
 #include "engine/render/pipeline/RenderPipelineManager.h"
 #include "engine/render/texture/Texture.h"
 #include "engine/renderdx/DXShaderLink.h"
+#include "engine/renderdx/DXStages.h"
 #include "engine/renderdx/DXTerrainBuffers.h"
 #include "engine/renderdx/RenderDX.h"
 #include "engine/shader/Shader.h"
@@ -347,12 +348,21 @@ struct tEngineGlobals
 };
 
 // The lake's globals for a scope, the others' back after it: other benchmarks of the
-// executable set globals of their own.
+// executable set globals of their own. The engine's one table of the device's states as last
+// set is marked not known coming and going: another benchmark's device set it last.
 class cLakeGlobals
 {
 public:
-    explicit cLakeGlobals(const tEngineGlobals& lake) : m_Kept(tEngineGlobals::Current()) { lake.Install(); }
-    ~cLakeGlobals() { m_Kept.Install(); }
+    explicit cLakeGlobals(const tEngineGlobals& lake) : m_Kept(tEngineGlobals::Current())
+    {
+        lake.Install();
+        ResetManagedStates();
+    }
+    ~cLakeGlobals()
+    {
+        ResetManagedStates();
+        m_Kept.Install();
+    }
     cLakeGlobals(const cLakeGlobals&) = delete;
     cLakeGlobals& operator=(const cLakeGlobals&) = delete;
 
@@ -423,6 +433,7 @@ tLake::tLake()
         glFinish();
     }
     m_Globals = tEngineGlobals::Current();
+    ResetManagedStates();
     kept.Install();
 }
 

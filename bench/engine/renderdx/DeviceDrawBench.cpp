@@ -6,19 +6,24 @@
 // - 2,000 small meshes (25 vertices, 32 triangles each) queued through the
 //   batch with a shader change every ten, which the plain path mirrors by
 //   gathering ten meshes into one streamed buffer and changing a uniform.
-// Every frame clears and ends with glFinish, so the rasteriser's work counts.
+// Every frame clears and ends with glFinish, so the rasteriser's work counts. Before a side
+// is timed, a frame of each side must give the same picture; after, the side's last timed
+// frame must still be its picture, or the run stops (a side that drew nothing measured nothing).
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <epoxy/egl.h>
 #include <epoxy/gl.h>
-#include <utility>
+#include <string>
 #include <vector>
 
 #include "Globals.h"
 #include "Peers.h"
-#include "engine/render/tables/RenderStates.h"
 #include "engine/render/tables/RenderStates.h"
 #include "engine/render/texture/Texture.h"
 #include "engine/renderdx/DXShaderLink.h"
@@ -41,6 +46,11 @@ constexpr int kPerShader = 10;
 constexpr float kIdentity[16] = { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 };
 // Camera space in pixels (y down) to the target, depth 0..100.
 constexpr float kProj[16] = { 2.0f / kSize, 0, 0, 0, 0, -2.0f / kSize, 0, 0, 0, 0, 0.01f, 0, -1, 1, 0, 1 };
+// The same for the plain path, as the device draws it: the device keeps the pixel centres of
+// the interface it offers on whole pixel coordinates, half a pixel from GL's, and keeps its
+// target's rows top first, GL's bottom first.
+constexpr float kPlainProj[16] = { 2.0f / kSize, 0, 0, 0, 0, 2.0f / kSize, 0, 0, 0, 0, 0.01f, 0,
+                                   -1.0f + 1.0f / kSize, -1.0f + 1.0f / kSize, 0, 1 };
 
 // Vertex colour times the factor, no depth, no culling: what both paths draw.
 struct cBenchShader : cDXDrawShader
@@ -122,6 +132,7 @@ struct tDevice
     int m_nGrid = -1, m_nGridIndices = -1;
     bool m_bOpen = false;
     uint32_t m_adwFilter[3] = {};  // the texture filters its Init chose for the process
+    void* m_pContext = nullptr;    // its EGL context, current once it is open
 };
 
 tDevice& Device()
@@ -153,6 +164,7 @@ tDevice& Device()
         memcpy(filter, g_adwDXFilter, sizeof filter);
         d.m_bOpen = d.m_pRender->Init(nullptr, &config) == 1;
         d.m_pDevice = g_pDXDevice;
+        d.m_pContext = eglGetCurrentContext();
         memcpy(d.m_adwFilter, g_adwDXFilter, sizeof d.m_adwFilter);
         memcpy(g_adwDXFilter, filter, sizeof filter);
         if (!d.m_bOpen)
@@ -180,6 +192,9 @@ cDXDrawShader* FindShader(int index)
 // drawing with another renderer's caps and camera measures something else.
 // The device itself as well: another benchmark's device drawing these frames measures that one.
 // And the texture filters its Init chose, which the lake's frame samples with its own.
+// The engine keeps one table of the device's states as last set, for the process's one
+// device: coming and going, this benchmark marks it not known, or a state another device
+// holds would pass for one this device holds, and a draw would go without it.
 // A frame begun and ended makes the device's context current on this thread again, for the
 // plain path's calls, after a benchmark that drew on a context of its own.
 class cDeviceGlobals
@@ -193,11 +208,13 @@ public:
         g_pfnDXFindShader = FindShader;
         g_pDXDevice = d.m_pDevice;
         memcpy(g_adwDXFilter, d.m_adwFilter, sizeof g_adwDXFilter);
+        ResetManagedStates();
         d.m_pRender->BeginFrame();
         d.m_pRender->EndFrame();
     }
     ~cDeviceGlobals()
     {
+        ResetManagedStates();
         g_pRender = m_pRender;
         g_pfnDXFindShader = m_pfnFind;
         g_pDXDevice = m_pDevice;
@@ -288,22 +305,26 @@ tPlain& Plain()
     return plain;
 }
 
-// One frame of the plain path in the device's framebuffer, leaving the device's program
-// and vertex array as they were.
+// One frame of the plain path in the device's framebuffer, leaving the device's program,
+// vertex array and viewport as they were. The device's viewport is a pixel wider and taller
+// than its target, which its programs scale back; the plain path draws over the target.
 template <class tDraw>
 void PlainFrame(const tDraw& draw)
 {
     tPlain& p = Plain();
-    GLint program = 0, vao = 0;
+    GLint program = 0, vao = 0, viewport[4] = {};
     glGetIntegerv(GL_CURRENT_PROGRAM, &program);
     glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vao);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glViewport(0, 0, kSize, kSize);
     glUseProgram(p.m_nProgram);
-    glUniformMatrix4fv(p.m_nProj, 1, GL_FALSE, kProj);
+    glUniformMatrix4fv(p.m_nProj, 1, GL_FALSE, kPlainProj);
     glBindVertexArray(p.m_nVao);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     draw(p);
     glFinish();
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     glBindVertexArray(GLuint(vao));
     glUseProgram(GLuint(program));
 }
@@ -329,99 +350,232 @@ void DeviceFrame(tDevice& d, const tDraw& draw)
     glFinish();
 }
 
-void BM_DeviceBuffer(benchmark::State& state)
+void DeviceBufferFrame(tDevice& d)
 {
-    tDevice* d = OpenDevice(state);
-    if (!d)
-        return;
-    const cDeviceGlobals globals(*d);
-    for (auto _ : state) {
-        DeviceFrame(*d, [d](cRenderDX& render) {
-            render.DrawBuffer(d->m_nGrid, d->m_nGridIndices, kIdentity, 0, 2 * kGrid * kGrid, RENDER_PRIM_TRILIST);
-        });
-    }
-    state.SetItemsProcessed(int64_t(state.iterations()) * 2 * kGrid * kGrid);
+    DeviceFrame(d, [&d](cRenderDX& render) {
+        render.DrawBuffer(d.m_nGrid, d.m_nGridIndices, kIdentity, 0, 2 * kGrid * kGrid, RENDER_PRIM_TRILIST);
+    });
 }
 
-void BM_PlainBuffer(benchmark::State& state)
+void PlainBufferFrame()
 {
-    tDevice* d = OpenDevice(state);
-    if (!d)
-        return;
-    const cDeviceGlobals globals(*d);
-    for (auto _ : state) {
-        PlainFrame([](tPlain& p) {
-            glBindBuffer(GL_ARRAY_BUFFER, p.m_nGrid);
-            PlainLayout();
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, p.m_nGridIndices);
-            glUniform4f(p.m_nFactor, 1.0f, 1.0f, 1.0f, 1.0f);
-            glDrawElements(GL_TRIANGLES, GLsizei(6 * kGrid * kGrid), GL_UNSIGNED_SHORT, nullptr);
-        });
-    }
-    state.SetItemsProcessed(int64_t(state.iterations()) * 2 * kGrid * kGrid);
+    PlainFrame([](tPlain& p) {
+        glBindBuffer(GL_ARRAY_BUFFER, p.m_nGrid);
+        PlainLayout();
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, p.m_nGridIndices);
+        glUniform4f(p.m_nFactor, 1.0f, 1.0f, 1.0f, 1.0f);
+        glDrawElements(GL_TRIANGLES, GLsizei(6 * kGrid * kGrid), GL_UNSIGNED_SHORT, nullptr);
+    });
 }
 
-void BM_DeviceBatched(benchmark::State& state)
+void DeviceBatchedFrame(tDevice& d)
 {
-    tDevice* d = OpenDevice(state);
-    if (!d)
-        return;
-    const cDeviceGlobals globals(*d);
     const tScene& scene = Scene();
-    for (auto _ : state) {
-        DeviceFrame(*d, [&scene](cRenderDX& render) {
-            for (int m = 0; m < kMeshes; ++m) {
-                render.SetShader((m / kPerShader) & 1);
-                render.PushDynamicElements(&scene.m_Meshes[size_t(m * kMeshVertices)], kMeshVertices,
-                                           scene.m_MeshIndices.data(), int(scene.m_MeshIndices.size()),
-                                           RENDER_VERTEX_COLOR, RENDER_PRIM_TRILIST, kMeshTriangles,
-                                           RENDER_FLAG_WORLD_SPACE);
-            }
-        });
-    }
-    state.SetItemsProcessed(int64_t(state.iterations()) * kMeshes * kMeshTriangles);
+    DeviceFrame(d, [&scene](cRenderDX& render) {
+        for (int m = 0; m < kMeshes; ++m) {
+            render.SetShader((m / kPerShader) & 1);
+            render.PushDynamicElements(&scene.m_Meshes[size_t(m * kMeshVertices)], kMeshVertices,
+                                       scene.m_MeshIndices.data(), int(scene.m_MeshIndices.size()),
+                                       RENDER_VERTEX_COLOR, RENDER_PRIM_TRILIST, kMeshTriangles,
+                                       RENDER_FLAG_WORLD_SPACE);
+        }
+    });
 }
 
-void BM_PlainBatched(benchmark::State& state)
+void PlainBatchedFrame()
+{
+    const tScene& scene = Scene();
+    static std::vector<uint16_t> indices(size_t(kPerShader) * scene.m_MeshIndices.size());
+    // The device's factor: 0xC0 of 0xFF.
+    static const float kFactors[2][4] = { { 1.0f, 1.0f, 1.0f, 1.0f },
+                                          { 192.0f / 255.0f, 192.0f / 255.0f, 192.0f / 255.0f, 1.0f } };
+    PlainFrame([&](tPlain& p) {
+        glBindBuffer(GL_ARRAY_BUFFER, p.m_nStream);
+        PlainLayout();
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, p.m_nStreamIndices);
+        for (int first = 0; first < kMeshes; first += kPerShader) {
+            // Ten meshes in one array, their indices moved to where each one's vertices went.
+            for (int m = 0; m < kPerShader; ++m)
+                for (size_t i = 0; i < scene.m_MeshIndices.size(); ++i)
+                    indices[size_t(m) * scene.m_MeshIndices.size() + i] =
+                        uint16_t(scene.m_MeshIndices[i] + m * kMeshVertices);
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(kPerShader * kMeshVertices * sizeof(tRenderVertexColor)),
+                         &scene.m_Meshes[size_t(first * kMeshVertices)], GL_STREAM_DRAW);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 2), indices.data(), GL_STREAM_DRAW);
+            glUniform4fv(p.m_nFactor, 1, kFactors[(first / kPerShader) & 1]);
+            glDrawElements(GL_TRIANGLES, GLsizei(indices.size()), GL_UNSIGNED_SHORT, nullptr);
+        }
+    });
+}
+
+// A row: its name and the frames of its two sides.
+struct tRow
+{
+    const char* m_pName;
+    void (*m_pfnDevice)(tDevice&);
+    void (*m_pfnPlain)();
+};
+constexpr tRow kBuffer = { "DeviceDraw/StaticBuffer", DeviceBufferFrame, PlainBufferFrame };
+constexpr tRow kBatched = { "DeviceDraw/Batched", DeviceBatchedFrame, PlainBatchedFrame };
+
+// The picture the last frame left where both paths draw, BGRA rows from the top.
+std::vector<uint8_t> FramePicture()
+{
+    GLint draw = 0, read = 0, pack = 0, align = 0, row = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+    glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &pack);
+    glGetIntegerv(GL_PACK_ALIGNMENT, &align);
+    glGetIntegerv(GL_PACK_ROW_LENGTH, &row);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(draw));
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    std::vector<uint8_t> pixels(size_t(kSize) * kSize * 4);
+    glReadPixels(0, 0, kSize, kSize, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+    glPixelStorei(GL_PACK_ROW_LENGTH, row);
+    glPixelStorei(GL_PACK_ALIGNMENT, align);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, GLuint(pack));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read));
+    return pixels;
+}
+
+// What a picture holds: the pixels its scene covers (left other than the clear colour, black)
+// and each channel's mean.
+struct tSummary
+{
+    size_t m_nCovered = 0;
+    double m_afMean[3] = {};
+};
+
+tSummary Summary(const std::vector<uint8_t>& picture)
+{
+    tSummary summary;
+    uint64_t sums[3] = {};
+    for (size_t i = 0; i + 3 < picture.size(); i += 4) {
+        summary.m_nCovered += (picture[i] | picture[i + 1] | picture[i + 2]) != 0;
+        for (size_t c = 0; c < 3; ++c)
+            sums[c] += picture[i + c];
+    }
+    for (size_t c = 0; c < 3; ++c)
+        summary.m_afMean[c] = double(sums[c]) / double(picture.size() / 4);
+    return summary;
+}
+
+[[noreturn]] void Stop(const tRow& row, const std::string& what)
+{
+    fprintf(stderr, "%s: %s\n", row.m_pName, what.c_str());
+    // What the device's draws met, for the one who looks into it.
+    GLint viewport[4] = {};
+    GLboolean mask[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+    fprintf(stderr, "%s: the context %s the device's; depth test %d, culling %d, scissor %d, colour mask %d%d%d%d, "
+                    "viewport %d %d %d %d, GL error 0x%x\n",
+            row.m_pName, eglGetCurrentContext() == Device().m_pContext ? "is" : "is not", glIsEnabled(GL_DEPTH_TEST),
+            glIsEnabled(GL_CULL_FACE), glIsEnabled(GL_SCISSOR_TEST), mask[0], mask[1], mask[2], mask[3], viewport[0],
+            viewport[1], viewport[2], viewport[3], glGetError());
+    fflush(stdout);
+    fflush(stderr);
+    std::_Exit(1);
+}
+
+std::string Describe(const char* side, const tSummary& summary)
+{
+    char text[160];
+    snprintf(text, sizeof text, "%s covers %zu of %d pixels, means %.2f %.2f %.2f", side, summary.m_nCovered,
+             kSize * kSize, summary.m_afMean[2], summary.m_afMean[1], summary.m_afMean[0]);
+    return text;
+}
+
+// Both paths multiply the same 8-bit colours by the same factor and round to 8 bits, in
+// programs that order the arithmetic differently: a product on a rounding edge may land
+// either side of it, so a channel may part by one. Anything more is another picture.
+constexpr int kChannelTolerance = 1;
+
+// Before a side is timed: a frame of each side, the two the same picture to the tolerance at
+// every pixel, and the scene in it. Gives the side's own picture.
+std::vector<uint8_t> CheckedPicture(const tRow& row, tDevice& d, bool plain)
+{
+    row.m_pfnDevice(d);
+    std::vector<uint8_t> device = FramePicture();
+    row.m_pfnPlain();
+    std::vector<uint8_t> other = FramePicture();
+    size_t differ = 0;
+    for (size_t i = 0; i + 3 < device.size(); i += 4) {
+        bool differs = false;
+        for (size_t c = 0; c < 3; ++c)
+            differs |= std::abs(int(device[i + c]) - int(other[i + c])) > kChannelTolerance;
+        differ += differs;
+    }
+    const tSummary ours = Summary(device), peer = Summary(other);
+    if (peer.m_nCovered < device.size() / 4 / 2)
+        Stop(row, "the plain path's frame left most of the target black: " + Describe("it", peer));
+    if (differ)
+        Stop(row, "the device's frame is not the plain path's picture: " + std::to_string(differ)
+                      + " pixels differ by more than " + std::to_string(kChannelTolerance) + " in a channel; "
+                      + Describe("the device's", ours) + "; " + Describe("the plain path's", peer));
+    return plain ? other : device;
+}
+
+// After the timed repetitions: the side's last timed frame the picture it drew before them.
+void CheckLastFrame(const tRow& row, const std::string& what, const std::vector<uint8_t>& before)
+{
+    const std::vector<uint8_t> after = FramePicture();
+    if (after == before)
+        return;
+    size_t differ = 0;
+    for (size_t i = 0; i < after.size(); ++i)
+        differ += after[i] != before[i];
+    Stop(row, what + " (" + std::to_string(differ) + " bytes differ; " + Describe("now it", Summary(after)) + "; "
+                  + Describe("before", Summary(before)) + ")");
+}
+
+void BM_Device(benchmark::State& state, const tRow& row)
 {
     tDevice* d = OpenDevice(state);
     if (!d)
         return;
     const cDeviceGlobals globals(*d);
-    const tScene& scene = Scene();
-    std::vector<uint16_t> indices(size_t(kPerShader) * scene.m_MeshIndices.size());
-    static const float kFactors[2][4] = { { 1.0f, 1.0f, 1.0f, 1.0f }, { 0.75f, 0.75f, 0.75f, 1.0f } };
-    for (auto _ : state) {
-        PlainFrame([&](tPlain& p) {
-            glBindBuffer(GL_ARRAY_BUFFER, p.m_nStream);
-            PlainLayout();
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, p.m_nStreamIndices);
-            for (int first = 0; first < kMeshes; first += kPerShader) {
-                // Ten meshes in one array, their indices moved to where each one's vertices went.
-                for (int m = 0; m < kPerShader; ++m)
-                    for (size_t i = 0; i < scene.m_MeshIndices.size(); ++i)
-                        indices[size_t(m) * scene.m_MeshIndices.size() + i] =
-                            uint16_t(scene.m_MeshIndices[i] + m * kMeshVertices);
-                glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(kPerShader * kMeshVertices * sizeof(tRenderVertexColor)),
-                             &scene.m_Meshes[size_t(first * kMeshVertices)], GL_STREAM_DRAW);
-                glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 2), indices.data(), GL_STREAM_DRAW);
-                glUniform4fv(p.m_nFactor, 1, kFactors[(first / kPerShader) & 1]);
-                glDrawElements(GL_TRIANGLES, GLsizei(indices.size()), GL_UNSIGNED_SHORT, nullptr);
-            }
-        });
-    }
-    state.SetItemsProcessed(int64_t(state.iterations()) * kMeshes * kMeshTriangles);
+    const std::vector<uint8_t> picture = CheckedPicture(row, *d, false);
+    const platform::gfx::tGfxCounters before = platform::gfx::GfxCounters();
+    for (auto _ : state)
+        row.m_pfnDevice(*d);
+    const platform::gfx::tGfxCounters after = platform::gfx::GfxCounters();
+    const double draws = double(after.m_qwDraws - before.m_qwDraws) / double(state.iterations());
+    char what[96];
+    snprintf(what, sizeof what, "the device's last timed frame is not its picture before timing, %.1f draws a frame",
+             draws);
+    CheckLastFrame(row, what, picture);
+    state.counters["draws"] = draws;
+}
+
+void BM_Plain(benchmark::State& state, const tRow& row)
+{
+    tDevice* d = OpenDevice(state);
+    if (!d)
+        return;
+    const cDeviceGlobals globals(*d);
+    const std::vector<uint8_t> picture = CheckedPicture(row, *d, true);
+    for (auto _ : state)
+        row.m_pfnPlain();
+    CheckLastFrame(row, "the plain path's last timed frame is not its picture before timing", picture);
 }
 
 const bool s_bRegistered = [] {
-    using tRun = std::pair<const char*, void (*)(benchmark::State&)>;
-    for (const tRun& run : { tRun{ "DeviceDraw/StaticBuffer/Device", BM_DeviceBuffer },
-                             tRun{ "DeviceDraw/StaticBuffer/PlainGL", BM_PlainBuffer },
-                             tRun{ "DeviceDraw/Batched/Device", BM_DeviceBatched },
-                             tRun{ "DeviceDraw/Batched/PlainGL", BM_PlainBatched } })
+    struct tRun
+    {
+        const char* m_pName;
+        void (*m_pfnRun)(benchmark::State&, const tRow&);
+        const tRow& m_Row;
+    };
+    for (const tRun& run : { tRun{ "DeviceDraw/StaticBuffer/Device", BM_Device, kBuffer },
+                             tRun{ "DeviceDraw/StaticBuffer/PlainGL", BM_Plain, kBuffer },
+                             tRun{ "DeviceDraw/Batched/Device", BM_Device, kBatched },
+                             tRun{ "DeviceDraw/Batched/PlainGL", BM_Plain, kBatched } })
         // Real time, with the rasteriser's threads: repetitions part by up to a tenth on a shared
         // host, so the median takes more of them than the others.
-        benchmark::RegisterBenchmark(run.first, run.second)
+        benchmark::RegisterBenchmark(run.m_pName, run.m_pfnRun, run.m_Row)
             ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(15)->DisplayAggregatesOnly(true);
     bench::ComparePeers("DeviceDraw/StaticBuffer", "Device", "PlainGL", 0.9);
     return bench::ComparePeers("DeviceDraw/Batched", "Device", "PlainGL", 0.75);
