@@ -107,7 +107,7 @@ template <typename tPlaneOf>
 int ClipBrush(const cBspTree& level, const tBspBrush& brush, tPlaneOf planeOf, const tVect3& start, const tVect3& end,
               tRayHit* hit)
 {
-    if (!(brush.m_dwContents & 0x1))
+    if (!(brush.m_dwContents & BSP_CONTENT_NONSOLID))
         return ClipSides(brush.m_nNumSides, brush.m_nFirstSide, planeOf, start, end, hit);
     // A single surface: only the first side's plane counts.
     if (brush.m_nNumSides < 1)
@@ -147,16 +147,6 @@ int cBspTree::ClipSegmentBrushPlanes(const tBspBrush& brush, const tBspRaySide* 
                                      const tVect3& end, tRayHit* hit) const
 {
     return ClipBrush(*this, brush, [sides](int i) -> const tBspPlane& { return sides[i].m_Plane; }, start, end, hit);
-}
-
-int cBspTree::ClipSegmentRunBrush(const tBspRayBrush& record, const tBspBrush& brush, const tVect3& start, const tVect3& end,
-                                  tRayHit* hit) const
-{
-    const tBspRaySide* sides = record.Sides();
-    if (brush.m_dwContents & 0x1)
-        return ClipSegmentBrushPlanes(brush, sides, start, end, hit);
-    return ClipSides(record.m_nNumSides, record.m_nFirstSide, [sides](int i) -> const tBspPlane& { return sides[i].m_Plane; },
-                     start, end, hit);
 }
 
 int cBspTree::ClipSegmentInvBrush(const tVect3& start, const tVect3& end, const tBspInvBrush& brush, tRayHit* hit) const

@@ -87,4 +87,17 @@ template <typename tPlaneOf>
     return clipped;
 }
 
+// The clip of a brush of a leaf's run in the ray layout, the brush its record in the table: a
+// single surface through the level's own test, else its sides here, without a call.
+[[gnu::always_inline]] inline int ClipRunBrush(const cBspTree& level, const tBspRayBrush& record,
+                                               const tBspBrush& brush, const tVect3& start, const tVect3& end,
+                                               tRayHit* hit)
+{
+    const tBspRaySide* sides = record.Sides();
+    if (brush.m_dwContents & BSP_CONTENT_NONSOLID)
+        return level.ClipSegmentBrushPlanes(brush, sides, start, end, hit);
+    return ClipSides(record.m_nNumSides, record.m_nFirstSide,
+                     [sides](int i) -> const tBspPlane& { return sides[i].m_Plane; }, start, end, hit);
+}
+
 } // namespace bspclip

@@ -202,14 +202,7 @@ int cBspTree::RayHitRec(const tBspRayLayout& layout, const tVect3& from, const t
                 for (int b = 0; b < batch.m_anNumBrushes[lane]; ++b, record = record->Next()) {
                     if (!ContentPasses(brushes[b].m_dwContents, mask))
                         continue;
-                    // A box of sides, the most of them, clipped here without a call.
-                    const tBspRaySide* sides = record->Sides();
-                    const int r = brushes[b].m_dwContents & 0x1
-                                      ? ClipSegmentRunBrush(*record, brushes[b], sx, Plus(cur, m_vExtend), &clip)
-                                      : bspclip::ClipSides(
-                                            record->m_nNumSides, record->m_nFirstSide,
-                                            [sides](int i) -> const tBspPlane& { return sides[i].m_Plane; }, sx,
-                                            Plus(cur, m_vExtend), &clip);
+                    const int r = bspclip::ClipRunBrush(*this, *record, brushes[b], sx, Plus(cur, m_vExtend), &clip);
                     if (clipped(r, RAYHIT_BRUSH, record->m_nBrush))
                         return 1;
                     if (r == 1) {
@@ -617,7 +610,7 @@ int cBspTree::RayHit2(const tVect3& start, const tVect3& dir, float length, tRay
     };
     if (kind == RAYHIT_BRUSH) {
         const tBspBrush& brush = m_Brushes[size_t(entry->m_nBrush)];
-        if (brush.m_dwContents & 0x1) {
+        if (brush.m_dwContents & BSP_CONTENT_NONSOLID) {
             if (brush.m_nNumSides == 2)
                 exitFromSide(brush.m_nFirstSide + (entry->m_nSide == brush.m_nFirstSide ? 1 : 0), entry->m_vPoint);
             return 1;

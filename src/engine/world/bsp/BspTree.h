@@ -252,6 +252,8 @@ enum eBspModelNameFlag : uint32_t
     BSP_NAME_FADE_IN = 0x80,
 };
 
+// A brush no solid test counts: a single surface, of which ray clips take the first side's plane.
+constexpr uint32_t BSP_CONTENT_NONSOLID = 0x1;
 // Content bits of brushes that the shaders decide.
 constexpr uint32_t BSP_CONTENT_SOLID_SHADER = 0x4;
 constexpr uint32_t BSP_CONTENT_NO_RAY = 0x10;
@@ -650,9 +652,6 @@ public:
     // The same clip on the brush's planes in side order (the ray layout's copies).
     int ClipSegmentBrushPlanes(const tBspBrush& brush, const tBspRaySide* sides, const tVect3& s, const tVect3& e,
                                tRayHit* hit) const;
-    // The same clip on a brush of a leaf's run in the ray layout, the brush its record in the table.
-    int ClipSegmentRunBrush(const tBspRayBrush& record, const tBspBrush& brush, const tVect3& s, const tVect3& e,
-                            tRayHit* hit) const;
     int ClipSegmentInvBrush(const tVect3& s, const tVect3& e, const tBspInvBrush& brush, tRayHit* hit) const;
     // 1 when a triangle of the patch is crossed; with a record the nearest one from its front.
     int ClipSegmentBezier(const tVect3& s, const tVect3& e, const tBspBezier& patch, tRayHit* hit, int detail) const;
