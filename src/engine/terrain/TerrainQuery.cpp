@@ -403,8 +403,8 @@ inline bool CellCrossingLanes(const uint16_t* heights, int verts, const tVect3& 
 // normal (-g.x, 1, -g.z) the same whole numbers. The edges are those of the square and its diagonal
 // in the cell's own units, scaled by f0 - f1 as there; the lanes hold the two triangles. The
 // normal given back is of unit length in the world's frame (unit's components the grid's units per
-// world unit), as the hit record takes it: found from the heights alone, beside the crossing's
-// test and not after the walk, where it would wait on the walk's end.
+// world unit), as the hit record takes it: found from the heights alone once the cell is crossed,
+// not after the walk, where it would wait on the walk's end.
 [[gnu::always_inline]] inline bool HeightCellCrossing(const uint16_t* heights, int verts, const tVect3& p,
                                                       const tVect3& q, int x, int z, const tVect3& unit,
                                                       tVect3* point, tVect3* normal, float* at)
@@ -425,17 +425,19 @@ inline bool CellCrossingLanes(const uint16_t* heights, int verts, const tVect3& 
     const tLanes nx = tLanes{ h00 - h10, h01 - h11, 0.0f, 0.0f };
     const tLanes nz = tLanes{ h00 - h01, h10 - h11, 0.0f, 0.0f };
     const tLanes base = tLanes{ h00, h01 + h10 - h11, 0.0f, 0.0f };
-    const tLanes wx = nx * negated(unit.x, flip), wz = nz * unit.z;
-    const float wy = unit.y;
-    const tLanes scale = InverseLength(wx * wx + wy * wy + wz * wz);
     // u from the cell's near side, or 1 - u from its far side, as p.x - x or (x + 1) - p.x.
     const float near = negated(float(x + mirror), flip ^ 0x80000000u);
     const float pu = negated(p.x, flip) + near, pv = p.z - float(z);
     const float qu = negated(q.x, flip) + near, qv = q.z - float(z);
     const tLanes f0 = (p.y - base) + nx * pu + nz * pv, f1 = (q.y - base) + nx * qu + nz * qv;
-    const tLanes pa = tLanes{ pu, 1.0f - pu, 0.0f, 0.0f }, pb = tLanes{ pv, 1.0f - pv, 0.0f, 0.0f };
-    const tLanes qa = tLanes{ qu, 1.0f - qu, 0.0f, 0.0f }, qb = tLanes{ qv, 1.0f - qv, 0.0f, 0.0f };
-    const tLanes span = f0 - f1, ea = f0 * qa - f1 * pa, eb = f0 * qb - f1 * pb;
+    // The second triangle's a is 1 - u: f0 (1 - qu) - f1 (1 - pu) is the span less the first form.
+    const tLaneMask second = tLaneMask{ 0, -1, 0, 0 };
+    const tLanes span = f0 - f1;
+    const auto edge = [&](float pw, float qw) __attribute__((always_inline)) {
+        const tLanes first = f0 * qw - f1 * pw;
+        return tLanes(tLaneMask(first) ^ (second & int32_t(0x80000000u))) + tLanes(tLaneMask(span) & second);
+    };
+    const tLanes ea = edge(pu, qu), eb = edge(pv, qv);
     // a >= 0, b >= 0, a + b <= 1.
     const tLanes e3 = span - ea - eb;
     // The ray's rule makes the span positive wherever a lane crosses.
@@ -448,6 +450,9 @@ inline bool CellCrossingLanes(const uint16_t* heights, int verts, const tVect3& 
     const int i = found & 1 ? 0 : 1;
     const float t = f0[i] / (f0[i] - f1[i]);
     *point = tVect3(p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t, p.z + (q.z - p.z) * t);
+    const tLanes wx = nx * negated(unit.x, flip), wz = nz * unit.z;
+    const float wy = unit.y;
+    const tLanes scale = InverseLength(wx * wx + wy * wy + wz * wz);
     *normal = tVect3(wx[i] * scale[i], wy * scale[i], wz[i] * scale[i]);
     *at = t;
     return true;
