@@ -403,47 +403,56 @@ inline bool CellCrossingLanes(const uint16_t* heights, int verts, const tVect3& 
 // normal (-g.x, 1, -g.z) the same whole numbers. The edges are those of the square and its diagonal
 // in the cell's own units, scaled by f0 - f1 as there; the lanes hold the two triangles. The
 // normal given back is of unit length in the world's frame (unit's components the grid's units per
-// world unit), as the hit record takes it: found from the heights alone, beside the crossing's
-// test and not after the walk, where it would wait on the walk's end.
+// world unit), as the hit record takes it: found from the heights alone once the cell is crossed,
+// not after the walk, where it would wait on the walk's end.
 [[gnu::always_inline]] inline bool HeightCellCrossing(const uint16_t* heights, int verts, const tVect3& p,
                                                       const tVect3& q, int x, int z, const tVect3& unit,
                                                       tVect3* point, tVect3* normal, float* at)
 {
-    const uint16_t* h = heights + z * verts + x;
-    const float h00 = float(h[0]), h10 = float(h[1]), h01 = float(h[verts]), h11 = float(h[verts + 1]);
-    // A parity the data decides: lanes chosen by a mask, not a branch.
-    const tLaneMask odd = tLaneMask{} - int32_t((x + z) & 1);
-    const auto pick = [&](tLanes a, tLanes b) __attribute__((always_inline)) {
-        return tLanes((odd & tLaneMask(a)) | (~odd & tLaneMask(b)));
+    // Parity 0 splits the square by u = v, parity 1 by u + v = 1: parity 0 is taken mirrored in u,
+    // its corners read from the other side and u as 1 - u, so that one set of lanes serves both
+    // parities without a choice made per lane.
+    const int mirror = ~(x + z) & 1;
+    const uint32_t flip = uint32_t(mirror) << 31;
+    const auto negated = [](float v, uint32_t sign) __attribute__((always_inline)) {
+        return std::bit_cast<float>(std::bit_cast<uint32_t>(v) ^ sign);
     };
-    // Parity 0 splits by u = v (first triangle above it), parity 1 by u + v = 1 (first below it).
-    const tLanes nx = pick(tLanes{ h00 - h10, h01 - h11, 0.0f, 0.0f }, tLanes{ h01 - h11, h00 - h10, 0.0f, 0.0f });
+    const uint16_t* h = heights + z * verts + x;
+    const float h00 = float(h[mirror]), h10 = float(h[1 - mirror]), h01 = float(h[verts + mirror]),
+                h11 = float(h[verts + 1 - mirror]);
+    // The first triangle below the diagonal, the second above it, in the second's coordinates
+    // 1 - u, 1 - v: its base the plane's height at the square's corner (0, 0).
+    const tLanes nx = tLanes{ h00 - h10, h01 - h11, 0.0f, 0.0f };
     const tLanes nz = tLanes{ h00 - h01, h10 - h11, 0.0f, 0.0f };
-    const tLanes base = pick(tLanes{ h00, h01 + h10 - h11, 0.0f, 0.0f }, tLanes{ h00, h00, 0.0f, 0.0f });
-    const tLanes wx = nx * unit.x, wz = nz * unit.z;
-    const float wy = unit.y;
-    const tLanes scale = InverseLength(wx * wx + wy * wy + wz * wz);
-    const float pu = p.x - float(x), pv = p.z - float(z), qu = q.x - float(x), qv = q.z - float(z);
+    const tLanes base = tLanes{ h00, h01 + h10 - h11, 0.0f, 0.0f };
+    // u from the cell's near side, or 1 - u from its far side, as p.x - x or (x + 1) - p.x.
+    const float near = negated(float(x + mirror), flip ^ 0x80000000u);
+    const float pu = negated(p.x, flip) + near, pv = p.z - float(z);
+    const float qu = negated(q.x, flip) + near, qv = q.z - float(z);
     const tLanes f0 = (p.y - base) + nx * pu + nz * pv, f1 = (q.y - base) + nx * qu + nz * qv;
-    // Each triangle's coordinates a, b: parity 0's second triangle mirrored over the diagonal,
-    // parity 1's turned about the square's centre, so that one set of edges serves both lanes.
-    const tLanes pa = pick(tLanes{ pu, 1.0f - pu, 0.0f, 0.0f }, tLanes{ pu, pv, 0.0f, 0.0f });
-    const tLanes pb = pick(tLanes{ pv, 1.0f - pv, 0.0f, 0.0f }, tLanes{ pv, pu, 0.0f, 0.0f });
-    const tLanes qa = pick(tLanes{ qu, 1.0f - qu, 0.0f, 0.0f }, tLanes{ qu, qv, 0.0f, 0.0f });
-    const tLanes qb = pick(tLanes{ qv, 1.0f - qv, 0.0f, 0.0f }, tLanes{ qv, qu, 0.0f, 0.0f });
-    const tLanes span = f0 - f1, ea = f0 * qa - f1 * pa, eb = f0 * qb - f1 * pb;
-    // Parity 0: a >= 0, b >= a, b <= 1; parity 1: a >= 0, b >= 0, a + b <= 1.
-    const tLanes e2 = pick(eb, eb - ea), e3 = pick(span - ea - eb, span - eb);
+    // The second triangle's a is 1 - u: f0 (1 - qu) - f1 (1 - pu) is the span less the first form.
+    const tLaneMask second = tLaneMask{ 0, -1, 0, 0 };
+    const tLanes span = f0 - f1;
+    const auto edge = [&](float pw, float qw) __attribute__((always_inline)) {
+        const tLanes first = f0 * qw - f1 * pw;
+        return tLanes(tLaneMask(first) ^ (second & int32_t(0x80000000u))) + tLanes(tLaneMask(span) & second);
+    };
+    const tLanes ea = edge(pu, qu), eb = edge(pv, qv);
+    // a >= 0, b >= 0, a + b <= 1.
+    const tLanes e3 = span - ea - eb;
     // The ray's rule makes the span positive wherever a lane crosses.
     const tLanes slack = span * -1e-5f;
     const tLaneMask crosses = (f0 > 0.0f) & (f1 <= 0.0f);
-    const tLaneMask inside = (ea >= slack) & (e2 >= slack) & (e3 >= slack);
+    const tLaneMask inside = (ea >= slack) & (eb >= slack) & (e3 >= slack);
     const unsigned found = unsigned(_mm_movemask_ps(__m128(crosses & inside)));
     if (!found)
         return false;
     const int i = found & 1 ? 0 : 1;
     const float t = f0[i] / (f0[i] - f1[i]);
     *point = tVect3(p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t, p.z + (q.z - p.z) * t);
+    const tLanes wx = nx * negated(unit.x, flip), wz = nz * unit.z;
+    const float wy = unit.y;
+    const tLanes scale = InverseLength(wx * wx + wy * wy + wz * wz);
     *normal = tVect3(wx[i] * scale[i], wy * scale[i], wz[i] * scale[i]);
     *at = t;
     return true;
