@@ -570,10 +570,10 @@ const bool s_bRegistered = [] {
         void (*m_pfnRun)(benchmark::State&, const tRow&);
         const tRow& m_Row;
     };
-    // Real time, with the rasteriser's threads: on a shared host a frame's time swings between
-    // 7 and 14 ms for seconds at a time, and with each side's repetitions run together one
-    // side could meet a slow stretch the other missed. The two sides' runs alternate instead,
-    // short ones, so both sample the same stretches; the table takes the median of each side's.
+    // Real time, with the rasteriser's threads: a frame's time swings between 7 and 16 ms for
+    // seconds at a time, and with each side's repetitions run together one side could meet a
+    // slow stretch the other missed. The two sides' runs alternate instead, short ones, so both
+    // sample the same stretches; the table takes the median of each side's runs.
     constexpr int kAlternations = 21;
     for (const auto& [device, plain, row] : { std::tuple{ "DeviceDraw/StaticBuffer/Device", "DeviceDraw/StaticBuffer/PlainGL", &kBuffer },
                                               std::tuple{ "DeviceDraw/Batched/Device", "DeviceDraw/Batched/PlainGL", &kBatched } })
