@@ -3,7 +3,8 @@
 // A* over the same nodes and links (std::priority_queue, Euclidean heuristic,
 // no clusters), on a generated lattice of 512 x 512 cells 0.6 apart with random
 // walls, clusters of 32 x 32 cells. The same 1,000 start and goal pairs, chosen
-// with a fixed seed among the pairs A* connects, are cycled; before timing both
+// with a fixed seed among the pairs A* connects, are walked once a repetition on
+// each side, in the same order; before timing both
 // sides walk every pair, and the mean length of ours over A*'s optimum is
 // reported beside the time, with the share of the pairs A* connects that the
 // requests walked to the goal (only those are timed).
@@ -48,14 +49,27 @@ struct tWorld
         return tVect3(CELL * (float(cell % SIDE) + 0.5f), 1.0f, CELL * (float(cell / SIDE) + 0.5f));
     }
 
-    // The reference: A* from node to node; the path's length, or -1.
-    float AStar(int from, int to) const
+    // The reference's queue, emptied between searches with its storage kept.
+    using tEntry = std::pair<float, int>;
+    struct tOpen : std::priority_queue<tEntry, std::vector<tEntry>, std::greater<tEntry>>
     {
-        const int n = grid.m_nNodes;
-        std::vector<float> cost(size_t(n), 1e30f);
-        std::vector<char> closed(size_t(n), 0);
-        using tEntry = std::pair<float, int>;
-        std::priority_queue<tEntry, std::vector<tEntry>, std::greater<tEntry>> open;
+        void Clear() { c.clear(); }
+    };
+
+    // The reference's arrays live as long as the lattice, as ours do: grown afresh in each
+    // search, they went to the allocator for a megabyte and a quarter a pair, and its time
+    // followed the heap the benchmarks before had left.
+    std::vector<float> cost;
+    std::vector<char> closed;
+    tOpen open;
+
+    // The reference: A* from node to node; the path's length, or -1.
+    float AStar(int from, int to)
+    {
+        const size_t n = size_t(grid.m_nNodes);
+        cost.assign(n, 1e30f);
+        closed.assign(n, 0);
+        open.Clear();
         const tVect3& goal = grid.m_Nodes[size_t(to)].m_vPos;
         cost[size_t(from)] = 0.0f;
         open.push({ Distance(grid.m_Nodes[size_t(from)].m_vPos, goal), from });
@@ -196,10 +210,13 @@ void AStar(benchmark::State& state)
 
 // The two sides do different work: ours searches the clusters first and walks a path
 // that may be longer (length_over_optimum), the peer finds the exact optimum. The row's
-// name says so.
+// name says so. Each repetition walks every pair once, from the first: the pairs' costs
+// part by a hundred times, and with iterations left to the library each side timed as
+// many pairs as its speed gave (ours 1,639, the peer the first 216), so the two sides
+// timed different pairs and the peer's share moved with its first timings.
 const bool s_bRegistered = [] {
-    benchmark::RegisterBenchmark("GridPathHierarchicalVsExact/Requests", Ours)->Repetitions(5)->DisplayAggregatesOnly(true);
-    benchmark::RegisterBenchmark("GridPathHierarchicalVsExact/ExactAStar", AStar)->Repetitions(5)->DisplayAggregatesOnly(true);
+    benchmark::RegisterBenchmark("GridPathHierarchicalVsExact/Requests", Ours)->Iterations(PAIRS)->Repetitions(5)->DisplayAggregatesOnly(true);
+    benchmark::RegisterBenchmark("GridPathHierarchicalVsExact/ExactAStar", AStar)->Iterations(PAIRS)->Repetitions(5)->DisplayAggregatesOnly(true);
     // Goal: a path at least three times as fast as the plain A*.
     return bench::ComparePeers("GridPathHierarchicalVsExact", "Requests", "ExactAStar", 3.0);
 }();

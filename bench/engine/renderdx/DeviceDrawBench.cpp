@@ -20,6 +20,7 @@
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Globals.h"
@@ -569,14 +570,17 @@ const bool s_bRegistered = [] {
         void (*m_pfnRun)(benchmark::State&, const tRow&);
         const tRow& m_Row;
     };
-    for (const tRun& run : { tRun{ "DeviceDraw/StaticBuffer/Device", BM_Device, kBuffer },
-                             tRun{ "DeviceDraw/StaticBuffer/PlainGL", BM_Plain, kBuffer },
-                             tRun{ "DeviceDraw/Batched/Device", BM_Device, kBatched },
-                             tRun{ "DeviceDraw/Batched/PlainGL", BM_Plain, kBatched } })
-        // Real time, with the rasteriser's threads: repetitions part by up to a tenth on a shared
-        // host, so the median takes more of them than the others.
-        benchmark::RegisterBenchmark(run.m_pName, run.m_pfnRun, run.m_Row)
-            ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(15)->DisplayAggregatesOnly(true);
+    // Real time, with the rasteriser's threads: a frame's time swings between 7 and 16 ms for
+    // seconds at a time, and with each side's repetitions run together one side could meet a
+    // slow stretch the other missed. The two sides' runs alternate instead, short ones, so both
+    // sample the same stretches; the table takes the median of each side's runs.
+    constexpr int kAlternations = 21;
+    for (const auto& [device, plain, row] : { std::tuple{ "DeviceDraw/StaticBuffer/Device", "DeviceDraw/StaticBuffer/PlainGL", &kBuffer },
+                                              std::tuple{ "DeviceDraw/Batched/Device", "DeviceDraw/Batched/PlainGL", &kBatched } })
+        for (int i = 0; i < kAlternations; ++i)
+            for (const tRun& run : { tRun{ device, BM_Device, *row }, tRun{ plain, BM_Plain, *row } })
+                benchmark::RegisterBenchmark(run.m_pName, run.m_pfnRun, run.m_Row)
+                    ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.1);
     bench::ComparePeers("DeviceDraw/StaticBuffer", "Device", "PlainGL", 0.9);
     return bench::ComparePeers("DeviceDraw/Batched", "Device", "PlainGL", 0.75);
 }();
