@@ -373,20 +373,24 @@ struct cTerrain::tSegmentWalk
     tSegmentWalk(const cTerrain& t, const tVect3& s, const tVect3& e) : m_vStart(s), m_vEnd(e)
     {
         const float dx = e.x - s.x, dz = e.z - s.z, side = float(1 << t.m_nLevels);
+        const float ax = std::fabs(dx), az = std::fabs(dz);
         m_nQuadrant = int(dx < 0.0f) | int(dz < 0.0f) << 1;
-        m_bZMajor = std::fabs(dz) > std::fabs(dx);
-        m_fMajor = std::max(std::fabs(dx), std::fabs(dz));
-        m_fMinor = std::min(std::fabs(dx), std::fabs(dz));
+        m_bZMajor = az > ax;
+        m_fMajor = m_bZMajor ? az : ax;
+        m_fMinor = m_bZMajor ? ax : az;
         m_fRise = e.y - s.y;
         // One division for the three.
         const tLanes inverse = tLanes{ 1.0f, 1.0f, 1.0f, 1.0f } / tLanes{ m_fMajor, m_fMinor, m_fRise, 1.0f };
         m_fInvMajor = inverse[0];
         m_fInvMinor = inverse[1];
         m_fInvRise = inverse[2];
-        const float reach = std::max(std::max(std::fabs(s.x), std::fabs(s.z)), std::max(std::fabs(e.x), std::fabs(e.z)));
+        // By value: the library's max takes references, and the compiler kept the ends' magnitudes
+        // on the stack to choose among their addresses.
+        const auto larger = [](float a, float b) __attribute__((always_inline)) { return a < b ? b : a; };
+        const float reach = larger(larger(std::fabs(s.x), std::fabs(s.z)), larger(std::fabs(e.x), std::fabs(e.z)));
         const float grid = float(int64_t(std::max(t.m_nBlocksX, t.m_nBlocksZ)) << t.m_nLevels);
         m_fMargin = 0x1p-10f + (reach + grid + side) * 0x1p-16f;
-        m_fRiseMargin = 16.0f + side + std::max(std::fabs(s.y), std::fabs(e.y)) * 0x1p-16f;
+        m_fRiseMargin = 16.0f + side + larger(std::fabs(s.y), std::fabs(e.y)) * 0x1p-16f;
         m_bCells = m_fMargin <= kMaxWalkMargin && std::isfinite(m_fRise) && std::isfinite(m_fRiseMargin);
     }
 };
