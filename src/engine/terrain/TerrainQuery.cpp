@@ -207,6 +207,18 @@ inline int CellOf(float v, float side)
     return int(std::min(std::max(v, -1.0f), side) + 1.0f) - 1;
 }
 
+// std::max and std::min by value, to the bit the same: the library's take references, and where
+// their values were held the compiler kept them on the stack to choose among their addresses.
+[[gnu::always_inline]] inline float Larger(float a, float b)
+{
+    return a < b ? b : a;
+}
+
+[[gnu::always_inline]] inline float Smaller(float a, float b)
+{
+    return b < a ? b : a;
+}
+
 // One grid unit in block units, 2^-L, to the bit and without a division.
 inline float BlockUnit(int levels)
 {
@@ -384,13 +396,10 @@ struct cTerrain::tSegmentWalk
         m_fInvMajor = inverse[0];
         m_fInvMinor = inverse[1];
         m_fInvRise = inverse[2];
-        // By value: the library's max takes references, and the compiler kept the ends' magnitudes
-        // on the stack to choose among their addresses.
-        const auto larger = [](float a, float b) __attribute__((always_inline)) { return a < b ? b : a; };
-        const float reach = larger(larger(std::fabs(s.x), std::fabs(s.z)), larger(std::fabs(e.x), std::fabs(e.z)));
+        const float reach = Larger(Larger(std::fabs(s.x), std::fabs(s.z)), Larger(std::fabs(e.x), std::fabs(e.z)));
         const float grid = float(int64_t(std::max(t.m_nBlocksX, t.m_nBlocksZ)) << t.m_nLevels);
         m_fMargin = 0x1p-10f + (reach + grid + side) * 0x1p-16f;
-        m_fRiseMargin = 16.0f + side + larger(std::fabs(s.y), std::fabs(e.y)) * 0x1p-16f;
+        m_fRiseMargin = 16.0f + side + Larger(std::fabs(s.y), std::fabs(e.y)) * 0x1p-16f;
         m_bCells = m_fMargin <= kMaxWalkMargin && std::isfinite(m_fRise) && std::isfinite(m_fRiseMargin);
     }
 };
@@ -493,10 +502,10 @@ struct tWalkSpan
     const float fx = walk.m_nQuadrant & 1 ? float(cellsX) - s.x : s.x;
     const float fz = walk.m_nQuadrant >> 1 ? float(cellsZ) - s.z : s.z;
     const float major0 = zMajor ? fz : fx, minor0 = zMajor ? fx : fz;
-    float t0 = std::max(0.0f, (-margin - major0) * inv), t1 = std::min(1.0f, (majorSide + margin - major0) * inv);
+    float t0 = Larger(0.0f, (-margin - major0) * inv), t1 = Smaller(1.0f, (majorSide + margin - major0) * inv);
     if (walk.m_fMinor > 0.0f) {
-        t0 = std::max(t0, (-margin - minor0) * walk.m_fInvMinor);
-        t1 = std::min(t1, (minorSide + margin - minor0) * walk.m_fInvMinor);
+        t0 = Larger(t0, (-margin - minor0) * walk.m_fInvMinor);
+        t1 = Smaller(t1, (minorSide + margin - minor0) * walk.m_fInvMinor);
     } else if (!(minor0 >= 0.0f && minor0 < minorSide))
         // Along a grid line: one on the grid's far side belongs to the slots beyond it.
         return false;
@@ -504,8 +513,8 @@ struct tWalkSpan
     const float highest = float(t.m_nHighestCode) * kCodeStep + riseMargin;
     if (walk.m_fRise != 0.0f) {
         const float ta = (highest - s.y) * walk.m_fInvRise, tb = (lowest - s.y) * walk.m_fInvRise;
-        t0 = std::max(t0, std::min(ta, tb));
-        t1 = std::min(t1, std::max(ta, tb));
+        t0 = Larger(t0, Smaller(ta, tb));
+        t1 = Smaller(t1, Larger(ta, tb));
     } else if (!(s.y <= highest && s.y >= lowest))
         return false;
     span = { major0, minor0, t0, t1 };
