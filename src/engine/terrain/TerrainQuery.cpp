@@ -235,14 +235,21 @@ inline float BlockUnit(int levels)
     return std::fabs(eb.x - sb.x) < 0x1p-23f && std::fabs(eb.z - sb.z) < 0x1p-23f;
 }
 
-[[gnu::always_inline]] inline bool IsVertical(const cTerrain& t, const tVect3& sb, const tVect3& eb)
+// Whether the segment s..e (grid units, its larger span on x or z major) is walked as a vertical
+// one: its span, once clipped to the grid as the slot walk clips it, is below 2^-23 block units on
+// both axes. A segment within the grid is not clipped. A block unit is a power of two grid units
+// (inv of them a grid unit), so spans and sides compare here as they do in block units.
+[[gnu::always_inline]] inline bool IsVertical(const cTerrain& t, const tVect3& s, const tVect3& e, float major,
+                                              float inv)
 {
-    const bool tiny = (std::fabs(eb.x - sb.x) < 0x1p-23f) & (std::fabs(eb.z - sb.z) < 0x1p-23f);
-    const float w = float(t.m_nBlocksX), h = float(t.m_nBlocksZ);
+    const bool tiny = major * inv < 0x1p-23f;
+    const float w = float(t.m_nBlocksX << t.m_nLevels), h = float(t.m_nBlocksZ << t.m_nLevels);
     // The tests as one value, not a branch each.
-    const bool inside = (std::min(sb.x, eb.x) > 0.0f) & (std::max(sb.x, eb.x) < w) & (std::min(sb.z, eb.z) > 0.0f)
-                        & (std::max(sb.z, eb.z) < h);
-    return inside ? tiny : ClippedVertical(t, sb, eb);
+    const bool inside = (Smaller(s.x, e.x) > 0.0f) & (Larger(s.x, e.x) < w) & (Smaller(s.z, e.z) > 0.0f)
+                        & (Larger(s.z, e.z) < h);
+    if (inside)
+        return tiny;
+    return ClippedVertical(t, tVect3(s.x * inv, 0.0f, s.z * inv), tVect3(e.x * inv, 0.0f, e.z * inv));
 }
 
 // The slot walk's segment sb..eb cut to the part of s..e (grid units) between the lowest and the
@@ -1293,8 +1300,8 @@ int cTerrain::RayHit(const tVect3* start, const tVect3* end, tRayHit* hit)
     hit->m_anReserved[0] = octant;
     hit->m_anReserved[1] = quadrant;
     const float inv = BlockUnit(m_nLevels);
-    const tVect3 sb(s.x * inv, 0.0f, s.z * inv), eb(e.x * inv, 0.0f, e.z * inv);
-    if (IsVertical(*this, sb, eb)) {
+    const tSegmentWalk walk(*this, s, e);
+    if (IsVertical(*this, s, e, walk.m_fMajor, inv)) {
         float h = 0.0f;
         if (GetHeightAndNormal(&h, start->x, start->z, &hit->m_vNormal) && start->y > h && h > end->y) {
             hit->m_vPoint = tVect3(start->x, h, start->z);
@@ -1303,7 +1310,6 @@ int cTerrain::RayHit(const tVect3* start, const tVect3* end, tRayHit* hit)
         }
         return 0;
     }
-    const tSegmentWalk walk(*this, s, e);
     if (walk.m_bCells) {
         tVect3 point, normal;
         const int first = walk.m_fMajor < kShortSpan ? ShortAnswer<true>(*this, s, e, &point, &normal) : -1;
@@ -1322,6 +1328,7 @@ int cTerrain::RayHit(const tVect3* start, const tVect3* end, tRayHit* hit)
     }
     int column = 0, row = 0;
     bool oneSlot = false;
+    const tVect3 sb(s.x * inv, 0.0f, s.z * inv), eb(e.x * inv, 0.0f, e.z * inv);
     tVect3 b0 = sb, b1 = eb;
     if (!DescentSlots(*this, s, e, inv, b0, b1, column, row, oneSlot))
         return 0;
@@ -1354,13 +1361,13 @@ int cTerrain::Point2Point(const tVect3* p1, const tVect3* p2)
         return 1;
     const float inv = BlockUnit(m_nLevels);
     const tVect3 sb(s.x * inv, 0.0f, s.z * inv), eb(e.x * inv, 0.0f, e.z * inv);
-    if (IsVertical(*this, sb, eb)) {
+    const tSegmentWalk walk(*this, s, e);
+    if (IsVertical(*this, s, e, walk.m_fMajor, inv)) {
         float h = 0.0f;
         if (!GetHeight(&h, p1->x, p1->z))
             return 1;
         return p1->y > h && h > p2->y ? 0 : 1;
     }
-    const tSegmentWalk walk(*this, s, e);
     if (walk.m_bCells) {
         // A segment longer than a slot's side answers faster from its ends' heights than by its cells.
         if (walk.m_fMajor > float(1 << m_nLevels) && EndsAcross(*this, *p1, *p2, s, e, sb, eb))
