@@ -1291,16 +1291,17 @@ int cTerrain::RayHitBlock(int column, int row, const tSegmentWalk& walk, tRayHit
 
 int cTerrain::RayHit(const tVect3* start, const tVect3* end, tRayHit* hit)
 {
-    const tVect3 s = GridOf(*this, *start), e = GridOf(*this, *end);
+    // The ends in grid units made in the walk's record, not copied there: the cells' test takes them
+    // by reference. The record of ends not finite is not used.
+    const tSegmentWalk walk(*this, GridOf(*this, *start), GridOf(*this, *end));
+    const tVect3& s = walk.m_vStart;
+    const tVect3& e = walk.m_vEnd;
     if (!Finite(s) || !Finite(e) || m_Nodes.empty())
         return 0;
-    const tVect3 d = Sub(e, s);
-    const int quadrant = int(d.x < 0.0f) | int(d.z < 0.0f) << 1;
-    const int octant = (quadrant & 1) | int(d.y < 0.0f) << 1 | (quadrant & 2) << 1;
-    hit->m_anReserved[0] = octant;
+    const int quadrant = walk.m_nQuadrant;
+    hit->m_anReserved[0] = (quadrant & 1) | int(walk.m_fRise < 0.0f) << 1 | (quadrant & 2) << 1;
     hit->m_anReserved[1] = quadrant;
     const float inv = BlockUnit(m_nLevels);
-    const tSegmentWalk walk(*this, s, e);
     if (IsVertical(*this, s, e, walk.m_fMajor, inv)) {
         float h = 0.0f;
         if (GetHeightAndNormal(&h, start->x, start->z, &hit->m_vNormal) && start->y > h && h > end->y) {
