@@ -391,6 +391,15 @@ struct cTerrain::tSegmentWalk
 
     tSegmentWalk(const cTerrain& t, const tVect3& s, const tVect3& e) : m_vStart(s), m_vEnd(e)
     {
+        Prepare(t);
+    }
+    // The ends alone, the rest made by Prepare once the walk is taken.
+    tSegmentWalk(const tVect3& s, const tVect3& e) : m_vStart(s), m_vEnd(e) {}
+
+    void Prepare(const cTerrain& t)
+    {
+        const tVect3& s = m_vStart;
+        const tVect3& e = m_vEnd;
         const float dx = e.x - s.x, dz = e.z - s.z, side = float(1 << t.m_nLevels);
         const float ax = std::fabs(dx), az = std::fabs(dz);
         m_nQuadrant = int(dx < 0.0f) | int(dz < 0.0f) << 1;
@@ -1292,17 +1301,18 @@ int cTerrain::RayHitBlock(int column, int row, const tSegmentWalk& walk, tRayHit
 int cTerrain::RayHit(const tVect3* start, const tVect3* end, tRayHit* hit)
 {
     // The ends in grid units made in the walk's record, not copied there: the cells' test takes them
-    // by reference. The record of ends not finite is not used.
-    const tSegmentWalk walk(*this, GridOf(*this, *start), GridOf(*this, *end));
+    // by reference. The rest of the record only once the ray is not taken as a vertical one.
+    tSegmentWalk walk(GridOf(*this, *start), GridOf(*this, *end));
     const tVect3& s = walk.m_vStart;
     const tVect3& e = walk.m_vEnd;
     if (!Finite(s) || !Finite(e) || m_Nodes.empty())
         return 0;
-    const int quadrant = walk.m_nQuadrant;
-    hit->m_anReserved[0] = (quadrant & 1) | int(walk.m_fRise < 0.0f) << 1 | (quadrant & 2) << 1;
+    const tVect3 d = Sub(e, s);
+    const int quadrant = int(d.x < 0.0f) | int(d.z < 0.0f) << 1;
+    hit->m_anReserved[0] = (quadrant & 1) | int(d.y < 0.0f) << 1 | (quadrant & 2) << 1;
     hit->m_anReserved[1] = quadrant;
     const float inv = BlockUnit(m_nLevels);
-    if (IsVertical(*this, s, e, walk.m_fMajor, inv)) {
+    if (IsVertical(*this, s, e, Larger(std::fabs(d.x), std::fabs(d.z)), inv)) {
         float h = 0.0f;
         if (GetHeightAndNormal(&h, start->x, start->z, &hit->m_vNormal) && start->y > h && h > end->y) {
             hit->m_vPoint = tVect3(start->x, h, start->z);
@@ -1311,6 +1321,7 @@ int cTerrain::RayHit(const tVect3* start, const tVect3* end, tRayHit* hit)
         }
         return 0;
     }
+    walk.Prepare(*this);
     if (walk.m_bCells) {
         tVect3 point, normal;
         const int first = walk.m_fMajor < kShortSpan ? ShortAnswer<true>(*this, s, e, &point, &normal) : -1;
@@ -1362,13 +1373,13 @@ int cTerrain::Point2Point(const tVect3* p1, const tVect3* p2)
         return 1;
     const float inv = BlockUnit(m_nLevels);
     const tVect3 sb(s.x * inv, 0.0f, s.z * inv), eb(e.x * inv, 0.0f, e.z * inv);
-    const tSegmentWalk walk(*this, s, e);
-    if (IsVertical(*this, s, e, walk.m_fMajor, inv)) {
+    if (IsVertical(*this, s, e, Larger(std::fabs(e.x - s.x), std::fabs(e.z - s.z)), inv)) {
         float h = 0.0f;
         if (!GetHeight(&h, p1->x, p1->z))
             return 1;
         return p1->y > h && h > p2->y ? 0 : 1;
     }
+    const tSegmentWalk walk(*this, s, e);
     if (walk.m_bCells) {
         // A segment longer than a slot's side answers faster from its ends' heights than by its cells.
         if (walk.m_fMajor > float(1 << m_nLevels) && EndsAcross(*this, *p1, *p2, s, e, sb, eb))
