@@ -207,6 +207,18 @@ inline int CellOf(float v, float side)
     return int(std::min(std::max(v, -1.0f), side) + 1.0f) - 1;
 }
 
+// std::max and std::min by value, to the bit the same: the library's take references, and where
+// their values were held the compiler kept them on the stack to choose among their addresses.
+[[gnu::always_inline]] inline float Larger(float a, float b)
+{
+    return a < b ? b : a;
+}
+
+[[gnu::always_inline]] inline float Smaller(float a, float b)
+{
+    return b < a ? b : a;
+}
+
 // One grid unit in block units, 2^-L, to the bit and without a division.
 inline float BlockUnit(int levels)
 {
@@ -223,14 +235,21 @@ inline float BlockUnit(int levels)
     return std::fabs(eb.x - sb.x) < 0x1p-23f && std::fabs(eb.z - sb.z) < 0x1p-23f;
 }
 
-[[gnu::always_inline]] inline bool IsVertical(const cTerrain& t, const tVect3& sb, const tVect3& eb)
+// Whether the segment s..e (grid units, its larger span on x or z major) is walked as a vertical
+// one: its span, once clipped to the grid as the slot walk clips it, is below 2^-23 block units on
+// both axes. A segment within the grid is not clipped. A block unit is a power of two grid units
+// (inv of them a grid unit), so spans and sides compare here as they do in block units.
+[[gnu::always_inline]] inline bool IsVertical(const cTerrain& t, const tVect3& s, const tVect3& e, float major,
+                                              float inv)
 {
-    const bool tiny = (std::fabs(eb.x - sb.x) < 0x1p-23f) & (std::fabs(eb.z - sb.z) < 0x1p-23f);
-    const float w = float(t.m_nBlocksX), h = float(t.m_nBlocksZ);
+    const bool tiny = major * inv < 0x1p-23f;
+    const float w = float(t.m_nBlocksX << t.m_nLevels), h = float(t.m_nBlocksZ << t.m_nLevels);
     // The tests as one value, not a branch each.
-    const bool inside = (std::min(sb.x, eb.x) > 0.0f) & (std::max(sb.x, eb.x) < w) & (std::min(sb.z, eb.z) > 0.0f)
-                        & (std::max(sb.z, eb.z) < h);
-    return inside ? tiny : ClippedVertical(t, sb, eb);
+    const bool inside = (Smaller(s.x, e.x) > 0.0f) & (Larger(s.x, e.x) < w) & (Smaller(s.z, e.z) > 0.0f)
+                        & (Larger(s.z, e.z) < h);
+    if (inside)
+        return tiny;
+    return ClippedVertical(t, tVect3(s.x * inv, 0.0f, s.z * inv), tVect3(e.x * inv, 0.0f, e.z * inv));
 }
 
 // The slot walk's segment sb..eb cut to the part of s..e (grid units) between the lowest and the
@@ -372,21 +391,31 @@ struct cTerrain::tSegmentWalk
 
     tSegmentWalk(const cTerrain& t, const tVect3& s, const tVect3& e) : m_vStart(s), m_vEnd(e)
     {
+        Prepare(t);
+    }
+    // The ends alone, the rest made by Prepare once the walk is taken.
+    tSegmentWalk(const tVect3& s, const tVect3& e) : m_vStart(s), m_vEnd(e) {}
+
+    void Prepare(const cTerrain& t)
+    {
+        const tVect3& s = m_vStart;
+        const tVect3& e = m_vEnd;
         const float dx = e.x - s.x, dz = e.z - s.z, side = float(1 << t.m_nLevels);
+        const float ax = std::fabs(dx), az = std::fabs(dz);
         m_nQuadrant = int(dx < 0.0f) | int(dz < 0.0f) << 1;
-        m_bZMajor = std::fabs(dz) > std::fabs(dx);
-        m_fMajor = std::max(std::fabs(dx), std::fabs(dz));
-        m_fMinor = std::min(std::fabs(dx), std::fabs(dz));
+        m_bZMajor = az > ax;
+        m_fMajor = m_bZMajor ? az : ax;
+        m_fMinor = m_bZMajor ? ax : az;
         m_fRise = e.y - s.y;
         // One division for the three.
         const tLanes inverse = tLanes{ 1.0f, 1.0f, 1.0f, 1.0f } / tLanes{ m_fMajor, m_fMinor, m_fRise, 1.0f };
         m_fInvMajor = inverse[0];
         m_fInvMinor = inverse[1];
         m_fInvRise = inverse[2];
-        const float reach = std::max(std::max(std::fabs(s.x), std::fabs(s.z)), std::max(std::fabs(e.x), std::fabs(e.z)));
+        const float reach = Larger(Larger(std::fabs(s.x), std::fabs(s.z)), Larger(std::fabs(e.x), std::fabs(e.z)));
         const float grid = float(int64_t(std::max(t.m_nBlocksX, t.m_nBlocksZ)) << t.m_nLevels);
         m_fMargin = 0x1p-10f + (reach + grid + side) * 0x1p-16f;
-        m_fRiseMargin = 16.0f + side + std::max(std::fabs(s.y), std::fabs(e.y)) * 0x1p-16f;
+        m_fRiseMargin = 16.0f + side + Larger(std::fabs(s.y), std::fabs(e.y)) * 0x1p-16f;
         m_bCells = m_fMargin <= kMaxWalkMargin && std::isfinite(m_fRise) && std::isfinite(m_fRiseMargin);
     }
 };
@@ -489,10 +518,10 @@ struct tWalkSpan
     const float fx = walk.m_nQuadrant & 1 ? float(cellsX) - s.x : s.x;
     const float fz = walk.m_nQuadrant >> 1 ? float(cellsZ) - s.z : s.z;
     const float major0 = zMajor ? fz : fx, minor0 = zMajor ? fx : fz;
-    float t0 = std::max(0.0f, (-margin - major0) * inv), t1 = std::min(1.0f, (majorSide + margin - major0) * inv);
+    float t0 = Larger(0.0f, (-margin - major0) * inv), t1 = Smaller(1.0f, (majorSide + margin - major0) * inv);
     if (walk.m_fMinor > 0.0f) {
-        t0 = std::max(t0, (-margin - minor0) * walk.m_fInvMinor);
-        t1 = std::min(t1, (minorSide + margin - minor0) * walk.m_fInvMinor);
+        t0 = Larger(t0, (-margin - minor0) * walk.m_fInvMinor);
+        t1 = Smaller(t1, (minorSide + margin - minor0) * walk.m_fInvMinor);
     } else if (!(minor0 >= 0.0f && minor0 < minorSide))
         // Along a grid line: one on the grid's far side belongs to the slots beyond it.
         return false;
@@ -500,8 +529,8 @@ struct tWalkSpan
     const float highest = float(t.m_nHighestCode) * kCodeStep + riseMargin;
     if (walk.m_fRise != 0.0f) {
         const float ta = (highest - s.y) * walk.m_fInvRise, tb = (lowest - s.y) * walk.m_fInvRise;
-        t0 = std::max(t0, std::min(ta, tb));
-        t1 = std::min(t1, std::max(ta, tb));
+        t0 = Larger(t0, Smaller(ta, tb));
+        t1 = Smaller(t1, Larger(ta, tb));
     } else if (!(s.y <= highest && s.y >= lowest))
         return false;
     span = { major0, minor0, t0, t1 };
@@ -1271,17 +1300,19 @@ int cTerrain::RayHitBlock(int column, int row, const tSegmentWalk& walk, tRayHit
 
 int cTerrain::RayHit(const tVect3* start, const tVect3* end, tRayHit* hit)
 {
-    const tVect3 s = GridOf(*this, *start), e = GridOf(*this, *end);
+    // The ends in grid units made in the walk's record, not copied there: the cells' test takes them
+    // by reference. The rest of the record only once the ray is not taken as a vertical one.
+    tSegmentWalk walk(GridOf(*this, *start), GridOf(*this, *end));
+    const tVect3& s = walk.m_vStart;
+    const tVect3& e = walk.m_vEnd;
     if (!Finite(s) || !Finite(e) || m_Nodes.empty())
         return 0;
     const tVect3 d = Sub(e, s);
     const int quadrant = int(d.x < 0.0f) | int(d.z < 0.0f) << 1;
-    const int octant = (quadrant & 1) | int(d.y < 0.0f) << 1 | (quadrant & 2) << 1;
-    hit->m_anReserved[0] = octant;
+    hit->m_anReserved[0] = (quadrant & 1) | int(d.y < 0.0f) << 1 | (quadrant & 2) << 1;
     hit->m_anReserved[1] = quadrant;
     const float inv = BlockUnit(m_nLevels);
-    const tVect3 sb(s.x * inv, 0.0f, s.z * inv), eb(e.x * inv, 0.0f, e.z * inv);
-    if (IsVertical(*this, sb, eb)) {
+    if (IsVertical(*this, s, e, Larger(std::fabs(d.x), std::fabs(d.z)), inv)) {
         float h = 0.0f;
         if (GetHeightAndNormal(&h, start->x, start->z, &hit->m_vNormal) && start->y > h && h > end->y) {
             hit->m_vPoint = tVect3(start->x, h, start->z);
@@ -1290,7 +1321,7 @@ int cTerrain::RayHit(const tVect3* start, const tVect3* end, tRayHit* hit)
         }
         return 0;
     }
-    const tSegmentWalk walk(*this, s, e);
+    walk.Prepare(*this);
     if (walk.m_bCells) {
         tVect3 point, normal;
         const int first = walk.m_fMajor < kShortSpan ? ShortAnswer<true>(*this, s, e, &point, &normal) : -1;
@@ -1309,6 +1340,7 @@ int cTerrain::RayHit(const tVect3* start, const tVect3* end, tRayHit* hit)
     }
     int column = 0, row = 0;
     bool oneSlot = false;
+    const tVect3 sb(s.x * inv, 0.0f, s.z * inv), eb(e.x * inv, 0.0f, e.z * inv);
     tVect3 b0 = sb, b1 = eb;
     if (!DescentSlots(*this, s, e, inv, b0, b1, column, row, oneSlot))
         return 0;
@@ -1341,7 +1373,7 @@ int cTerrain::Point2Point(const tVect3* p1, const tVect3* p2)
         return 1;
     const float inv = BlockUnit(m_nLevels);
     const tVect3 sb(s.x * inv, 0.0f, s.z * inv), eb(e.x * inv, 0.0f, e.z * inv);
-    if (IsVertical(*this, sb, eb)) {
+    if (IsVertical(*this, s, e, Larger(std::fabs(e.x - s.x), std::fabs(e.z - s.z)), inv)) {
         float h = 0.0f;
         if (!GetHeight(&h, p1->x, p1->z))
             return 1;
