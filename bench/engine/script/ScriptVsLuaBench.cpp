@@ -548,19 +548,21 @@ bool CheckLua(const tProgram& program, double result, std::string& why)
     return same;
 }
 
-void MeasureOurs(benchmark::State& state, const tProgram& program)
+// What each side's check found, made once for all rows (below); empty when the results agree.
+struct tChecked
+{
+    std::string m_Ours;
+    std::string m_aLua[kPeerCount];
+};
+
+void MeasureOurs(benchmark::State& state, const tProgram& program, const tChecked& checked)
 {
     cScriptBench& bench = cScriptBench::Get();
-    std::string why = bench.m_Error;
-    const int32_t id = bench.Object(program.m_pScriptObject);
-    if (why.empty() && id < 0)
-        why = "no script object";
-    if (why.empty())
-        CheckOurs(program, bench.Run(id), why);
-    if (!why.empty()) {
-        state.SkipWithError(why.c_str());
+    if (!checked.m_Ours.empty()) {
+        state.SkipWithError(checked.m_Ours.c_str());
         return;
     }
+    const int32_t id = bench.Object(program.m_pScriptObject);
     for (auto _ : state)
         if (!bench.Run(id)) {
             state.SkipWithError("the script program failed to run");
@@ -568,25 +570,42 @@ void MeasureOurs(benchmark::State& state, const tProgram& program)
         }
 }
 
-void MeasureLua(benchmark::State& state, const tProgram& program, int peer)
+void MeasureLua(benchmark::State& state, const tProgram& program, int peer, const tChecked& checked)
 {
     cScriptBench& bench = cScriptBench::Get();
-    std::string why = bench.m_Error;
-    double result = 0;
-    if (why.empty() && !bench.RunLua(peer, program.m_pLuaFunction, result))
-        why = bench.m_Error;
-    if (why.empty())
-        CheckLua(program, result, why);
-    if (!why.empty()) {
-        state.SkipWithError(why.c_str());
+    if (!checked.m_aLua[peer].empty()) {
+        state.SkipWithError(checked.m_aLua[peer].c_str());
         return;
     }
+    double result = 0;
     bench.Collect(peer);
     for (auto _ : state)
         if (!bench.RunLua(peer, program.m_pLuaFunction, result)) {
             state.SkipWithError(bench.m_Error.c_str());
             return;
         }
+}
+
+// Both sides of a program run once and are checked.
+tChecked CheckProgram(const tProgram& program)
+{
+    cScriptBench& bench = cScriptBench::Get();
+    tChecked checked;
+    checked.m_Ours = bench.m_Error;
+    const int32_t id = bench.Object(program.m_pScriptObject);
+    if (checked.m_Ours.empty() && id < 0)
+        checked.m_Ours = "no script object";
+    if (checked.m_Ours.empty())
+        CheckOurs(program, bench.Run(id), checked.m_Ours);
+    for (int peer = 0; peer < kPeerCount; peer++) {
+        std::string& why = checked.m_aLua[peer] = bench.m_Error;
+        double result = 0;
+        if (why.empty() && !bench.RunLua(peer, program.m_pLuaFunction, result))
+            why = bench.m_Error;
+        if (why.empty())
+            CheckLua(program, result, why);
+    }
+    return checked;
 }
 
 // The frame of the objects' updates. Each side's first frame, from fields of
@@ -598,19 +617,32 @@ bool CheckFrame(double recorded, const char* side, std::string& why)
     return why.empty();
 }
 
-void MeasureFrameOurs(benchmark::State& state)
+// Each side's first frame, from fields of 0.
+tChecked CheckFrames()
 {
     cScriptBench& bench = cScriptBench::Get();
-    static std::string s_Why = [&] {
-        std::string why = bench.m_Error;
-        double recorded = 0;
-        if (why.empty() && !bench.RunFrame(recorded))
-            why = "a frame object's update failed";
-        CheckFrame(recorded, "the frame objects", why);
-        return why;
-    }();
-    if (!s_Why.empty()) {
-        state.SkipWithError(s_Why.c_str());
+    tChecked checked;
+    checked.m_Ours = bench.m_Error;
+    double recorded = 0;
+    if (checked.m_Ours.empty() && !bench.RunFrame(recorded))
+        checked.m_Ours = "a frame object's update failed";
+    CheckFrame(recorded, "the frame objects", checked.m_Ours);
+    for (int peer = 0; peer < kPeerCount; peer++) {
+        std::string& why = checked.m_aLua[peer] = bench.m_Error;
+        double result = 0;
+        g_dLuaRecorded = 0;
+        if (why.empty() && !bench.RunLua(peer, "GameFrame", result))
+            why = bench.m_Error;
+        CheckFrame(g_dLuaRecorded, "the Lua frame", why);
+    }
+    return checked;
+}
+
+void MeasureFrameOurs(benchmark::State& state, const tChecked& checked)
+{
+    cScriptBench& bench = cScriptBench::Get();
+    if (!checked.m_Ours.empty()) {
+        state.SkipWithError(checked.m_Ours.c_str());
         return;
     }
     for (auto _ : state)
@@ -620,23 +652,14 @@ void MeasureFrameOurs(benchmark::State& state)
         }
 }
 
-void MeasureFrameLua(benchmark::State& state, int peer)
+void MeasureFrameLua(benchmark::State& state, int peer, const tChecked& checked)
 {
     cScriptBench& bench = cScriptBench::Get();
-    static std::string s_aWhy[kPeerCount];
-    static bool s_aChecked[kPeerCount] = {};
-    double result = 0;
-    if (!std::exchange(s_aChecked[peer], true)) {
-        std::string& why = s_aWhy[peer] = bench.m_Error;
-        g_dLuaRecorded = 0;
-        if (why.empty() && !bench.RunLua(peer, "GameFrame", result))
-            why = bench.m_Error;
-        CheckFrame(g_dLuaRecorded, "the Lua frame", why);
-    }
-    if (!s_aWhy[peer].empty()) {
-        state.SkipWithError(s_aWhy[peer].c_str());
+    if (!checked.m_aLua[peer].empty()) {
+        state.SkipWithError(checked.m_aLua[peer].c_str());
         return;
     }
+    double result = 0;
     bench.Collect(peer);
     for (auto _ : state)
         if (!bench.RunLua(peer, "GameFrame", result)) {
@@ -645,6 +668,10 @@ void MeasureFrameLua(benchmark::State& state, int peer)
         }
 }
 
+// The machine, the peers' states and everything their first runs make are
+// built here, while the executable starts, whatever rows it runs: built at a
+// row's first repetition they landed in a heap shaped by the benchmarks run
+// before it, and the peer's time moved with that from one process to the next.
 const bool s_bRegistered = [] {
     static const tProgram programs[] = {
         { "ScriptVsLua/IntLoop", "IntLoop", "IntLoop", false, double(ExpectedSum()) },
@@ -653,17 +680,23 @@ const bool s_bRegistered = [] {
         { "ScriptVsLua/VirtualCall", "VirtualDerived", "VirtualCall", false, double(kCalls) },
         { "ScriptVsLua/NativeCall", "NativeCalls", "NativeCalls", false, double(kCalls) },
     };
+    static std::vector<tChecked> s_Checked;
+    for (const tProgram& program : programs)
+        s_Checked.push_back(CheckProgram(program));
+    static const tChecked s_Frames = CheckFrames();
     bool registered = true;
-    for (const tProgram& program : programs) {
-        const tProgram* p = &program;
+    for (size_t i = 0; i < std::size(programs); i++) {
+        const tProgram* p = &programs[i];
+        const tChecked* checked = &s_Checked[i];
         benchmark::RegisterBenchmark((std::string(p->m_pGroup) + "/Script").c_str(),
-                                     [p](benchmark::State& state) { MeasureOurs(state, *p); })
+                                     [p, checked](benchmark::State& state) { MeasureOurs(state, *p, *checked); })
             ->Unit(benchmark::kMillisecond)
             ->Repetitions(9)
             ->DisplayAggregatesOnly(true);
         for (int peer = 0; peer < kPeerCount; peer++) {
-            benchmark::RegisterBenchmark((std::string(p->m_pGroup) + "/" + kPeers[peer].m_pName).c_str(),
-                                         [p, peer](benchmark::State& state) { MeasureLua(state, *p, peer); })
+            benchmark::RegisterBenchmark(
+                (std::string(p->m_pGroup) + "/" + kPeers[peer].m_pName).c_str(),
+                [p, peer, checked](benchmark::State& state) { MeasureLua(state, *p, peer, *checked); })
                 ->Unit(benchmark::kMillisecond)
                 ->Repetitions(9)
                 ->DisplayAggregatesOnly(true);
@@ -671,13 +704,14 @@ const bool s_bRegistered = [] {
                 bench::ComparePeers(p->m_pGroup, "Script", kPeers[peer].m_pName, kPeers[peer].m_dGoal) && registered;
         }
     }
-    benchmark::RegisterBenchmark("ScriptVsLua/GameFrame/Script", &MeasureFrameOurs)
+    benchmark::RegisterBenchmark("ScriptVsLua/GameFrame/Script",
+                                 [](benchmark::State& state) { MeasureFrameOurs(state, s_Frames); })
         ->Unit(benchmark::kMicrosecond)
         ->Repetitions(9)
         ->DisplayAggregatesOnly(true);
     for (int peer = 0; peer < kPeerCount; peer++) {
         benchmark::RegisterBenchmark((std::string("ScriptVsLua/GameFrame/") + kPeers[peer].m_pName).c_str(),
-                                     [peer](benchmark::State& state) { MeasureFrameLua(state, peer); })
+                                     [peer](benchmark::State& state) { MeasureFrameLua(state, peer, s_Frames); })
             ->Unit(benchmark::kMicrosecond)
             ->Repetitions(9)
             ->DisplayAggregatesOnly(true);
