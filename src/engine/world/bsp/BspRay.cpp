@@ -184,8 +184,11 @@ int cBspTree::RayHitRec(const tBspRayLayout& layout, const tVect3& from, const t
         // hit: making it cost more than the clips it saved.
         const unsigned char* run = layout.Run(index);
         const tBspRayLayout::tBatch* batches = layout.Batches(index);
-        const tBatchBoxFilter filter(s, cur);
+        tBatchBoxFilter filter(s, cur);
         for (int first = 0; first < leaf.m_wNumBrushGroups; first += 4) {
+            // The filter read from memory by each batch's test: held in registers, its nine
+            // lanes were saved and restored around every group's clips.
+            __asm__("" : "+m"(filter));
             const tBspRayLayout::tBatch& batch = batches[first / 4];
             const int count = std::min(4, int(leaf.m_wNumBrushGroups) - first);
             // The batch's groups the filter lets through, in order. Their brushes are not asked

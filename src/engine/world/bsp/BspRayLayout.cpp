@@ -139,6 +139,7 @@ void tBspRayLayout::MakeEntryGrid(size_t leafs, const std::vector<tBspNode>& nod
     }
     for (int k = 0; k < 3; ++k) {
         grid.m_afLow[k] = low[k];
+        grid.m_afCells[k] = float(grid.m_anCells[k]);
         grid.m_afInv[k] = float(grid.m_anCells[k]) / extent[k];
         grid.m_afSize[k] = extent[k] / float(grid.m_anCells[k]);
         grid.m_afMargin[k] = 0.01f * grid.m_afSize[k] + 1e-5f * (std::fabs(low[k]) + std::fabs(low[k] + extent[k]));

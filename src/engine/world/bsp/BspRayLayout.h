@@ -152,6 +152,7 @@ struct tBspRayLayout
     {
         float m_afLow[3] = {}, m_afInv[3] = {};
         int m_anCells[3] = {};
+        float m_afCells[3] = {};        // the counts as floats, not converted again for every point
         int m_nBase = -1;               // none: every walk goes node by node
         std::vector<int16_t> m_Cells;   // the node every point of the cell reaches, or ~leaf
         std::vector<tPath> m_NodePaths, m_LeafPaths;
@@ -163,7 +164,7 @@ struct tBspRayLayout
             int at = 0;
             for (int k = 2; k >= 0; --k) {
                 const float t = (p[k] - m_afLow[k]) * m_afInv[k];
-                if (!(t >= 0.0f && t < float(m_anCells[k])))
+                if (!(t >= 0.0f && t < m_afCells[k]))
                     return -1;
                 at = at * m_anCells[k] + int(t);
             }
