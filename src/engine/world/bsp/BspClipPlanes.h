@@ -88,16 +88,24 @@ template <typename tPlaneOf>
 }
 
 // The clip of a brush of a leaf's run in the ray layout, the brush its record in the table: a
-// single surface through the level's own test, else its sides here, without a call.
+// single surface through the level's own test, else its sides here, without a call. A hit gives
+// the entry point and the entering side's place among the brush's sides, kept in registers.
 [[gnu::always_inline]] inline int ClipRunBrush(const cBspTree& level, const tBspRayBrush& record,
                                                const tBspBrush& brush, const tVect3& start, const tVect3& end,
-                                               tRayHit* hit)
+                                               tVect3* entry, int* entering)
 {
     const tBspRaySide* sides = record.Sides();
-    if (brush.m_dwContents & BSP_CONTENT_NONSOLID)
-        return level.ClipSegmentBrushPlanes(brush, sides, start, end, hit);
-    return ClipSides(record.m_nNumSides, record.m_nFirstSide,
-                     [sides](int i) -> const tBspPlane& { return sides[i].m_Plane; }, start, end, hit);
+    if (brush.m_dwContents & BSP_CONTENT_NONSOLID) {
+        tRayHit hit;
+        const int clipped = level.ClipSegmentBrushPlanes(brush, sides, start, end, &hit);
+        if (clipped == 1) {
+            *entry = hit.m_vPoint;
+            *entering = hit.m_nSide - record.m_nFirstSide;
+        }
+        return clipped;
+    }
+    return ClipToPlanes(record.m_nNumSides, [sides](int i) -> const tBspPlane& { return sides[i].m_Plane; }, start,
+                        end, entry, entering);
 }
 
 } // namespace bspclip

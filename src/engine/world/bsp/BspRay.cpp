@@ -205,11 +205,20 @@ int cBspTree::RayHitRec(const tBspRayLayout& layout, const tVect3& from, const t
                 for (int b = 0; b < batch.m_anNumBrushes[lane]; ++b, record = record->Next()) {
                     if (!ContentPasses(brushes[b].m_dwContents, mask))
                         continue;
-                    const int r = bspclip::ClipRunBrush(*this, *record, brushes[b], sx, Plus(cur, m_vExtend), &clip);
-                    if (clipped(r, RAYHIT_BRUSH, record->m_nBrush))
+                    tVect3 entry;
+                    int entering = 0;
+                    const int r = bspclip::ClipRunBrush(*this, *record, brushes[b], sx, Plus(cur, m_vExtend), &entry,
+                                                        &entering);
+                    if (r == -1) {
+                        best.m_nKind = RAYHIT_INSIDE;
                         return 1;
+                    }
                     if (r == 1) {
-                        found.m_pSide = record->Sides() + (clip.m_nSide - record->m_nFirstSide);
+                        recorded = RAYHIT_BRUSH;
+                        found.m_nBrush = record->m_nBrush;
+                        found.m_nSide = record->m_nFirstSide + entering;
+                        found.m_pSide = record->Sides() + entering;
+                        cur = entry;
                     }
                 }
             }
