@@ -57,10 +57,13 @@ template <typename tPlaneOf>
                 return 0;
             entering = i;
             s = Along(s, e, d1 / (d1 - d2));
-        } else if ((d1 < -EPSILON) & (d2 >= EPSILON)) {
-            e = Along(s, e, d1 / (d1 - d2));
-        } else {
-            MarkLeaving(leaving, i, d1, d2);
+        } else if (d2 >= EPSILON) {
+            // The end ahead of the side: cut there, or the start on it. An end behind, the
+            // most common case, leaves the segment as it is after one test.
+            if (d1 < -EPSILON)
+                e = Along(s, e, d1 / (d1 - d2));
+            else
+                MarkLeaving(leaving, i, d1, d2);
         }
     }
     if (entering < 0)
