@@ -85,10 +85,11 @@ int cBspTree::RayHitRec(const tBspRayLayout& layout, const tVect3& from, const t
     // A segment on one side of a node goes on down that side, and the part beyond
     // a split into the far child, without a call of its own.
     tVect3 s = from;
+    const tBspRayLayout::tNode* nodes = layout.m_Nodes.data();
     while (n >= 0) {
         if (n == layout.m_Entry.m_nBase && (n = layout.m_Entry.Entry(s, e)) < 0)
             break;
-        const tBspRayLayout::tNode& node = layout.m_Nodes[size_t(n)];
+        const tBspRayLayout::tNode& node = nodes[n];
         const tBspPlane& plane = node.m_Plane;
         const float d1 = PlaneDist(plane, s), d2 = PlaneDist(plane, e);
         // One branch on the four tests, not a chain of them that random segments mispredict.
