@@ -265,8 +265,12 @@ struct tBatchBoxFilter
         const tLanes S{ s.x, s.y, s.z, 0.0f }, E{ e.x, e.y, e.z, 0.0f };
         const tBspRayLayout::tMaskLanes less = S < E;
         const tLanes lows = less ? S : E, highs = less ? E : S;
+        // The slack of all three axes in one set of lane operations, each lane's as the
+        // scalar sum would round it; clearing the sign bit is what fabs does.
+        using tMask = tBspRayLayout::tMaskLanes;
+        const tLanes slacks = 1e-5f * ((tLanes)((tMask)S & 0x7fffffff) + (tLanes)((tMask)E & 0x7fffffff));
         for (int k = 0; k < 3; ++k) {
-            const float slack = 1e-5f * (std::fabs(s[k]) + std::fabs(e[k]));
+            const float slack = slacks[k];
             const float low = lows[k], high = highs[k];
             m_Low[k] = tLanes{ low, low, low, low };
             m_High[k] = tLanes{ high, high, high, high };
